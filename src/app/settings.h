@@ -1,0 +1,87 @@
+#pragma once
+// Typed access to Linkery.ini (the settings file), section and key at a time.
+// Every read and every write goes to the file itself, so a value written by
+// one part of the program is seen by the next read anywhere else.
+
+#include <QDate>
+#include <QString>
+
+#include <stdexcept>
+
+namespace platform { class IniFile; }
+
+// Raised when the settings file cannot be written; what() and message() give
+// "无法写入 <path>".
+class SettingsWriteError : public std::runtime_error {
+public:
+    explicit SettingsWriteError(const QString &path);
+    QString message() const;
+};
+
+class Settings {
+public:
+    explicit Settings(QString path);
+
+    const QString &path() const { return m_path; }
+    bool fileExists() const;
+    bool keyExists(const QString &section, const QString &key) const;
+
+    QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
+    // Decimal, or hexadecimal with the prefix 0x; the default when the key is
+    // missing or the text is not a number.
+    int readInteger(const QString &section, const QString &key, int defaultValue) const;
+    // True when the text reads as a non-zero integer.
+    bool readBool(const QString &section, const QString &key, bool defaultValue) const;
+    // A date in the user's short date format; the default when missing or
+    // unreadable.
+    QDate readDate(const QString &section, const QString &key, const QDate &defaultValue) const;
+
+    // Each write reaches the file at once; throws SettingsWriteError when the
+    // file cannot be written.
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInteger(const QString &section, const QString &key, int value);
+    void writeBool(const QString &section, const QString &key, bool value);
+    void writeDate(const QString &section, const QString &key, const QDate &value);
+
+    // The short date format used for dates, with a four-digit year so that a
+    // date always reads back as the same date.
+    static QString dateFormat();
+
+private:
+    QString m_path;
+};
+
+// Section and key names of the settings file, and their defaults.
+namespace settings_keys {
+inline const QString SETTINGS = QStringLiteral("SETTINGS");
+inline const QString DATAFILE = QStringLiteral("DATAFILE");
+inline const QString HIDESTATUS = QStringLiteral("HIDESTATUS");
+inline const QString ISHIDE = QStringLiteral("ISHIDE");
+inline const QString ISTOP = QStringLiteral("ISTOP");
+inline const QString CODEPAGE = QStringLiteral("CODEPAGE");
+inline const QString FORM = QStringLiteral("FORM");
+inline const QString LEFT = QStringLiteral("LEFT");
+inline const QString TOP = QStringLiteral("TOP");
+inline const QString WIDTH = QStringLiteral("WIDTH");
+inline const QString HEIGHT = QStringLiteral("HEIGHT");
+inline const QString NODE = QStringLiteral("NODE");
+inline const QString FOLDER = QStringLiteral("FOLDER");
+inline const QString URLCOLUMN = QStringLiteral("URLCOLUMN");
+inline const QString TITLE_WIDTH = QStringLiteral("TITLE_WIDTH");
+inline const QString ADDRESS_WIDTH = QStringLiteral("ADDRESS_WIDTH");
+inline const QString REMARK_WIDTH = QStringLiteral("REMARK_WIDTH");
+inline const QString FONT = QStringLiteral("FONT");
+inline const QString FontName = QStringLiteral("FontName");
+inline const QString FontSize = QStringLiteral("FontSize");
+inline const QString BROWSER = QStringLiteral("BROWSER");
+inline const QString Count = QStringLiteral("Count");
+inline const QString IMPRINT = QStringLiteral("IMPRINT");
+inline const QString LASTDATE = QStringLiteral("LASTDATE");
+
+constexpr int kDefaultGeometry = -1;
+constexpr int kDefaultNode = -1;
+constexpr int kDefaultFolderWidth = 186;
+constexpr int kDefaultColumnWidth = 166;
+inline const QString kDefaultFontName = QStringLiteral("Tahoma");
+constexpr int kDefaultFontSize = 9;
+}  // namespace settings_keys

@@ -1,0 +1,34 @@
+#include "support/testutil.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace testutil {
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(LINKERY_FIXTURES "/") + name;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+        return {};
+    }
+    return file.readAll();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+        return;
+    }
+    file.write(bytes);
+}
+
+}  // namespace testutil
