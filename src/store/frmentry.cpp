@@ -1,1 +1,95 @@
-// placeholder
+#include "store/frmentry.h"
+
+#include "platform/codepage.h"
+#include "platform/messagebox.h"
+#include "store/md5.h"
+
+#include <QCursor>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+
+// Centres `dialog` on the available area of the owner's screen, or with no
+// owner of the screen under the mouse pointer.
+void centreOnScreen(QWidget *dialog, QWidget *owner)
+{
+    QScreen *screen = owner ? owner->screen() : QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect placed(QPoint(), dialog->frameGeometry().size());
+    placed.moveCenter(screen->availableGeometry().center());
+    dialog->move(placed.topLeft());
+}
+
+}  // namespace
+
+TfrmEntry::TfrmEntry(std::string expectedDigest, QWidget *owner)
+    : QDialog(owner),
+      m_expectedDigest(std::move(expectedDigest))
+{
+    setWindowTitle(QStringLiteral("检验"));
+
+    m_edtPwd = new QLineEdit(this);
+    m_edtPwd->setObjectName(QStringLiteral("m_edtPwd"));
+    m_edtPwd->setEchoMode(QLineEdit::Password);
+    m_edtPwd->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
+
+    m_btnOk = new QPushButton(QStringLiteral("确定"), this);
+    m_btnOk->setObjectName(QStringLiteral("m_btnOk"));
+    m_btnOk->setDefault(true);
+
+    m_btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    m_btnCancel->setObjectName(QStringLiteral("m_btnCancel"));
+
+    auto *fields = new QFormLayout;
+    fields->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    fields->addRow(QStringLiteral("密码:"), m_edtPwd);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnOk);
+    buttons->addWidget(m_btnCancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addSpacing(6);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_btnOk, &QPushButton::clicked, this, &TfrmEntry::m_btnOkClick);
+    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_edtPwd->setFocus();
+}
+
+void TfrmEntry::showEvent(QShowEvent *event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        centreOnScreen(this, parentWidget());
+    }
+    QDialog::showEvent(event);
+}
+
+void TfrmEntry::m_btnOkClick()
+{
+    // An empty field is checked like any other password: it can only match
+    // the digest of the empty string.
+    if (PasswordDigest(platform::toNarrow(m_edtPwd->text())) != m_expectedDigest) {
+        platform::showWarning(this, QStringLiteral("密码不正确！"));
+        m_edtPwd->clear();
+        m_edtPwd->setFocus();
+        return;
+    }
+    accept();
+}

@@ -1,1 +1,130 @@
-// placeholder
+#include "store/frmsetpwd.h"
+
+#include "platform/codepage.h"
+#include "platform/messagebox.h"
+#include "store/md5.h"
+#include "store/urlbook.h"
+
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Centres `dialog` over `owner`'s window, kept on the owner's screen; with no
+// owner, on the primary screen.
+void centreOnOwner(QWidget *dialog, QWidget *owner)
+{
+    QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const QRect target = owner ? owner->window()->frameGeometry() : available;
+    if (!target.isValid())
+        return;
+    QRect placed(QPoint(), dialog->frameGeometry().size());
+    placed.moveCenter(target.center());
+    if (available.isValid()) {
+        placed.moveRight(std::min(placed.right(), available.right()));
+        placed.moveBottom(std::min(placed.bottom(), available.bottom()));
+        placed.moveLeft(std::max(placed.left(), available.left()));
+        placed.moveTop(std::max(placed.top(), available.top()));
+    }
+    dialog->move(placed.topLeft());
+}
+
+}  // namespace
+
+TfrmSetPwd::TfrmSetPwd(URLBOOK_T &book, QWidget *owner)
+    : QDialog(owner),
+      m_book(book)
+{
+    setWindowTitle(QStringLiteral("设置/更改密码"));
+
+    Label3 = new QLabel(QStringLiteral("该文件在下次打开时，会提醒你输入密码"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    QFont bold = Label3->font();
+    bold.setBold(true);
+    Label3->setFont(bold);
+    Label3->setWordWrap(true);
+
+    Label4 = new QLabel(QStringLiteral("(如果取消密码,保持空白)"), this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+
+    const int fieldWidth = fontMetrics().averageCharWidth() * 40;
+
+    m_edtPassword = new QLineEdit(this);
+    m_edtPassword->setObjectName(QStringLiteral("m_edtPassword"));
+    m_edtPassword->setEchoMode(QLineEdit::Password);
+    m_edtPassword->setMinimumWidth(fieldWidth);
+
+    m_edtConfirm = new QLineEdit(this);
+    m_edtConfirm->setObjectName(QStringLiteral("m_edtConfirm"));
+    m_edtConfirm->setEchoMode(QLineEdit::Password);
+    m_edtConfirm->setMinimumWidth(fieldWidth);
+
+    m_btnOk = new QPushButton(QStringLiteral("确定"), this);
+    m_btnOk->setObjectName(QStringLiteral("m_btnOk"));
+    m_btnOk->setDefault(true);
+
+    m_edtCancel = new QPushButton(QStringLiteral("取消"), this);
+    m_edtCancel->setObjectName(QStringLiteral("m_edtCancel"));
+
+    auto *fields = new QFormLayout;
+    fields->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    fields->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fields->addRow(QStringLiteral("密码:"), m_edtPassword);
+    fields->addRow(QStringLiteral("确认:"), m_edtConfirm);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnOk);
+    buttons->addWidget(m_edtCancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Label3);
+    layout->addWidget(Label4);
+    layout->addSpacing(6);
+    layout->addLayout(fields);
+    layout->addSpacing(6);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_btnOk, &QPushButton::clicked, this, &TfrmSetPwd::m_btnOkClick);
+    connect(m_edtCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_edtPassword->setFocus();
+}
+
+void TfrmSetPwd::showEvent(QShowEvent *event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        centreOnOwner(this, parentWidget());
+    }
+    QDialog::showEvent(event);
+}
+
+void TfrmSetPwd::m_btnOkClick()
+{
+    const QString password = m_edtPassword->text();
+    if (password != m_edtConfirm->text()) {
+        platform::showError(this, QStringLiteral("Password is not consistent with Confirm."));
+        m_edtPassword->setFocus();
+        return;
+    }
+
+    // The password counts exactly as typed: blanks are part of it.
+    m_book.password = password.isEmpty() ? std::string()
+                                         : PasswordDigest(platform::toNarrow(password));
+
+    platform::showInformation(this, password.isEmpty()
+                                        ? QStringLiteral("Password has been canceled.")
+                                        : QStringLiteral("Password has been changed successfully."));
+    accept();
+}
