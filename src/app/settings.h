@@ -46,6 +46,9 @@ public:
     // The short date format used for dates, with a four-digit year so that a
     // date always reads back as the same date.
     static QString dateFormat();
+    // The format with each two-digit year ("yy") made four-digit ("yyyy");
+    // quoted text is left alone.
+    static QString fourDigitYear(const QString &format);
 
 private:
     QString m_path;
