@@ -1,6 +1,7 @@
 #include "platform/codepage.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <cerrno>
 #include <clocale>

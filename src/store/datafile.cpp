@@ -1,1 +1,418 @@
-// placeholder
+#include "store/datafile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <boost/archive/archive_exception.hpp>
+#include <boost/archive/text_iarchive.hpp>
+#include <boost/archive/text_oarchive.hpp>
+#include <boost/serialization/list.hpp>
+#include <boost/serialization/split_free.hpp>
+#include <boost/serialization/string.hpp>
+
+#include <cstring>
+#include <sstream>
+#include <streambuf>
+#include <vector>
+
+DataFileError::DataFileError(const QString &message)
+    : std::runtime_error(message.toStdString()), m_message(message)
+{
+}
+
+namespace {
+
+const char kSignature[] = "serialization::archive";
+
+// Read-only stream buffer over bytes held elsewhere.
+class MemoryBuffer : public std::streambuf {
+public:
+    MemoryBuffer(const char *data, size_t size)
+    {
+        char *begin = const_cast<char *>(data);
+        setg(begin, begin, begin + size);
+    }
+};
+
+// Refusal of a file by the structure check, at an offset of the parsed text.
+struct Refused {
+    enum Kind { Damaged, ClassVersion } kind;
+    size_t offset;
+};
+
+// Walks the archive text of a book token by token before Boost sees it.
+// Boost's reader trusts its input: a class id or object id out of order, a
+// null pointer or a back reference makes it crash, leak or put one object in
+// two lists. Only the structure this program writes passes: the five
+// classes announced in their fixed order with tracking as written and
+// version 0, object ids in sequence, strings within the file, folders nested
+// no deeper than kMaxFolderDepth. Whatever passes, Boost reads exactly so.
+class StructureCheck {
+public:
+    StructureCheck(const char *begin, const char *end, const char *at, unsigned libraryVersion)
+        : m_begin(begin), m_end(end), m_p(at), m_itemVersions(libraryVersion > 3)
+    {
+    }
+
+    void book()
+    {
+        announce(0);
+        string();
+        struct Level {
+            uint64_t foldersLeft;
+        };
+        std::vector<Level> open{{list(FolderListClass)}};
+        while (!open.empty()) {
+            Level &level = open.back();
+            if (level.foldersLeft > 0) {
+                --level.foldersLeft;
+                pointer(FolderClass);
+                string();  // name
+                if (static_cast<int>(open.size()) > kMaxFolderDepth)
+                    refuse();
+                open.push_back({list(FolderListClass)});
+                continue;
+            }
+            // A folder's item list follows its sub-folders; the root list
+            // (the first level) has none.
+            const bool rootList = open.size() == 1;
+            open.pop_back();
+            if (!rootList)
+                items();
+        }
+    }
+
+private:
+    enum ClassId { BookClass, FolderListClass, FolderClass, ItemListClass, ItemClass };
+
+    [[noreturn]] void refuse(Refused::Kind kind = Refused::Damaged)
+    {
+        throw Refused{kind, static_cast<size_t>(m_p - m_begin)};
+    }
+
+    static bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+    uint64_t number()
+    {
+        while (m_p < m_end && isSpace(*m_p))
+            ++m_p;
+        if (m_p == m_end || *m_p < '0' || *m_p > '9')
+            refuse();
+        uint64_t value = 0;
+        while (m_p < m_end && *m_p >= '0' && *m_p <= '9') {
+            value = value * 10 + static_cast<uint64_t>(*m_p++ - '0');
+            if (value > UINT32_MAX)
+                refuse();
+        }
+        return value;
+    }
+
+    void expect(uint64_t wanted)
+    {
+        if (number() != wanted)
+            refuse();
+    }
+
+    void string()
+    {
+        const uint64_t length = number();
+        if (m_p == m_end || length > static_cast<uint64_t>(m_end - m_p - 1))
+            refuse();
+        m_p += 1 + length;
+    }
+
+    // A class's tracking flag and version, at its first appearance only.
+    void announce(int classId)
+    {
+        if (classId < m_announced)
+            return;
+        if (classId != m_announced)
+            refuse();
+        ++m_announced;
+        expect(classId == FolderClass || classId == ItemClass ? 1 : 0);
+        if (number() != 0)
+            refuse(Refused::ClassVersion);
+    }
+
+    uint64_t list(ClassId listClass)
+    {
+        announce(listClass);
+        const uint64_t count = number();
+        if (m_itemVersions)
+            number();
+        return count;
+    }
+
+    void pointer(ClassId objectClass)
+    {
+        expect(objectClass);
+        announce(objectClass);
+        expect(m_objects++);
+    }
+
+    void items()
+    {
+        for (uint64_t left = list(ItemListClass); left > 0; --left) {
+            pointer(ItemClass);
+            string();
+            string();
+            string();
+        }
+    }
+
+    const char *m_begin;
+    const char *m_end;
+    const char *m_p;
+    bool m_itemVersions;
+    int m_announced = 0;
+    uint64_t m_objects = 0;
+};
+
+// The input archive of a data file. It records every folder and item whose
+// reading completed, so that a read that fails part way frees exactly what
+// was made, once; Boost itself frees the objects still being read.
+class InputArchive : public boost::archive::text_iarchive {
+public:
+    explicit InputArchive(std::istream &stream)
+        : boost::archive::text_iarchive(stream, boost::archive::no_header)
+    {
+    }
+    std::vector<URLFOLDER_T *> folders;
+    std::vector<URLITEM_T *> items;
+};
+
+InputArchive &input(boost::archive::text_iarchive &ar)
+{
+    return static_cast<InputArchive &>(ar);
+}
+
+}  // namespace
+
+// The records are serialised field by field in their declared order; the
+// order is the file format.
+namespace boost {
+namespace serialization {
+
+template <class Archive>
+void save(Archive &ar, const URLITEM_T &item, unsigned)
+{
+    ar << item.title << item.address << item.remark;
+}
+
+template <class Archive>
+void load(Archive &ar, URLITEM_T &item, unsigned)
+{
+    ar >> item.title >> item.address >> item.remark;
+    input(ar).items.push_back(&item);
+}
+
+template <class Archive>
+void save(Archive &ar, const URLFOLDER_T &folder, unsigned)
+{
+    ar << folder.name << folder.folders << folder.items;
+}
+
+template <class Archive>
+void load(Archive &ar, URLFOLDER_T &folder, unsigned)
+{
+    ar >> folder.name >> folder.folders >> folder.items;
+    input(ar).folders.push_back(&folder);
+}
+
+template <class Archive>
+void save(Archive &ar, const URLBOOK_T &book, unsigned)
+{
+    ar << book.password << book.folders;
+}
+
+template <class Archive>
+void load(Archive &ar, URLBOOK_T &book, unsigned)
+{
+    ar >> book.password >> book.folders;
+}
+
+}  // namespace serialization
+}  // namespace boost
+
+BOOST_SERIALIZATION_SPLIT_FREE(URLITEM_T)
+BOOST_SERIALIZATION_SPLIT_FREE(URLFOLDER_T)
+BOOST_SERIALIZATION_SPLIT_FREE(URLBOOK_T)
+
+namespace {
+
+QString describe(const QString &path, const QString &reason)
+{
+    return QStringLiteral("The data file \"%1\" cannot be read: %2.").arg(path, reason);
+}
+
+QString damaged(const QString &path, size_t byte)
+{
+    return describe(path, QStringLiteral("it is damaged near byte %1").arg(byte));
+}
+
+// CR LF pairs become LF; a lone CR or LF stays.
+QByteArray toLineFeeds(const QByteArray &bytes)
+{
+    QByteArray out(bytes.size(), Qt::Uninitialized);
+    const char *in = bytes.constData();
+    const char *end = in + bytes.size();
+    char *o = out.data();
+    while (in < end) {
+        if (*in == '\r' && in + 1 < end && in[1] == '\n')
+            ++in;
+        *o++ = *in++;
+    }
+    out.truncate(static_cast<qsizetype>(o - out.data()));
+    return out;
+}
+
+// Maps an offset in the text with CR LF pairs folded back to the file's.
+size_t fileOffset(const QByteArray &bytes, size_t parsedOffset)
+{
+    size_t parsed = 0;
+    qsizetype i = 0;
+    while (i < bytes.size() && parsed < parsedOffset) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        ++i;
+        ++parsed;
+    }
+    return static_cast<size_t>(i);
+}
+
+// Reads the header "22 serialization::archive <version>" and returns the
+// library version; `bookStart` is set just after it.
+unsigned readHeader(const char *begin, const char *end, const char *&bookStart, const QString &path)
+{
+    const QString notOurs = describe(path, QStringLiteral("it is not a Linkery data file"));
+    const char *p = begin;
+    auto number = [&](unsigned long &value) {
+        while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
+            ++p;
+        const char *digits = p;
+        value = 0;
+        while (p < end && *p >= '0' && *p <= '9' && p - digits < 9)
+            value = value * 10 + static_cast<unsigned long>(*p++ - '0');
+        return p > digits && (p == end || *p < '0' || *p > '9');
+    };
+    unsigned long length = 0;
+    if (!number(length) || length != sizeof kSignature - 1 || end - p < static_cast<long>(length) + 1
+        || std::memcmp(p + 1, kSignature, length) != 0)
+        throw DataFileError(notOurs);
+    p += 1 + length;
+    unsigned long version = 0;
+    if (!number(version))
+        throw DataFileError(notOurs);
+    if (version > kDataFileVersion)
+        throw DataFileError(describe(path, QStringLiteral("its format version %1 is not supported").arg(version)));
+    bookStart = p;
+    return static_cast<unsigned>(version);
+}
+
+// Frees what a failed read made. The lists are dropped unfollowed: they may
+// hold references the file repeated.
+void discard(URLBOOK_T &book, InputArchive &ar)
+{
+    book.folders.clear();
+    for (URLFOLDER_T *folder : ar.folders) {
+        folder->folders.clear();
+        folder->items.clear();
+        delete folder;
+    }
+    for (URLITEM_T *item : ar.items)
+        delete item;
+    ar.folders.clear();
+    ar.items.clear();
+}
+
+}  // namespace
+
+void ParseDataFile(const QByteArray &bytes, const QString &path, URLBOOK_T &book)
+{
+    const QByteArray text = toLineFeeds(bytes);
+    const char *begin = text.constData();
+    const char *end = begin + text.size();
+    const char *bookStart = begin;
+    const unsigned version = readHeader(begin, end, bookStart, path);
+    try {
+        StructureCheck(begin, end, bookStart, version).book();
+    } catch (const Refused &refused) {
+        if (refused.kind == Refused::ClassVersion)
+            throw DataFileError(describe(path, QStringLiteral("it was written in a newer format that is not supported")));
+        throw DataFileError(damaged(path, fileOffset(bytes, refused.offset)));
+    }
+
+    MemoryBuffer buffer(bookStart, static_cast<size_t>(end - bookStart));
+    std::istream stream(&buffer);
+    URLBOOK_T fresh;
+    bool failed = false;
+    {
+        InputArchive ar(stream);
+        ar.set_library_version(boost::archive::library_version_type(version));
+        try {
+            ar >> fresh;
+        } catch (const std::exception &) {
+            // The structure was checked, so only memory can run out here.
+            failed = true;
+            discard(fresh, ar);
+        }
+    }
+    if (failed)
+        throw DataFileError(describe(path, QStringLiteral("there is not enough memory to read it")));
+    book = std::move(fresh);
+}
+
+bool LoadDataFile(const QString &path, URLBOOK_T &book)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return false;
+    if (info.isDir())
+        throw DataFileError(describe(path, QStringLiteral("it is a folder, not a file")));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DataFileError(QStringLiteral("The data file \"%1\" cannot be opened: %2.").arg(path, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw DataFileError(QStringLiteral("The data file \"%1\" cannot be opened: %2.").arg(path, file.errorString()));
+    if (bytes.isEmpty())
+        throw DataFileError(describe(path, QStringLiteral("it is empty")));
+    ParseDataFile(bytes, path, book);
+    return true;
+}
+
+QByteArray DataFileBytes(const URLBOOK_T &book)
+{
+    std::ostringstream out;
+    out << sizeof kSignature - 1 << ' ' << kSignature << ' ' << kDataFileVersion << ' ';
+    {
+        boost::archive::text_oarchive ar(out, boost::archive::no_header);
+        ar << book;
+    }  // the archive ends its text with a line feed here
+    std::string text = out.str();
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(text.size() + text.size() / 16));
+    size_t start = 0;
+    for (size_t lf = text.find('\n'); lf != std::string::npos; lf = text.find('\n', start)) {
+        bytes.append(text.data() + start, static_cast<qsizetype>(lf - start));
+        bytes.append("\r\n", 2);
+        start = lf + 1;
+    }
+    bytes.append(text.data() + start, static_cast<qsizetype>(text.size() - start));
+    return bytes;
+}
+
+void SaveDataFile(const QString &path, const URLBOOK_T &book)
+{
+    const QByteArray bytes = DataFileBytes(book);
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        throw DataFileError(QStringLiteral("The data file \"%1\" cannot be written: %2.").arg(path, file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw DataFileError(QStringLiteral("The data file \"%1\" cannot be written: %2.").arg(path, file.errorString()));
+}
