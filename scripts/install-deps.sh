@@ -5,8 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6network6 libqt6sql6
-  qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools
+  libgl-dev
   libboost-serialization-dev libboost-dev
   libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev

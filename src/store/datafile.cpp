@@ -1,18 +1,17 @@
 #include "store/datafile.h"
+#include "store/bookarchive.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <boost/archive/archive_exception.hpp>
-#include <boost/archive/text_iarchive.hpp>
 #include <boost/archive/text_oarchive.hpp>
-#include <boost/serialization/list.hpp>
-#include <boost/serialization/split_free.hpp>
-#include <boost/serialization/string.hpp>
 
+
+#include <algorithm>
 #include <cstring>
-#include <sstream>
+#include <ostream>
 #include <streambuf>
 #include <vector>
 
@@ -34,6 +33,87 @@ public:
         setg(begin, begin, begin + size);
     }
 };
+
+// Write buffer that stores every line feed as CR LF, converting a chunk at a
+// time as the archive fills it and passing it on to a device. A line feed at
+// the very end is held back and never written: the file ends with its last
+// token.
+class CrLfWriter : public std::streambuf {
+public:
+    explicit CrLfWriter(QIODevice &device) : m_device(device) { setp(m_chunk, m_chunk + sizeof m_chunk); }
+    bool failed() const { return m_failed; }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        drain();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override
+    {
+        drain();
+        return m_failed ? -1 : 0;
+    }
+
+private:
+    void drain()
+    {
+        const char *p = pbase();
+        const char *end = pptr();
+        setp(m_chunk, m_chunk + sizeof m_chunk);
+        if (p == end)
+            return;
+        char *o = m_converted;
+        if (m_heldLineFeed) {
+            *o++ = '\r';
+            *o++ = '\n';
+            m_heldLineFeed = false;
+        }
+        if (end[-1] == '\n') {
+            m_heldLineFeed = true;
+            --end;
+        }
+        while (p < end) {
+            const char *lf = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+            const char *stop = lf ? lf : end;
+            std::memcpy(o, p, static_cast<size_t>(stop - p));
+            o += stop - p;
+            p = stop;
+            if (lf) {
+                *o++ = '\r';
+                *o++ = '\n';
+                ++p;
+            }
+        }
+        const qint64 size = o - m_converted;
+        if (!m_failed && m_device.write(m_converted, size) != size)
+            m_failed = true;
+    }
+
+    QIODevice &m_device;
+    bool m_heldLineFeed = false;
+    bool m_failed = false;
+    char m_chunk[1 << 16];
+    char m_converted[2 * (1 << 16) + 2];
+};
+
+// Writes the header and the book to the device; false when a write failed.
+bool writeBook(QIODevice &device, const URLBOOK_T &book)
+{
+    CrLfWriter writer(device);
+    {
+        std::ostream out(&writer);
+        out << sizeof kSignature - 1 << ' ' << kSignature << ' ' << kDataFileVersion << ' ';
+        boost::archive::text_oarchive ar(out, boost::archive::no_header);
+        ar << book;
+    }  // the archive ends its text with a line feed here, which the writer holds back
+    writer.pubsync();
+    return !writer.failed();
+}
 
 // Refusal of a file by the structure check, at an offset of the parsed text.
 struct Refused {
@@ -169,75 +249,8 @@ private:
     uint64_t m_objects = 0;
 };
 
-// The input archive of a data file. It records every folder and item whose
-// reading completed, so that a read that fails part way frees exactly what
-// was made, once; Boost itself frees the objects still being read.
-class InputArchive : public boost::archive::text_iarchive {
-public:
-    explicit InputArchive(std::istream &stream)
-        : boost::archive::text_iarchive(stream, boost::archive::no_header)
-    {
-    }
-    std::vector<URLFOLDER_T *> folders;
-    std::vector<URLITEM_T *> items;
-};
-
-InputArchive &input(boost::archive::text_iarchive &ar)
-{
-    return static_cast<InputArchive &>(ar);
-}
-
 }  // namespace
 
-// The records are serialised field by field in their declared order; the
-// order is the file format.
-namespace boost {
-namespace serialization {
-
-template <class Archive>
-void save(Archive &ar, const URLITEM_T &item, unsigned)
-{
-    ar << item.title << item.address << item.remark;
-}
-
-template <class Archive>
-void load(Archive &ar, URLITEM_T &item, unsigned)
-{
-    ar >> item.title >> item.address >> item.remark;
-    input(ar).items.push_back(&item);
-}
-
-template <class Archive>
-void save(Archive &ar, const URLFOLDER_T &folder, unsigned)
-{
-    ar << folder.name << folder.folders << folder.items;
-}
-
-template <class Archive>
-void load(Archive &ar, URLFOLDER_T &folder, unsigned)
-{
-    ar >> folder.name >> folder.folders >> folder.items;
-    input(ar).folders.push_back(&folder);
-}
-
-template <class Archive>
-void save(Archive &ar, const URLBOOK_T &book, unsigned)
-{
-    ar << book.password << book.folders;
-}
-
-template <class Archive>
-void load(Archive &ar, URLBOOK_T &book, unsigned)
-{
-    ar >> book.password >> book.folders;
-}
-
-}  // namespace serialization
-}  // namespace boost
-
-BOOST_SERIALIZATION_SPLIT_FREE(URLITEM_T)
-BOOST_SERIALIZATION_SPLIT_FREE(URLFOLDER_T)
-BOOST_SERIALIZATION_SPLIT_FREE(URLBOOK_T)
 
 namespace {
 
@@ -251,34 +264,37 @@ QString damaged(const QString &path, size_t byte)
     return describe(path, QStringLiteral("it is damaged near byte %1").arg(byte));
 }
 
-// CR LF pairs become LF; a lone CR or LF stays.
-QByteArray toLineFeeds(const QByteArray &bytes)
+// Turns every CR LF pair into LF, in place; a lone CR or LF stays. Returns
+// the offsets in the folded text at which a CR was taken out, so that an
+// offset in the folded text can be mapped back to the file.
+std::vector<size_t> foldLineEnds(QByteArray &bytes)
 {
-    QByteArray out(bytes.size(), Qt::Uninitialized);
-    const char *in = bytes.constData();
-    const char *end = in + bytes.size();
-    char *o = out.data();
+    std::vector<size_t> folds;
+    char *begin = bytes.data();
+    char *end = begin + bytes.size();
+    char *out = begin;
+    const char *in = begin;
     while (in < end) {
-        if (*in == '\r' && in + 1 < end && in[1] == '\n')
+        const char *cr = static_cast<const char *>(std::memchr(in, '\r', static_cast<size_t>(end - in)));
+        const char *stop = cr ? cr : end;
+        std::memmove(out, in, static_cast<size_t>(stop - in));
+        out += stop - in;
+        in = stop;
+        if (cr) {
+            if (cr + 1 < end && cr[1] == '\n')
+                folds.push_back(static_cast<size_t>(out - begin));
+            else
+                *out++ = '\r';
             ++in;
-        *o++ = *in++;
+        }
     }
-    out.truncate(static_cast<qsizetype>(o - out.data()));
-    return out;
+    bytes.truncate(out - begin);
+    return folds;
 }
 
-// Maps an offset in the text with CR LF pairs folded back to the file's.
-size_t fileOffset(const QByteArray &bytes, size_t parsedOffset)
+size_t fileOffset(const std::vector<size_t> &folds, size_t foldedOffset)
 {
-    size_t parsed = 0;
-    qsizetype i = 0;
-    while (i < bytes.size() && parsed < parsedOffset) {
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        ++i;
-        ++parsed;
-    }
-    return static_cast<size_t>(i);
+    return foldedOffset + static_cast<size_t>(std::upper_bound(folds.begin(), folds.end(), foldedOffset) - folds.begin());
 }
 
 // Reads the header "22 serialization::archive <version>" and returns the
@@ -312,7 +328,7 @@ unsigned readHeader(const char *begin, const char *end, const char *&bookStart, 
 
 // Frees what a failed read made. The lists are dropped unfollowed: they may
 // hold references the file repeated.
-void discard(URLBOOK_T &book, InputArchive &ar)
+void discard(URLBOOK_T &book, BookInputArchive &ar)
 {
     book.folders.clear();
     for (URLFOLDER_T *folder : ar.folders) {
@@ -328,9 +344,9 @@ void discard(URLBOOK_T &book, InputArchive &ar)
 
 }  // namespace
 
-void ParseDataFile(const QByteArray &bytes, const QString &path, URLBOOK_T &book)
+void ParseDataFile(QByteArray text, const QString &path, URLBOOK_T &book)
 {
-    const QByteArray text = toLineFeeds(bytes);
+    const std::vector<size_t> folds = foldLineEnds(text);
     const char *begin = text.constData();
     const char *end = begin + text.size();
     const char *bookStart = begin;
@@ -340,7 +356,7 @@ void ParseDataFile(const QByteArray &bytes, const QString &path, URLBOOK_T &book
     } catch (const Refused &refused) {
         if (refused.kind == Refused::ClassVersion)
             throw DataFileError(describe(path, QStringLiteral("it was written in a newer format that is not supported")));
-        throw DataFileError(damaged(path, fileOffset(bytes, refused.offset)));
+        throw DataFileError(damaged(path, fileOffset(folds, refused.offset)));
     }
 
     MemoryBuffer buffer(bookStart, static_cast<size_t>(end - bookStart));
@@ -348,7 +364,7 @@ void ParseDataFile(const QByteArray &bytes, const QString &path, URLBOOK_T &book
     URLBOOK_T fresh;
     bool failed = false;
     {
-        InputArchive ar(stream);
+        BookInputArchive ar(stream);
         ar.set_library_version(boost::archive::library_version_type(version));
         try {
             ar >> fresh;
@@ -373,46 +389,28 @@ bool LoadDataFile(const QString &path, URLBOOK_T &book)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw DataFileError(QStringLiteral("The data file \"%1\" cannot be opened: %2.").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw DataFileError(QStringLiteral("The data file \"%1\" cannot be opened: %2.").arg(path, file.errorString()));
     if (bytes.isEmpty())
         throw DataFileError(describe(path, QStringLiteral("it is empty")));
-    ParseDataFile(bytes, path, book);
+    ParseDataFile(std::move(bytes), path, book);
     return true;
 }
 
 QByteArray DataFileBytes(const URLBOOK_T &book)
 {
-    std::ostringstream out;
-    out << sizeof kSignature - 1 << ' ' << kSignature << ' ' << kDataFileVersion << ' ';
-    {
-        boost::archive::text_oarchive ar(out, boost::archive::no_header);
-        ar << book;
-    }  // the archive ends its text with a line feed here
-    std::string text = out.str();
-    if (!text.empty() && text.back() == '\n')
-        text.pop_back();
-
     QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(text.size() + text.size() / 16));
-    size_t start = 0;
-    for (size_t lf = text.find('\n'); lf != std::string::npos; lf = text.find('\n', start)) {
-        bytes.append(text.data() + start, static_cast<qsizetype>(lf - start));
-        bytes.append("\r\n", 2);
-        start = lf + 1;
-    }
-    bytes.append(text.data() + start, static_cast<qsizetype>(text.size() - start));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writeBook(buffer, book);
     return bytes;
 }
 
 void SaveDataFile(const QString &path, const URLBOOK_T &book)
 {
-    const QByteArray bytes = DataFileBytes(book);
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        throw DataFileError(QStringLiteral("The data file \"%1\" cannot be written: %2.").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !writeBook(file, book) || !file.commit())
         throw DataFileError(QStringLiteral("The data file \"%1\" cannot be written: %2.").arg(path, file.errorString()));
 }

@@ -43,4 +43,4 @@ QByteArray DataFileBytes(const URLBOOK_T &book);
 
 // Parses the archive text of a data file into `book`. `path` only names the
 // file in error messages. Throws DataFileError; `book` is untouched then.
-void ParseDataFile(const QByteArray &bytes, const QString &path, URLBOOK_T &book);
+void ParseDataFile(QByteArray bytes, const QString &path, URLBOOK_T &book);

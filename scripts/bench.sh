@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the benchmarks optimised and runs them; extra arguments go to every
+# benchmark program (for example --benchmark_repetitions=5).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLINKERY_BUILD_TESTS=OFF -DLINKERY_BUILD_BENCH=ON >/dev/null
+cmake --build build/bench -j2
+for b in build/bench/bench/bench_*; do
+  [ -f "$b" ] && [ -x "$b" ] && QT_QPA_PLATFORM=offscreen "$b" "$@"
+done
