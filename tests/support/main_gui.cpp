@@ -1,3 +1,4 @@
+#include "platform/filedialog.h"
 #include "platform/messagebox.h"
 
 #include <QApplication>
@@ -11,5 +12,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Linkery"));
     platform::testing::setRecording(true);
+    platform::testing::setFileRecording(true);
     return RUN_ALL_TESTS();
 }
