@@ -1,0 +1,431 @@
+#include "organise/folderviews.h"
+
+#include "organise/images.h"
+#include "platform/codepage.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <boost/algorithm/string/classification.hpp>
+#include <boost/algorithm/string/split.hpp>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---- Pointers kept in nodes and rows ----
+
+void setPointer(QTreeWidgetItem *item, void *pointer)
+{
+    item->setData(0, kPointerRole, QVariant::fromValue(pointer));
+}
+
+void *pointerOf(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, kPointerRole).value<void *>() : nullptr;
+}
+
+// ---- Item subclasses: the order the views sort in ----
+
+class FolderNode : public QTreeWidgetItem {
+public:
+    FolderNode() : QTreeWidgetItem(kFolderNodeType) {}
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        return CompareText(text(0), other.text(0)) < 0;
+    }
+};
+
+class ListRow : public QTreeWidgetItem {
+public:
+    explicit ListRow(int type) : QTreeWidgetItem(type) {}
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        return CompareRows(this, &other) < 0;
+    }
+};
+
+// ---- Collation ----
+
+std::unique_ptr<QCollator> &collatorSlot()
+{
+    static std::unique_ptr<QCollator> collator;
+    return collator;
+}
+
+void makeCollator(const QLocale &locale)
+{
+    auto collator = std::make_unique<QCollator>(locale);
+    collator->setCaseSensitivity(Qt::CaseSensitive);
+    collator->setNumericMode(false);
+    collatorSlot() = std::move(collator);
+}
+
+const QCollator &collator()
+{
+    if (!collatorSlot())
+        // collation() follows LC_COLLATE, where the user sets how words sort.
+        makeCollator(QLocale::system().collation());
+    return *collatorSlot();
+}
+
+// ---- Tree helpers ----
+
+QTreeWidgetItem *levelOf(QTreeWidget *tree, QTreeWidgetItem *node)
+{
+    return node ? node : tree->invisibleRootItem();
+}
+
+QTreeWidgetItem *makeNode(URLFOLDER_T *folder)
+{
+    auto *node = new FolderNode;
+    node->setText(0, platform::fromNarrow(folder->name));
+    node->setFlags(node->flags() | Qt::ItemIsEditable);
+    setPointer(node, folder);
+    return node;
+}
+
+// ---- List helpers ----
+
+QTreeWidgetItem *makeFolderRow(URLFOLDER_T *folder)
+{
+    auto *row = new ListRow(kFolderRowType);
+    row->setText(0, platform::fromNarrow(folder->name));
+    row->setIcon(0, ListImage(kFolderRowImage));
+    setPointer(row, folder);
+    return row;
+}
+
+// A remark keeps its line breaks in the book; one row shows each as a blank.
+QString remarkOnOneLine(const std::string &remark)
+{
+    QString text = platform::fromNarrow(remark);
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+QTreeWidgetItem *makeItemRow(URLITEM_T *item)
+{
+    auto *row = new ListRow(kItemRowType);
+    row->setText(0, platform::fromNarrow(item->title));
+    row->setText(1, platform::fromNarrow(item->address));
+    row->setText(2, remarkOnOneLine(item->remark));
+    row->setIcon(0, ListImage(kItemImage));
+    setPointer(row, item);
+    return row;
+}
+
+}  // namespace
+
+// ---- Node and row data ----
+
+URLFOLDER_T *NodeFolder(const QTreeWidgetItem *node)
+{
+    return static_cast<URLFOLDER_T *>(pointerOf(node));
+}
+
+bool IsFolderRow(const QTreeWidgetItem *row)
+{
+    return row && row->type() == kFolderRowType;
+}
+
+URLFOLDER_T *RowFolder(const QTreeWidgetItem *row)
+{
+    return IsFolderRow(row) ? static_cast<URLFOLDER_T *>(pointerOf(row)) : nullptr;
+}
+
+URLITEM_T *RowItem(const QTreeWidgetItem *row)
+{
+    return row && row->type() == kItemRowType ? static_cast<URLITEM_T *>(pointerOf(row)) : nullptr;
+}
+
+// ---- Folder tree ----
+
+QTreeWidgetItem *AddFolderNode(QTreeWidget *tree, QTreeWidgetItem *parent, URLFOLDER_T *folder)
+{
+    QTreeWidgetItem *node = makeNode(folder);
+    levelOf(tree, parent)->addChild(node);
+    SetNodeImages(node);
+    return node;
+}
+
+void SetNodeImages(QTreeWidgetItem *node)
+{
+    if (node)
+        node->setIcon(0, node->parent() ? SubFolderIcon() : RootFolderIcon());
+}
+
+void AddFolderChildren(QTreeWidget *tree, QTreeWidgetItem *node, URLFOLDER_T *folder)
+{
+    if (!folder)
+        return;
+    // One frame per level of the walk: the node added for a folder and where
+    // the walk stands in that folder's sub-folder list.
+    struct Frame {
+        QTreeWidgetItem *node;
+        FolderList::const_iterator next;
+        FolderList::const_iterator end;
+    };
+    std::vector<Frame> stack{{node, folder->folders.cbegin(), folder->folders.cend()}};
+    while (!stack.empty()) {
+        Frame &top = stack.back();
+        if (top.next == top.end) {
+            stack.pop_back();
+            continue;
+        }
+        URLFOLDER_T *child = *top.next++;
+        QTreeWidgetItem *childNode = AddFolderNode(tree, top.node, child);
+        stack.push_back({childNode, child->folders.cbegin(), child->folders.cend()});  // invalidates top
+    }
+}
+
+void FillFolderTree(QTreeWidget *tree, const URLBOOK_T &book)
+{
+    for (URLFOLDER_T *root : book.folders) {
+        QTreeWidgetItem *node = AddFolderNode(tree, nullptr, root);
+        AddFolderChildren(tree, node, root);
+    }
+}
+
+QTreeWidgetItem *FindChildNode(QTreeWidget *tree, QTreeWidgetItem *node, const QString &name)
+{
+    const QTreeWidgetItem *level = levelOf(tree, node);
+    for (int i = 0; i < level->childCount(); ++i) {
+        QTreeWidgetItem *child = level->child(i);
+        if (child->text(0) == name)
+            return child;
+    }
+    return nullptr;
+}
+
+bool ChildNameExists(QTreeWidget *tree, QTreeWidgetItem *node, const QString &name)
+{
+    return FindChildNode(tree, node, name) != nullptr;
+}
+
+bool SiblingNameExists(QTreeWidget *tree, QTreeWidgetItem *node, const QString &name)
+{
+    if (!node)
+        return false;
+    const QTreeWidgetItem *level = levelOf(tree, node->parent());
+    for (int i = 0; i < level->childCount(); ++i) {
+        const QTreeWidgetItem *sibling = level->child(i);
+        if (sibling != node && sibling->text(0) == name)
+            return true;
+    }
+    return false;
+}
+
+void DeleteChildNode(QTreeWidget *tree, QTreeWidgetItem *node, const QString &name)
+{
+    delete FindChildNode(tree, node, name);
+}
+
+QString AncestorPath(const QTreeWidgetItem *node)
+{
+    QStringList names;
+    for (const QTreeWidgetItem *ancestor = node ? node->parent() : nullptr; ancestor;
+         ancestor = ancestor->parent())
+        names.prepend(ancestor->text(0));
+    QString path;
+    for (const QString &name : names)
+        path += QLatin1Char('\\') + name;
+    return path;
+}
+
+QString FolderPath(const QTreeWidgetItem *node)
+{
+    return node ? AncestorPath(node) + QLatin1Char('\\') + node->text(0) : QString();
+}
+
+QTreeWidgetItem *FindNodeByPath(QTreeWidget *tree, const QString &path)
+{
+    // Split as narrow text, as the path's names are kept in the book.
+    const std::string narrow = platform::toNarrow(path);
+    std::vector<std::string> parts;
+    boost::algorithm::split(parts, narrow, boost::algorithm::is_any_of("\\"));
+    QTreeWidgetItem *node = nullptr;
+    for (size_t i = 1; i < parts.size(); ++i)
+        node = FindChildNode(tree, node, platform::fromNarrow(parts[i]));
+    return node;
+}
+
+QTreeWidgetItem *FindNodeByFolder(QTreeWidget *tree, const URLFOLDER_T *folder)
+{
+    if (!folder)
+        return nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (NodeFolder(*it) == folder)
+            return *it;
+    return nullptr;
+}
+
+QTreeWidgetItem *NodeOfFolderRow(QTreeWidget *tree, QTreeWidgetItem *selectedNode,
+                                 const QTreeWidgetItem *folderRow)
+{
+    const URLFOLDER_T *folder = RowFolder(folderRow);
+    if (!folder)
+        return nullptr;
+    QTreeWidgetItem *level = levelOf(tree, selectedNode);
+    for (int i = 0; i < level->childCount(); ++i)
+        if (NodeFolder(level->child(i)) == folder)
+            return level->child(i);
+    return nullptr;
+}
+
+int NodeCount(const QTreeWidget *tree)
+{
+    int count = 0;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it)
+        ++count;
+    return count;
+}
+
+int NodeAbsoluteIndex(const QTreeWidget *tree, const QTreeWidgetItem *node)
+{
+    if (!node)
+        return -1;
+    int index = 0;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it, ++index)
+        if (*it == node)
+            return index;
+    return -1;
+}
+
+QTreeWidgetItem *NodeAtAbsoluteIndex(QTreeWidget *tree, int index)
+{
+    if (index < 0)
+        return nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it, --index)
+        if (index == 0)
+            return *it;
+    return nullptr;
+}
+
+void SortTreeLevel(QTreeWidget *tree, QTreeWidgetItem *parent)
+{
+    // The two-argument sortChildren sorts one level; the model keeps its
+    // persistent indexes, and with them selection, current and expanded nodes.
+    levelOf(tree, parent)->sortChildren(0, Qt::AscendingOrder);
+}
+
+void SortWholeTree(QTreeWidget *tree)
+{
+    // sortItems sorts every level in one layout change.
+    tree->sortItems(0, Qt::AscendingOrder);
+}
+
+int CompareText(const QString &a, const QString &b)
+{
+    return collator().compare(a, b);
+}
+
+void SetCollationLocale(const QLocale &locale)
+{
+    makeCollator(locale);
+}
+
+void UseSystemCollation()
+{
+    collatorSlot().reset();
+}
+
+// ---- Item list ----
+
+void FillItemList(QTreeWidget *list, const URLFOLDER_T *folder)
+{
+    list->setUpdatesEnabled(false);
+    list->clear();
+    if (folder) {
+        // Sorted before they are inserted: one insertion and no compare
+        // through the model, which matters for folders of many thousand items.
+        struct Entry {
+            QTreeWidgetItem *row;
+            QString caption;
+            bool isFolder;
+        };
+        std::vector<Entry> entries;
+        entries.reserve(folder->folders.size() + folder->items.size());
+        for (URLFOLDER_T *sub : folder->folders) {
+            QTreeWidgetItem *row = makeFolderRow(sub);
+            entries.push_back({row, row->text(0), true});
+        }
+        for (URLITEM_T *item : folder->items) {
+            QTreeWidgetItem *row = makeItemRow(item);
+            entries.push_back({row, row->text(0), false});
+        }
+        const QCollator &order = collator();
+        std::stable_sort(entries.begin(), entries.end(), [&order](const Entry &a, const Entry &b) {
+            if (a.isFolder != b.isFolder)
+                return a.isFolder;
+            return order.compare(a.caption, b.caption) < 0;
+        });
+        QList<QTreeWidgetItem *> rows;
+        rows.reserve(static_cast<qsizetype>(entries.size()));
+        for (const Entry &entry : entries)
+            rows.append(entry.row);
+        list->addTopLevelItems(rows);
+    }
+    list->setUpdatesEnabled(true);
+}
+
+QTreeWidgetItem *AddFolderRow(QTreeWidget *list, URLFOLDER_T *folder)
+{
+    QTreeWidgetItem *row = makeFolderRow(folder);
+    list->addTopLevelItem(row);
+    return row;
+}
+
+QTreeWidgetItem *AddItemRow(QTreeWidget *list, URLITEM_T *item)
+{
+    QTreeWidgetItem *row = makeItemRow(item);
+    list->addTopLevelItem(row);
+    return row;
+}
+
+void SortItemList(QTreeWidget *list)
+{
+    // Through the root item rather than sortItems, which would also set the
+    // header's sort indicator.
+    list->invisibleRootItem()->sortChildren(0, Qt::AscendingOrder);
+}
+
+int CompareRows(const QTreeWidgetItem *row1, const QTreeWidgetItem *row2)
+{
+    const bool folder1 = IsFolderRow(row1);
+    const bool folder2 = IsFolderRow(row2);
+    if (folder1 && !folder2)
+        return -1;
+    if (!folder1 && folder2)
+        return 1;
+    return CompareText(row1->text(0), row2->text(0));
+}
+
+QString ItemCountText(int rows)
+{
+    return QString::number(rows) + QStringLiteral(" 个项目");
+}
+
+QString SelectionCountText(int rows)
+{
+    return QString::number(rows) + QStringLiteral(" 个项目选择");
+}
+
+QString ListPressStatusText(QTreeWidget *list, const QTreeWidgetItem *rowUnderMouse)
+{
+    const int selected = static_cast<int>(list->selectedItems().size());
+    if (selected >= 2)
+        return SelectionCountText(selected);
+    if (const URLITEM_T *item = RowItem(rowUnderMouse))
+        return platform::fromNarrow(item->address);
+    if (IsFolderRow(rowUnderMouse))
+        return SelectionCountText(1);
+    return ItemCountText(list->topLevelItemCount());
+}
