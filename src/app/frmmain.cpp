@@ -1,0 +1,660 @@
+#include "app/frmmain.h"
+
+#include "app/backup.h"
+#include "app/frmopen.h"
+#include "organise/folderviews.h"
+#include "organise/images.h"
+#include "platform/codepage.h"
+#include "platform/filedialog.h"
+#include "platform/messagebox.h"
+#include "store/datafile.h"
+#include "store/frmentry.h"
+#include "store/frmsetpwd.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace settings_keys;
+
+namespace {
+
+constexpr int kDesignClientWidth = 689;
+constexpr int kDesignClientHeight = 504;
+constexpr int kDesignFolderWidth = 185;
+constexpr int kDesignTitleWidth = 167;
+constexpr int kDesignColumnWidth = 166;
+
+QString defaultProgramFolder()
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+QTreeWidgetItem *selectedNode(const QTreeWidget *tree)
+{
+    const QList<QTreeWidgetItem *> selected = tree->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.constFirst();
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(const QString &programFolder, QWidget *parent)
+    : QMainWindow(parent),
+      m_programFolder(programFolder.isEmpty() ? defaultProgramFolder() : programFolder),
+      m_settingsFile(m_programFolder + QStringLiteral("Linkery.ini")),
+      m_dataFile(m_programFolder + QStringLiteral("Record.LKB")),
+      m_settings(m_settingsFile)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Linkery"));
+    buildWindow();
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain()
+{
+    endOfRun();
+}
+
+// ---------------------------------------------------------------------------
+// The window's design
+
+void TfrmMain::buildWindow()
+{
+    setWindowIcon(TreeImage(0));
+
+    m_tvFolder = new QTreeWidget;
+    m_tvFolder->setObjectName(QStringLiteral("m_tvFolder"));
+    m_tvFolder->setHeaderHidden(true);
+    m_tvFolder->setColumnCount(1);
+    m_tvFolder->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tvFolder->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tvFolder->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tvFolder->viewport()->installEventFilter(this);
+
+    m_lblFolderHead = new QLabel(QStringLiteral("文件夹"));
+    m_lblFolderHead->setObjectName(QStringLiteral("m_lblFolderHead"));
+    m_spbFolderClose = new QToolButton;
+    m_spbFolderClose->setObjectName(QStringLiteral("m_spbFolderClose"));
+    m_spbFolderClose->setText(QStringLiteral("×"));
+    m_spbFolderClose->setAutoRaise(true);
+    m_spbFolderClose->setToolTip(QStringLiteral("关闭"));
+    auto *head = new QWidget;
+    head->setObjectName(QStringLiteral("m_plFolderHead"));
+    head->setAutoFillBackground(true);
+    head->setBackgroundRole(QPalette::Button);
+    auto *headLayout = new QHBoxLayout(head);
+    headLayout->setContentsMargins(6, 2, 2, 2);
+    headLayout->addWidget(m_lblFolderHead, 1);
+    headLayout->addWidget(m_spbFolderClose);
+
+    m_plFolder = new QWidget;
+    m_plFolder->setObjectName(QStringLiteral("m_plFolder"));
+    auto *panelLayout = new QVBoxLayout(m_plFolder);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->setSpacing(0);
+    panelLayout->addWidget(head);
+    panelLayout->addWidget(m_tvFolder, 1);
+
+    m_lvURL = new QTreeWidget;
+    m_lvURL->setObjectName(QStringLiteral("m_lvURL"));
+    m_lvURL->setColumnCount(3);
+    m_lvURL->setHeaderLabels({QStringLiteral("标题"), QStringLiteral("网址"), QStringLiteral("备注")});
+    m_lvURL->setRootIsDecorated(false);
+    m_lvURL->setUniformRowHeights(true);
+    m_lvURL->setAllColumnsShowFocus(true);
+    m_lvURL->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_lvURL->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_lvURL->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lvURL->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_lvURL->header()->setSectionsClickable(false);
+    m_lvURL->header()->setStretchLastSection(false);
+    m_lvURL->setColumnWidth(0, kDesignTitleWidth);
+    m_lvURL->setColumnWidth(1, kDesignColumnWidth);
+    m_lvURL->setColumnWidth(2, kDesignColumnWidth);
+    m_lvURL->viewport()->installEventFilter(this);
+
+    m_lvFind = new QTreeWidget;
+    m_lvFind->setObjectName(QStringLiteral("m_lvFind"));
+    m_lvFind->setRootIsDecorated(false);
+    m_lvFind->hide();
+
+    m_splResults = new QSplitter(Qt::Vertical);
+    m_splResults->setObjectName(QStringLiteral("m_splResults"));
+    m_splResults->addWidget(m_lvURL);
+    m_splResults->addWidget(m_lvFind);
+    m_splResults->setChildrenCollapsible(false);
+
+    m_spl1 = new QSplitter(Qt::Horizontal);
+    m_spl1->setObjectName(QStringLiteral("m_spl1"));
+    m_spl1->addWidget(m_plFolder);
+    m_spl1->addWidget(m_splResults);
+    m_spl1->setStretchFactor(0, 0);
+    m_spl1->setStretchFactor(1, 1);
+    m_spl1->setChildrenCollapsible(false);
+    m_spl1->setSizes({kDesignFolderWidth, kDesignClientWidth - kDesignFolderWidth});
+    setCentralWidget(m_spl1);
+
+    m_ssbStatus = new QLabel;
+    m_ssbStatus->setObjectName(QStringLiteral("m_ssbStatus"));
+    statusBar()->setObjectName(QStringLiteral("m_ssbStatusBar"));
+    statusBar()->addWidget(m_ssbStatus, 1);
+
+    m_trayicon = new QSystemTrayIcon(TreeImage(0), this);
+    m_trayicon->setObjectName(QStringLiteral("m_trayicon"));
+    m_trayicon->setToolTip(QStringLiteral("Linkery"));
+
+    buildMenus();
+    buildPopups();
+
+    connect(m_tvFolder, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *current) { m_tvFolderChange(current); });
+    connect(m_tvFolder, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        m_pmuFolderPopup();
+        m_pmuFolder->popup(m_tvFolder->viewport()->mapToGlobal(pos));
+    });
+    connect(m_lvURL, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        m_pmuURLPopup();
+        m_pmuURL->popup(m_lvURL->viewport()->mapToGlobal(pos));
+    });
+    connect(m_spbFolderClose, &QToolButton::clicked, this, [this] { m_tbnFolder->setChecked(false); });
+
+    // The design's client area; the menu bar, tool bar and status bar come on top.
+    resize(kDesignClientWidth, kDesignClientHeight + menuBar()->sizeHint().height()
+                                   + m_tobButton->sizeHint().height() + statusBar()->sizeHint().height());
+}
+
+void TfrmMain::buildMenus()
+{
+    QStyle *style = this->style();
+    auto action = [this](const QString &name, const QString &text) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(name);
+        return a;
+    };
+
+    m_muiOpen = action(QStringLiteral("m_muiOpen"), QStringLiteral("转换..."));
+    m_muiExit = action(QStringLiteral("m_muiExit"), QStringLiteral("退出"));
+    m_muiNewURL = action(QStringLiteral("m_muiNewURL"), QStringLiteral("+ 网址..."));
+    m_muiNewFolder = action(QStringLiteral("m_muiNewFolder"), QStringLiteral("+ 子目录"));
+    m_muiFolder = action(QStringLiteral("m_muiFolder"), QStringLiteral("文件夹"));
+    m_muiToolbar = action(QStringLiteral("m_muiToolbar"), QStringLiteral("工具栏"));
+    m_muiStatusbar = action(QStringLiteral("m_muiStatusbar"), QStringLiteral("状态栏"));
+    m_muiHide = action(QStringLiteral("m_muiHide"), QStringLiteral("最小化时隐藏"));
+    m_muiTop = action(QStringLiteral("m_muiTop"), QStringLiteral("总在最前"));
+    m_muiChangPwd = action(QStringLiteral("m_muiChangPwd"), QStringLiteral("设置/更改密码..."));
+    m_tbnNewURL = action(QStringLiteral("m_tbnNewURL"), QStringLiteral("+ 网址"));
+    m_tbnNewFolder = action(QStringLiteral("m_tbnNewFolder"), QStringLiteral("+ 子目录"));
+    m_tbnFolder = action(QStringLiteral("m_tbnFolder"), QStringLiteral("文件夹"));
+
+    m_muiNewURL->setShortcut(Qt::Key_F6);
+    m_muiNewFolder->setShortcut(Qt::Key_F7);
+    m_tbnNewURL->setToolTip(QStringLiteral("创建新网址项目"));
+    m_tbnNewFolder->setToolTip(QStringLiteral("创建一个子目录"));
+    m_tbnFolder->setToolTip(QStringLiteral("文件夹"));
+    m_tbnFolder->setIcon(style->standardIcon(QStyle::SP_DirIcon));
+    for (QAction *toggle : {m_muiFolder, m_tbnFolder, m_muiToolbar, m_muiStatusbar, m_muiHide, m_muiTop})
+        toggle->setCheckable(true);
+    m_muiFolder->setChecked(true);
+    m_tbnFolder->setChecked(true);
+    m_muiToolbar->setChecked(true);
+    m_muiStatusbar->setChecked(true);
+
+    m_muiFile = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    m_muiFile->setObjectName(QStringLiteral("m_muiFile"));
+    m_muiFile->addAction(m_muiOpen);
+    m_muiFile->addSeparator();
+    m_muiFile->addAction(m_muiExit);
+
+    m_muiEdit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
+    m_muiEdit->setObjectName(QStringLiteral("m_muiEdit"));
+    m_muiEdit->menuAction()->setVisible(false);  // its commands arrive with the folder and item operations
+
+    m_muiView = menuBar()->addMenu(QStringLiteral("查看(&V)"));
+    m_muiView->setObjectName(QStringLiteral("m_muiView"));
+    m_muiView->addAction(m_muiFolder);
+    m_muiView->addSeparator();
+    m_muiView->addAction(m_muiToolbar);
+    m_muiView->addAction(m_muiStatusbar);
+
+    m_muiOptions = menuBar()->addMenu(QStringLiteral("选项(&O)"));
+    m_muiOptions->setObjectName(QStringLiteral("m_muiOptions"));
+    m_muiOptions->addAction(m_muiChangPwd);
+
+    m_tobButton = addToolBar(QStringLiteral("工具栏"));
+    m_tobButton->setObjectName(QStringLiteral("m_tobButton"));
+    m_tobButton->setMovable(false);
+    m_tobButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_tobButton->setIconSize(QSize(20, 20));
+    m_tobButton->addAction(m_tbnFolder);
+
+    connect(m_muiOpen, &QAction::triggered, this, &TfrmMain::m_muiOpenClick);
+    connect(m_muiExit, &QAction::triggered, this, &TfrmMain::m_muiExitClick);
+    connect(m_muiChangPwd, &QAction::triggered, this, &TfrmMain::m_muiChangPwdClick);
+    connect(m_muiFolder, &QAction::toggled, m_tbnFolder, &QAction::setChecked);
+    connect(m_tbnFolder, &QAction::toggled, this, [this](bool on) {
+        m_muiFolder->setChecked(on);
+        m_plFolder->setVisible(on);
+    });
+    connect(m_muiToolbar, &QAction::toggled, m_tobButton, &QWidget::setVisible);
+    connect(m_muiStatusbar, &QAction::toggled, statusBar(), &QWidget::setVisible);
+}
+
+void TfrmMain::buildPopups()
+{
+    auto entry = [this](QMenu *menu, const QString &name, const QString &text) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(name);
+        return a;
+    };
+    m_pmuFolder = new QMenu(this);
+    m_pmuFolder->setObjectName(QStringLiteral("m_pmuFolder"));
+    m_pmuiCNewFolder = entry(m_pmuFolder, QStringLiteral("m_pmuiCNewFolder"), QStringLiteral("+子目录"));
+    m_pmuiCNewRoot = entry(m_pmuFolder, QStringLiteral("m_pmuiCNewRoot"), QStringLiteral("+根目录"));
+    m_pmuFolder->addSeparator();
+    m_pmuiCDelete = entry(m_pmuFolder, QStringLiteral("m_pmuiCDelete"), QStringLiteral("删除"));
+    m_pmuFolder->addSeparator();
+    m_pmuiCProp = entry(m_pmuFolder, QStringLiteral("m_pmuiCProp"), QStringLiteral("属性..."));
+
+    m_pmuURL = new QMenu(this);
+    m_pmuURL->setObjectName(QStringLiteral("m_pmuURL"));
+    m_pmuiOpen = entry(m_pmuURL, QStringLiteral("m_pmuiOpen"), QStringLiteral("打开"));
+    m_pmuURL->addSeparator();
+    m_pmuiNewURL = entry(m_pmuURL, QStringLiteral("m_pmuiNewURL"), QStringLiteral("+ 网址..."));
+    m_pmuiNewFolder = entry(m_pmuURL, QStringLiteral("m_pmuiNewFolder"), QStringLiteral("+ 目录"));
+    m_pmuURL->addSeparator();
+    m_pmuiCpAddr = entry(m_pmuURL, QStringLiteral("m_pmuiCpAddr"), QStringLiteral("复制地址"));
+    m_pmuiDelete = entry(m_pmuURL, QStringLiteral("m_pmuiDelete"), QStringLiteral("删除"));
+    m_pmuURL->addSeparator();
+    m_pmuiProp = entry(m_pmuURL, QStringLiteral("m_pmuiProp"), QStringLiteral("属性..."));
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+void TfrmMain::FormCreate()
+{
+    // A data file from another machine names its code page in the settings.
+    const QString codePage = m_settings.readString(SETTINGS, CODEPAGE, QString());
+    if (!codePage.isEmpty() && !platform::setCodePage(codePage))
+        platform::showWarning(nullptr, QStringLiteral("The code page \"%1\" named in %2 is not known; "
+                                                      "the system's code page is used.")
+                                           .arg(codePage, m_settingsFile));
+
+    const QString stored = m_settings.readString(SETTINGS, DATAFILE, m_dataFile);
+    if (!stored.isEmpty() && QFileInfo::exists(stored)) {
+        m_dataFile = stored;
+    } else {
+        try {
+            m_settings.writeString(SETTINGS, DATAFILE, m_dataFile);
+        } catch (const SettingsWriteError &error) {
+            showSettingsError(error);
+        }
+    }
+
+    switch (OpenDataFile(m_dataFile)) {
+    case OpenResult::Refused:
+        m_bookAccepted = false;
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        break;
+    case OpenResult::Unreadable:
+        // The window opens with an empty book; the file is kept as it is.
+        m_dataFileUnreadable = true;
+        applyOptionsAndSelection();
+        break;
+    case OpenResult::Opened:
+        break;
+    }
+
+    const int folderWidth = m_settings.readInteger(FOLDER, WIDTH, kDefaultFolderWidth);
+    m_spl1->setSizes({folderWidth >= 0 ? folderWidth : kDefaultFolderWidth,
+                      qMax(0, width() - (folderWidth >= 0 ? folderWidth : kDefaultFolderWidth))});
+    const QString *columnKeys[] = {&TITLE_WIDTH, &ADDRESS_WIDTH, &REMARK_WIDTH};
+    for (int column = 0; column < 3; ++column) {
+        const int w = m_settings.readInteger(URLCOLUMN, *columnKeys[column], kDefaultColumnWidth);
+        m_lvURL->setColumnWidth(column, w >= 0 ? w : kDefaultColumnWidth);
+    }
+    applyGeometry();
+
+    QFont font(m_settings.readString(FONT, FontName, kDefaultFontName));
+    const int fontSize = m_settings.readInteger(FONT, FontSize, kDefaultFontSize);
+    if (fontSize > 0)
+        font.setPointSize(fontSize);
+    for (QWidget *view : {static_cast<QWidget *>(m_tvFolder), static_cast<QWidget *>(m_lvURL),
+                          static_cast<QWidget *>(m_lvFind)})
+        view->setFont(font);
+
+    if (m_settings.readBool(SETTINGS, HIDESTATUS, false))
+        setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+void TfrmMain::applyGeometry()
+{
+    const int left = m_settings.readInteger(FORM, LEFT, kDefaultGeometry);
+    const int top = m_settings.readInteger(FORM, TOP, kDefaultGeometry);
+    const int outerWidth = m_settings.readInteger(FORM, WIDTH, kDefaultGeometry);
+    const int outerHeight = m_settings.readInteger(FORM, HEIGHT, kDefaultGeometry);
+    if (left != -1)
+        move(left, y());
+    if (top != -1)
+        move(x(), top);
+    if (outerWidth != -1)
+        resize(outerWidth, height());
+    if (outerHeight != -1)
+        resize(width(), outerHeight);
+    if (left != -1 || top != -1 || outerWidth != -1 || outerHeight != -1)
+        keepOnScreen();
+}
+
+// Keeps a window placed from stored settings usable: at least a small size,
+// no larger than the screen, and its top-left part on a visible screen.
+void TfrmMain::keepOnScreen()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return;
+    QScreen *screen = QGuiApplication::screenAt(QPoint(x() + 40, y() + 10));
+    const bool reachable = screen != nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    const QSize minimum(320, 240);
+    resize(qBound(minimum.width(), width(), qMax(minimum.width(), area.width())),
+           qBound(minimum.height(), height(), qMax(minimum.height(), area.height())));
+    if (!reachable || y() < area.top())
+        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+}
+
+TfrmMain::OpenResult TfrmMain::OpenDataFile(const QString &path)
+{
+    URLBOOK_T loaded;
+    bool found = false;
+    try {
+        found = LoadDataFile(path, loaded);
+    } catch (const DataFileError &error) {
+        platform::showError(isVisible() ? this : nullptr, error.message());
+        return OpenResult::Unreadable;
+    }
+    if (found && !loaded.password.empty()) {
+        TfrmEntry prompt(loaded.password);
+        if (prompt.exec() != QDialog::Accepted)
+            return OpenResult::Refused;
+    }
+
+    clearViews();
+    m_book = std::move(loaded);
+    m_dataFile = path;
+    m_dataFileUnreadable = false;
+    FillFolderTree(m_tvFolder, m_book);
+    applyOptionsAndSelection();
+    return OpenResult::Opened;
+}
+
+// After a data file was opened: the options, the sorted tree, the stored
+// selection and the command states.
+void TfrmMain::applyOptionsAndSelection()
+{
+    if (m_settings.readBool(SETTINGS, ISHIDE, false)) {
+        m_muiHide->setChecked(true);
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            m_trayicon->show();
+    }
+    if (m_settings.readBool(SETTINGS, ISTOP, false)) {
+        m_muiTop->setChecked(true);
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
+
+    SortWholeTree(m_tvFolder);
+    const int nodes = NodeCount(m_tvFolder);
+    if (nodes == 0) {
+        setNewCommandsEnabled(false);
+    } else {
+        int index = m_settings.readInteger(FORM, NODE, kDefaultNode);
+        if (index < 0 || index >= nodes)
+            index = 0;
+        QTreeWidgetItem *node = NodeAtAbsoluteIndex(m_tvFolder, index);
+        for (QTreeWidgetItem *up = node ? node->parent() : nullptr; up; up = up->parent())
+            up->setExpanded(true);
+        m_tvFolder->setCurrentItem(node);
+        setNewCommandsEnabled(true);
+    }
+
+    m_tbnFolder->setChecked(true);
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void TfrmMain::BringMainWindowToFront()
+{
+    if (m_trayicon->isVisible()) {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+            QWidget *window = *it;
+            if (window == this || qobject_cast<QDialog *>(window))
+                window->show();
+        }
+    }
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfrmMain::CloseForSessionEnd()
+{
+    // Dialogs first, so that no command is left running over a released
+    // book; the window closes once their loops have returned.
+    for (int guard = 0; guard < 16; ++guard) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            break;
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void TfrmMain::m_muiOpenClick()
+{
+    TfrmOpen dialog(this);
+    dialog.exec();
+}
+
+void TfrmMain::m_muiExitClick()
+{
+    close();
+}
+
+void TfrmMain::m_muiChangPwdClick()
+{
+    TfrmSetPwd dialog(m_book, this);
+    dialog.exec();
+}
+
+bool TfrmMain::SwitchDataFile(const QString &path)
+{
+    if (path == m_dataFile)
+        return true;
+    if (!saveBook())
+        return false;
+    return OpenDataFile(path) == OpenResult::Opened;
+}
+
+// ---------------------------------------------------------------------------
+// Close and end of run
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (!FormClose()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool TfrmMain::FormClose()
+{
+    if (!saveBook())
+        return false;
+    m_closedNodeIndex = NodeAbsoluteIndex(m_tvFolder, selectedNode(m_tvFolder));
+    clearViews();
+    FreeAllFolders(m_book);
+    return true;
+}
+
+// Writes the book to the data file. A data file that could not be read is
+// never written over: what the user made in this run is offered a new file.
+bool TfrmMain::saveBook()
+{
+    QWidget *owner = isVisible() ? this : nullptr;
+    if (m_dataFileUnreadable) {
+        if (m_book.folders.empty() && m_book.password.empty())
+            return true;
+        const QString question =
+            QStringLiteral("The data file \"%1\" could not be read, so Linkery has left it untouched.\n"
+                           "Save the bookmarks of this session to another file?\n"
+                           "(No discards them.)")
+                .arg(m_dataFile);
+        if (!platform::askYesNo(owner, question, platform::MsgKind::Warning))
+            return true;
+        platform::FileRequest request;
+        request.mode = platform::FileMode::Save;
+        request.caption = QStringLiteral("保存数据文件");
+        request.directory = QFileInfo(m_dataFile).absolutePath();
+        request.filter = QStringLiteral("Linkery 文件 (*.lkb *.LKB)");
+        request.defaultSuffix = QStringLiteral("LKB");
+        const QString chosen = platform::chooseFile(owner, request);
+        if (chosen.isEmpty())
+            return false;
+        try {
+            SaveDataFile(chosen, m_book);
+        } catch (const DataFileError &error) {
+            platform::showError(owner, error.message());
+            return false;
+        }
+        m_dataFile = chosen;
+        m_dataFileUnreadable = false;
+        return true;
+    }
+    try {
+        SaveDataFile(m_dataFile, m_book);
+    } catch (const DataFileError &error) {
+        platform::showError(owner, error.message());
+        return false;
+    }
+    return true;
+}
+
+void TfrmMain::endOfRun()
+{
+    std::optional<SettingsWriteError> failure;
+    auto step = [&failure](const auto &write) {
+        try {
+            write();
+        } catch (const SettingsWriteError &error) {
+            if (!failure)
+                failure = error;
+        }
+    };
+    const int node = m_closedNodeIndex.value_or(NodeAbsoluteIndex(m_tvFolder, selectedNode(m_tvFolder)));
+    const QRect frame = frameGeometry();
+    const QRect normal = isMinimized() || isMaximized() ? normalGeometry() : geometry();
+
+    step([&] { m_settings.writeString(SETTINGS, DATAFILE, m_dataFile); });
+    step([&] { m_settings.writeInteger(FORM, NODE, node); });
+    step([&] {
+        MakeBackup(m_settings, m_dataFile, m_bookAccepted && !m_dataFileUnreadable, QDate::currentDate());
+    });
+    step([&] {
+        m_settings.writeInteger(FORM, LEFT, frame.left());
+        m_settings.writeInteger(FORM, TOP, frame.top());
+        m_settings.writeInteger(FORM, WIDTH, normal.width());
+        m_settings.writeInteger(FORM, HEIGHT, normal.height());
+    });
+    step([&] { m_settings.writeInteger(FOLDER, WIDTH, m_plFolder->width()); });
+    step([&] {
+        m_settings.writeInteger(URLCOLUMN, TITLE_WIDTH, m_lvURL->columnWidth(0));
+        m_settings.writeInteger(URLCOLUMN, ADDRESS_WIDTH, m_lvURL->columnWidth(1));
+        m_settings.writeInteger(URLCOLUMN, REMARK_WIDTH, m_lvURL->columnWidth(2));
+    });
+    step([&] { m_settings.writeBool(SETTINGS, HIDESTATUS, m_muiHide->isChecked() && isMinimized()); });
+    if (failure)
+        showSettingsError(*failure);
+
+    clearViews();
+    FreeAllFolders(m_book);
+}
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+void TfrmMain::clearViews()
+{
+    m_lvURL->clear();
+    const QSignalBlocker blocker(m_tvFolder);
+    m_tvFolder->clear();
+}
+
+void TfrmMain::setNewCommandsEnabled(bool enabled)
+{
+    for (QAction *command : {m_muiNewURL, m_muiNewFolder, m_tbnNewURL, m_tbnNewFolder})
+        command->setEnabled(enabled);
+}
+
+void TfrmMain::updateNewCommands()
+{
+    setNewCommandsEnabled(m_tvFolder->topLevelItemCount() > 0);
+}
+
+void TfrmMain::showSettingsError(const SettingsWriteError &error)
+{
+    platform::showError(isVisible() ? this : nullptr, error.message());
+}
+
+QString TfrmMain::statusText() const
+{
+    return m_ssbStatus->text();
+}
+
+void TfrmMain::setStatusText(const QString &text)
+{
+    m_ssbStatus->setText(text);
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (watched == m_tvFolder->viewport() && mouse->button() == Qt::RightButton) {
+            // A right click selects the node under the mouse first.
+            if (QTreeWidgetItem *node = m_tvFolder->itemAt(mouse->position().toPoint()))
+                m_tvFolder->setCurrentItem(node);
+        } else if (watched == m_lvURL->viewport()) {
+            // The status text follows the selection that this press makes.
+            const QPoint at = mouse->position().toPoint();
+            QTimer::singleShot(0, this, [this, at] { m_lvURLMouseDown(m_lvURL->itemAt(at)); });
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

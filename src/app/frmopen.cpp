@@ -1,0 +1,109 @@
+#include "app/frmopen.h"
+
+#include "app/frmmain.h"
+#include "platform/filedialog.h"
+#include "platform/messagebox.h"
+
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmOpen::TfrmOpen(TfrmMain *owner) : QDialog(owner), m_main(owner)
+{
+    setObjectName(QStringLiteral("frmOpen"));
+    setWindowTitle(QStringLiteral("转换数据文件"));
+
+    m_edtCurrent = new QLineEdit;
+    m_edtCurrent->setObjectName(QStringLiteral("m_edtCurrent"));
+    m_edtCurrent->setReadOnly(true);
+    m_edtCurrent->setEnabled(false);  // shown grey: it only informs
+    auto *current = new QFormLayout;
+    current->addRow(QStringLiteral("当前数据文件:"), m_edtCurrent);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("切换到另一个数据文件"));
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto *note = new QLabel(QStringLiteral("创建一个新文件或者打开一个已有文件"));
+    note->setObjectName(QStringLiteral("Label2"));
+    m_edtOpen = new QLineEdit;
+    m_edtOpen->setObjectName(QStringLiteral("m_edtOpen"));
+    m_edtOpen->setReadOnly(true);
+    m_btnOpen = new QPushButton(QStringLiteral("..."));
+    m_btnOpen->setObjectName(QStringLiteral("m_btnOpen"));
+    m_btnOpen->setAutoDefault(false);
+    m_btnOpen->setFixedWidth(m_btnOpen->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+    auto *pick = new QHBoxLayout;
+    pick->addWidget(m_edtOpen, 1);
+    pick->addWidget(m_btnOpen);
+    auto *group = new QVBoxLayout(GroupBox1);
+    group->addWidget(note);
+    group->addLayout(pick);
+
+    m_btnOK = new QPushButton(QStringLiteral("确定"));
+    m_btnOK->setObjectName(QStringLiteral("m_btnOK"));
+    m_btnOK->setDefault(true);
+    m_btnCancel = new QPushButton(QStringLiteral("取消"));
+    m_btnCancel->setObjectName(QStringLiteral("m_btnCancel"));
+    m_btnCancel->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnOK);
+    buttons->addWidget(m_btnCancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(current);
+    layout->addWidget(GroupBox1);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+    setMinimumWidth(440);
+
+    connect(m_btnOpen, &QPushButton::clicked, this, &TfrmOpen::m_btnOpenClick);
+    connect(m_btnOK, &QPushButton::clicked, this, &TfrmOpen::m_btnOKClick);
+    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmOpen::showEvent(QShowEvent *event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TfrmOpen::FormShow()
+{
+    m_edtCurrent->setText(m_main->dataFile());
+    m_edtCurrent->setCursorPosition(0);
+}
+
+void TfrmOpen::m_btnOpenClick()
+{
+    platform::FileRequest request;
+    request.mode = platform::FileMode::OpenOrNew;
+    request.caption = QStringLiteral("打开");
+    request.directory = QFileInfo(m_main->dataFile()).absolutePath();
+    request.filter = QStringLiteral("Linkery 文件 (*.lkb *.LKB)");
+    request.defaultSuffix = QStringLiteral("LKB");
+    const QString chosen = platform::chooseFile(this, request);
+    if (!chosen.isEmpty())
+        m_edtOpen->setText(chosen);
+}
+
+void TfrmOpen::m_btnOKClick()
+{
+    const QString path = m_edtOpen->text();
+    if (path.isEmpty()) {
+        platform::showInformation(this, QStringLiteral("Please give a file name !"));
+        return;
+    }
+    if (path == m_main->dataFile()) {
+        accept();
+        return;
+    }
+    // A refused switch keeps everything as it was; the dialog stays open so
+    // another file can be chosen.
+    if (m_main->SwitchDataFile(path))
+        accept();
+}

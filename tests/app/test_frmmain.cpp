@@ -1,0 +1,421 @@
+// The main window's life: start-up, the views after loading, closing, the
+// end of the run, and switching the data file, in a temporary program folder.
+#include "app/frmmain.h"
+#include "app/frmopen.h"
+#include "app/settings.h"
+#include "organise/folderviews.h"
+#include "platform/filedialog.h"
+#include "platform/inifile.h"
+#include "platform/messagebox.h"
+#include "store/datafile.h"
+#include "store/frmentry.h"
+#include "store/md5.h"
+#include "support/testutil.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace settings_keys;
+using platform::MsgAnswer;
+using platform::MsgKind;
+
+namespace {
+
+const QByteArray kEmptyBook = "22 serialization::archive 5 0 0 0  0 0 0 0";
+
+URLFOLDER_T *folder(FolderList &list, const std::string &name)
+{
+    auto *f = new URLFOLDER_T{name, {}, {}};
+    list.push_back(f);
+    return f;
+}
+
+void item(URLFOLDER_T *f, const std::string &title, const std::string &address = "http://x/")
+{
+    f->items.push_back(new URLITEM_T{title, address, ""});
+}
+
+// Root folders b (with sub-folders z and y, y holding w) and A (with items C
+// and a): the sorted tree is A, b, y, w, z.
+void sampleBook(URLBOOK_T &book)
+{
+    URLFOLDER_T *b = folder(book.folders, "b");
+    folder(b->folders, "z");
+    URLFOLDER_T *y = folder(b->folders, "y");
+    folder(y->folders, "w");
+    item(b, "in b");
+    URLFOLDER_T *a = folder(book.folders, "A");
+    item(a, "C", "http://c/");
+    item(a, "a", "http://a/");
+}
+
+QStringList treeTexts(const QTreeWidget *tree)
+{
+    QStringList out;
+    std::function<void(const QTreeWidgetItem *)> walk = [&](const QTreeWidgetItem *node) {
+        out << node->text(0);
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i));
+    return out;
+}
+
+QStringList captions(const QTreeWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        out << list->topLevelItem(i)->text(0);
+    return out;
+}
+
+// Runs `action` on the modal dialog as soon as one is shown.
+void onNextModal(std::function<void(QWidget *)> action)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        }
+    });
+    timer->start();
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::testing::reset();
+        platform::testing::resetFileDialogs();
+        SetCollationLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        folderPath = dir.path() + QLatin1Char('/');
+    }
+    void TearDown() override { UseSystemCollation(); }
+
+    QString path(const QString &name) const { return folderPath + name; }
+    Settings settings() const { return Settings(path("Linkery.ini")); }
+
+    void writeBook(const QString &file, const std::function<void(URLBOOK_T &)> &build)
+    {
+        URLBOOK_T book;
+        build(book);
+        SaveDataFile(file, book);
+    }
+
+    std::unique_ptr<TfrmMain> start() { return std::make_unique<TfrmMain>(folderPath); }
+
+    QTemporaryDir dir;
+    QString folderPath;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, FirstStartInAnEmptyFolder)
+{
+    auto window = start();
+    EXPECT_EQ(window->windowTitle(), "Linkery");
+    EXPECT_EQ(settings().readString(SETTINGS, DATAFILE, QString()), path("Record.LKB"));
+    EXPECT_EQ(window->m_tvFolder->topLevelItemCount(), 0);
+    EXPECT_FALSE(window->m_muiNewURL->isEnabled());
+    EXPECT_FALSE(window->m_tbnNewFolder->isEnabled());
+    EXPECT_EQ(window->m_lvURL->columnWidth(0), kDefaultColumnWidth);
+    EXPECT_TRUE(window->m_tbnFolder->isChecked());
+
+    window->show();
+    EXPECT_EQ(window->m_plFolder->width(), kDefaultFolderWidth);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(testutil::readAll(path("Record.LKB")), kEmptyBook);
+    window.reset();
+
+    // The end of the run writes every key but the options and the font, in
+    // its order: sections appear in the order of their first write.
+    platform::IniFile ini(path("Linkery.ini"));
+    EXPECT_EQ(ini.sections(), (QStringList{"SETTINGS", "FORM", "IMPRINT", "FOLDER", "URLCOLUMN"}));
+    EXPECT_EQ(ini.keys("SETTINGS"), (QStringList{"DATAFILE", "HIDESTATUS"}));
+    EXPECT_EQ(ini.keys("FORM"), (QStringList{"NODE", "LEFT", "TOP", "WIDTH", "HEIGHT"}));
+    EXPECT_EQ(ini.value("FORM", "NODE"), "-1");
+    EXPECT_EQ(ini.value("FOLDER", "WIDTH"), "186");
+    EXPECT_EQ(ini.value("URLCOLUMN", "REMARK_WIDTH"), "166");
+    EXPECT_EQ(ini.value("SETTINGS", "HIDESTATUS"), "0");
+    EXPECT_EQ(settings().readDate(IMPRINT, LASTDATE, QDate()), QDate::currentDate());
+    EXPECT_TRUE(platform::testing::takeShownMessages().isEmpty());
+}
+
+TEST_F(MainWindowTest, ShowsTheSortedTreeAndTheStoredFolder)
+{
+    writeBook(path("Record.LKB"), sampleBook);
+    Settings(path("Linkery.ini")).writeInteger(FORM, NODE, 0);
+    auto window = start();
+    EXPECT_EQ(treeTexts(window->m_tvFolder), (QStringList{"A", "b", "y", "w", "z"}));
+    EXPECT_EQ(window->m_tvFolder->currentItem()->text(0), "A");
+    EXPECT_EQ(captions(window->m_lvURL), (QStringList{"a", "C"}));
+    EXPECT_EQ(window->statusText(), "2 个项目");
+    EXPECT_TRUE(window->m_muiNewURL->isEnabled());
+
+    // Another node: the list follows the selection.
+    window->m_tvFolder->setCurrentItem(window->m_tvFolder->topLevelItem(1));
+    EXPECT_EQ(captions(window->m_lvURL), (QStringList{"y", "z", "in b"}));
+    EXPECT_EQ(window->statusText(), "3 个项目");
+    window->close();
+    window.reset();
+    EXPECT_EQ(settings().readInteger(FORM, NODE, -5), 1);
+}
+
+TEST_F(MainWindowTest, StoredNodeIndexCountsCollapsedNodesAndFallsBackToTheFirst)
+{
+    writeBook(path("Record.LKB"), sampleBook);
+    const struct {
+        int stored;
+        const char *selected;
+    } cases[] = {{3, "w"}, {4, "z"}, {5, "A"}, {7, "A"}, {-1, "A"}, {-9, "A"}};
+    for (const auto &c : cases) {
+        settings().writeInteger(FORM, NODE, c.stored);
+        auto window = start();
+        EXPECT_EQ(window->m_tvFolder->currentItem()->text(0), c.selected) << c.stored;
+    }
+}
+
+TEST_F(MainWindowTest, GuardedBookAsksForItsPassword)
+{
+    writeBook(path("Record.LKB"), [](URLBOOK_T &b) {
+        b.password = PasswordDigest("abc");
+        folder(b.folders, "secret");
+    });
+    const QByteArray before = testutil::readAll(path("Record.LKB"));
+
+    onNextModal([](QWidget *modal) {
+        auto *prompt = qobject_cast<TfrmEntry *>(modal);
+        ASSERT_NE(prompt, nullptr);
+        prompt->m_edtPwd->setText("abc");
+        prompt->m_btnOk->click();
+    });
+    auto window = start();
+    EXPECT_TRUE(window->bookAccepted());
+    EXPECT_EQ(treeTexts(window->m_tvFolder), QStringList{"secret"});
+    window.reset();
+
+    // A cancelled prompt: nothing is shown, the file stays as it was, no
+    // backup is made, and no node is stored.
+    settings().writeDate(IMPRINT, LASTDATE, QDate::currentDate().addDays(-30));
+    onNextModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
+    window = start();
+    EXPECT_FALSE(window->bookAccepted());
+    EXPECT_FALSE(window->isVisible());
+    window.reset();
+    EXPECT_EQ(testutil::readAll(path("Record.LKB")), before);
+    EXPECT_FALSE(QFile::exists(path("Record_bak.LKB")));
+    EXPECT_EQ(settings().readInteger(FORM, NODE, 5), -1);
+}
+
+TEST_F(MainWindowTest, StoredDataFileElsewhereOrMissing)
+{
+    QTemporaryDir other;
+    const QString elsewhere = other.filePath("Other.LKB");
+    writeBook(elsewhere, [](URLBOOK_T &b) { folder(b.folders, "other"); });
+    settings().writeString(SETTINGS, DATAFILE, elsewhere);
+    {
+        auto window = start();
+        EXPECT_EQ(window->dataFile(), elsewhere);
+        EXPECT_EQ(treeTexts(window->m_tvFolder), QStringList{"other"});
+        window->close();
+    }
+    EXPECT_FALSE(QFile::exists(path("Record.LKB")));
+    EXPECT_EQ(settings().readString(SETTINGS, DATAFILE, QString()), elsewhere);
+
+    // Deleted since: the default path is written back at start and used.
+    QFile::remove(elsewhere);
+    auto window = start();
+    EXPECT_EQ(window->dataFile(), path("Record.LKB"));
+    EXPECT_EQ(settings().readString(SETTINGS, DATAFILE, QString()), path("Record.LKB"));
+}
+
+TEST_F(MainWindowTest, UnreadableDataFileIsNeverOverwritten)
+{
+    const QByteArray damaged = "22 serialization::archive 5 0 0 0  0 0 1 0 2 1 0\r\n0 99 broken";
+    testutil::writeAll(path("Record.LKB"), damaged);
+    testutil::writeAll(path("Record_bak.LKB"), "good old backup");
+    settings().writeDate(IMPRINT, LASTDATE, QDate::currentDate().addDays(-30));
+
+    auto window = start();
+    auto shown = platform::testing::takeShownMessages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].kind, MsgKind::Error);
+    EXPECT_TRUE(shown[0].text.contains(path("Record.LKB")));
+    EXPECT_EQ(window->m_tvFolder->topLevelItemCount(), 0);
+
+    // Nothing added: the close writes nothing and asks nothing.
+    EXPECT_TRUE(window->close());
+    window.reset();
+    EXPECT_EQ(testutil::readAll(path("Record.LKB")), damaged);
+    EXPECT_EQ(testutil::readAll(path("Record_bak.LKB")), "good old backup");
+
+    // Something added: the close offers another file. Declining the file
+    // picker keeps the window open; choosing one saves there.
+    window = start();
+    platform::testing::takeShownMessages();
+    folder(window->GetBook().folders, "typed in this run");
+    platform::testing::setNextAnswer(MsgAnswer::Yes);
+    EXPECT_FALSE(window->close());
+    platform::testing::setNextAnswer(MsgAnswer::Yes);
+    platform::testing::setNextPath(path("Saved.LKB"));
+    EXPECT_TRUE(window->close());
+    window.reset();
+    EXPECT_EQ(testutil::readAll(path("Record.LKB")), damaged);
+    EXPECT_EQ(testutil::readAll(path("Record_bak.LKB")), "good old backup");
+    URLBOOK_T saved;
+    ASSERT_TRUE(LoadDataFile(path("Saved.LKB"), saved));
+    EXPECT_EQ(saved.folders.front()->name, "typed in this run");
+    EXPECT_EQ(settings().readString(SETTINGS, DATAFILE, QString()), path("Saved.LKB"));
+}
+
+TEST_F(MainWindowTest, DataFileThatIsAFolderOpensAnEmptyBook)
+{
+    QDir(dir.path()).mkdir("Record.LKB");
+    auto window = start();
+    ASSERT_EQ(platform::testing::takeShownMessages().size(), 1);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(QFileInfo(path("Record.LKB")).isDir());
+}
+
+TEST_F(MainWindowTest, FailedSaveKeepsTheWindowOpenAndTheBook)
+{
+    writeBook(path("Record.LKB"), sampleBook);
+    auto window = start();
+    QFile::remove(path("Record.LKB"));
+    QDir(dir.path()).mkdir("Record.LKB");  // the save cannot replace a folder
+
+    EXPECT_FALSE(window->close());
+    auto shown = platform::testing::takeShownMessages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.contains("cannot be written"));
+    EXPECT_EQ(window->GetBook().folders.size(), 2u);
+    EXPECT_EQ(window->m_tvFolder->topLevelItemCount(), 2);
+
+    QDir(dir.path()).rmdir("Record.LKB");
+    EXPECT_TRUE(window->close());
+    URLBOOK_T saved;
+    ASSERT_TRUE(LoadDataFile(path("Record.LKB"), saved));
+    EXPECT_EQ(saved.folders.size(), 2u);
+}
+
+TEST_F(MainWindowTest, SettingsOutOfRangeKeepTheWindowUsable)
+{
+    Settings s = settings();
+    s.writeInteger(FORM, LEFT, -50000);
+    s.writeInteger(FORM, TOP, 90000);
+    s.writeInteger(FORM, WIDTH, -3);
+    s.writeInteger(FORM, HEIGHT, 100000);
+    s.writeInteger(FOLDER, WIDTH, -20);
+    s.writeInteger(URLCOLUMN, TITLE_WIDTH, -1);
+    auto window = start();
+    window->show();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window->frameGeometry().topLeft()));
+    EXPECT_GE(window->width(), 320);
+    EXPECT_LE(window->height(), screen.height());
+    EXPECT_EQ(window->m_lvURL->columnWidth(0), kDefaultColumnWidth);
+    EXPECT_EQ(window->m_plFolder->width(), kDefaultFolderWidth);
+}
+
+TEST_F(MainWindowTest, UnwritableSettingsAreReportedNotFatal)
+{
+    QDir(dir.path()).mkdir("Linkery.ini");  // not a file: every write fails
+    auto window = start();
+    auto shown = platform::testing::takeShownMessages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("无法写入 ") + path("Linkery.ini"));
+    window->close();
+    window.reset();
+    shown = platform::testing::takeShownMessages();
+    ASSERT_EQ(shown.size(), 1);  // the end of the run reports once
+    EXPECT_EQ(testutil::readAll(path("Record.LKB")), kEmptyBook);
+}
+
+TEST_F(MainWindowTest, ChangingThePasswordReachesTheFileAtClose)
+{
+    auto window = start();
+    onNextModal([](QWidget *modal) {
+        auto edits = modal->findChildren<QLineEdit *>();
+        for (QLineEdit *edit : edits)
+            edit->setText("pw");
+        modal->findChild<QPushButton *>("m_btnOk")->click();
+    });
+    window->m_muiChangPwd->trigger();
+    window->close();
+    URLBOOK_T saved;
+    ASSERT_TRUE(LoadDataFile(path("Record.LKB"), saved));
+    EXPECT_EQ(saved.password, PasswordDigest("pw"));
+}
+
+TEST_F(MainWindowTest, SwitchingSavesFirstAndReplacesOnlyWhatWasAccepted)
+{
+    writeBook(path("Record.LKB"), sampleBook);
+    writeBook(path("Guarded.LKB"), [](URLBOOK_T &b) {
+        b.password = PasswordDigest("abc");
+        folder(b.folders, "guarded");
+    });
+    testutil::writeAll(path("Broken.LKB"), "not a data file");
+    auto window = start();
+    folder(window->GetBook().folders, "added");
+
+    {
+    TfrmOpen dialog(window.get());
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "转换数据文件");
+    EXPECT_EQ(dialog.m_edtCurrent->text(), path("Record.LKB"));
+    dialog.m_btnOKClick();
+    EXPECT_EQ(platform::testing::takeShownMessages().at(0).text, "Please give a file name !");
+
+    // The file picker fills the field; the same file again changes nothing.
+    platform::testing::setNextPath(path("Record.LKB"));
+    dialog.m_btnOpen->click();
+    const auto requests = platform::testing::takeFileRequests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].defaultSuffix, "LKB");
+    EXPECT_EQ(dialog.m_edtOpen->text(), path("Record.LKB"));
+    dialog.m_btnOKClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(window->GetBook().folders.size(), 3u);
+    }
+
+    // A refused password and an unreadable file change nothing, but the
+    // current book was saved first.
+    onNextModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
+    EXPECT_FALSE(window->SwitchDataFile(path("Guarded.LKB")));
+    EXPECT_FALSE(window->SwitchDataFile(path("Broken.LKB")));
+    EXPECT_EQ(platform::testing::takeShownMessages().size(), 1u);
+    EXPECT_EQ(window->dataFile(), path("Record.LKB"));
+    EXPECT_EQ(treeTexts(window->m_tvFolder).size(), 5);
+    URLBOOK_T saved;
+    ASSERT_TRUE(LoadDataFile(path("Record.LKB"), saved));
+    EXPECT_EQ(saved.folders.size(), 3u);
+
+    // A path differing only in case is another file; a new name starts an
+    // empty book that the close creates.
+    EXPECT_TRUE(window->SwitchDataFile(path("record.LKB")));
+    EXPECT_EQ(window->m_tvFolder->topLevelItemCount(), 0);
+    EXPECT_EQ(window->m_lvURL->topLevelItemCount(), 0);
+    EXPECT_FALSE(window->m_muiNewFolder->isEnabled());
+    window->close();
+    window.reset();
+    EXPECT_EQ(testutil::readAll(path("record.LKB")), kEmptyBook);
+    EXPECT_EQ(settings().readString(SETTINGS, DATAFILE, QString()), path("record.LKB"));
+}
