@@ -4,6 +4,7 @@
 #include "app/frmopen.h"
 #include "organise/folderviews.h"
 #include "organise/images.h"
+#include "organise/viewtree.h"
 #include "platform/codepage.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
@@ -47,12 +48,6 @@ QString defaultProgramFolder()
     return QCoreApplication::applicationDirPath() + QLatin1Char('/');
 }
 
-QTreeWidgetItem *selectedNode(const QTreeWidget *tree)
-{
-    const QList<QTreeWidgetItem *> selected = tree->selectedItems();
-    return selected.isEmpty() ? nullptr : selected.constFirst();
-}
-
 }  // namespace
 
 TfrmMain::TfrmMain(const QString &programFolder, QWidget *parent)
@@ -80,12 +75,15 @@ void TfrmMain::buildWindow()
 {
     setWindowIcon(TreeImage(0));
 
-    m_tvFolder = new QTreeWidget;
+    m_tvFolder = new ViewTree;
     m_tvFolder->setObjectName(QStringLiteral("m_tvFolder"));
     m_tvFolder->setHeaderHidden(true);
     m_tvFolder->setColumnCount(1);
     m_tvFolder->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_tvFolder->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tvFolder->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    m_tvFolder->setDragEnabled(true);
+    m_tvFolder->setAcceptDrops(true);
+    m_tvFolder->setDropIndicatorShown(false);
     m_tvFolder->setContextMenuPolicy(Qt::CustomContextMenu);
     m_tvFolder->viewport()->installEventFilter(this);
 
@@ -96,11 +94,11 @@ void TfrmMain::buildWindow()
     m_spbFolderClose->setText(QStringLiteral("×"));
     m_spbFolderClose->setAutoRaise(true);
     m_spbFolderClose->setToolTip(QStringLiteral("关闭"));
-    auto *head = new QWidget;
-    head->setObjectName(QStringLiteral("m_plFolderHead"));
-    head->setAutoFillBackground(true);
-    head->setBackgroundRole(QPalette::Button);
-    auto *headLayout = new QHBoxLayout(head);
+    m_plFolderHead = new QWidget;
+    m_plFolderHead->setObjectName(QStringLiteral("m_plFolderHead"));
+    m_plFolderHead->setAutoFillBackground(true);
+    m_plFolderHead->setBackgroundRole(QPalette::Button);
+    auto *headLayout = new QHBoxLayout(m_plFolderHead);
     headLayout->setContentsMargins(6, 2, 2, 2);
     headLayout->addWidget(m_lblFolderHead, 1);
     headLayout->addWidget(m_spbFolderClose);
@@ -110,10 +108,10 @@ void TfrmMain::buildWindow()
     auto *panelLayout = new QVBoxLayout(m_plFolder);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->setSpacing(0);
-    panelLayout->addWidget(head);
+    panelLayout->addWidget(m_plFolderHead);
     panelLayout->addWidget(m_tvFolder, 1);
 
-    m_lvURL = new QTreeWidget;
+    m_lvURL = new ViewTree;
     m_lvURL->setObjectName(QStringLiteral("m_lvURL"));
     m_lvURL->setColumnCount(3);
     m_lvURL->setHeaderLabels({QStringLiteral("标题"), QStringLiteral("网址"), QStringLiteral("备注")});
@@ -123,6 +121,9 @@ void TfrmMain::buildWindow()
     m_lvURL->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_lvURL->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_lvURL->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_lvURL->setDragEnabled(true);
+    m_lvURL->setAcceptDrops(true);
+    m_lvURL->setDropIndicatorShown(false);
     m_lvURL->setContextMenuPolicy(Qt::CustomContextMenu);
     m_lvURL->header()->setSectionsClickable(false);
     m_lvURL->header()->setStretchLastSection(false);
@@ -175,6 +176,8 @@ void TfrmMain::buildWindow()
         m_pmuURL->popup(m_lvURL->viewport()->mapToGlobal(pos));
     });
     connect(m_spbFolderClose, &QToolButton::clicked, this, [this] { m_tbnFolder->setChecked(false); });
+    connect(m_tvFolder, &QTreeWidget::itemChanged, this, &TfrmMain::m_tvFolderEdited);
+    setupMoves();
 
     // The design's client area; the menu bar, tool bar and status bar come on top.
     resize(kDesignClientWidth, kDesignClientHeight + menuBar()->sizeHint().height()
@@ -194,6 +197,10 @@ void TfrmMain::buildMenus()
     m_muiExit = action(QStringLiteral("m_muiExit"), QStringLiteral("退出"));
     m_muiNewURL = action(QStringLiteral("m_muiNewURL"), QStringLiteral("+ 网址..."));
     m_muiNewFolder = action(QStringLiteral("m_muiNewFolder"), QStringLiteral("+ 子目录"));
+    m_muiNewRoot = action(QStringLiteral("m_muiNewRoot"), QStringLiteral("+ 根目录"));
+    m_muiDelete = action(QStringLiteral("m_muiDelete"), QStringLiteral("删除"));
+    m_muiProp = action(QStringLiteral("m_muiProp"), QStringLiteral("属性..."));
+    m_muiMoveto = action(QStringLiteral("m_muiMoveto"), QStringLiteral("移到..."));
     m_muiFolder = action(QStringLiteral("m_muiFolder"), QStringLiteral("文件夹"));
     m_muiToolbar = action(QStringLiteral("m_muiToolbar"), QStringLiteral("工具栏"));
     m_muiStatusbar = action(QStringLiteral("m_muiStatusbar"), QStringLiteral("状态栏"));
@@ -202,12 +209,28 @@ void TfrmMain::buildMenus()
     m_muiChangPwd = action(QStringLiteral("m_muiChangPwd"), QStringLiteral("设置/更改密码..."));
     m_tbnNewURL = action(QStringLiteral("m_tbnNewURL"), QStringLiteral("+ 网址"));
     m_tbnNewFolder = action(QStringLiteral("m_tbnNewFolder"), QStringLiteral("+ 子目录"));
+    m_tbnNewRoot = action(QStringLiteral("m_tbnNewRoot"), QStringLiteral("+ 根目录"));
+    m_tbnDelete = action(QStringLiteral("m_tbnDelete"), QStringLiteral("删除"));
+    m_tbnProp = action(QStringLiteral("m_tbnProp"), QStringLiteral("属性"));
+    m_tbnMoveto = action(QStringLiteral("m_tbnMoveto"), QStringLiteral("移到"));
     m_tbnFolder = action(QStringLiteral("m_tbnFolder"), QStringLiteral("文件夹"));
 
     m_muiNewURL->setShortcut(Qt::Key_F6);
     m_muiNewFolder->setShortcut(Qt::Key_F7);
+    m_muiNewRoot->setShortcut(Qt::Key_F8);
+    m_muiDelete->setShortcut(QKeySequence::Delete);
     m_tbnNewURL->setToolTip(QStringLiteral("创建新网址项目"));
     m_tbnNewFolder->setToolTip(QStringLiteral("创建一个子目录"));
+    m_tbnNewRoot->setToolTip(QStringLiteral("创建一个根目录"));
+    m_tbnDelete->setToolTip(QStringLiteral("删除"));
+    m_tbnProp->setToolTip(QStringLiteral("属性"));
+    m_tbnMoveto->setToolTip(QStringLiteral("移到"));
+    m_tbnNewURL->setIcon(ListImage(0));
+    m_tbnNewFolder->setIcon(style->standardIcon(QStyle::SP_FileDialogNewFolder));
+    m_tbnNewRoot->setIcon(TreeImage(0));
+    m_tbnDelete->setIcon(style->standardIcon(QStyle::SP_TrashIcon));
+    m_tbnProp->setIcon(style->standardIcon(QStyle::SP_FileDialogInfoView));
+    m_tbnMoveto->setIcon(style->standardIcon(QStyle::SP_ArrowForward));
     m_tbnFolder->setToolTip(QStringLiteral("文件夹"));
     m_tbnFolder->setIcon(style->standardIcon(QStyle::SP_DirIcon));
     for (QAction *toggle : {m_muiFolder, m_tbnFolder, m_muiToolbar, m_muiStatusbar, m_muiHide, m_muiTop})
@@ -225,7 +248,14 @@ void TfrmMain::buildMenus()
 
     m_muiEdit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
     m_muiEdit->setObjectName(QStringLiteral("m_muiEdit"));
-    m_muiEdit->menuAction()->setVisible(false);  // its commands arrive with the folder and item operations
+    m_muiEdit->addAction(m_muiNewURL);
+    m_muiEdit->addAction(m_muiNewFolder);
+    m_muiEdit->addAction(m_muiNewRoot);
+    m_muiEdit->addSeparator();
+    m_muiEdit->addAction(m_muiMoveto);
+    m_muiEdit->addAction(m_muiDelete);
+    m_muiEdit->addSeparator();
+    m_muiEdit->addAction(m_muiProp);
 
     m_muiView = menuBar()->addMenu(QStringLiteral("查看(&V)"));
     m_muiView->setObjectName(QStringLiteral("m_muiView"));
@@ -243,11 +273,31 @@ void TfrmMain::buildMenus()
     m_tobButton->setMovable(false);
     m_tobButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_tobButton->setIconSize(QSize(20, 20));
+    m_tobButton->addAction(m_tbnNewURL);
+    m_tobButton->addAction(m_tbnNewFolder);
+    m_tobButton->addAction(m_tbnNewRoot);
+    m_tobButton->addSeparator();
+    m_tobButton->addAction(m_tbnMoveto);
+    m_tobButton->addAction(m_tbnDelete);
+    m_tobButton->addAction(m_tbnProp);
+    m_tobButton->addSeparator();
     m_tobButton->addAction(m_tbnFolder);
 
     connect(m_muiOpen, &QAction::triggered, this, &TfrmMain::m_muiOpenClick);
     connect(m_muiExit, &QAction::triggered, this, &TfrmMain::m_muiExitClick);
     connect(m_muiChangPwd, &QAction::triggered, this, &TfrmMain::m_muiChangPwdClick);
+    for (QAction *a : {m_muiNewURL, m_tbnNewURL})
+        connect(a, &QAction::triggered, this, &TfrmMain::m_muiNewURLClick);
+    for (QAction *a : {m_muiNewFolder, m_tbnNewFolder})
+        connect(a, &QAction::triggered, this, &TfrmMain::m_muiNewFolderClick);
+    for (QAction *a : {m_muiNewRoot, m_tbnNewRoot})
+        connect(a, &QAction::triggered, this, &TfrmMain::m_muiNewRootClick);
+    for (QAction *a : {m_muiDelete, m_tbnDelete})
+        connect(a, &QAction::triggered, this, &TfrmMain::m_muiDeleteClick);
+    for (QAction *a : {m_muiProp, m_tbnProp})
+        connect(a, &QAction::triggered, this, &TfrmMain::m_muiPropClick);
+    for (QAction *a : {m_muiMoveto, m_tbnMoveto})
+        connect(a, &QAction::triggered, this, &TfrmMain::m_muiMovetoClick);
     connect(m_muiFolder, &QAction::toggled, m_tbnFolder, &QAction::setChecked);
     connect(m_tbnFolder, &QAction::toggled, this, [this](bool on) {
         m_muiFolder->setChecked(on);
@@ -276,6 +326,7 @@ void TfrmMain::buildPopups()
     m_pmuURL = new QMenu(this);
     m_pmuURL->setObjectName(QStringLiteral("m_pmuURL"));
     m_pmuiOpen = entry(m_pmuURL, QStringLiteral("m_pmuiOpen"), QStringLiteral("打开"));
+    m_pmuiOpen->setVisible(false);  // shown once addresses can be opened in a browser
     m_pmuURL->addSeparator();
     m_pmuiNewURL = entry(m_pmuURL, QStringLiteral("m_pmuiNewURL"), QStringLiteral("+ 网址..."));
     m_pmuiNewFolder = entry(m_pmuURL, QStringLiteral("m_pmuiNewFolder"), QStringLiteral("+ 目录"));
@@ -284,6 +335,16 @@ void TfrmMain::buildPopups()
     m_pmuiDelete = entry(m_pmuURL, QStringLiteral("m_pmuiDelete"), QStringLiteral("删除"));
     m_pmuURL->addSeparator();
     m_pmuiProp = entry(m_pmuURL, QStringLiteral("m_pmuiProp"), QStringLiteral("属性..."));
+
+    connect(m_pmuiCNewFolder, &QAction::triggered, this, &TfrmMain::m_muiNewFolderClick);
+    connect(m_pmuiCNewRoot, &QAction::triggered, this, &TfrmMain::m_muiNewRootClick);
+    connect(m_pmuiCDelete, &QAction::triggered, this, &TfrmMain::m_muiDeleteClick);
+    connect(m_pmuiCProp, &QAction::triggered, this, &TfrmMain::m_muiPropClick);
+    connect(m_pmuiNewURL, &QAction::triggered, this, &TfrmMain::m_muiNewURLClick);
+    connect(m_pmuiNewFolder, &QAction::triggered, this, &TfrmMain::m_muiNewFolderClick);
+    connect(m_pmuiCpAddr, &QAction::triggered, this, &TfrmMain::m_pmuiCpAddrClick);
+    connect(m_pmuiDelete, &QAction::triggered, this, &TfrmMain::m_muiDeleteClick);
+    connect(m_pmuiProp, &QAction::triggered, this, &TfrmMain::m_muiPropClick);
 }
 
 // ---------------------------------------------------------------------------
@@ -517,7 +578,7 @@ bool TfrmMain::FormClose()
 {
     if (!saveBook())
         return false;
-    m_closedNodeIndex = NodeAbsoluteIndex(m_tvFolder, selectedNode(m_tvFolder));
+    m_closedNodeIndex = NodeAbsoluteIndex(m_tvFolder, selectedNode());
     clearViews();
     FreeAllFolders(m_book);
     return true;
@@ -577,7 +638,7 @@ void TfrmMain::endOfRun()
                 failure = error;
         }
     };
-    const int node = m_closedNodeIndex.value_or(NodeAbsoluteIndex(m_tvFolder, selectedNode(m_tvFolder)));
+    const int node = m_closedNodeIndex.value_or(NodeAbsoluteIndex(m_tvFolder, selectedNode()));
     const QRect frame = frameGeometry();
     const QRect normal = isMinimized() || isMaximized() ? normalGeometry() : geometry();
 
@@ -620,6 +681,17 @@ void TfrmMain::setNewCommandsEnabled(bool enabled)
 {
     for (QAction *command : {m_muiNewURL, m_muiNewFolder, m_tbnNewURL, m_tbnNewFolder})
         command->setEnabled(enabled);
+}
+
+QTreeWidgetItem *TfrmMain::selectedNode() const
+{
+    const QList<QTreeWidgetItem *> selected = m_tvFolder->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.constFirst();
+}
+
+QTreeWidgetItem *TfrmMain::nodeOfRow(const QTreeWidgetItem *folderRow) const
+{
+    return NodeOfFolderRow(m_tvFolder, selectedNode(), folderRow);
 }
 
 void TfrmMain::updateNewCommands()

@@ -50,6 +50,7 @@ public:
 
     // Controls, named as the program's forms name them.
     QWidget *m_plFolder;
+    QWidget *m_plFolderHead;
     QLabel *m_lblFolderHead;
     QToolButton *m_spbFolderClose;
     QSplitter *m_spl1;
@@ -69,6 +70,10 @@ public:
     QAction *m_muiExit;
     QAction *m_muiNewURL;
     QAction *m_muiNewFolder;
+    QAction *m_muiNewRoot;
+    QAction *m_muiDelete;
+    QAction *m_muiProp;
+    QAction *m_muiMoveto;
     QAction *m_muiFolder;
     QAction *m_muiToolbar;
     QAction *m_muiStatusbar;
@@ -77,6 +82,10 @@ public:
     QAction *m_muiChangPwd;
     QAction *m_tbnNewURL;
     QAction *m_tbnNewFolder;
+    QAction *m_tbnNewRoot;
+    QAction *m_tbnDelete;
+    QAction *m_tbnProp;
+    QAction *m_tbnMoveto;
     QAction *m_tbnFolder;
 
     QMenu *m_pmuFolder;
@@ -108,12 +117,40 @@ public slots:
     void m_pmuFolderPopup();
     void m_pmuURLPopup();
 
+    // Folder operations (organise/frmmain_folders.cpp).
+    void m_muiNewFolderClick();
+    void m_muiNewRootClick();
+    void m_tvFolderEdited(QTreeWidgetItem *node, int column);
+    void m_muiPropClick();
+    void m_muiDeleteClick();
+
+    // URL items (organise/frmmain_items.cpp).
+    void m_muiNewURLClick();
+    void m_pmuiCpAddrClick();
+
+    // Moving folders and items (organise/frmmain_moves.cpp).
+    void m_muiMovetoClick();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+public:
+    // The node of the selected folder, or none.
+    QTreeWidgetItem *selectedNode() const;
+    // The node a folder row of the list stands for: the child of the
+    // selected node that holds the row's folder.
+    QTreeWidgetItem *nodeOfRow(const QTreeWidgetItem *folderRow) const;
+    void updateNewCommands();
+    int lastMoveToIndex() const { return m_lastMoveToIndex; }
+    void setLastMoveToIndex(int index) { m_lastMoveToIndex = index; }
+
 private:
     enum class OpenResult { Opened, Refused, Unreadable };
+
+    // Connects the drag and drop handlers of the tree, the list and the
+    // panel head (organise/frmmain_moves.cpp).
+    void setupMoves();
 
     void buildWindow();
     void buildMenus();
@@ -127,7 +164,6 @@ private:
     bool saveBook();
     void endOfRun();
     void setNewCommandsEnabled(bool enabled);
-    void updateNewCommands();
     void clearViews();
     void showSettingsError(const SettingsWriteError &error);
 
