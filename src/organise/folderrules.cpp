@@ -1,0 +1,67 @@
+#include "organise/folderrules.h"
+
+#include <QStringList>
+
+namespace {
+
+const QString &forbiddenChars()
+{
+    static const QString chars = QStringLiteral("\\/:*?\"<>|");
+    return chars;
+}
+
+bool isTrimmed(QChar c)
+{
+    return c.unicode() <= 32;
+}
+
+}  // namespace
+
+QString TrimFolderName(const QString &name)
+{
+    qsizetype begin = 0;
+    qsizetype end = name.size();
+    while (begin < end && isTrimmed(name.at(begin)))
+        ++begin;
+    while (end > begin && isTrimmed(name.at(end - 1)))
+        --end;
+    return name.mid(begin, end - begin);
+}
+
+bool HasForbiddenFolderChar(const QString &name)
+{
+    for (QChar c : name)
+        if (forbiddenChars().contains(c))
+            return true;
+    return false;
+}
+
+FolderNameFault CheckFolderName(const QString &typed)
+{
+    const QString trimmed = TrimFolderName(typed);
+    if (trimmed.isEmpty())
+        return FolderNameFault::Empty;
+    if (trimmed.size() > kMaxFolderNameLength)
+        return FolderNameFault::TooLong;
+    if (HasForbiddenFolderChar(typed))
+        return FolderNameFault::ForbiddenChar;
+    return FolderNameFault::None;
+}
+
+QString ForbiddenFolderCharsMessage()
+{
+    QStringList shown;
+    for (QChar c : forbiddenChars())
+        shown << QString(c);
+    return QStringLiteral("Name cannot contain any of following characters:\n") + shown.join(QLatin1Char(' '));
+}
+
+std::optional<QString> GenerateFolderName(const std::function<bool(const QString &)> &exists)
+{
+    for (int number = 1; number <= kMaxGeneratedFolderNumber; ++number) {
+        const QString candidate = QStringLiteral("NewFolder") + QString::number(number);
+        if (!exists(candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,183 @@
+#include "organise/frmfolder.h"
+
+#include "app/frmmain.h"
+#include "organise/foldercontents.h"
+#include "organise/folderrules.h"
+#include "organise/folderviews.h"
+#include "platform/codepage.h"
+#include "platform/messagebox.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Wide enough for a location several folders deep.
+constexpr int kFieldWidth = 300;
+
+QLineEdit *makeField(QWidget *parent, const char *name, bool readOnly)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(QLatin1String(name));
+    field->setReadOnly(readOnly);
+    field->setFixedWidth(kFieldWidth);
+    if (readOnly) {
+        // Shown on the dialog's own background, so they do not look editable.
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        field->setPalette(palette);
+    }
+    return field;
+}
+
+}  // namespace
+
+QList<QTreeWidgetItem *> SelectedRowsInOrder(QTreeWidget *list)
+{
+    QList<QTreeWidgetItem *> rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->isSelected())
+            rows << list->topLevelItem(i);
+    return rows;
+}
+
+// ---------------------------------------------------------------------------
+// The shared layout
+
+FolderPropertiesDialog::FolderPropertiesDialog(TfrmMain *owner)
+    : QDialog(owner),
+      m_owner(owner)
+{
+    m_edtName = makeField(this, "m_edtName", false);
+    m_edtNote1 = makeField(this, "m_edtNote1", true);
+    m_edtNote2 = makeField(this, "m_edtNote2", true);
+
+    m_btnOK = new QPushButton(QStringLiteral("确定"), this);
+    m_btnOK->setObjectName(QStringLiteral("m_btnOK"));
+    m_btnOK->setDefault(true);
+    m_btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    m_btnCancel->setObjectName(QStringLiteral("m_btnCancel"));
+
+    auto *fields = new QFormLayout;
+    fields->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fields->addRow(QStringLiteral("名称:"), m_edtName);
+    fields->addRow(QStringLiteral("位置:"), m_edtNote1);
+    fields->addRow(QStringLiteral("包含:"), m_edtNote2);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnOK);
+    buttons->addWidget(m_btnCancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void FolderPropertiesDialog::showEvent(QShowEvent *event)
+{
+    // Only the first show fills the fields: a dialog hidden and shown again
+    // with the main window keeps what the user has typed.
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+    QDialog::showEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// TfrmFolder
+
+TfrmFolder::TfrmFolder(TfrmMain *owner)
+    : FolderPropertiesDialog(owner)
+{
+    setWindowTitle(QStringLiteral("文件夹属性"));
+    connect(m_btnOK, &QPushButton::clicked, this, &TfrmFolder::m_btnOKClick);
+    m_edtName->setFocus();
+}
+
+void TfrmFolder::FormShow()
+{
+    // The dialog has not taken the focus yet, so the main window's focus
+    // still tells which view the command came from.
+    m_listMode = m_owner->m_lvURL->hasFocus();
+    QTreeWidgetItem *selected = m_owner->selectedNode();
+    const URLFOLDER_T *folder = nullptr;
+    const QTreeWidgetItem *locationNode = nullptr;
+    if (m_listMode) {
+        const QList<QTreeWidgetItem *> rows = SelectedRowsInOrder(m_owner->m_lvURL);
+        m_row = rows.isEmpty() ? nullptr : rows.constFirst();
+        folder = RowFolder(m_row);
+        locationNode = selected;
+    } else {
+        folder = NodeFolder(selected);
+        locationNode = selected ? selected->parent() : nullptr;
+    }
+    if (!folder)
+        return;
+
+    m_edtName->setText(platform::fromNarrow(folder->name));
+    const QString location = FolderPath(locationNode);
+    m_edtNote1->setText(location.isEmpty() ? QStringLiteral("\\") : location);
+    const FolderCounts counts = CountContents(folder);
+    m_edtNote2->setText(QString::number(counts.items) + QStringLiteral(" URL 项目") + QStringLiteral(" , ")
+                        + QString::number(counts.folders) + QStringLiteral(" 文件夹"));
+    m_edtName->selectAll();
+}
+
+QTreeWidgetItem *TfrmFolder::targetNode() const
+{
+    // By the folder pointer, not by the caption: sibling folders of a loaded
+    // book may share a name.
+    if (m_listMode)
+        return m_owner->nodeOfRow(m_row);
+    return m_owner->selectedNode();
+}
+
+void TfrmFolder::m_btnOKClick()
+{
+    QTreeWidgetItem *node = targetNode();
+    URLFOLDER_T *folder = NodeFolder(node);
+    if (!folder) {
+        reject();
+        return;
+    }
+    const QString typed = m_edtName->text();
+    switch (CheckFolderName(typed)) {
+    case FolderNameFault::Empty:
+        return;
+    case FolderNameFault::TooLong:
+        platform::showError(this, QStringLiteral("名称太长!"));
+        return;
+    case FolderNameFault::ForbiddenChar:
+        platform::showError(this, ForbiddenFolderCharsMessage());
+        return;
+    case FolderNameFault::None:
+        break;
+    }
+    if (SiblingNameExists(m_owner->m_tvFolder, node, typed)) {
+        platform::showError(this, QStringLiteral("名称已经存在！"));
+        return;
+    }
+    if (typed == node->text(0)) {
+        accept();
+        return;
+    }
+
+    // The book first: the tree's change handler then sees nothing to rename.
+    folder->name = platform::toNarrow(typed);
+    node->setText(0, typed);
+    SortTreeLevel(m_owner->m_tvFolder, node->parent());
+    if (m_listMode && m_row)
+        m_row->setText(0, typed);  // the row keeps its place until the next fill
+    accept();
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Folder properties: the name of one folder, where it stands and what it
+// holds. TfrmFolder renames the folder; TfrmMix (frmmix.h) shows the totals
+// of a mixed selection of the item list in the same layout.
+
+#include <QDialog>
+
+#include <QList>
+
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TfrmMain;
+
+// The selected rows of a list in display order (selectedItems() gives them
+// in the order they were selected).
+QList<QTreeWidgetItem *> SelectedRowsInOrder(QTreeWidget *list);
+
+// The layout both property dialogs share: the name, the location and the
+// contents, and OK and Cancel at the bottom right.
+class FolderPropertiesDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit FolderPropertiesDialog(TfrmMain *owner);
+
+    QLineEdit *m_edtName;
+    QLineEdit *m_edtNote1;  // location, read-only
+    QLineEdit *m_edtNote2;  // contents, read-only
+    QPushButton *m_btnOK;
+    QPushButton *m_btnCancel;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    // Fills the fields; runs once, when the dialog is first shown.
+    virtual void FormShow() = 0;
+
+    TfrmMain *m_owner;
+
+private:
+    bool m_shown = false;
+};
+
+class TfrmFolder : public FolderPropertiesDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmFolder(TfrmMain *owner);
+
+    // Set at show time when the owner's item list has the keyboard focus: the
+    // folder is then the one of the list's first selected row, otherwise the
+    // one of the tree's selected node.
+    bool listMode() const { return m_listMode; }
+
+public slots:
+    void m_btnOKClick();
+
+protected:
+    void FormShow() override;
+
+private:
+    // The node of the folder being renamed; none when there is no folder.
+    QTreeWidgetItem *targetNode() const;
+
+    bool m_listMode = false;
+    QTreeWidgetItem *m_row = nullptr;  // list mode: the first selected row
+};

@@ -1,0 +1,37 @@
+#include "organise/frmmix.h"
+
+#include "app/frmmain.h"
+#include "organise/foldercontents.h"
+#include "organise/folderviews.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+TfrmMix::TfrmMix(TfrmMain *owner)
+    : FolderPropertiesDialog(owner)
+{
+    setWindowTitle(QStringLiteral("属性"));
+    m_edtName->setEnabled(false);
+    connect(m_btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    m_btnOK->setFocus();
+}
+
+void TfrmMix::FormShow()
+{
+    int items = 0;
+    int folders = 0;
+    for (const QTreeWidgetItem *row : m_owner->m_lvURL->selectedItems()) {
+        if (const URLFOLDER_T *folder = RowFolder(row)) {
+            const FolderCounts counts = CountContents(folder);
+            folders += 1 + counts.folders;
+            items += counts.items;
+        } else if (RowItem(row)) {
+            ++items;
+        }
+    }
+    const QString location = FolderPath(m_owner->selectedNode());
+    m_edtNote1->setText(location.isEmpty() ? QStringLiteral("\\") : location);
+    m_edtNote2->setText(QString::number(items) + QStringLiteral(" URL item(s)") + QStringLiteral(" , ")
+                        + QString::number(folders) + QStringLiteral(" Folder(s)"));
+}
