@@ -1,6 +1,7 @@
 #include "store/urlbook.h"
 
 #include <utility>
+#include <vector>
 
 URLBOOK_T::~URLBOOK_T()
 {
@@ -28,14 +29,20 @@ URLBOOK_T &URLBOOK_T::operator=(URLBOOK_T &&other) noexcept
 
 void FreeFolderContents(URLFOLDER_T *folder)
 {
-    for (URLFOLDER_T *sub : folder->folders) {
-        FreeFolderContents(sub);
-        delete sub;
-    }
+    // Iterative, so that no depth of nesting can exhaust the stack.
+    std::vector<URLFOLDER_T *> pending(folder->folders.begin(), folder->folders.end());
     folder->folders.clear();
     for (URLITEM_T *item : folder->items)
         delete item;
     folder->items.clear();
+    while (!pending.empty()) {
+        URLFOLDER_T *sub = pending.back();
+        pending.pop_back();
+        pending.insert(pending.end(), sub->folders.begin(), sub->folders.end());
+        for (URLITEM_T *item : sub->items)
+            delete item;
+        delete sub;
+    }
 }
 
 void FreeAllFolders(URLBOOK_T &book)
