@@ -126,6 +126,8 @@ public slots:
 
     // URL items (organise/frmmain_items.cpp).
     void m_muiNewURLClick();
+    // Opens the item dialog in edit mode for the selected item rows.
+    void m_muiEditURLClick();
     void m_pmuiCpAddrClick();
 
     // Moving folders and items (organise/frmmain_moves.cpp).
