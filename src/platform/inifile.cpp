@@ -216,20 +216,17 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
     return value(section, key).value_or(defaultValue);
 }
 
-QStringList IniFile::keys(const QString &section) const
+namespace {
+
+// The names of the lines [first, end) of one kind, each once whatever its
+// letter case, in file order.
+QStringList distinctNames(const Document &doc, qsizetype first, qsizetype end, Kind kind)
 {
     QStringList names;
-    const std::optional<Document> doc = load(m_path);
-    if (!doc)
-        return names;
-    const qsizetype header = doc->findSection(trimBlanks(section));
-    if (header < 0)
-        return names;
     QSet<QString> seen;
-    const qsizetype end = doc->sectionEnd(header);
-    for (qsizetype i = header + 1; i < end; ++i) {
-        const Line &line = doc->at(i);
-        if (line.kind != Kind::Key)
+    for (qsizetype i = first; i < end; ++i) {
+        const Line &line = doc.at(i);
+        if (line.kind != kind || line.name.isEmpty())
             continue;
         const QString folded = line.name.toCaseFolded();
         if (!seen.contains(folded)) {
@@ -240,23 +237,25 @@ QStringList IniFile::keys(const QString &section) const
     return names;
 }
 
-QStringList IniFile::sections() const
+}  // namespace
+
+QStringList IniFile::keys(const QString &section) const
 {
-    QStringList names;
     const std::optional<Document> doc = load(m_path);
     if (!doc)
-        return names;
-    QSet<QString> seen;
-    for (const Line &line : doc->lines) {
-        if (line.kind != Kind::Section || line.name.isEmpty())
-            continue;
-        const QString folded = line.name.toCaseFolded();
-        if (!seen.contains(folded)) {
-            seen.insert(folded);
-            names.append(line.name);
-        }
-    }
-    return names;
+        return {};
+    const qsizetype header = doc->findSection(trimBlanks(section));
+    if (header < 0)
+        return {};
+    return distinctNames(*doc, header + 1, doc->sectionEnd(header), Kind::Key);
+}
+
+QStringList IniFile::sections() const
+{
+    const std::optional<Document> doc = load(m_path);
+    if (!doc)
+        return {};
+    return distinctNames(*doc, 0, doc->count(), Kind::Section);
 }
 
 bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
