@@ -132,6 +132,20 @@ public slots:
 
     // Moving folders and items (organise/frmmain_moves.cpp).
     void m_muiMovetoClick();
+    // Drags and drops, by the view the drag came from (`source`) and the
+    // node or row under the pointer (`target`, null over empty space). The
+    // DragOver handlers decide, the DragDrop handlers check again and move.
+    bool m_tvFolderDragOver(QWidget *source, QTreeWidgetItem *target);
+    void m_tvFolderDragDrop(QWidget *source, QTreeWidgetItem *target);
+    bool m_lvURLDragOver(QWidget *source, QTreeWidgetItem *target);
+    void m_lvURLDragDrop(QWidget *source, QTreeWidgetItem *target);
+    // The folder panel's head turns sky blue while a node is dragged over it
+    // and gets its colour back on leave and on drop.
+    bool m_plFolderHeadDragOver(QWidget *source);
+    void m_plFolderHeadDragLeave();
+    void m_plFolderHeadDragDrop(QWidget *source);
+    // Starts a drag of the selected rows, pictured differently for several.
+    void m_lvURLStartDrag(Qt::DropActions actions);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,0 +1,167 @@
+// The book's side of moves: descendants, the order of the checks, the
+// messages and the pointer moves between lists.
+#include "organise/moverules.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+URLFOLDER_T *addFolder(FolderList &list, const std::string &name)
+{
+    auto *folder = new URLFOLDER_T{name, {}, {}};
+    list.push_back(folder);
+    return folder;
+}
+
+URLITEM_T *addItem(URLFOLDER_T *folder, const std::string &title)
+{
+    auto *item = new URLITEM_T{title, "http://x/", ""};
+    folder->items.push_back(item);
+    return item;
+}
+
+// Roots A and E; A holds B (holding C, holding D) and X.
+class MoveRulesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        a = addFolder(book.folders, "A");
+        b = addFolder(a->folders, "B");
+        c = addFolder(b->folders, "C");
+        d = addFolder(c->folders, "D");
+        x = addFolder(a->folders, "X");
+        e = addFolder(book.folders, "E");
+    }
+
+    URLBOOK_T book;  // frees every folder and item at the end
+    URLFOLDER_T *a, *b, *c, *d, *x, *e;
+};
+
+}  // namespace
+
+TEST_F(MoveRulesTest, DescendantsAtEveryDepthButNotItselfOrOthers)
+{
+    const struct {
+        URLFOLDER_T *folder;
+        URLFOLDER_T *other;
+        bool below;
+    } cases[] = {
+        {a, b, true},   {a, d, true},    {b, d, true},      {a, a, false},     {b, a, false},
+        {b, x, false},  {a, e, false},   {d, c, false},     {nullptr, a, false}, {a, nullptr, false},
+    };
+    for (const auto &t : cases)
+        EXPECT_EQ(IsDescendant(t.folder, t.other), t.below)
+            << (t.folder ? t.folder->name : "null") << " / " << (t.other ? t.other->name : "null");
+}
+
+TEST_F(MoveRulesTest, DescendantCheckSurvivesAVeryDeepBook)
+{
+    URLFOLDER_T *deepest = d;
+    for (int level = 0; level < 100000; ++level)
+        deepest = addFolder(deepest->folders, "n");
+    EXPECT_TRUE(IsDescendant(a, deepest));
+    EXPECT_FALSE(IsDescendant(deepest, a));
+}
+
+TEST_F(MoveRulesTest, FolderMoveChecksBelowThenSameThenName)
+{
+    // C holds a folder named C: the checks before the name check win.
+    addFolder(c->folders, "C");
+    addFolder(e->folders, "B");
+    const struct {
+        URLFOLDER_T *folder;
+        URLFOLDER_T *destination;
+        FolderMoveVerdict verdict;
+    } cases[] = {
+        {b, d, FolderMoveVerdict::BelowItself},
+        {b, c, FolderMoveVerdict::BelowItself},
+        {c, c, FolderMoveVerdict::SameFolder},
+        {b, e, FolderMoveVerdict::NameClash},
+        {b, a, FolderMoveVerdict::NameClash},  // its own parent holds that name: itself
+        {x, e, FolderMoveVerdict::Allowed},
+        {c, a, FolderMoveVerdict::Allowed},    // up the tree
+        {nullptr, e, FolderMoveVerdict::SameFolder},
+        {x, nullptr, FolderMoveVerdict::SameFolder},
+    };
+    for (const auto &t : cases)
+        EXPECT_EQ(CheckFolderMove(t.folder, t.destination), t.verdict)
+            << (t.folder ? t.folder->name : "null") << " -> " << (t.destination ? t.destination->name : "null");
+}
+
+TEST_F(MoveRulesTest, NamesCompareExactly)
+{
+    EXPECT_TRUE(FolderNameExists(a->folders, "B"));
+    EXPECT_FALSE(FolderNameExists(a->folders, "b"));
+    EXPECT_FALSE(FolderNameExists(a->folders, "B "));
+    EXPECT_FALSE(FolderNameExists(d->folders, "B"));
+}
+
+TEST_F(MoveRulesTest, TreeDropRefusesItselfItsParentAndBelow)
+{
+    const struct {
+        URLFOLDER_T *folder;
+        URLFOLDER_T *parent;
+        URLFOLDER_T *target;
+        bool allowed;
+    } cases[] = {
+        {b, a, b, false},       {b, a, a, false},  {b, a, c, false}, {b, a, d, false},
+        {b, a, x, true},        {b, a, e, true},   {a, nullptr, e, true},
+        {a, nullptr, d, false}, {b, a, nullptr, false},
+    };
+    for (const auto &t : cases)
+        EXPECT_EQ(FolderDropAllowed(t.folder, t.parent, t.target), t.allowed)
+            << t.folder->name << " -> " << (t.target ? t.target->name : "null");
+}
+
+TEST(MoveMessages, DragAndDialogWordings)
+{
+    using V = FolderMoveVerdict;
+    const QString name = QStringLiteral("工作");
+    EXPECT_EQ(FolderMoveMessage(V::BelowItself, name, MoveWording::DragAndDrop), "不能移动到这个文件夹！");
+    EXPECT_EQ(FolderMoveMessage(V::BelowItself, name, MoveWording::MoveToDialog), "Can not move to this folder!");
+    EXPECT_EQ(FolderMoveMessage(V::SameFolder, name, MoveWording::DragAndDrop), "Can not move '工作', same folder!");
+    EXPECT_EQ(FolderMoveMessage(V::SameFolder, name, MoveWording::MoveToDialog), "Can not move '工作', same folder!");
+    EXPECT_EQ(FolderMoveMessage(V::NameClash, name, MoveWording::DragAndDrop), "名称已经存在，无法移动！");
+    EXPECT_EQ(FolderMoveMessage(V::NameClash, name, MoveWording::MoveToDialog), "The name has existed, can not move!");
+    EXPECT_TRUE(FolderMoveMessage(V::Allowed, name, MoveWording::DragAndDrop).isEmpty());
+}
+
+TEST_F(MoveRulesTest, FolderPointerMovesToTheEndWithItsContents)
+{
+    ASSERT_TRUE(MoveFolderPointer(a->folders, e->folders, b));
+    EXPECT_EQ(a->folders, (FolderList{x}));
+    EXPECT_EQ(e->folders, (FolderList{b}));
+    EXPECT_EQ(b->folders, (FolderList{c}));
+
+    // Onto the root list, after the roots already there.
+    ASSERT_TRUE(MoveFolderPointer(e->folders, book.folders, b));
+    EXPECT_EQ(book.folders, (FolderList{a, e, b}));
+    EXPECT_TRUE(e->folders.empty());
+
+    // A list that does not hold the folder changes nothing.
+    EXPECT_FALSE(MoveFolderPointer(a->folders, e->folders, c));
+    EXPECT_EQ(a->folders, (FolderList{x}));
+    EXPECT_TRUE(e->folders.empty());
+}
+
+TEST_F(MoveRulesTest, ItemPointersMoveInTheOrderGiven)
+{
+    URLITEM_T *one = addItem(a, "one");
+    URLITEM_T *two = addItem(a, "two");
+    URLITEM_T *three = addItem(a, "three");
+    URLITEM_T *kept = addItem(e, "kept");
+    URLITEM_T *elsewhere = addItem(b, "elsewhere");
+
+    // Listed order, not the source's; a stranger and a repeat are skipped.
+    EXPECT_EQ(MoveItemPointers(a->items, e->items, {three, elsewhere, one, three}), 2);
+    EXPECT_EQ(a->items, (ItemList{two}));
+    EXPECT_EQ(e->items, (ItemList{kept, three, one}));
+    EXPECT_EQ(b->items, (ItemList{elsewhere}));
+
+    EXPECT_TRUE(MoveItemPointer(a->items, e->items, two));
+    EXPECT_FALSE(MoveItemPointer(a->items, e->items, two));
+    EXPECT_EQ(e->items, (ItemList{kept, three, one, two}));
+    EXPECT_TRUE(a->items.empty());
+}
