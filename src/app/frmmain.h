@@ -152,6 +152,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 public:
+    // Whether `view` has the keyboard focus of this window: the control that
+    // has it now, or gets it back when the window is active again.
+    bool isFocused(const QWidget *view) const { return focusWidget() == view; }
     // The node of the selected folder, or none.
     QTreeWidgetItem *selectedNode() const;
     // The node a folder row of the list stands for: the child of the

@@ -109,7 +109,7 @@ void TfrmFolder::FormShow()
 {
     // The dialog has not taken the focus yet, so the main window's focus
     // still tells which view the command came from.
-    m_listMode = m_owner->m_lvURL->hasFocus();
+    m_listMode = m_owner->isFocused(m_owner->m_lvURL);
     QTreeWidgetItem *selected = m_owner->selectedNode();
     const URLFOLDER_T *folder = nullptr;
     const QTreeWidgetItem *locationNode = nullptr;

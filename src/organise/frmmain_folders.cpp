@@ -107,7 +107,7 @@ void TfrmMain::m_tvFolderEdited(QTreeWidgetItem *node, int column)
 void TfrmMain::m_muiPropClick()
 {
     const QList<QTreeWidgetItem *> rows = SelectedRowsInOrder(m_lvURL);
-    if (m_lvURL->hasFocus() && !rows.isEmpty()) {
+    if (isFocused(m_lvURL) && !rows.isEmpty()) {
         const bool anyFolder = std::any_of(rows.cbegin(), rows.cend(), IsFolderRow);
         const bool anyItem = !std::all_of(rows.cbegin(), rows.cend(), IsFolderRow);
         if (anyFolder && anyItem) {
@@ -122,7 +122,7 @@ void TfrmMain::m_muiPropClick()
         } else {
             m_muiEditURLClick();
         }
-    } else if (m_tvFolder->hasFocus() && selectedNode()) {
+    } else if (isFocused(m_tvFolder) && selectedNode()) {
         TfrmFolder dialog(this);
         dialog.exec();
     }
@@ -130,7 +130,7 @@ void TfrmMain::m_muiPropClick()
 
 void TfrmMain::m_muiDeleteClick()
 {
-    if (QTreeWidgetItem *node = selectedNode(); node && m_tvFolder->hasFocus()) {
+    if (QTreeWidgetItem *node = selectedNode(); node && isFocused(m_tvFolder)) {
         if (!platform::askYesNo(this, QStringLiteral("Are you sure to delete the selected category and all its contents ?")))
             return;
         URLFOLDER_T *folder = NodeFolder(node);
@@ -149,7 +149,7 @@ void TfrmMain::m_muiDeleteClick()
     }
 
     const QList<QTreeWidgetItem *> rows = SelectedRowsInOrder(m_lvURL);
-    if (m_lvURL->hasFocus() && !rows.isEmpty()) {
+    if (isFocused(m_lvURL) && !rows.isEmpty()) {
         if (!platform::askYesNo(this, QStringLiteral("Are you sure to delete the selected item(s) ?")))
             return;
         QTreeWidgetItem *selected = selectedNode();

@@ -289,7 +289,7 @@ void TfrmMain::m_plFolderHeadDragDrop(QWidget *source)
 
 void TfrmMain::m_muiMovetoClick()
 {
-    if (!m_lvURL->hasFocus() || m_lvURL->selectedItems().isEmpty())
+    if (!isFocused(m_lvURL) || m_lvURL->selectedItems().isEmpty())
         return;
     TfrmMoveTo dialog(this);
     dialog.exec();

@@ -27,7 +27,7 @@ void TfrmMain::m_lvURLMouseDown(QTreeWidgetItem *rowUnderMouse)
 
 void TfrmMain::m_pmuFolderPopup()
 {
-    const bool onNode = m_tvFolder->hasFocus() && !m_tvFolder->selectedItems().isEmpty();
+    const bool onNode = isFocused(m_tvFolder) && !m_tvFolder->selectedItems().isEmpty();
     m_pmuiCNewFolder->setEnabled(onNode);
     m_pmuiCDelete->setEnabled(onNode);
     m_pmuiCProp->setEnabled(onNode);
@@ -37,7 +37,7 @@ void TfrmMain::m_pmuFolderPopup()
 void TfrmMain::m_pmuURLPopup()
 {
     const QList<QTreeWidgetItem *> rows = m_lvURL->selectedItems();
-    const bool onRows = m_lvURL->hasFocus() && !rows.isEmpty();
+    const bool onRows = isFocused(m_lvURL) && !rows.isEmpty();
     const bool anyFolderRow = std::any_of(rows.cbegin(), rows.cend(), IsFolderRow);
     m_pmuiProp->setEnabled(onRows);
     m_pmuiDelete->setEnabled(onRows);

@@ -419,3 +419,46 @@ TEST_F(MainWindowTest, SwitchingSavesFirstAndReplacesOnlyWhatWasAccepted)
     EXPECT_EQ(testutil::readAll(path("record.LKB")), kEmptyBook);
     EXPECT_EQ(settings().readString(SETTINGS, DATAFILE, QString()), path("record.LKB"));
 }
+
+TEST_F(MainWindowTest, PopupEntriesFollowTheFocusedViewAndTheSelection)
+{
+    writeBook(path("Record.LKB"), sampleBook);
+    settings().writeInteger(FORM, NODE, 1);  // b: rows y, z, "in b"
+    auto window = start();
+    QTreeWidget *list = window->m_lvURL;
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+
+    // The window need not be active: what counts is which view holds its
+    // keyboard focus.
+    window->m_tvFolder->setFocus();
+    window->m_pmuFolderPopup();
+    EXPECT_TRUE(window->m_pmuiCDelete->isEnabled());
+    window->m_pmuURLPopup();
+    EXPECT_FALSE(window->m_pmuiDelete->isEnabled());
+    EXPECT_TRUE(window->m_pmuiNewURL->isEnabled());
+
+    list->setFocus();
+    window->m_pmuFolderPopup();
+    EXPECT_FALSE(window->m_pmuiCProp->isEnabled());
+    EXPECT_TRUE(window->m_pmuiCNewRoot->isEnabled());
+
+    const struct {
+        QList<int> rows;  // 0, 1: folder rows y, z; 2: the item
+        bool copy, prop;
+    } cases[] = {
+        {{}, false, false},
+        {{2}, true, true},
+        {{0}, false, true},
+        {{0, 2}, false, true},
+        {{1, 2}, false, true},
+    };
+    for (const auto &c : cases) {
+        list->clearSelection();
+        for (int row : c.rows)
+            list->topLevelItem(row)->setSelected(true);
+        window->m_pmuURLPopup();
+        EXPECT_EQ(window->m_pmuiCpAddr->isEnabled(), c.copy);
+        EXPECT_EQ(window->m_pmuiProp->isEnabled(), c.prop);
+        EXPECT_EQ(window->m_pmuiDelete->isEnabled(), c.prop);
+    }
+}
