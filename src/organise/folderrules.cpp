@@ -10,23 +10,7 @@ const QString &forbiddenChars()
     return chars;
 }
 
-bool isTrimmed(QChar c)
-{
-    return c.unicode() <= 32;
-}
-
 }  // namespace
-
-QString TrimFolderName(const QString &name)
-{
-    qsizetype begin = 0;
-    qsizetype end = name.size();
-    while (begin < end && isTrimmed(name.at(begin)))
-        ++begin;
-    while (end > begin && isTrimmed(name.at(end - 1)))
-        --end;
-    return name.mid(begin, end - begin);
-}
 
 bool HasForbiddenFolderChar(const QString &name)
 {
@@ -38,7 +22,7 @@ bool HasForbiddenFolderChar(const QString &name)
 
 FolderNameFault CheckFolderName(const QString &typed)
 {
-    const QString trimmed = TrimFolderName(typed);
+    const QString trimmed = TrimBlanks(typed);
     if (trimmed.isEmpty())
         return FolderNameFault::Empty;
     if (trimmed.size() > kMaxFolderNameLength)

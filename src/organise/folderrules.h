@@ -5,6 +5,8 @@
 // messages. Whether a sibling already carries the name needs the tree, so
 // that test stays with the callers (SiblingNameExists in folderviews.h).
 
+#include "organise/trimming.h"
+
 #include <QString>
 
 #include <functional>
@@ -23,9 +25,6 @@ enum class FolderNameFault {
     ForbiddenChar,   // one of \ / : * ? " < > | anywhere in the text as typed
 };
 
-// Removes blanks and control characters (every character up to code 32) at
-// both ends. Unlike QString::trimmed it keeps other Unicode spaces.
-QString TrimFolderName(const QString &name);
 
 bool HasForbiddenFolderChar(const QString &name);
 

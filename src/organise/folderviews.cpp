@@ -429,3 +429,14 @@ QString ListPressStatusText(QTreeWidget *list, const QTreeWidgetItem *rowUnderMo
         return SelectionCountText(1);
     return ItemCountText(list->topLevelItemCount());
 }
+
+QList<QTreeWidgetItem *> SelectedRows(const QTreeWidget *list)
+{
+    QList<QTreeWidgetItem *> rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = list->topLevelItem(i);
+        if (row->isSelected())
+            rows.append(row);
+    }
+    return rows;
+}

@@ -141,3 +141,7 @@ QString SelectionCountText(int rows);  // "<rows> 个项目选择"
 // item row, its address; else on a folder row, "1 个项目选择"; else the number
 // of rows.
 QString ListPressStatusText(QTreeWidget *list, const QTreeWidgetItem *rowUnderMouse);
+
+// The selected rows of a list in display order (selectedItems() gives them
+// in the order they were selected); commands act on the first of them.
+QList<QTreeWidgetItem *> SelectedRows(const QTreeWidget *list);

@@ -37,15 +37,6 @@ QLineEdit *makeField(QWidget *parent, const char *name, bool readOnly)
 
 }  // namespace
 
-QList<QTreeWidgetItem *> SelectedRowsInOrder(QTreeWidget *list)
-{
-    QList<QTreeWidgetItem *> rows;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (list->topLevelItem(i)->isSelected())
-            rows << list->topLevelItem(i);
-    return rows;
-}
-
 // ---------------------------------------------------------------------------
 // The shared layout
 
@@ -114,7 +105,7 @@ void TfrmFolder::FormShow()
     const URLFOLDER_T *folder = nullptr;
     const QTreeWidgetItem *locationNode = nullptr;
     if (m_listMode) {
-        const QList<QTreeWidgetItem *> rows = SelectedRowsInOrder(m_owner->m_lvURL);
+        const QList<QTreeWidgetItem *> rows = SelectedRows(m_owner->m_lvURL);
         m_row = rows.isEmpty() ? nullptr : rows.constFirst();
         folder = RowFolder(m_row);
         locationNode = selected;

@@ -13,10 +13,6 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TfrmMain;
 
-// The selected rows of a list in display order (selectedItems() gives them
-// in the order they were selected).
-QList<QTreeWidgetItem *> SelectedRowsInOrder(QTreeWidget *list);
-
 // The layout both property dialogs share: the name, the location and the
 // contents, and OK and Cancel at the bottom right.
 class FolderPropertiesDialog : public QDialog {

@@ -106,7 +106,7 @@ void TfrmMain::m_tvFolderEdited(QTreeWidgetItem *node, int column)
 
 void TfrmMain::m_muiPropClick()
 {
-    const QList<QTreeWidgetItem *> rows = SelectedRowsInOrder(m_lvURL);
+    const QList<QTreeWidgetItem *> rows = SelectedRows(m_lvURL);
     if (isFocused(m_lvURL) && !rows.isEmpty()) {
         const bool anyFolder = std::any_of(rows.cbegin(), rows.cend(), IsFolderRow);
         const bool anyItem = !std::all_of(rows.cbegin(), rows.cend(), IsFolderRow);
@@ -148,7 +148,7 @@ void TfrmMain::m_muiDeleteClick()
         return;
     }
 
-    const QList<QTreeWidgetItem *> rows = SelectedRowsInOrder(m_lvURL);
+    const QList<QTreeWidgetItem *> rows = SelectedRows(m_lvURL);
     if (isFocused(m_lvURL) && !rows.isEmpty()) {
         if (!platform::askYesNo(this, QStringLiteral("Are you sure to delete the selected item(s) ?")))
             return;

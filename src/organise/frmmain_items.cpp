@@ -18,7 +18,7 @@ void TfrmMain::m_muiNewURLClick()
 
 void TfrmMain::m_muiEditURLClick()
 {
-    const QList<QTreeWidgetItem *> rows = TfrmURL::SelectedRows(m_lvURL);
+    const QList<QTreeWidgetItem *> rows = SelectedRows(m_lvURL);
     if (rows.isEmpty() || std::any_of(rows.cbegin(), rows.cend(), IsFolderRow))
         return;
     TfrmURL dialog(this);
@@ -28,7 +28,7 @@ void TfrmMain::m_muiEditURLClick()
 
 void TfrmMain::m_pmuiCpAddrClick()
 {
-    const QList<QTreeWidgetItem *> rows = TfrmURL::SelectedRows(m_lvURL);
+    const QList<QTreeWidgetItem *> rows = SelectedRows(m_lvURL);
     const URLITEM_T *item = rows.isEmpty() ? nullptr : RowItem(rows.constFirst());
     if (!item)
         return;

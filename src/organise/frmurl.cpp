@@ -185,17 +185,6 @@ TfrmURL::TfrmURL(TfrmMain *owner) : QDialog(owner), m_main(owner)
     m_edtTitle->setFocus();
 }
 
-QList<QTreeWidgetItem *> TfrmURL::SelectedRows(const QTreeWidget *list)
-{
-    QList<QTreeWidgetItem *> rows;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *row = list->topLevelItem(i);
-        if (row->isSelected())
-            rows.append(row);
-    }
-    return rows;
-}
-
 void TfrmURL::setAddress(const QString &address)
 {
     fillLine(m_edtAddress, kAddressLimit, address);

@@ -38,9 +38,6 @@ public:
     void setAddress(const QString &address);
     bool editMode() const { return m_editMode; }
 
-    // The selected rows of `list` in display order; the first of them is the
-    // one that edit and copy-address commands act on.
-    static QList<QTreeWidgetItem *> SelectedRows(const QTreeWidget *list);
 
     QLabel *m_lblTitle;
     QLabel *m_lblAddress;

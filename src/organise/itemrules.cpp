@@ -2,11 +2,6 @@
 
 namespace {
 
-bool isBlank(QChar c)
-{
-    return c.unicode() <= 32;
-}
-
 bool isLineBreak(QChar c)
 {
     return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QChar::ParagraphSeparator
@@ -33,17 +28,6 @@ int weightAt(const QString &text, qsizetype i, qsizetype step)
 }
 
 }  // namespace
-
-QString TrimBlanks(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 QString RemarkForBook(const QString &memoText)
 {

@@ -2,12 +2,11 @@
 // Rules for the fields of a URL item as the item dialog stores them, apart
 // from any window.
 
+#include "organise/trimming.h"
+
 #include <QString>
 #include <QStringList>
 
-// `text` without the characters up to code 32 (blanks, tabs, line breaks and
-// other control characters) at either end. Characters inside are kept.
-QString TrimBlanks(const QString &text);
 
 // The remark as the book keeps it: every line break of the memo text (line
 // feed, carriage return, CR LF, and the paragraph and line separators of a

@@ -49,10 +49,10 @@ TEST(FolderRules, EachForbiddenCharacterIsRefused)
 
 TEST(FolderRules, TrimRemovesBlanksAndControlCharactersAtBothEndsOnly)
 {
-    EXPECT_EQ(TrimFolderName(QStringLiteral("\x01\x1f  a b\t\r\n ")), QStringLiteral("a b"));
-    EXPECT_EQ(TrimFolderName(QStringLiteral("a\tb")), QStringLiteral("a\tb"));
-    EXPECT_EQ(TrimFolderName(QStringLiteral("\x7f" "a")), QStringLiteral("\x7f" "a"));
-    EXPECT_EQ(TrimFolderName(QString()), QString());
+    EXPECT_EQ(TrimBlanks(QStringLiteral("\x01\x1f  a b\t\r\n ")), QStringLiteral("a b"));
+    EXPECT_EQ(TrimBlanks(QStringLiteral("a\tb")), QStringLiteral("a\tb"));
+    EXPECT_EQ(TrimBlanks(QStringLiteral("\x7f" "a")), QStringLiteral("\x7f" "a"));
+    EXPECT_EQ(TrimBlanks(QString()), QString());
 }
 
 TEST(FolderRules, ForbiddenCharactersMessage)
