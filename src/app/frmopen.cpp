@@ -3,6 +3,7 @@
 #include "app/frmmain.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
+#include "platform/dialogbuttons.h"
 
 #include <QFileInfo>
 #include <QFormLayout>
@@ -43,16 +44,8 @@ TfrmOpen::TfrmOpen(TfrmMain *owner) : QDialog(owner), m_main(owner)
     group->addWidget(note);
     group->addLayout(pick);
 
-    m_btnOK = new QPushButton(QStringLiteral("确定"));
-    m_btnOK->setObjectName(QStringLiteral("m_btnOK"));
-    m_btnOK->setDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("取消"));
-    m_btnCancel->setObjectName(QStringLiteral("m_btnCancel"));
-    m_btnCancel->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_btnOK);
-    buttons->addWidget(m_btnCancel);
+    QHBoxLayout *buttons = OkCancelRow(this, m_btnOK, QStringLiteral("m_btnOK"), m_btnCancel,
+                                       QStringLiteral("m_btnCancel"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(current);
@@ -63,7 +56,6 @@ TfrmOpen::TfrmOpen(TfrmMain *owner) : QDialog(owner), m_main(owner)
 
     connect(m_btnOpen, &QPushButton::clicked, this, &TfrmOpen::m_btnOpenClick);
     connect(m_btnOK, &QPushButton::clicked, this, &TfrmOpen::m_btnOKClick);
-    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfrmOpen::showEvent(QShowEvent *event)

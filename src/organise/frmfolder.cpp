@@ -6,6 +6,7 @@
 #include "organise/folderviews.h"
 #include "platform/codepage.h"
 #include "platform/messagebox.h"
+#include "platform/dialogbuttons.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -48,30 +49,20 @@ FolderPropertiesDialog::FolderPropertiesDialog(TfrmMain *owner)
     m_edtNote1 = makeField(this, "m_edtNote1", true);
     m_edtNote2 = makeField(this, "m_edtNote2", true);
 
-    m_btnOK = new QPushButton(QStringLiteral("确定"), this);
-    m_btnOK->setObjectName(QStringLiteral("m_btnOK"));
-    m_btnOK->setDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    m_btnCancel->setObjectName(QStringLiteral("m_btnCancel"));
-
     auto *fields = new QFormLayout;
     fields->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     fields->addRow(QStringLiteral("名称:"), m_edtName);
     fields->addRow(QStringLiteral("位置:"), m_edtNote1);
     fields->addRow(QStringLiteral("包含:"), m_edtNote2);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_btnOK);
-    buttons->addWidget(m_btnCancel);
+    QHBoxLayout *buttons = OkCancelRow(this, m_btnOK, QStringLiteral("m_btnOK"), m_btnCancel,
+                                       QStringLiteral("m_btnCancel"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addSpacing(8);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void FolderPropertiesDialog::showEvent(QShowEvent *event)

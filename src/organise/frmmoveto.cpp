@@ -3,6 +3,7 @@
 #include "app/frmmain.h"
 #include "organise/folderviews.h"
 #include "platform/messagebox.h"
+#include "platform/dialogbuttons.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -73,16 +74,8 @@ TfrmMoveTo::TfrmMoveTo(TfrmMain *owner)
     m_tvFolder->header()->setStretchLastSection(false);
     m_lblNote->setBuddy(m_tvFolder);
 
-    m_btnOK = new QPushButton(QStringLiteral("确定"), this);
-    m_btnOK->setObjectName(QStringLiteral("m_btnOK"));
-    m_btnOK->setDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    m_btnCancel->setObjectName(QStringLiteral("m_btnCancel"));
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_btnOK);
-    buttons->addWidget(m_btnCancel);
+    QHBoxLayout *buttons = OkCancelRow(this, m_btnOK, QStringLiteral("m_btnOK"), m_btnCancel,
+                                       QStringLiteral("m_btnCancel"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_lblNote);
@@ -93,7 +86,6 @@ TfrmMoveTo::TfrmMoveTo(TfrmMain *owner)
         m_btnOKClick();
         accept();
     });
-    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     // A double-click on a folder chooses it, as the OK button does.
     connect(m_tvFolder, &QTreeWidget::itemActivated, m_btnOK, &QPushButton::click);
 

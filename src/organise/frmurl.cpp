@@ -5,6 +5,7 @@
 #include "organise/itemrules.h"
 #include "platform/codepage.h"
 #include "platform/messagebox.h"
+#include "platform/dialogbuttons.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -148,13 +149,6 @@ TfrmURL::TfrmURL(TfrmMain *owner) : QDialog(owner), m_main(owner)
     m_lblAddress = label(QStringLiteral("m_lblAddress"), QStringLiteral("网址:"), m_edtAddress);
     m_lblRemark = label(QStringLiteral("m_lblRemark"), QStringLiteral("备注:"), m_mmRemark);
 
-    m_btnOK = new QPushButton(QStringLiteral("确定"));
-    m_btnOK->setObjectName(QStringLiteral("m_btnOK"));
-    m_btnOK->setDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("取消"));
-    m_btnCancel->setObjectName(QStringLiteral("m_btnCancel"));
-    m_btnCancel->setAutoDefault(false);
-
     auto *fields = new QGridLayout;
     fields->setColumnStretch(1, 1);
     fields->addWidget(m_lblTitle, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
@@ -166,10 +160,8 @@ TfrmURL::TfrmURL(TfrmMain *owner) : QDialog(owner), m_main(owner)
     fields->addWidget(m_lblRemark, 2, 0, Qt::AlignRight | Qt::AlignTop);
     fields->addWidget(m_mmRemark, 2, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_btnOK);
-    buttons->addWidget(m_btnCancel);
+    QHBoxLayout *buttons = OkCancelRow(this, m_btnOK, QStringLiteral("m_btnOK"), m_btnCancel,
+                                       QStringLiteral("m_btnCancel"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
@@ -180,7 +172,6 @@ TfrmURL::TfrmURL(TfrmMain *owner) : QDialog(owner), m_main(owner)
     m_edtTitle->setMinimumWidth(fieldWidth);
 
     connect(m_btnOK, &QPushButton::clicked, this, &TfrmURL::m_btnOKClick);
-    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     m_edtTitle->setFocus();
 }

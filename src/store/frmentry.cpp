@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/messagebox.h"
 #include "store/md5.h"
+#include "platform/dialogbuttons.h"
 
 #include <QCursor>
 #include <QFormLayout>
@@ -44,21 +45,12 @@ TfrmEntry::TfrmEntry(std::string expectedDigest, QWidget *owner)
     m_edtPwd->setEchoMode(QLineEdit::Password);
     m_edtPwd->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
 
-    m_btnOk = new QPushButton(QStringLiteral("确定"), this);
-    m_btnOk->setObjectName(QStringLiteral("m_btnOk"));
-    m_btnOk->setDefault(true);
-
-    m_btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    m_btnCancel->setObjectName(QStringLiteral("m_btnCancel"));
-
     auto *fields = new QFormLayout;
     fields->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     fields->addRow(QStringLiteral("密码:"), m_edtPwd);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_btnOk);
-    buttons->addWidget(m_btnCancel);
+    QHBoxLayout *buttons = OkCancelRow(this, m_btnOk, QStringLiteral("m_btnOk"), m_btnCancel,
+                                       QStringLiteral("m_btnCancel"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
@@ -67,7 +59,6 @@ TfrmEntry::TfrmEntry(std::string expectedDigest, QWidget *owner)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_btnOk, &QPushButton::clicked, this, &TfrmEntry::m_btnOkClick);
-    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     m_edtPwd->setFocus();
 }

@@ -4,6 +4,7 @@
 #include "platform/messagebox.h"
 #include "store/md5.h"
 #include "store/urlbook.h"
+#include "platform/dialogbuttons.h"
 
 #include <QFormLayout>
 #include <QGuiApplication>
@@ -68,23 +69,14 @@ TfrmSetPwd::TfrmSetPwd(URLBOOK_T &book, QWidget *owner)
     m_edtConfirm->setEchoMode(QLineEdit::Password);
     m_edtConfirm->setMinimumWidth(fieldWidth);
 
-    m_btnOk = new QPushButton(QStringLiteral("确定"), this);
-    m_btnOk->setObjectName(QStringLiteral("m_btnOk"));
-    m_btnOk->setDefault(true);
-
-    m_edtCancel = new QPushButton(QStringLiteral("取消"), this);
-    m_edtCancel->setObjectName(QStringLiteral("m_edtCancel"));
-
     auto *fields = new QFormLayout;
     fields->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     fields->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     fields->addRow(QStringLiteral("密码:"), m_edtPassword);
     fields->addRow(QStringLiteral("确认:"), m_edtConfirm);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_btnOk);
-    buttons->addWidget(m_edtCancel);
+    QHBoxLayout *buttons = OkCancelRow(this, m_btnOk, QStringLiteral("m_btnOk"), m_edtCancel,
+                                       QStringLiteral("m_edtCancel"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Label3);
@@ -96,7 +88,6 @@ TfrmSetPwd::TfrmSetPwd(URLBOOK_T &book, QWidget *owner)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_btnOk, &QPushButton::clicked, this, &TfrmSetPwd::m_btnOkClick);
-    connect(m_edtCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     m_edtPassword->setFocus();
 }
