@@ -11,6 +11,7 @@
 #include "store/frmentry.h"
 #include "store/md5.h"
 #include "support/testutil.h"
+#include "support/guitestutil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,16 +34,13 @@ using namespace settings_keys;
 using platform::MsgAnswer;
 using platform::MsgKind;
 
+using testutil::onNextModal;
+using testutil::captions;
+using testutil::folder;
+
 namespace {
 
 const QByteArray kEmptyBook = "22 serialization::archive 5 0 0 0  0 0 0 0";
-
-URLFOLDER_T *folder(FolderList &list, const std::string &name)
-{
-    auto *f = new URLFOLDER_T{name, {}, {}};
-    list.push_back(f);
-    return f;
-}
 
 void item(URLFOLDER_T *f, const std::string &title, const std::string &address = "http://x/")
 {
@@ -74,29 +72,6 @@ QStringList treeTexts(const QTreeWidget *tree)
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         walk(tree->topLevelItem(i));
     return out;
-}
-
-QStringList captions(const QTreeWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        out << list->topLevelItem(i)->text(0);
-    return out;
-}
-
-// Runs `action` on the modal dialog as soon as one is shown.
-void onNextModal(std::function<void(QWidget *)> action)
-{
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        }
-    });
-    timer->start();
 }
 
 class MainWindowTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/messagebox.h"
 #include "store/datafile.h"
+#include "support/guitestutil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,17 +36,14 @@ using platform::MsgAnswer;
 using platform::MsgButtons;
 using platform::MsgKind;
 
+using testutil::onNextModal;
+using testutil::captions;
+using testutil::folder;
+
 namespace {
 
 const QString kForbidden =
     QStringLiteral("Name cannot contain any of following characters:\n\\ / : * ? \" < > |");
-
-URLFOLDER_T *folder(FolderList &list, const std::string &name)
-{
-    auto *f = new URLFOLDER_T{name, {}, {}};
-    list.push_back(f);
-    return f;
-}
 
 void item(URLFOLDER_T *f, const std::string &title)
 {
@@ -66,14 +64,6 @@ QStringList names(const FolderList &folders)
     QStringList out;
     for (const URLFOLDER_T *f : folders)
         out << platform::fromNarrow(f->name);
-    return out;
-}
-
-QStringList captions(const QTreeWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        out << list->topLevelItem(i)->text(0);
     return out;
 }
 
@@ -100,21 +90,6 @@ QStringList messageTexts()
     for (const platform::ShownMessage &m : platform::testing::takeShownMessages())
         out << m.text;
     return out;
-}
-
-// Runs `action` on the modal dialog as soon as one is shown.
-void onNextModal(std::function<void(QWidget *)> action)
-{
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        }
-    });
-    timer->start();
 }
 
 class FolderOperationsTest : public ::testing::Test {

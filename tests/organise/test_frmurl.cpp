@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "platform/messagebox.h"
 #include "store/datafile.h"
+#include "support/guitestutil.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,6 +26,10 @@
 #include <memory>
 
 using platform::MsgKind;
+
+using testutil::onNextModal;
+using testutil::captions;
+using testutil::folder;
 
 namespace {
 
@@ -102,27 +107,12 @@ TEST(ItemRules, TitleTakenIsExactAndCaseSensitive)
 
 // ---- The dialog over the main window ----
 
-URLFOLDER_T *folder(FolderList &list, const std::string &name)
-{
-    auto *f = new URLFOLDER_T{name, {}, {}};
-    list.push_back(f);
-    return f;
-}
-
 URLITEM_T *item(URLFOLDER_T *f, const std::string &title, const std::string &address,
                 const std::string &remark = "")
 {
     auto *i = new URLITEM_T{title, address, remark};
     f->items.push_back(i);
     return i;
-}
-
-QStringList captions(const QTreeWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        out << list->topLevelItem(i)->text(0);
-    return out;
 }
 
 QStringList titles(const URLFOLDER_T *f)
@@ -145,21 +135,6 @@ void selectRows(QTreeWidget *list, std::initializer_list<int> rows)
     list->clearSelection();
     for (int row : rows)
         list->topLevelItem(row)->setSelected(true);
-}
-
-// Runs `action` on the modal dialog as soon as one is shown.
-void onNextModal(std::function<void(QWidget *)> action)
-{
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        }
-    });
-    timer->start();
 }
 
 // A saved book with root folders Twins (two items both titled Dup) and Work

@@ -9,6 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/messagebox.h"
 #include "store/datafile.h"
+#include "support/guitestutil.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -29,14 +30,10 @@
 #include <set>
 #include <vector>
 
-namespace {
+using testutil::captions;
+using testutil::folder;
 
-URLFOLDER_T *folder(FolderList &list, const std::string &name)
-{
-    auto *f = new URLFOLDER_T{name, {}, {}};
-    list.push_back(f);
-    return f;
-}
+namespace {
 
 void item(URLFOLDER_T *f, const std::string &title)
 {
@@ -56,14 +53,6 @@ QStringList childTexts(const QTreeWidgetItem *node)
     QStringList out;
     for (int i = 0; i < node->childCount(); ++i)
         out << node->child(i)->text(0);
-    return out;
-}
-
-QStringList captions(const QTreeWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        out << list->topLevelItem(i)->text(0);
     return out;
 }
 
