@@ -92,28 +92,13 @@ QStringList messageTexts()
     return out;
 }
 
-class FolderOperationsTest : public ::testing::Test {
+class FolderOperationsTest : public testutil::MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        platform::testing::reset();
-        SetCollationLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-        folderPath = dir.path() + QLatin1Char('/');
-    }
-    void TearDown() override
-    {
-        window.reset();
-        UseSystemCollation();
-    }
-
-    // Starts the window over a book built by `build`, shown and active so
-    // that the views can take the keyboard focus.
+    // Starts the window over a book built by `build`, shown so that the
+    // views can take the keyboard focus.
     void start(const std::function<void(URLBOOK_T &)> &build)
     {
-        URLBOOK_T book;
-        build(book);
-        SaveDataFile(folderPath + "Record.LKB", book);
-        window = std::make_unique<TfrmMain>(folderPath);
+        startWith(build);
         window->show();
     }
 
@@ -157,9 +142,6 @@ protected:
     URLBOOK_T &book() { return window->GetBook(); }
     URLFOLDER_T *root(int i) { return *std::next(book().folders.begin(), i); }
 
-    QTemporaryDir dir;
-    QString folderPath;
-    std::unique_ptr<TfrmMain> window;
 };
 
 // Root "Work" holding NewFolder1 and NewFolder3; root "lower" holding

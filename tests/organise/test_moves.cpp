@@ -31,6 +31,7 @@
 #include <vector>
 
 using testutil::captions;
+using testutil::onNextModal;
 using testutil::folder;
 
 namespace {
@@ -117,44 +118,9 @@ QStringList messageTexts()
     return ::testing::AssertionSuccess();
 }
 
-// Runs `action` on the next modal dialog; delete the returned timer when no
-// dialog came.
-QTimer *onNextModal(std::function<void(QWidget *)> action)
-{
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        }
-    });
-    timer->start();
-    return timer;
-}
-
-class MovesTest : public ::testing::Test {
+class MovesTest : public testutil::MainWindowFixture {
 protected:
-    void SetUp() override
-    {
-        platform::testing::reset();
-        SetCollationLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-        folderPath = dir.path() + QLatin1Char('/');
-    }
-    void TearDown() override
-    {
-        window.reset();
-        UseSystemCollation();
-    }
-
-    void open(const std::function<void(URLBOOK_T &)> &build)
-    {
-        URLBOOK_T book;
-        build(book);
-        SaveDataFile(folderPath + "Record.LKB", book);
-        window = std::make_unique<TfrmMain>(folderPath);
-    }
+    void open(const std::function<void(URLBOOK_T &)> &build) { startWith(build); }
 
     // Closes the window (which saves the book) and opens it again.
     void reopen()
@@ -256,9 +222,6 @@ protected:
     QWidget *tree() const { return window->m_tvFolder; }
     QWidget *list() const { return window->m_lvURL; }
 
-    QTemporaryDir dir;
-    QString folderPath;
-    std::unique_ptr<TfrmMain> window;
 };
 
 // Root A holds B (holding C) and D and the items i1 and i2; root E is empty.

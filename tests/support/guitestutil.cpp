@@ -1,5 +1,10 @@
 #include "support/guitestutil.h"
 
+#include "organise/folderviews.h"
+#include "platform/filedialog.h"
+#include "platform/messagebox.h"
+#include "store/datafile.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <QTreeWidget>
@@ -21,7 +26,7 @@ QStringList captions(const QTreeWidget *list)
     return out;
 }
 
-void onNextModal(std::function<void(QWidget *)> action)
+QTimer *onNextModal(std::function<void(QWidget *)> action)
 {
     auto *timer = new QTimer(qApp);
     timer->setInterval(5);
@@ -33,6 +38,29 @@ void onNextModal(std::function<void(QWidget *)> action)
         }
     });
     timer->start();
+    return timer;
+}
+
+void MainWindowFixture::SetUp()
+{
+    platform::testing::reset();
+    platform::testing::resetFileDialogs();
+    SetCollationLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    folderPath = dir.path() + QLatin1Char('/');
+}
+
+void MainWindowFixture::TearDown()
+{
+    window.reset();
+    UseSystemCollation();
+}
+
+void MainWindowFixture::startWith(const std::function<void(URLBOOK_T &)> &build)
+{
+    URLBOOK_T book;
+    build(book);
+    SaveDataFile(folderPath + QStringLiteral("Record.LKB"), book);
+    window = std::make_unique<TfrmMain>(folderPath);
 }
 
 }  // namespace testutil
