@@ -1,15 +1,9 @@
 #include "organise/foldercontents.h"
+#include "support/testutil.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-URLFOLDER_T *addFolder(FolderList &list, const std::string &name)
-{
-    auto *folder = new URLFOLDER_T{name, {}, {}};
-    list.push_back(folder);
-    return folder;
-}
 
 URLITEM_T *addItem(URLFOLDER_T *folder, const std::string &title)
 {
@@ -23,18 +17,18 @@ URLITEM_T *addItem(URLFOLDER_T *folder, const std::string &title)
 TEST(FolderContents, CountsEveryFolderAndItemBelowButNotTheFolderItself)
 {
     URLBOOK_T book;
-    URLFOLDER_T *root = addFolder(book.folders, "root");
+    URLFOLDER_T *root = testutil::folder(book.folders, "root");
     addItem(root, "r1");
     addItem(root, "r2");
-    URLFOLDER_T *a = addFolder(root->folders, "a");
+    URLFOLDER_T *a = testutil::folder(root->folders, "a");
     addItem(a, "a1");
-    URLFOLDER_T *a1 = addFolder(a->folders, "a1");
+    URLFOLDER_T *a1 = testutil::folder(a->folders, "a1");
     addItem(a1, "x");
     addItem(a1, "y");
     addItem(a1, "z");
-    addFolder(a->folders, "a2");
-    addFolder(root->folders, "b");
-    URLFOLDER_T *beside = addFolder(book.folders, "beside");  // not below root
+    testutil::folder(a->folders, "a2");
+    testutil::folder(root->folders, "b");
+    URLFOLDER_T *beside = testutil::folder(book.folders, "beside");  // not below root
     addItem(beside, "elsewhere");
 
     const FolderCounts all = CountContents(root);
@@ -53,10 +47,10 @@ TEST(FolderContents, CountsEveryFolderAndItemBelowButNotTheFolderItself)
 TEST(FolderContents, CountsADeepChainWithoutRecursion)
 {
     URLBOOK_T book;
-    URLFOLDER_T *level = addFolder(book.folders, "top");
+    URLFOLDER_T *level = testutil::folder(book.folders, "top");
     for (int depth = 0; depth < 1000; ++depth) {
         addItem(level, "i");
-        level = addFolder(level->folders, "f");
+        level = testutil::folder(level->folders, "f");
     }
     const FolderCounts counts = CountContents(book.folders.front());
     EXPECT_EQ(counts.folders, 1000);
@@ -66,9 +60,9 @@ TEST(FolderContents, CountsADeepChainWithoutRecursion)
 TEST(FolderContents, CollectsOnlyTheFoldersOwnItemsInListOrderAfterWhatIsThere)
 {
     URLBOOK_T book;
-    URLFOLDER_T *folder = addFolder(book.folders, "f");
+    URLFOLDER_T *folder = testutil::folder(book.folders, "f");
     URLITEM_T *c = addItem(folder, "c");
-    URLFOLDER_T *sub = addFolder(folder->folders, "sub");
+    URLFOLDER_T *sub = testutil::folder(folder->folders, "sub");
     addItem(sub, "below");
     URLITEM_T *a = addItem(folder, "a");
     URLITEM_T *b = addItem(folder, "b");
@@ -78,8 +72,8 @@ TEST(FolderContents, CollectsOnlyTheFoldersOwnItemsInListOrderAfterWhatIsThere)
     CollectItems(folder, items);
     EXPECT_EQ(items, (std::vector<URLITEM_T *>{&earlier, c, a, b}));
 
-    URLFOLDER_T *onlyFolders = addFolder(book.folders, "only folders");
-    addItem(addFolder(onlyFolders->folders, "inner"), "deeper");
+    URLFOLDER_T *onlyFolders = testutil::folder(book.folders, "only folders");
+    addItem(testutil::folder(onlyFolders->folders, "inner"), "deeper");
     std::vector<URLITEM_T *> none;
     CollectItems(onlyFolders, none);
     EXPECT_TRUE(none.empty());

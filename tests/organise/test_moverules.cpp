@@ -1,19 +1,13 @@
 // The book's side of moves: descendants, the order of the checks, the
 // messages and the pointer moves between lists.
 #include "organise/moverules.h"
+#include "support/testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-URLFOLDER_T *addFolder(FolderList &list, const std::string &name)
-{
-    auto *folder = new URLFOLDER_T{name, {}, {}};
-    list.push_back(folder);
-    return folder;
-}
 
 URLITEM_T *addItem(URLFOLDER_T *folder, const std::string &title)
 {
@@ -27,12 +21,12 @@ class MoveRulesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        a = addFolder(book.folders, "A");
-        b = addFolder(a->folders, "B");
-        c = addFolder(b->folders, "C");
-        d = addFolder(c->folders, "D");
-        x = addFolder(a->folders, "X");
-        e = addFolder(book.folders, "E");
+        a = testutil::folder(book.folders, "A");
+        b = testutil::folder(a->folders, "B");
+        c = testutil::folder(b->folders, "C");
+        d = testutil::folder(c->folders, "D");
+        x = testutil::folder(a->folders, "X");
+        e = testutil::folder(book.folders, "E");
     }
 
     URLBOOK_T book;  // frees every folder and item at the end
@@ -60,7 +54,7 @@ TEST_F(MoveRulesTest, DescendantCheckSurvivesAVeryDeepBook)
 {
     URLFOLDER_T *deepest = d;
     for (int level = 0; level < 100000; ++level)
-        deepest = addFolder(deepest->folders, "n");
+        deepest = testutil::folder(deepest->folders, "n");
     EXPECT_TRUE(IsDescendant(a, deepest));
     EXPECT_FALSE(IsDescendant(deepest, a));
 }
@@ -68,8 +62,8 @@ TEST_F(MoveRulesTest, DescendantCheckSurvivesAVeryDeepBook)
 TEST_F(MoveRulesTest, FolderMoveChecksBelowThenSameThenName)
 {
     // C holds a folder named C: the checks before the name check win.
-    addFolder(c->folders, "C");
-    addFolder(e->folders, "B");
+    testutil::folder(c->folders, "C");
+    testutil::folder(e->folders, "B");
     const struct {
         URLFOLDER_T *folder;
         URLFOLDER_T *destination;

@@ -11,13 +11,6 @@
 
 namespace testutil {
 
-URLFOLDER_T *folder(FolderList &list, const std::string &name)
-{
-    auto *f = new URLFOLDER_T{name, {}, {}};
-    list.push_back(f);
-    return f;
-}
-
 QStringList captions(const QTreeWidget *list)
 {
     QStringList out;

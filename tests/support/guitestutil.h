@@ -2,6 +2,7 @@
 // Helpers shared by the tests that drive windows.
 
 #include "app/frmmain.h"
+#include "support/testutil.h"
 #include "store/urlbook.h"
 
 #include <QStringList>
@@ -18,9 +19,6 @@ class QTreeWidget;
 class QWidget;
 
 namespace testutil {
-
-// Appends a new folder to `list` and returns it.
-URLFOLDER_T *folder(FolderList &list, const std::string &name);
 
 // The captions of the rows of a list, top to bottom.
 QStringList captions(const QTreeWidget *list);

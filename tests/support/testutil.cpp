@@ -31,4 +31,11 @@ void writeAll(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
+URLFOLDER_T *folder(FolderList &list, const std::string &name)
+{
+    auto *f = new URLFOLDER_T{name, {}, {}};
+    list.push_back(f);
+    return f;
+}
+
 }  // namespace testutil
