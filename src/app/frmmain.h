@@ -191,7 +191,6 @@ private:
     QString m_settingsFile;
     QString m_dataFile;
     Settings m_settings;
-    QString m_browser;
     bool m_bookAccepted = true;
     int m_lastMoveToIndex = 0;
     // The data file exists but could not be read: this run never writes it
