@@ -1,0 +1,229 @@
+#include "find/search.h"
+
+#include "organise/trimming.h"
+#include "platform/codepage.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+constexpr char16_t kBackslash = u'\\';
+
+ResultRow makeRow(URLITEM_T *item, const FolderStep &step)
+{
+    return ResultRow{item, step.folder, platform::fromNarrow(item->title),
+                     platform::fromNarrow(item->address), step.path};
+}
+
+// ---- Text matching ----
+
+bool isAscii(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+char asciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// A needle found in linear time whatever the texts (Knuth-Morris-Pratt), so
+// a long, repetitive search text in a long field cannot take quadratic time.
+class Needle {
+public:
+    explicit Needle(const QString &text) : m_text(text.begin(), text.end()), m_border(m_text.size(), 0)
+    {
+        size_t k = 0;
+        for (size_t i = 1; i < m_text.size(); ++i) {
+            while (k > 0 && m_text[i] != m_text[k]) k = m_border[k - 1];
+            if (m_text[i] == m_text[k]) ++k;
+            m_border[i] = k;
+        }
+    }
+
+    bool isAscii() const
+    {
+        return std::all_of(m_text.begin(), m_text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    }
+
+    // Whether the text of `size` characters, character i being at(i),
+    // holds the needle.
+    template <typename At>
+    bool foundIn(size_t size, At at) const
+    {
+        if (m_text.empty() || m_text.size() > size)
+            return false;
+        size_t k = 0;
+        for (size_t i = 0; i < size; ++i) {
+            const QChar c = at(i);
+            while (k > 0 && c != m_text[k]) k = m_border[k - 1];
+            if (c == m_text[k] && ++k == m_text.size())
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<QChar> m_text;
+    std::vector<size_t> m_border;  // length of the longest proper border of each prefix
+};
+
+// Matches fields against one search text. Most bookmarks hold plain ASCII
+// titles and addresses; those are matched on their stored bytes, without
+// converting them, whenever that gives the same answer as converting: the
+// code page reads ASCII bytes as ASCII and the locale makes upper case of
+// ASCII letters as ASCII does (not so in Turkish, where i becomes İ).
+class TextMatcher {
+public:
+    TextMatcher(const QString &text, const QLocale &locale)
+        : m_locale(locale), m_needle(locale.toUpper(text))
+    {
+        static const QString lower = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+        QByteArray asciiBytes;
+        for (int c = 1; c < 0x80; ++c)
+            asciiBytes.append(static_cast<char>(c));
+        m_asciiShortcut = locale.toUpper(lower) == lower.toUpper()
+            && platform::fromNarrow(std::string_view(asciiBytes.constData(), asciiBytes.size()))
+                == QLatin1String(asciiBytes);
+        m_needleAscii = m_needle.isAscii();
+    }
+
+    bool matches(const std::string &field) const
+    {
+        if (m_asciiShortcut && isAscii(field)) {
+            // The field's upper case is ASCII, so a needle that is not can
+            // never occur in it.
+            return m_needleAscii
+                && m_needle.foundIn(field.size(), [&field](size_t i) { return QChar(asciiUpper(field[i])); });
+        }
+        const QString upper = m_locale.toUpper(platform::fromNarrow(field));
+        return m_needle.foundIn(static_cast<size_t>(upper.size()),
+                                [&upper](size_t i) { return upper[static_cast<qsizetype>(i)]; });
+    }
+
+private:
+    QLocale m_locale;
+    Needle m_needle;  // the search text in upper case
+    bool m_needleAscii = false;
+    bool m_asciiShortcut = false;
+};
+
+// ---- Duplicate key ----
+
+struct DupRecord {
+    URLITEM_T *item;
+    const FolderStep *step;
+    QString address;
+    QCollatorSortKey key;
+};
+
+}  // namespace
+
+FolderWalk BookFolderWalk(const URLBOOK_T &book)
+{
+    FolderWalk walk;
+    // Pending folders with the path of their parent, last one next; pushed in
+    // reverse so siblings come out in list order.
+    std::vector<std::pair<URLFOLDER_T *, QString>> pending;
+    for (auto it = book.folders.rbegin(); it != book.folders.rend(); ++it)
+        pending.emplace_back(*it, QString());
+    while (!pending.empty()) {
+        auto [folder, parentPath] = std::move(pending.back());
+        pending.pop_back();
+        QString path = parentPath + kBackslash + platform::fromNarrow(folder->name);
+        for (auto it = folder->folders.rbegin(); it != folder->folders.rend(); ++it)
+            pending.emplace_back(*it, path);
+        walk.push_back(FolderStep{folder, std::move(path)});
+    }
+    return walk;
+}
+
+QString SearchText(const QString &typed)
+{
+    return TrimBlanks(typed);
+}
+
+std::vector<ResultRow> SearchItems(const FolderWalk &walk, const QString &text,
+                                   SearchFields fields, const QLocale &locale)
+{
+    std::vector<ResultRow> rows;
+    if (text.isEmpty() || !(fields.title || fields.address || fields.remark))
+        return rows;
+    const TextMatcher matcher(text, locale);
+    for (const FolderStep &step : walk) {
+        for (URLITEM_T *item : step.folder->items) {
+            if ((fields.title && matcher.matches(item->title))
+                || (fields.address && matcher.matches(item->address))
+                || (fields.remark && matcher.matches(item->remark)))
+                rows.push_back(makeRow(item, step));
+        }
+    }
+    return rows;
+}
+
+QString DuplicateKey(const QString &address)
+{
+    static const QString prefixes[] = {
+        QStringLiteral("http://www."), QStringLiteral("https://www."), QStringLiteral("https://"),
+        QStringLiteral("http://"), QStringLiteral("www."),
+    };
+    QStringView key(address);
+    for (const QString &prefix : prefixes) {
+        if (key.startsWith(prefix, Qt::CaseSensitive)) {
+            key = key.mid(prefix.size());
+            break;
+        }
+    }
+    if (key.endsWith(u'/'))
+        key.chop(1);
+    return key.toString();
+}
+
+std::vector<ResultRow> FindDuplicates(const FolderWalk &walk, const QLocale &locale)
+{
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(false);
+    collator.setIgnorePunctuation(false);
+
+    // Each key is made once and compared as a precomputed sort key, so the
+    // sort does not run the collator in every comparison.
+    std::vector<DupRecord> records;
+    for (const FolderStep &step : walk) {
+        for (URLITEM_T *item : step.folder->items) {
+            QString address = platform::fromNarrow(item->address);
+            QCollatorSortKey key = collator.sortKey(DuplicateKey(address));
+            records.push_back(DupRecord{item, &step, std::move(address), std::move(key)});
+        }
+    }
+    std::stable_sort(records.begin(), records.end(), [](const DupRecord &a, const DupRecord &b) {
+        return a.key.compare(b.key) < 0;
+    });
+
+    std::vector<ResultRow> rows;
+    bool previousListed = false;
+    for (size_t p = 0; p + 1 < records.size(); ++p) {
+        const DupRecord &current = records[p];
+        const DupRecord &next = records[p + 1];
+        if (current.key.compare(next.key) != 0) {
+            previousListed = false;
+            continue;
+        }
+        if (!previousListed)
+            rows.push_back(ResultRow{current.item, current.step->folder,
+                                     platform::fromNarrow(current.item->title), current.address,
+                                     current.step->path});
+        rows.push_back(ResultRow{next.item, next.step->folder, platform::fromNarrow(next.item->title),
+                                 next.address, next.step->path});
+        previousListed = true;
+    }
+    return rows;
+}
