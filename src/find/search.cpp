@@ -24,10 +24,10 @@ ResultRow makeRow(URLITEM_T *item, const FolderStep &step)
 
 bool isAscii(std::string_view text)
 {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
+    unsigned char bits = 0;
+    for (const char c : text)  // no early exit, so the loop vectorises
+        bits |= static_cast<unsigned char>(c);
+    return bits < 0x80;
 }
 
 char asciiUpper(char c)
@@ -61,8 +61,15 @@ public:
     {
         if (m_text.empty() || m_text.size() > size)
             return false;
+        const QChar first = m_text.front();
         size_t k = 0;
         for (size_t i = 0; i < size; ++i) {
+            if (k == 0) {
+                // Most characters start no match: skip them in a tight loop.
+                while (i < size && at(i) != first) ++i;
+                if (i == size)
+                    return false;
+            }
             const QChar c = at(i);
             while (k > 0 && c != m_text[k]) k = m_border[k - 1];
             if (c == m_text[k] && ++k == m_text.size())
@@ -194,35 +201,48 @@ std::vector<ResultRow> FindDuplicates(const FolderWalk &walk, const QLocale &loc
     collator.setNumericMode(false);
     collator.setIgnorePunctuation(false);
 
+    // The C locale's sort keys are the plain text, whatever the case
+    // setting: there the keys are made of the case-folded text.
+    const bool foldCase = collator.sortKey(QStringLiteral("A")).compare(collator.sortKey(QStringLiteral("a"))) != 0;
+
     // Each key is made once and compared as a precomputed sort key, so the
     // sort does not run the collator in every comparison.
+    size_t itemCount = 0;
+    for (const FolderStep &step : walk)
+        itemCount += step.folder->items.size();
     std::vector<DupRecord> records;
+    records.reserve(itemCount);
     for (const FolderStep &step : walk) {
         for (URLITEM_T *item : step.folder->items) {
             QString address = platform::fromNarrow(item->address);
-            QCollatorSortKey key = collator.sortKey(DuplicateKey(address));
-            records.push_back(DupRecord{item, &step, std::move(address), std::move(key)});
+            const QString key = DuplicateKey(address);
+            records.push_back(DupRecord{item, &step, std::move(address),
+                                        collator.sortKey(foldCase ? key.toCaseFolded() : key)});
         }
     }
-    std::stable_sort(records.begin(), records.end(), [](const DupRecord &a, const DupRecord &b) {
-        return a.key.compare(b.key) < 0;
+    std::vector<const DupRecord *> order;
+    order.reserve(records.size());
+    for (const DupRecord &record : records)
+        order.push_back(&record);
+    std::stable_sort(order.begin(), order.end(), [](const DupRecord *a, const DupRecord *b) {
+        return a->key.compare(b->key) < 0;
     });
 
     std::vector<ResultRow> rows;
+    rows.reserve(order.size());
+    auto list = [&rows](const DupRecord *record) {
+        rows.push_back(ResultRow{record->item, record->step->folder, platform::fromNarrow(record->item->title),
+                                 record->address, record->step->path});
+    };
     bool previousListed = false;
-    for (size_t p = 0; p + 1 < records.size(); ++p) {
-        const DupRecord &current = records[p];
-        const DupRecord &next = records[p + 1];
-        if (current.key.compare(next.key) != 0) {
+    for (size_t p = 0; p + 1 < order.size(); ++p) {
+        if (order[p]->key.compare(order[p + 1]->key) != 0) {
             previousListed = false;
             continue;
         }
         if (!previousListed)
-            rows.push_back(ResultRow{current.item, current.step->folder,
-                                     platform::fromNarrow(current.item->title), current.address,
-                                     current.step->path});
-        rows.push_back(ResultRow{next.item, next.step->folder, platform::fromNarrow(next.item->title),
-                                 next.address, next.step->path});
+            list(order[p]);
+        list(order[p + 1]);
         previousListed = true;
     }
     return rows;

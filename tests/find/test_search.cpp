@@ -224,6 +224,20 @@ TEST(DuplicateSearch, GroupsInKeyOrderEachItemOnce)
     EXPECT_EQ(rows[4].folder, b);
 }
 
+// Grouping ignores case in every locale, the C locale too, whose collator
+// makes sort keys of the plain text.
+TEST(DuplicateSearch, CaseIsIgnoredInEveryLocale)
+{
+    URLBOOK_T book;
+    URLFOLDER_T *a = folder(book.folders, "A");
+    item(a, "lower", "http://alpha.example/Path");
+    item(a, "upper", "ALPHA.EXAMPLE/PATH/");
+    item(a, "other", "beta.example");
+    for (const QLocale &locale : {kEnglish, QLocale::c(), QLocale(QLocale::Chinese, QLocale::China)})
+        EXPECT_EQ(titles(FindDuplicates(BookFolderWalk(book), locale)), (QStringList{"lower", "upper"}))
+            << locale.name().toStdString();
+}
+
 TEST(DuplicateSearch, NoDuplicatesNoRows)
 {
     URLBOOK_T book;
