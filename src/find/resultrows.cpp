@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 ItemHolders::ItemHolders(const URLBOOK_T &book)
 {
@@ -31,4 +32,27 @@ bool ItemHolders::deleteItem(const ResultRow &row)
     m_holders.erase(row.item);
     delete row.item;
     return true;
+}
+
+std::vector<URLFOLDER_T *> ItemHolders::deleteItems(const std::vector<const ResultRow *> &rows)
+{
+    std::vector<URLFOLDER_T *> folders;
+    std::unordered_map<URLFOLDER_T *, std::unordered_set<const URLITEM_T *>> doomed;
+    for (const ResultRow *row : rows) {
+        URLFOLDER_T *holder = holderOf(*row);
+        if (!holder)
+            continue;
+        auto [at, added] = doomed.try_emplace(holder);
+        if (added)
+            folders.push_back(holder);
+        at->second.insert(row->item);
+        m_holders.erase(row->item);
+    }
+    for (URLFOLDER_T *folder : folders) {
+        const std::unordered_set<const URLITEM_T *> &items = doomed[folder];
+        folder->items.remove_if([&items](const URLITEM_T *item) { return items.count(item) > 0; });
+        for (const URLITEM_T *item : items)
+            delete item;
+    }
+    return folders;
 }

@@ -7,6 +7,7 @@
 #include "find/search.h"
 
 #include <unordered_map>
+#include <vector>
 
 // Where every item of the book is now. Build it right before using it; it is
 // kept up to date only by DeleteResultItem.
@@ -25,6 +26,11 @@ public:
     // necessarily the folder of the search) and frees it. A stale row
     // touches nothing and gives false.
     bool deleteItem(const ResultRow &row);
+
+    // The same for many rows at once, each folder's list walked once however
+    // many of its items go. Stale rows, and rows of an item already deleted,
+    // are passed over. Returns the folders that lost items, each once.
+    std::vector<URLFOLDER_T *> deleteItems(const std::vector<const ResultRow *> &rows);
 
 private:
     std::unordered_map<const URLITEM_T *, URLFOLDER_T *> m_holders;

@@ -316,3 +316,18 @@ TEST_F(StaleRows, EditedItemCountsAsStale)
     EXPECT_FALSE(holders.deleteItem(rows[0]));
     EXPECT_EQ(twinA->items, ItemList{inA});
 }
+
+TEST_F(StaleRows, ManyRowsAtOnce)
+{
+    item(twinA, "third", "http://c.example/");
+    std::vector<ResultRow> more = search(book, "third");
+    // inB is freed behind the rows' back.
+    twinB->items.remove(inB);
+    delete inB;
+
+    ItemHolders holders(book);
+    const std::vector<URLFOLDER_T *> changed = holders.deleteItems({&rows[0], &rows[1], &more[0], &more[0]});
+    EXPECT_EQ(changed, std::vector<URLFOLDER_T *>{twinA});
+    EXPECT_TRUE(twinA->items.empty());
+    EXPECT_TRUE(twinB->items.empty());
+}
