@@ -2,12 +2,16 @@
 // same run as LoadDataFile of that book: a text search that finds 100 items,
 // one that finds every item, and the duplicate search over 10 000 groups.
 // Half the titles are Chinese, as in a book kept by a Chinese-speaking user.
-// After the runs the medians are set against the load's median.
+// The searches are measured alone and with their rows shown in a visible
+// results list, as the results pane shows them. After the runs the medians
+// are set against the load's median.
+#include "find/resultlist.h"
 #include "find/search.h"
 #include "platform/codepage.h"
 #include "store/datafile.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -118,6 +122,46 @@ void BM_Duplicates10000Groups(benchmark::State &state)
     state.counters["rows"] = static_cast<double>(rows);
 }
 
+// A results list as the main window shows it, painted after each fill.
+QTreeWidget &pane()
+{
+    static QTreeWidget *list = [] {
+        auto *created = new QTreeWidget;
+        SetUpResultList(created);
+        created->resize(900, 300);
+        created->show();
+        return created;
+    }();
+    return *list;
+}
+
+void showInPane(std::vector<ResultRow> rows)
+{
+    ShowResults(&pane(), std::move(rows));
+    QApplication::processEvents();
+}
+
+void BM_Search100HitsShown(benchmark::State &state)
+{
+    for (auto _ : state)
+        showInPane(SearchItems(large().walk, QStringLiteral("NEEDLE"), {}, locale()));
+    state.counters["rows"] = pane().topLevelItemCount();
+}
+
+void BM_SearchEveryItemShown(benchmark::State &state)
+{
+    for (auto _ : state)
+        showInPane(SearchItems(large().walk, QStringLiteral("example"), {}, locale()));
+    state.counters["rows"] = pane().topLevelItemCount();
+}
+
+void BM_Duplicates10000GroupsShown(benchmark::State &state)
+{
+    for (auto _ : state)
+        showInPane(FindDuplicates(large().walk, locale()));
+    state.counters["rows"] = pane().topLevelItemCount();
+}
+
 // Keeps the median of every benchmark to set them against the load.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
@@ -137,10 +181,13 @@ BENCHMARK(BM_LoadDataFile)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_Search100Hits)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_SearchEveryItem)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_Duplicates10000Groups)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_Search100HitsShown)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_SearchEveryItemShown)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_Duplicates10000GroupsShown)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -149,7 +196,7 @@ int main(int argc, char **argv)
         std::printf("\nMedians against LoadDataFile (%.1f ms):\n", load->second);
         for (const auto &[name, median] : reporter.medians)
             if (name != load->first)
-                std::printf("  %-28s %8.1f ms  %5.2f x the load\n", name.c_str(), median, median / load->second);
+                std::printf("  %-32s %8.1f ms  %5.2f x the load\n", name.c_str(), median, median / load->second);
     }
     benchmark::Shutdown();
     return 0;

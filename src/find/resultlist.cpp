@@ -15,14 +15,27 @@ enum Column { TitleColumn, AddressColumn, FolderColumn };
 constexpr int kResultRowType = QTreeWidgetItem::UserType + 10;
 constexpr int kTitleWidth = 150;
 
+// A row shows the texts of its result straight from it, converted when a
+// view asks for them: nothing is copied into the item's own column data and
+// only the rows in sight are converted, which keeps filling a list of
+// 100 000 results quick.
 class ResultItem : public QTreeWidgetItem {
 public:
-    explicit ResultItem(ResultRow row) : QTreeWidgetItem(kResultRowType), result(std::move(row))
+    explicit ResultItem(ResultRow row) : QTreeWidgetItem(kResultRowType), result(std::move(row)) {}
+
+    QVariant data(int column, int role) const override
     {
-        setText(TitleColumn, result.title);
-        setText(AddressColumn, result.address);
-        setText(FolderColumn, result.folderPath);
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+            switch (column) {
+            case TitleColumn: return result.titleText();
+            case AddressColumn: return result.addressText();
+            case FolderColumn: return result.folderPath;
+            default: break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
     }
+
     ResultRow result;
 };
 
@@ -68,7 +81,7 @@ QString FirstSelectedAddress(const QTreeWidget *list)
 {
     const QList<QTreeWidgetItem *> selected = SelectedRows(list);
     const ResultRow *result = selected.isEmpty() ? nullptr : ResultOf(selected.constFirst());
-    return result ? result->address : QString();
+    return result ? result->addressText() : QString();
 }
 
 std::vector<URLFOLDER_T *> DeleteSelectedResults(QTreeWidget *list, const URLBOOK_T &book)
@@ -107,6 +120,6 @@ QString ResultPressStatusText(const QTreeWidget *list, const QTreeWidgetItem *ro
     if (selected >= 2)
         return SelectionCountText(selected);
     if (const ResultRow *result = ResultOf(rowUnderMouse))
-        return result->address;
+        return result->addressText();
     return QString();
 }

@@ -1,7 +1,5 @@
 #include "find/resultrows.h"
 
-#include "platform/codepage.h"
-
 #include <algorithm>
 #include <unordered_set>
 
@@ -18,7 +16,7 @@ URLFOLDER_T *ItemHolders::holderOf(const ResultRow &row) const
     if (found == m_holders.end())
         return nullptr;
     const URLITEM_T *item = found->first;
-    if (platform::fromNarrow(item->title) != row.title || platform::fromNarrow(item->address) != row.address)
+    if (item->title != row.title || item->address != row.address)
         return nullptr;
     return found->second;
 }

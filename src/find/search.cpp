@@ -16,8 +16,7 @@ constexpr char16_t kBackslash = u'\\';
 
 ResultRow makeRow(URLITEM_T *item, const FolderStep &step)
 {
-    return ResultRow{item, step.folder, platform::fromNarrow(item->title),
-                     platform::fromNarrow(item->address), step.path};
+    return ResultRow{item, step.folder, item->title, item->address, step.path};
 }
 
 // ---- Text matching ----
@@ -128,11 +127,20 @@ private:
 struct DupRecord {
     URLITEM_T *item;
     const FolderStep *step;
-    QString address;
     QCollatorSortKey key;
 };
 
 }  // namespace
+
+QString ResultRow::titleText() const
+{
+    return platform::fromNarrow(title);
+}
+
+QString ResultRow::addressText() const
+{
+    return platform::fromNarrow(address);
+}
 
 FolderWalk BookFolderWalk(const URLBOOK_T &book)
 {
@@ -214,10 +222,8 @@ std::vector<ResultRow> FindDuplicates(const FolderWalk &walk, const QLocale &loc
     records.reserve(itemCount);
     for (const FolderStep &step : walk) {
         for (URLITEM_T *item : step.folder->items) {
-            QString address = platform::fromNarrow(item->address);
-            const QString key = DuplicateKey(address);
-            records.push_back(DupRecord{item, &step, std::move(address),
-                                        collator.sortKey(foldCase ? key.toCaseFolded() : key)});
+            const QString key = DuplicateKey(platform::fromNarrow(item->address));
+            records.push_back(DupRecord{item, &step, collator.sortKey(foldCase ? key.toCaseFolded() : key)});
         }
     }
     std::vector<const DupRecord *> order;
@@ -228,22 +234,21 @@ std::vector<ResultRow> FindDuplicates(const FolderWalk &walk, const QLocale &loc
         return a->key.compare(b->key) < 0;
     });
 
-    std::vector<ResultRow> rows;
-    rows.reserve(order.size());
-    auto list = [&rows](const DupRecord *record) {
-        rows.push_back(ResultRow{record->item, record->step->folder, platform::fromNarrow(record->item->title),
-                                 record->address, record->step->path});
-    };
-    bool previousListed = false;
+    // Which neighbours are equal, then exactly the rows that are listed.
+    std::vector<bool> equalToNext(order.size(), false);
+    size_t listed = 0;
     for (size_t p = 0; p + 1 < order.size(); ++p) {
-        if (order[p]->key.compare(order[p + 1]->key) != 0) {
-            previousListed = false;
+        equalToNext[p] = order[p]->key.compare(order[p + 1]->key) == 0;
+        if (equalToNext[p])
+            listed += p == 0 || !equalToNext[p - 1] ? 2 : 1;
+    }
+    std::vector<ResultRow> rows;
+    rows.reserve(listed);
+    for (size_t p = 0; p < order.size(); ++p) {
+        const bool inGroup = equalToNext[p] || (p > 0 && equalToNext[p - 1]);
+        if (!inGroup)
             continue;
-        }
-        if (!previousListed)
-            list(order[p]);
-        list(order[p + 1]);
-        previousListed = true;
+        rows.push_back(makeRow(order[p]->item, *order[p]->step));
     }
     return rows;
 }

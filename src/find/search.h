@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <string>
 #include <vector>
 
 // One folder of a walk, with its folder path (\Root\Sub).
@@ -29,14 +30,18 @@ using FolderWalk = std::vector<FolderStep>;
 FolderWalk BookFolderWalk(const URLBOOK_T &book);
 
 // One row of the results pane. `item` and `folder` may be stale once the book
-// has changed: compare them as pointers (see FindResultHolder), never follow
-// them without checking first.
+// has changed: compare them as pointers (see ItemHolders), never follow
+// them without checking first. The title and address are copies of the
+// item's stored (narrow) texts, converted only when shown.
 struct ResultRow {
     URLITEM_T *item = nullptr;
     URLFOLDER_T *folder = nullptr;  // the folder that held the item at the search
-    QString title;
-    QString address;     // as stored; opening the row opens this text
-    QString folderPath;  // the folder path of `folder` at the search
+    std::string title;
+    std::string address;  // as stored; opening the row opens this text
+    QString folderPath;   // the folder path of `folder` at the search
+
+    QString titleText() const;
+    QString addressText() const;
 };
 
 // The fields the text search looks at.

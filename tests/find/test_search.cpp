@@ -26,7 +26,7 @@ QStringList titles(const std::vector<ResultRow> &rows)
 {
     QStringList out;
     for (const ResultRow &row : rows)
-        out << row.title;
+        out << row.titleText();
     return out;
 }
 
@@ -219,7 +219,7 @@ TEST(DuplicateSearch, GroupsInKeyOrderEachItemOnce)
     const std::vector<ResultRow> rows = FindDuplicates(BookFolderWalk(book), kEnglish);
     EXPECT_EQ(titles(rows), (QStringList{"empty2", "empty1", "empty3", "alpha1", "alpha2", "alpha3", "z1", "z2"}));
     ASSERT_EQ(rows.size(), 8u);
-    EXPECT_EQ(rows[4].address, "www.ALPHA.example/");
+    EXPECT_EQ(rows[4].addressText(), "www.ALPHA.example/");
     EXPECT_EQ(rows[4].folderPath, "\\A\\B");
     EXPECT_EQ(rows[4].folder, b);
 }
