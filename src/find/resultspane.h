@@ -13,8 +13,10 @@ class QLabel;
 class QMenu;
 class QToolButton;
 
-// The results list: Enter opens the result when exactly one row is
-// selected, and a mouse press is reported once it has changed the selection.
+// The results list: Ctrl+A selects every row even where the window has a
+// shortcut of its own on those keys, Enter opens the result when exactly one
+// row is selected, and a mouse press is reported once it has changed the
+// selection.
 class ResultListView : public QTreeWidget {
     Q_OBJECT
 
@@ -26,6 +28,7 @@ signals:
     void mousePressed(QTreeWidgetItem *rowUnderMouse);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 };
