@@ -1,6 +1,6 @@
 #include "app/frmmain.h"
 
-#include "app/backup.h"
+#include "store/backup.h"
 #include "app/frmopen.h"
 #include "organise/folderviews.h"
 #include "organise/images.h"

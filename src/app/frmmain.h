@@ -3,7 +3,7 @@
 // tree and a folder-contents list, and keeps the data file and the settings
 // file. Its handlers for the views live in organise/frmmain_views.cpp.
 
-#include "app/settings.h"
+#include "store/settings.h"
 #include "store/urlbook.h"
 
 #include <QMainWindow>

@@ -2,7 +2,7 @@
 // end of the run, and switching the data file, in a temporary program folder.
 #include "app/frmmain.h"
 #include "app/frmopen.h"
-#include "app/settings.h"
+#include "store/settings.h"
 #include "organise/folderviews.h"
 #include "platform/filedialog.h"
 #include "platform/inifile.h"
