@@ -75,10 +75,7 @@ void writeFile(const QString &path, const QByteArray &text)
 
 TEST(Layers, SourceTreeKeepsTheOneWayRule)
 {
-    QStringList found = layerViolations(QStringLiteral(LINKERY_SOURCE_DIR));
-    // The main window's commands still live in organise/; they move out next.
-    found.removeIf([](const QString &line) { return line.startsWith("organise/"); });
-    EXPECT_EQ(found, QStringList());
+    EXPECT_EQ(layerViolations(QStringLiteral(LINKERY_SOURCE_DIR)), QStringList());
 }
 
 TEST(Layers, BreachesAreFound)

@@ -1,6 +1,6 @@
 #include "organise/frmmoveto.h"
 
-#include "app/frmmain.h"
+#include "organise/bookviews.h"
 #include "organise/folderviews.h"
 #include "platform/messagebox.h"
 #include "platform/dialogbuttons.h"
@@ -50,9 +50,11 @@ bool isBelow(const QTreeWidgetItem *node, const QTreeWidgetItem *maybeAncestor)
 // ---------------------------------------------------------------------------
 // The dialog
 
-TfrmMoveTo::TfrmMoveTo(TfrmMain *owner)
-    : QDialog(owner),
-      m_owner(owner)
+TfrmMoveTo::TfrmMoveTo(QTreeWidget *folderTree, QTreeWidgetItem *sourceNode, int startIndex, QWidget *parent)
+    : QDialog(parent),
+      m_mainTree(folderTree),
+      m_sourceNode(sourceNode),
+      m_startIndex(startIndex)
 {
     setObjectName(QStringLiteral("frmMoveTo"));
     setWindowTitle(QStringLiteral("文件夹列表"));
@@ -112,7 +114,7 @@ void TfrmMoveTo::FormShow()
     // Walks the main tree in display order, each node before its children;
     // a node's copy goes under the copy of its parent, at any depth.
     QHash<const QTreeWidgetItem *, QTreeWidgetItem *> copies;
-    for (QTreeWidgetItemIterator it(m_owner->m_tvFolder); *it; ++it) {
+    for (QTreeWidgetItemIterator it(m_mainTree); *it; ++it) {
         QTreeWidgetItem *node = *it;
         auto *copy = new QTreeWidgetItem;
         copy->setText(0, node->text(0));
@@ -125,7 +127,7 @@ void TfrmMoveTo::FormShow()
         m_tvFolderAddition(copy);
     }
 
-    int index = m_owner->lastMoveToIndex();
+    int index = m_startIndex;
     if (index < 0 || index >= static_cast<int>(copies.size()))
         index = 0;
     if (QTreeWidgetItem *chosen = NodeAtAbsoluteIndex(m_tvFolder, index)) {
@@ -149,19 +151,18 @@ void TfrmMoveTo::m_btnOKClick()
     QTreeWidgetItem *destination = MainNodeOf(chosen.constFirst());
     // The main tree cannot change while this modal dialog is open; the node
     // is still looked up before it is used, by pointer only.
-    if (NodeAbsoluteIndex(m_owner->m_tvFolder, destination) < 0)
+    if (NodeAbsoluteIndex(m_mainTree, destination) < 0)
         return;
-    if (destination == m_owner->selectedNode())
+    if (destination == m_sourceNode)
         return;
-    MoveSelectedRows(*m_owner, destination, MoveWording::MoveToDialog, RowWalk::GoOnAfterRefusal, this);
-    m_owner->setLastMoveToIndex(NodeAbsoluteIndex(m_tvFolder, chosen.constFirst()));
-    m_owner->m_tvFolderChange(m_owner->selectedNode());
+    m_chosenIndex = NodeAbsoluteIndex(m_tvFolder, chosen.constFirst());
+    emit folderChosen(m_chosenIndex);
 }
 
 // ---------------------------------------------------------------------------
-// Moves in the main window's views
+// Moves in the views
 
-FolderMoveVerdict CheckNodeMove(TfrmMain &main, QTreeWidgetItem *node, QTreeWidgetItem *destination)
+FolderMoveVerdict CheckNodeMove(BookViews &views, QTreeWidgetItem *node, QTreeWidgetItem *destination)
 {
     const URLFOLDER_T *folder = NodeFolder(node);
     const URLFOLDER_T *target = NodeFolder(destination);
@@ -173,16 +174,16 @@ FolderMoveVerdict CheckNodeMove(TfrmMain &main, QTreeWidgetItem *node, QTreeWidg
         return FolderMoveVerdict::BelowItself;
     if (node == destination || folder == target)
         return FolderMoveVerdict::SameFolder;
-    if (ChildNameExists(main.m_tvFolder, destination, node->text(0)) || FolderNameExists(target->folders, folder->name))
+    if (ChildNameExists(views.tree(), destination, node->text(0)) || FolderNameExists(target->folders, folder->name))
         return FolderMoveVerdict::NameClash;
     return FolderMoveVerdict::Allowed;
 }
 
-bool MoveFolderNode(TfrmMain &main, QTreeWidgetItem *node, QTreeWidgetItem *destination)
+bool MoveFolderNode(BookViews &views, QTreeWidgetItem *node, QTreeWidgetItem *destination)
 {
     URLFOLDER_T *folder = NodeFolder(node);
     QTreeWidgetItem *parent = node ? node->parent() : nullptr;
-    URLBOOK_T &book = main.GetBook();
+    URLBOOK_T &book = views.book();
     if (!folder || (parent && !NodeFolder(parent)) || (destination && !NodeFolder(destination)))
         return false;
     FolderList &from = parent ? NodeFolder(parent)->folders : book.folders;
@@ -190,7 +191,7 @@ bool MoveFolderNode(TfrmMain &main, QTreeWidgetItem *node, QTreeWidgetItem *dest
     if (!MoveFolderPointer(from, to, folder))
         return false;
 
-    QTreeWidget *tree = main.m_tvFolder;
+    QTreeWidget *tree = views.tree();
     // Taking the node out would move the selection and repaint the list on
     // the way; the caller refills the list once the move is done.
     const QSignalBlocker blocker(tree);
@@ -210,17 +211,17 @@ bool MoveFolderNode(TfrmMain &main, QTreeWidgetItem *node, QTreeWidgetItem *dest
     return true;
 }
 
-void MoveSelectedRows(TfrmMain &main, QTreeWidgetItem *destination, MoveWording wording, RowWalk walk,
+void MoveSelectedRows(BookViews &views, QTreeWidgetItem *destination, MoveWording wording, RowWalk walk,
                       QWidget *messageParent)
 {
-    URLFOLDER_T *source = NodeFolder(main.selectedNode());
+    URLFOLDER_T *source = NodeFolder(views.selectedNode());
     URLFOLDER_T *target = NodeFolder(destination);
     if (!source || !target)
         return;
 
     QStringList refusals;
     std::vector<URLITEM_T *> items;
-    QTreeWidget *list = main.m_lvURL;
+    QTreeWidget *list = views.list();
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *row = list->topLevelItem(i);
         if (!row->isSelected())
@@ -229,12 +230,12 @@ void MoveSelectedRows(TfrmMain &main, QTreeWidgetItem *destination, MoveWording 
             items.push_back(item);
             continue;
         }
-        QTreeWidgetItem *node = main.nodeOfRow(row);
+        QTreeWidgetItem *node = views.nodeOfRow(row);
         if (!node)
             continue;
-        const FolderMoveVerdict verdict = CheckNodeMove(main, node, destination);
+        const FolderMoveVerdict verdict = CheckNodeMove(views, node, destination);
         if (verdict == FolderMoveVerdict::Allowed) {
-            MoveFolderNode(main, node, destination);
+            MoveFolderNode(views, node, destination);
             continue;
         }
         refusals << FolderMoveMessage(verdict, node->text(0), wording);

@@ -1,10 +1,11 @@
 #pragma once
-// "文件夹列表": moves the selected rows of the main window's item list into a
-// folder picked from a copy of the folder tree. Made for one use, shown
-// modally over the main window.
+// "文件夹列表": picks the folder that the selected rows of the item list move
+// into, from a copy of the folder tree. Made for one use and shown modally;
+// "确定" hands the chosen node's absolute index out (folderChosen) while the
+// dialog is still open, and whoever opened it moves the rows.
 //
-// Also here: the moves of list rows and folder nodes in the main window's
-// views, which the dialog shares with drag and drop.
+// Also here: the moves of list rows and folder nodes in the views, which the
+// move-to command shares with drag and drop.
 
 #include "organise/moverules.h"
 
@@ -14,13 +15,19 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TfrmMain;
+class BookViews;
 
 class TfrmMoveTo : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmMoveTo(TfrmMain *owner);
+    // `folderTree` is the tree to copy; `sourceNode` the folder the rows are
+    // in; `startIndex` the absolute index of the node chosen last time.
+    TfrmMoveTo(QTreeWidget *folderTree, QTreeWidgetItem *sourceNode, int startIndex, QWidget *parent);
+
+    // The absolute index of the chosen node, in the copy as in the tree it
+    // copies; -1 until a folder other than the source was chosen.
+    int chosenIndex() const { return m_chosenIndex; }
 
     QLabel *m_lblNote;
     // A copy of the main tree at every depth, in its display order. Each
@@ -33,28 +40,34 @@ public:
     static QTreeWidgetItem *MainNodeOf(const QTreeWidgetItem *copy);
 
 public slots:
-    // Fills the copy and selects the node of the main window's last move-to
-    // index, or the first node when there is no node at that index.
+    // Fills the copy and selects the node at the start index, or the first
+    // node when there is no node at that index.
     void FormShow();
     void m_tvFolderAddition(QTreeWidgetItem *node);
-    // Moves the selected rows into the chosen folder, unless that is the
-    // folder they are in; the dialog then closes.
+    // Hands out the chosen folder, unless that is the folder the rows are
+    // in; the dialog then closes.
     void m_btnOKClick();
+
+signals:
+    void folderChosen(int index);
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    TfrmMain *m_owner;
+    QTreeWidget *m_mainTree;
+    QTreeWidgetItem *m_sourceNode;
+    int m_startIndex;
+    int m_chosenIndex = -1;
     bool m_shown = false;
 };
 
-// ---- Moves in the main window's views ----
+// ---- Moves in the views ----
 
 // Whether `node` with its folder may move under `destination`: the checks of
 // CheckFolderMove, made on the book by folder pointer and on the tree, in the
 // same order.
-FolderMoveVerdict CheckNodeMove(TfrmMain &main, QTreeWidgetItem *node, QTreeWidgetItem *destination);
+FolderMoveVerdict CheckNodeMove(BookViews &views, QTreeWidgetItem *node, QTreeWidgetItem *destination);
 
 // Moves the folder of `node` from its parent's sub-folder list (or the book's
 // root list) to the end of `destination`'s (the root list when `destination`
@@ -64,7 +77,7 @@ FolderMoveVerdict CheckNodeMove(TfrmMain &main, QTreeWidgetItem *node, QTreeWidg
 // expanded, and the tree's current node stays. Checks nothing; false,
 // changing nothing, when the book does not hold the folder where the tree
 // says.
-bool MoveFolderNode(TfrmMain &main, QTreeWidgetItem *node, QTreeWidgetItem *destination);
+bool MoveFolderNode(BookViews &views, QTreeWidgetItem *node, QTreeWidgetItem *destination);
 
 // What a refused folder row does to the rest of the rows.
 enum class RowWalk { GoOnAfterRefusal, StopAtNameClash };
@@ -75,5 +88,5 @@ enum class RowWalk { GoOnAfterRefusal, StopAtNameClash };
 // folder pointer. The messages of refused folder rows are shown, in order,
 // once the walk is done, so that no event loop runs while the walk holds
 // nodes and rows. Does not refill the list.
-void MoveSelectedRows(TfrmMain &main, QTreeWidgetItem *destination, MoveWording wording, RowWalk walk,
+void MoveSelectedRows(BookViews &views, QTreeWidgetItem *destination, MoveWording wording, RowWalk walk,
                       QWidget *messageParent);
