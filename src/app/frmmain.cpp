@@ -472,7 +472,7 @@ void TfrmMain::CloseForSessionEnd()
 
 void TfrmMain::m_muiOpenClick()
 {
-    TfrmOpen dialog(this);
+    TfrmOpen dialog(m_dataFile, [this](const QString &path) { return SwitchDataFile(path); }, this);
     dialog.exec();
 }
 

@@ -336,7 +336,8 @@ TEST_F(MainWindowTest, SwitchingSavesFirstAndReplacesOnlyWhatWasAccepted)
     folder(window->GetBook().folders, "added");
 
     {
-    TfrmOpen dialog(window.get());
+    TfrmOpen dialog(window->dataFile(), [&](const QString &p) { return window->SwitchDataFile(p); },
+                    window.get());
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "转换数据文件");
     EXPECT_EQ(dialog.m_edtCurrent->text(), path("Record.LKB"));
@@ -420,4 +421,28 @@ TEST_F(MainWindowTest, PopupEntriesFollowTheFocusedViewAndTheSelection)
         EXPECT_EQ(testutil::action(*window, "m_pmuiProp")->isEnabled(), c.prop);
         EXPECT_EQ(testutil::action(*window, "m_pmuiDelete")->isEnabled(), c.prop);
     }
+}
+
+TEST_F(MainWindowTest, SubsystemsHearWhenTheBookIsReplacedOrChanged)
+{
+    writeBook(path("Record.LKB"), sampleBook);
+    auto window = start();
+    int replaced = 0;
+    int changed = 0;
+    QObject::connect(&window->views(), &BookViews::bookReplaced, [&] { ++replaced; });
+    QObject::connect(&window->views(), &BookViews::contentsChanged, [&] { ++changed; });
+
+    window->organiser().m_muiNewRootClick();
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(replaced, 0);
+
+    // A refused switch replaces nothing; an accepted one and the close do.
+    testutil::writeAll(path("Broken.LKB"), "not a data file");
+    EXPECT_FALSE(window->SwitchDataFile(path("Broken.LKB")));
+    EXPECT_EQ(replaced, 0);
+    EXPECT_TRUE(window->SwitchDataFile(path("New.LKB")));
+    EXPECT_EQ(replaced, 1);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(replaced, 2);
+    platform::testing::takeShownMessages();
 }
