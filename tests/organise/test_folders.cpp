@@ -1,6 +1,6 @@
-// The folder operations of the main window: new folders, rename in place and
-// through the properties dialog, the properties of a mixed selection, and
-// deletion from the tree and from the list, on the real window.
+// The folder operations: new folders, rename in place and through the
+// properties dialog, the properties of a mixed selection, and deletion from
+// the tree and from the list, on the real main window.
 #include "app/frmmain.h"
 #include "organise/folderviews.h"
 #include "organise/frmfolder.h"
