@@ -1,6 +1,7 @@
 #include "desktop/browserlist.h"
 
 #include "platform/inifile.h"
+#include "store/settings.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -9,8 +10,8 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("BROWSER");
-const QString kCount = QStringLiteral("Count");
+const QString &kSection = settings_keys::BROWSER;
+const QString &kCount = settings_keys::Count;
 const QString kDefault = QStringLiteral("Default");
 
 constexpr QChar kQuote = u'"';
@@ -19,22 +20,6 @@ constexpr QChar kComma = u',';
 QString browserKey(int number)
 {
     return QStringLiteral("Browser") + QString::number(number);
-}
-
-// Count as the profile functions read integers: decimal, or hexadecimal
-// after 0x; nullopt when it is not a number.
-std::optional<int> readCount(const platform::IniFile &ini)
-{
-    const std::optional<QString> text = ini.value(kSection, kCount);
-    if (!text)
-        return std::nullopt;
-    bool ok = false;
-    int value = 0;
-    if (text->startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        value = static_cast<int>(text->mid(2).toUInt(&ok, 16));
-    else
-        value = text->toInt(&ok, 10);
-    return ok ? std::optional<int>(value) : std::nullopt;
 }
 
 // The highest N of the keys BrowserN present in the section, 0 when none.
@@ -181,7 +166,8 @@ std::vector<BrowserEntry> ReadBrowserList(const QString &settingsPath)
 {
     const platform::IniFile ini(settingsPath);
     std::vector<BrowserEntry> entries;
-    const int count = std::min({readCount(ini).value_or(0), highestBrowserKey(ini), kMaxBrowserEntries});
+    const int stored = Settings(settingsPath).readInteger(kSection, kCount, 0);
+    const int count = std::min({stored, highestBrowserKey(ini), kMaxBrowserEntries});
     for (int number = 1; number <= count; ++number)
         entries.push_back(ParseBrowserRecord(ini.readString(kSection, browserKey(number), QString())));
     return entries;
