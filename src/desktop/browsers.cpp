@@ -40,8 +40,9 @@ void Browsers::addCommands(const MainMenus &menus)
 
 void Browsers::SeedBrowserList()
 {
-    if (!::SeedBrowserList(m_settings.path(), QString::fromLocal8Bit(qgetenv("PATH"))))
-        platform::showError(nullptr, QStringLiteral("无法写入 ") + m_settings.path());
+    // A settings file that cannot be written is reported by the start-up's
+    // next write, once.
+    ::SeedBrowserList(m_settings.path(), QString::fromLocal8Bit(qgetenv("PATH")));
 }
 
 QString Browsers::browserPath() const

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -34,7 +35,11 @@ void ResultListView::keyPressEvent(QKeyEvent *event)
 void ResultListView::mousePressEvent(QMouseEvent *event)
 {
     QTreeWidget::mousePressEvent(event);
-    emit mousePressed(itemAt(event->position().toPoint()));
+    // Reported once the press has made its selection: a press on a row of
+    // several selected ones selects it alone only when the button is
+    // released without a drag.
+    const QPoint at = event->position().toPoint();
+    QTimer::singleShot(0, this, [this, at] { emit mousePressed(itemAt(at)); });
 }
 
 ResultsPane::ResultsPane(QWidget *parent) : QWidget(parent)

@@ -15,7 +15,7 @@ class QToolButton;
 
 // The results list: Ctrl+A selects every row even where the window has a
 // shortcut of its own on those keys, Enter opens the result when exactly one
-// row is selected, and a mouse press is reported once it has changed the
+// row is selected, and a mouse press is reported once it has made its
 // selection.
 class ResultListView : public QTreeWidget {
     Q_OBJECT
