@@ -108,6 +108,7 @@ void TfrmCusBrowser::FormShow()
         if (entry.isDefault)
             row->setText(DefaultColumn, kDefaultMark);
     }
+    m_lvBrowser->setCurrentItem(nullptr);  // nothing is selected until the user picks a row
 }
 
 QTreeWidgetItem *TfrmCusBrowser::addRow(const BrowserEntry &entry)

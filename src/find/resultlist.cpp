@@ -53,9 +53,14 @@ void SetUpResultList(QTreeWidget *list)
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSortingEnabled(false);
     list->header()->setSectionsClickable(false);
+    // The title keeps its width; the address and folder columns share what
+    // is left.
+    QHeaderView *header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(TitleColumn, QHeaderView::Interactive);
+    header->setSectionResizeMode(AddressColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(FolderColumn, QHeaderView::Stretch);
     list->setColumnWidth(TitleColumn, kTitleWidth);
-    // The address and folder columns share what is left.
-    list->header()->setStretchLastSection(true);
 }
 
 void ShowResults(QTreeWidget *list, std::vector<ResultRow> rows)
