@@ -7,6 +7,7 @@
 #include <QCollatorSortKey>
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -34,6 +35,15 @@ char asciiUpper(char c)
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// The position of the first `byte` in bytes[from, size), or `size`.
+size_t findByte(const char *bytes, size_t from, size_t size, char byte)
+{
+    if (from >= size)
+        return size;
+    const void *found = std::memchr(bytes + from, byte, size - from);
+    return found ? static_cast<size_t>(static_cast<const char *>(found) - bytes) : size;
+}
+
 // A needle found in linear time whatever the texts (Knuth-Morris-Pratt), so
 // a long, repetitive search text in a long field cannot take quadratic time.
 class Needle {
@@ -53,20 +63,22 @@ public:
         return std::all_of(m_text.begin(), m_text.end(), [](QChar c) { return c.unicode() < 0x80; });
     }
 
+    QChar first() const { return m_text.empty() ? QChar() : m_text.front(); }
+
     // Whether the text of `size` characters, character i being at(i),
-    // holds the needle.
-    template <typename At>
-    bool foundIn(size_t size, At at) const
+    // holds the needle. next(i) gives the first position from i on whose
+    // character is the needle's first, or `size`: most characters start no
+    // match, and next() skips them quickly.
+    template <typename At, typename Next>
+    bool foundIn(size_t size, At at, Next next) const
     {
         if (m_text.empty() || m_text.size() > size)
             return false;
-        const QChar first = m_text.front();
         size_t k = 0;
         for (size_t i = 0; i < size; ++i) {
             if (k == 0) {
-                // Most characters start no match: skip them in a tight loop.
-                while (i < size && at(i) != first) ++i;
-                if (i == size)
+                i = next(i);
+                if (i >= size)
                     return false;
             }
             const QChar c = at(i);
@@ -100,6 +112,10 @@ public:
             && platform::fromNarrow(std::string_view(asciiBytes.constData(), asciiBytes.size()))
                 == QLatin1String(asciiBytes);
         m_needleAscii = m_needle.isAscii();
+        if (m_needleAscii) {
+            m_firstUpper = static_cast<char>(m_needle.first().unicode());
+            m_firstLower = static_cast<char>(QChar(m_firstUpper).toLower().unicode());
+        }
     }
 
     bool matches(const std::string &field) const
@@ -107,12 +123,24 @@ public:
         if (m_asciiShortcut && isAscii(field)) {
             // The field's upper case is ASCII, so a needle that is not can
             // never occur in it.
-            return m_needleAscii
-                && m_needle.foundIn(field.size(), [&field](size_t i) { return QChar(asciiUpper(field[i])); });
+            if (!m_needleAscii)
+                return false;
+            const char *bytes = field.data();
+            const size_t size = field.size();
+            const auto at = [bytes](size_t i) { return QChar(asciiUpper(bytes[i])); };
+            const auto next = [this, bytes, size](size_t from) {
+                return std::min(findByte(bytes, from, size, m_firstUpper), findByte(bytes, from, size, m_firstLower));
+            };
+            return m_needle.foundIn(size, at, next);
         }
         const QString upper = m_locale.toUpper(platform::fromNarrow(field));
-        return m_needle.foundIn(static_cast<size_t>(upper.size()),
-                                [&upper](size_t i) { return upper[static_cast<qsizetype>(i)]; });
+        const QChar first = m_needle.first();
+        const auto at = [&upper](size_t i) { return upper[static_cast<qsizetype>(i)]; };
+        const auto next = [&upper, first](size_t from) {
+            const qsizetype found = upper.indexOf(first, static_cast<qsizetype>(from));
+            return found < 0 ? static_cast<size_t>(upper.size()) : static_cast<size_t>(found);
+        };
+        return m_needle.foundIn(static_cast<size_t>(upper.size()), at, next);
     }
 
 private:
@@ -120,6 +148,8 @@ private:
     Needle m_needle;  // the search text in upper case
     bool m_needleAscii = false;
     bool m_asciiShortcut = false;
+    char m_firstUpper = 0;  // the needle's first character, both cases, when it is ASCII
+    char m_firstLower = 0;
 };
 
 // ---- Duplicate key ----
