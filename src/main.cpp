@@ -2,6 +2,7 @@
 // instance to come to the front and ends; the first creates the main window
 // and runs until it closes.
 #include "app/frmmain.h"
+#include "platform/qttranslations.h"
 #include "platform/singleinstance.h"
 #include "platform/termination.h"
 
@@ -13,6 +14,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Linkery"));
     QApplication::setApplicationDisplayName(QStringLiteral("Linkery"));
+    // The desktop entry the window belongs to, for its icon on the task bar.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.linkery.Linkery"));
+    // Qt's own buttons and pickers speak the program's language.
+    platform::InstallQtTranslations(&app);
 
     platform::SingleInstance instance;
     if (!instance.acquire()) {

@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
+#include "platform/programfolder.h"
 #include "store/datafile.h"
 #include "store/frmentry.h"
 #include "store/frmsetpwd.h"
@@ -45,7 +46,7 @@ constexpr int kDesignColumnWidth = 166;
 
 QString defaultProgramFolder()
 {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    return platform::ProgramFolder();
 }
 
 }  // namespace

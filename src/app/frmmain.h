@@ -26,7 +26,7 @@ class TfrmMain : public QMainWindow {
 
 public:
     // `programFolder` is where Linkery.ini and Record.LKB live, with a
-    // trailing '/'; empty means the executable's folder. The constructor runs
+    // trailing '/'; empty means platform::ProgramFolder(). The constructor runs
     // the whole start-up, including the password prompt of a guarded book.
     explicit TfrmMain(const QString &programFolder = QString(), QWidget *parent = nullptr);
     ~TfrmMain() override;
