@@ -1,12 +1,20 @@
 #include "desktop/frmabout.h"
 #include "desktop/help.h"
+#include "desktop/helpcommands.h"
 #include "platform/desktopservices.h"
 #include "platform/messagebox.h"
+#include "support/guitestutil.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -83,4 +91,41 @@ TEST_F(HelpAndAbout, LinkOpensInTheDesktopsBrowserOrSaysThereIsNone)
     platform::testing::setNextOpenResult(false);
     emit about.m_lblLink->linkActivated(TfrmAbout::HomePage);
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("No Web browser could be located.")});
+}
+
+TEST_F(HelpAndAbout, HelpCommandsJoinTheWindowsMenuToolBarAndKeys)
+{
+    QMainWindow window;
+    QMenu *menu = window.menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+    QToolBar *toolBar = window.addToolBar(QStringLiteral("工具栏"));
+    auto *focus = new QLineEdit;
+    window.setCentralWidget(focus);
+    auto *commands = new HelpCommands(&window, [] { return QStringLiteral("/data/Record.LKB"); });
+    commands->addTo(menu, toolBar);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    focus->setFocus();
+
+    QStringList names;
+    for (QAction *action : menu->actions())
+        names << action->text();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("内容"), QString(), QStringLiteral("关于...")}));
+    EXPECT_EQ(toolBar->actions(), QList<QAction *>{commands->m_tbnHelp});
+
+    // F1 and the tool button open the manual; the test program has none
+    // beside it, so both say so.
+    QTest::keyClick(focus, Qt::Key_F1);
+    commands->m_tbnHelp->trigger();
+    EXPECT_EQ(shownTexts(), QStringList(2, QStringLiteral("打开帮助文件失败！")));
+
+    QString shownDataFile;
+    testutil::onNextModal([&shownDataFile](QWidget *modal) {
+        if (auto *about = qobject_cast<TfrmAbout *>(modal)) {
+            shownDataFile = about->m_edtDataFile->text();
+            about->m_btnOK->click();
+        }
+    });
+    commands->m_muiAbout->trigger();
+    EXPECT_EQ(shownDataFile, QStringLiteral("/data/Record.LKB"));
 }

@@ -1,0 +1,56 @@
+#include "desktop/helpcommands.h"
+
+#include "desktop/frmabout.h"
+#include "desktop/help.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QStyle>
+#include <QToolBar>
+
+HelpCommands::HelpCommands(QWidget *window, std::function<QString()> dataFile)
+    : QObject(window),
+      m_window(window),
+      m_dataFile(std::move(dataFile))
+{
+    auto action = [this](const char *name, const QString &text) {
+        auto *a = new QAction(text, m_window);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    m_muiContents = action("m_muiContents", QStringLiteral("内容"));
+    m_muiContents->setShortcut(QKeySequence(Qt::Key_F1));
+    m_muiAbout = action("m_muiAbout", QStringLiteral("关于..."));
+    m_tbnHelp = action("m_tbnHelp", QStringLiteral("帮助"));
+    m_tbnHelp->setToolTip(QStringLiteral("帮助"));
+    m_tbnHelp->setIcon(QIcon::fromTheme(QStringLiteral("help-contents"),
+                                        QApplication::style()->standardIcon(QStyle::SP_DialogHelpButton)));
+
+    connect(m_muiContents, &QAction::triggered, this, &HelpCommands::m_muiContentsClick);
+    connect(m_tbnHelp, &QAction::triggered, this, &HelpCommands::m_muiContentsClick);
+    connect(m_muiAbout, &QAction::triggered, this, &HelpCommands::m_muiAboutClick);
+}
+
+void HelpCommands::addTo(QMenu *menu, QToolBar *toolBar)
+{
+    menu->addAction(m_muiContents);
+    menu->addSeparator();
+    menu->addAction(m_muiAbout);
+    toolBar->addAction(m_tbnHelp);
+    // F1 works wherever the focus is in the window, whether the menu has
+    // been opened or not.
+    m_window->addAction(m_muiContents);
+}
+
+void HelpCommands::m_muiContentsClick()
+{
+    OpenHelp(m_window);
+}
+
+void HelpCommands::m_muiAboutClick()
+{
+    TfrmAbout about(m_dataFile(), m_window);
+    about.exec();
+}
