@@ -2,11 +2,13 @@
 
 #include "desktop/frmabout.h"
 #include "desktop/help.h"
+#include "organise/mainmenus.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStyle>
 #include <QToolBar>
 
@@ -33,15 +35,15 @@ HelpCommands::HelpCommands(QWidget *window, std::function<QString()> dataFile)
     connect(m_muiAbout, &QAction::triggered, this, &HelpCommands::m_muiAboutClick);
 }
 
-void HelpCommands::addTo(QMenu *menu, QToolBar *toolBar)
+void HelpCommands::addCommands(const MainMenus &menus)
 {
-    menu->addAction(m_muiContents);
-    menu->addSeparator();
-    menu->addAction(m_muiAbout);
-    toolBar->addAction(m_tbnHelp);
-    // F1 works wherever the focus is in the window, whether the menu has
-    // been opened or not.
-    m_window->addAction(m_muiContents);
+    m_muiHelp = menus.menuBar->addMenu(QStringLiteral("帮助(&H)"));
+    m_muiHelp->setObjectName(QStringLiteral("m_muiHelp"));
+    m_muiHelp->addAction(m_muiContents);
+    m_muiHelp->addSeparator();
+    m_muiHelp->addAction(m_muiAbout);
+    menus.toolBar->addSeparator();
+    menus.toolBar->addAction(m_tbnHelp);
 }
 
 void HelpCommands::m_muiContentsClick()

@@ -1,15 +1,16 @@
 #pragma once
-// The help commands of the main window: "内容" (F1) and the tool button
-// "帮助" open the manual, "关于..." shows the about box.
+// The help commands of the main window: the menu "帮助(&H)" with "内容"
+// (F1), which opens the manual, and "关于...", which shows the about box;
+// the tool button "帮助" opens the manual too.
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
 
+struct MainMenus;
 class QAction;
 class QMenu;
-class QToolBar;
 class QWidget;
 
 class HelpCommands : public QObject {
@@ -20,9 +21,11 @@ public:
     // `dataFile` gives the data file in use when the about box opens.
     HelpCommands(QWidget *window, std::function<QString()> dataFile);
 
-    // Adds "内容" and "关于..." to `menu` and "帮助" to `toolBar`.
-    void addTo(QMenu *menu, QToolBar *toolBar);
+    // Adds the menu "帮助(&H)" at the end of the menu bar and "帮助" at the
+    // end of the tool bar.
+    void addCommands(const MainMenus &menus);
 
+    QMenu *m_muiHelp = nullptr;
     QAction *m_muiContents;
     QAction *m_muiAbout;
     QAction *m_tbnHelp;

@@ -2,6 +2,7 @@
 #include "desktop/help.h"
 #include "desktop/helpcommands.h"
 #include "platform/desktopservices.h"
+#include "organise/mainmenus.h"
 #include "platform/messagebox.h"
 #include "support/guitestutil.h"
 
@@ -93,28 +94,32 @@ TEST_F(HelpAndAbout, LinkOpensInTheDesktopsBrowserOrSaysThereIsNone)
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("No Web browser could be located.")});
 }
 
-TEST_F(HelpAndAbout, HelpCommandsJoinTheWindowsMenuToolBarAndKeys)
+TEST_F(HelpAndAbout, HelpCommandsJoinTheMenuBarToolBarAndKeys)
 {
     QMainWindow window;
-    QMenu *menu = window.menuBar()->addMenu(QStringLiteral("帮助(&H)"));
-    QToolBar *toolBar = window.addToolBar(QStringLiteral("工具栏"));
     auto *focus = new QLineEdit;
     window.setCentralWidget(focus);
+    MainMenus menus;
+    menus.window = &window;
+    menus.menuBar = window.menuBar();
+    menus.toolBar = window.addToolBar(QStringLiteral("工具栏"));
     auto *commands = new HelpCommands(&window, [] { return QStringLiteral("/data/Record.LKB"); });
-    commands->addTo(menu, toolBar);
+    commands->addCommands(menus);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     focus->setFocus();
 
-    QStringList names;
-    for (QAction *action : menu->actions())
-        names << action->text();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("内容"), QString(), QStringLiteral("关于...")}));
-    EXPECT_EQ(toolBar->actions(), QList<QAction *>{commands->m_tbnHelp});
+    ASSERT_NE(commands->m_muiHelp, nullptr);
+    EXPECT_EQ(commands->m_muiHelp->title(), QStringLiteral("帮助(&H)"));
+    QStringList entries;
+    for (QAction *action : commands->m_muiHelp->actions())
+        entries << action->text();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("内容"), QString(), QStringLiteral("关于...")}));
+    EXPECT_EQ(menus.toolBar->actions().constLast(), commands->m_tbnHelp);
 
-    // F1 and the tool button open the manual; the test program has none
-    // beside it, so both say so.
+    // F1 in a control of the window and the tool button open the manual;
+    // the test program has none beside it, so both say so.
     QTest::keyClick(focus, Qt::Key_F1);
     commands->m_tbnHelp->trigger();
     EXPECT_EQ(shownTexts(), QStringList(2, QStringLiteral("打开帮助文件失败！")));
@@ -128,4 +133,27 @@ TEST_F(HelpAndAbout, HelpCommandsJoinTheWindowsMenuToolBarAndKeys)
     });
     commands->m_muiAbout->trigger();
     EXPECT_EQ(shownDataFile, QStringLiteral("/data/Record.LKB"));
+}
+
+// In the main window the help menu stands last and names the data file that
+// the window has open.
+class MainWindowHelp : public testutil::MainWindowFixture {};
+
+TEST_F(MainWindowHelp, HelpMenuIsLastAndTheAboutBoxNamesTheOpenDataFile)
+{
+    platform::testing::resetOpenRecording();
+    startWith([](URLBOOK_T &) {});
+    const QList<QAction *> menus = window->menuBar()->actions();
+    ASSERT_FALSE(menus.isEmpty());
+    EXPECT_EQ(menus.constLast()->text(), QStringLiteral("帮助(&H)"));
+
+    QString shownDataFile;
+    testutil::onNextModal([&shownDataFile](QWidget *modal) {
+        if (auto *about = qobject_cast<TfrmAbout *>(modal)) {
+            shownDataFile = about->m_edtDataFile->text();
+            about->reject();
+        }
+    });
+    testutil::action(*window, "m_muiAbout")->trigger();
+    EXPECT_EQ(shownDataFile, window->dataFile());
 }

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "store/urlbook.h"
@@ -19,5 +20,14 @@ void writeAll(const QString &path, const QByteArray &bytes);
 
 // Appends a new folder to `list` and returns it.
 URLFOLDER_T *folder(FolderList &list, const std::string &name);
+
+// Appends a new URL item to the folder and returns it; without an address
+// it gets "http://<title>/".
+URLITEM_T *item(URLFOLDER_T *folder, const std::string &title);
+URLITEM_T *item(URLFOLDER_T *folder, const std::string &title, const std::string &address,
+                const std::string &remark = "");
+
+// The names of the folders, in list order, from the code page.
+QStringList names(const FolderList &folders);
 
 }  // namespace testutil
