@@ -2,10 +2,10 @@
 
 #include "store/backup.h"
 #include "app/frmopen.h"
+#include "desktop/helpcommands.h"
 #include "organise/bookviews.h"
 #include "organise/folderviews.h"
 #include "organise/images.h"
-#include "desktop/helpcommands.h"
 #include "organise/mainmenus.h"
 #include "organise/organiser.h"
 #include "organise/viewtree.h"

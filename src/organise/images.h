@@ -30,5 +30,5 @@ QIcon RootFolderIcon();
 QIcon SubFolderIcon();
 
 // The program's own picture (a root folder with its gold star) drawn for an
-// edge of `size` pixels: the window icon and the desktop's program icon.
+// edge of `size` pixels: the about box's logo and the desktop's program icon.
 QPixmap ProgramPicture(int size);
