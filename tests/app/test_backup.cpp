@@ -1,11 +1,16 @@
 #include "app/backup.h"
 #include "app/settings.h"
+#include "platform/atomicfile.h"
+#include "store/datafile.h"
 #include "support/testutil.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace settings_keys;
 
@@ -67,4 +72,51 @@ TEST(Backup, MissingDataFileKeepsTheOldBackupAndStillStampsTheDate)
     MakeBackup(settings, data, true, today);
     EXPECT_EQ(testutil::readAll(BackupPath(data)), "old backup");
     EXPECT_EQ(settings.readDate(IMPRINT, LASTDATE, QDate()), today);
+}
+
+// A disk that fills up while a file is written, inside the last buffer: the
+// data file, the settings file and the backup each keep their old bytes and
+// say why.
+TEST(FullDisk, EveryWriterKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath("Record.LKB");
+    const QString ini = dir.filePath("Linkery.ini");
+    URLBOOK_T book;
+    for (int i = 0; i < 400; ++i)
+        testutil::folder(book.folders, "folder number " + std::to_string(i) + std::string(60, 'x'));
+    const QByteArray oldData = "22 serialization::archive 5 0 0 0  0 0 0 0";
+    const QByteArray oldIni = "[SETTINGS]\r\nDATAFILE=" + data.toUtf8() + "\r\nCODEPAGE=CP936\r\n[IMPRINT]\r\nLASTDATE=x\r\n";
+    testutil::writeAll(data, oldData);
+    testutil::writeAll(ini, oldIni);
+    testutil::writeAll(BackupPath(data), "old backup");
+
+    const qint64 size = DataFileBytes(book).size();
+    ASSERT_GT(size, 20000);
+    platform::testing::failAtomicWritesAt(size - 10, ENOSPC);
+    try {
+        SaveDataFile(data, book);
+        ADD_FAILURE() << "the save reported success";
+    } catch (const DataFileError &error) {
+        EXPECT_TRUE(error.message().contains(data)) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << error.message().toStdString();
+    }
+    EXPECT_EQ(testutil::readAll(data), oldData);
+
+    platform::testing::failAtomicWritesAt(oldIni.size() - 5, ENOSPC);
+    Settings settings(ini);
+    try {
+        settings.writeInteger(FORM, LEFT, 10);
+        ADD_FAILURE() << "the settings write reported success";
+    } catch (const SettingsWriteError &error) {
+        EXPECT_EQ(error.reason(), ini + ": " + QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    }
+    EXPECT_EQ(testutil::readAll(ini), oldIni);
+
+    platform::testing::failAtomicWritesAt(oldData.size() - 1, ENOSPC);
+    Settings clean(dir.filePath("other.ini"));
+    clean.writeDate(IMPRINT, LASTDATE, QDate(2000, 1, 1));
+    MakeBackup(clean, data, true, QDate(2026, 12, 13));
+    EXPECT_EQ(testutil::readAll(BackupPath(data)), "old backup");
+    platform::testing::failAtomicWritesAt(-1, 0);
 }
