@@ -19,7 +19,7 @@ namespace {
 
 // How long a later start waits for the running instance to answer. It
 // listens at once, but answers only once its event loop runs.
-constexpr int HandOverTimeoutMs = 10000;
+constexpr int HandOverTimeoutMs = 15000;
 constexpr int RetryPauseMs = 100;
 
 enum class HandOver { Delivered, BecameOwner, NoAnswer };

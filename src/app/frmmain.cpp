@@ -588,6 +588,7 @@ void TfrmMain::BringMainWindowToFront()
 void TfrmMain::CloseForSessionEnd()
 {
     m_endingUnasked = true;
+    platform::setUnattended(true);
     // Dialogs first, so that no command is left running over a released
     // book; the window closes once their loops have returned.
     for (int guard = 0; guard < 16; ++guard) {
