@@ -92,6 +92,7 @@ TEST(Process, SecondStartHandsOverAndSigtermSavesTheBook)
     while (!run.listening() && !deadline.hasExpired() && first.state() == QProcess::Running)
         QThread::msleep(50);
     ASSERT_TRUE(run.listening()) << "the first instance never listened";
+    ASSERT_TRUE(waitUntilSigtermIsCaught(first)) << "the first instance never finished its start";
     const QByteArray settingsBefore = testutil::readAll(run.file("Linkery.ini"));
 
     QProcess second;
