@@ -654,6 +654,8 @@ bool TfrmMain::FormClose()
     m_closedNodeIndex = NodeAbsoluteIndex(m_tvFolder, selectedNode());
     clearViews();
     FreeAllFolders(m_book);
+    // The book is saved and no longer open here.
+    m_dataFileLock.reset();
     return true;
 }
 
