@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/mount.h>
+
 using namespace settings_keys;
 
 TEST(Backup, PathCutsFourCharactersWhateverTheyAre)
@@ -119,4 +121,48 @@ TEST(FullDisk, EveryWriterKeepsTheOldFile)
     MakeBackup(clean, data, true, QDate(2026, 12, 13));
     EXPECT_EQ(testutil::readAll(BackupPath(data)), "old backup");
     platform::testing::failAtomicWritesAt(-1, 0);
+}
+
+// The same on a real file system that is full: a small tmpfs holding a data
+// file, its backup and the settings, filled up. Needs the right to mount.
+TEST(FullDisk, OnARealFullFileSystemNothingIsEmptied)
+{
+    QTemporaryDir dir;
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    struct Unmount {
+        QByteArray at;
+        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+    } unmount{mountPoint};
+
+    const QString data = dir.filePath("Record.LKB");
+    const QString ini = dir.filePath("Linkery.ini");
+    URLBOOK_T book;
+    for (int i = 0; i < 60; ++i)
+        testutil::folder(book.folders, "folder " + std::to_string(i) + std::string(100, 'x'));
+    SaveDataFile(data, book);
+    const QByteArray oldData = testutil::readAll(data);
+    testutil::writeAll(BackupPath(data), "old backup");
+    Settings settings(ini);
+    settings.writeString(SETTINGS, DATAFILE, data);
+    settings.writeDate(IMPRINT, LASTDATE, QDate(2000, 1, 1));
+    const QByteArray oldIni = testutil::readAll(ini);
+
+    QFile filler(dir.filePath("filler"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size()) {
+    }
+    filler.close();
+
+    testutil::folder(book.folders, "one more");
+    EXPECT_THROW(SaveDataFile(data, book), DataFileError);
+    EXPECT_EQ(testutil::readAll(data), oldData);
+    EXPECT_THROW(settings.writeInteger(FORM, LEFT, 10), SettingsWriteError);
+    EXPECT_EQ(testutil::readAll(ini), oldIni);
+    EXPECT_THROW(MakeBackup(settings, data, true, QDate(2026, 12, 13)), SettingsWriteError);
+    EXPECT_EQ(testutil::readAll(BackupPath(data)), "old backup");
+    EXPECT_EQ(testutil::readAll(ini), oldIni);
+    FreeAllFolders(book);
 }
