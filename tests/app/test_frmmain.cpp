@@ -563,6 +563,14 @@ TEST_F(MainWindowTest, ADataFileOpenElsewhereIsNeitherReadNorWritten)
         platform::DataFileLock lock(path("Record.LKB"));
         ::_exit(lock.lock() == platform::DataFileLock::Result::Locked ? (::pause(), 0) : 1);
     }
+    struct EndHolder {
+        pid_t pid;
+        ~EndHolder()
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } endHolder{holder};
     for (int i = 0; i < 200 && !QFile::exists(path("Record.LKB.lock")); ++i)
         QThread::msleep(20);
 
@@ -572,8 +580,6 @@ TEST_F(MainWindowTest, ADataFileOpenElsewhereIsNeitherReadNorWritten)
     EXPECT_TRUE(shown[0].text.contains("in use")) << shown[0].text.toStdString();
     EXPECT_FALSE(window->bookAccepted());
     window.reset();
-    ::kill(holder, SIGKILL);
-    ::waitpid(holder, nullptr, 0);
     EXPECT_EQ(testutil::readAll(path("Record.LKB")), book);
     EXPECT_FALSE(settings().keyExists(FORM, NODE));  // no end of run either
 }
