@@ -133,14 +133,9 @@ TEST(AtomicFile, ReplacesTheFileKeepingItsModeAndGroupAndFollowsALink)
 // The real thing: a small tmpfs, filled up. Needs the right to mount.
 TEST(AtomicFile, OnARealFullFileSystemTheOldFileStays)
 {
-    QTemporaryDir dir;
-    const QByteArray mountPoint = QFile::encodeName(dir.path());
-    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=256k") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
-    struct Unmount {
-        QByteArray at;
-        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
-    } unmount{mountPoint};
+    testutil::SmallTmpfs dir("256k");
+    if (!dir.error().isEmpty())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << dir.error().toStdString();
 
     const QString path = dir.filePath("Record.LKB");
     const QByteArray old = pattern(9000);

@@ -127,14 +127,9 @@ TEST(FullDisk, EveryWriterKeepsTheOldFile)
 // file, its backup and the settings, filled up. Needs the right to mount.
 TEST(FullDisk, OnARealFullFileSystemNothingIsEmptied)
 {
-    QTemporaryDir dir;
-    const QByteArray mountPoint = QFile::encodeName(dir.path());
-    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=256k") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
-    struct Unmount {
-        QByteArray at;
-        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
-    } unmount{mountPoint};
+    testutil::SmallTmpfs dir("256k");
+    if (!dir.error().isEmpty())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << dir.error().toStdString();
 
     const QString data = dir.filePath("Record.LKB");
     const QString ini = dir.filePath("Linkery.ini");
