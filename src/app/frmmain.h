@@ -10,7 +10,10 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+namespace platform { class DataFileLock; }
 
 class BookViews;
 class HelpCommands;
@@ -67,6 +70,9 @@ public slots:
     void BringMainWindowToFront();
     // Closes the window as its close box does, after ending any dialog that
     // is open, for the end of the desktop session or a termination signal.
+    // Such an ending asks nothing and never waits behind a box: a book the
+    // data file cannot take goes to a recovery file, and every failure is
+    // written to standard error.
     void CloseForSessionEnd();
     // The general commands: properties and deletion in the view that holds
     // the keyboard focus.
@@ -82,7 +88,7 @@ private slots:
     void m_muiChangPwdClick();
 
 private:
-    enum class OpenResult { Opened, Refused, Unreadable };
+    enum class OpenResult { Opened, Refused, Unreadable, InUse };
 
     // Whether `view` has the keyboard focus of this window: the control that
     // has it now, or gets it back when the window is active again.
@@ -97,6 +103,9 @@ private:
     void keepOnScreen();
     bool FormClose();
     bool saveBook();
+    bool saveBookUnasked();
+    void tellRecoveryFile();
+    void reportSettingsError(const SettingsWriteError &error);
     void endOfRun();
     void clearViews();
     void showSettingsError(const SettingsWriteError &error);
@@ -113,6 +122,13 @@ private:
     // The data file exists but could not be read: this run never writes it
     // nor copies it over its backup.
     bool m_dataFileUnreadable = false;
+    // Held for the data file in use, so no other program writes it meanwhile.
+    std::unique_ptr<platform::DataFileLock> m_dataFileLock;
+    // The data file is open in another program: this run writes nothing.
+    bool m_dataFileInUse = false;
+    // A termination signal or the end of the session: nothing may wait for
+    // an answer any more.
+    bool m_endingUnasked = false;
     // Set when the window closed: the book was saved and released, the views
     // emptied, and the tree selection kept for the end of the run.
     std::optional<int> m_closedNodeIndex;
