@@ -4,6 +4,7 @@
 // from the moment it holds the lock, before it reads any file.
 #include "app/frmmain.h"
 #include "platform/messagebox.h"
+#include "platform/qttranslations.h"
 #include "platform/singleinstance.h"
 #include "platform/termination.h"
 
@@ -48,6 +49,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Linkery"));
     QApplication::setApplicationDisplayName(QStringLiteral("Linkery"));
+    // The desktop entry the window belongs to, for its icon on the task bar.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.linkery.Linkery"));
+    // Qt's own buttons and pickers speak the program's language.
+    platform::InstallQtTranslations(&app);
 
     platform::SingleInstance instance;
     if (!instance.acquire()) {

@@ -2,6 +2,7 @@
 
 #include "store/backup.h"
 #include "app/frmopen.h"
+#include "desktop/helpcommands.h"
 #include "organise/bookviews.h"
 #include "organise/folderviews.h"
 #include "organise/images.h"
@@ -12,6 +13,7 @@
 #include "platform/datafilelock.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
+#include "platform/programfolder.h"
 #include "store/datafile.h"
 #include "store/frmentry.h"
 #include "store/frmsetpwd.h"
@@ -52,7 +54,7 @@ constexpr int kDesignColumnWidth = 166;
 
 QString defaultProgramFolder()
 {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    return platform::ProgramFolder();
 }
 
 // Stored positions and sizes are bounded before any arithmetic: far beyond
@@ -187,6 +189,7 @@ void TfrmMain::buildWindow()
     m_views = new BookViews(m_book, m_tvFolder, m_lvURL, this);
     m_organiser = new Organiser(*m_views, this, m_plFolderHead);
     connect(m_organiser, &Organiser::statusTextChanged, this, &TfrmMain::setStatusText);
+    m_help = new HelpCommands(this, [this] { return m_dataFile; });
     buildMenus();
     connect(m_spbFolderClose, &QToolButton::clicked, this, [this] { m_tbnFolder->setChecked(false); });
 
@@ -300,6 +303,9 @@ void TfrmMain::buildMenus()
     });
     connect(m_muiToolbar, &QAction::toggled, m_tobButton, &QWidget::setVisible);
     connect(m_muiStatusbar, &QAction::toggled, statusBar(), &QWidget::setVisible);
+
+    // Help: the last menu and the last tool button.
+    m_help->addCommands(menus);
 }
 
 // ---------------------------------------------------------------------------

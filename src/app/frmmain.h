@@ -16,6 +16,7 @@
 namespace platform { class DataFileLock; }
 
 class BookViews;
+class HelpCommands;
 class Organiser;
 class QAction;
 class QLabel;
@@ -32,7 +33,7 @@ class TfrmMain : public QMainWindow {
 
 public:
     // `programFolder` is where Linkery.ini and Record.LKB live, with a
-    // trailing '/'; empty means the executable's folder. The constructor runs
+    // trailing '/'; empty means platform::ProgramFolder(). The constructor runs
     // the whole start-up, including the password prompt of a guarded book.
     explicit TfrmMain(const QString &programFolder = QString(), QWidget *parent = nullptr);
     ~TfrmMain() override;
@@ -116,6 +117,7 @@ private:
     Settings m_settings;
     BookViews *m_views = nullptr;
     Organiser *m_organiser = nullptr;
+    HelpCommands *m_help = nullptr;
     bool m_bookAccepted = true;
     // The data file exists but could not be read: this run never writes it
     // nor copies it over its backup.
