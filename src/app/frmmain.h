@@ -10,11 +10,15 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+namespace platform { class DataFileLock; }
 
 class BookViews;
 class Browsers;
 class Finder;
+class HelpCommands;
 class Organiser;
 class QAction;
 class QLabel;
@@ -31,7 +35,7 @@ class TfrmMain : public QMainWindow {
 
 public:
     // `programFolder` is where Linkery.ini and Record.LKB live, with a
-    // trailing '/'; empty means the executable's folder. The constructor runs
+    // trailing '/'; empty means platform::ProgramFolder(). The constructor runs
     // the whole start-up, including the password prompt of a guarded book.
     explicit TfrmMain(const QString &programFolder = QString(), QWidget *parent = nullptr);
     ~TfrmMain() override;
@@ -70,6 +74,9 @@ public slots:
     void BringMainWindowToFront();
     // Closes the window as its close box does, after ending any dialog that
     // is open, for the end of the desktop session or a termination signal.
+    // Such an ending asks nothing and never waits behind a box: a book the
+    // data file cannot take goes to a recovery file, and every failure is
+    // written to standard error.
     void CloseForSessionEnd();
     // The general commands: properties and deletion in the view that holds
     // the keyboard focus.
@@ -87,7 +94,7 @@ private slots:
     void m_muiChangPwdClick();
 
 private:
-    enum class OpenResult { Opened, Refused, Unreadable };
+    enum class OpenResult { Opened, Refused, Unreadable, InUse };
 
     // Whether `view` has the keyboard focus of this window: the control that
     // has it now, or gets it back when the window is active again.
@@ -102,6 +109,9 @@ private:
     void keepOnScreen();
     bool FormClose();
     bool saveBook();
+    bool saveBookUnasked();
+    void tellRecoveryFile();
+    void reportSettingsError(const SettingsWriteError &error);
     void endOfRun();
     void clearViews();
     void showSettingsError(const SettingsWriteError &error);
@@ -115,10 +125,18 @@ private:
     Organiser *m_organiser = nullptr;
     Finder *m_finder = nullptr;
     Browsers *m_browsers = nullptr;
+    HelpCommands *m_help = nullptr;
     bool m_bookAccepted = true;
     // The data file exists but could not be read: this run never writes it
     // nor copies it over its backup.
     bool m_dataFileUnreadable = false;
+    // Held for the data file in use, so no other program writes it meanwhile.
+    std::unique_ptr<platform::DataFileLock> m_dataFileLock;
+    // The data file is open in another program: this run writes nothing.
+    bool m_dataFileInUse = false;
+    // A termination signal or the end of the session: nothing may wait for
+    // an answer any more.
+    bool m_endingUnasked = false;
     // Set when the window closed: the book was saved and released, the views
     // emptied, and the tree selection kept for the end of the run.
     std::optional<int> m_closedNodeIndex;

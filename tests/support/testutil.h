@@ -30,4 +30,23 @@ URLITEM_T *item(URLFOLDER_T *folder, const std::string &title, const std::string
 // The names of the folders, in list order, from the code page.
 QStringList names(const FolderList &folders);
 
+// A tmpfs of `size` (for example "256k") mounted on a new temporary folder
+// for the life of the object, to fill up for real. `error()` is empty when
+// it is mounted; mounting needs a right that a test may not have.
+class SmallTmpfs {
+public:
+    explicit SmallTmpfs(const char *size);
+    ~SmallTmpfs();
+    SmallTmpfs(const SmallTmpfs &) = delete;
+    SmallTmpfs &operator=(const SmallTmpfs &) = delete;
+
+    const QString &error() const { return m_error; }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_error;
+};
+
 }  // namespace testutil
