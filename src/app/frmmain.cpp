@@ -2,6 +2,10 @@
 
 #include "store/backup.h"
 #include "app/frmopen.h"
+#include "desktop/browsers.h"
+#include "find/finder.h"
+#include "find/resultspane.h"
+#include "find/searchpanel.h"
 #include "desktop/helpcommands.h"
 #include "organise/bookviews.h"
 #include "organise/folderviews.h"
@@ -154,20 +158,36 @@ void TfrmMain::buildWindow()
     m_lvURL->setColumnWidth(1, kDesignColumnWidth);
     m_lvURL->setColumnWidth(2, kDesignColumnWidth);
 
-    m_lvFind = new QTreeWidget;
-    m_lvFind->setObjectName(QStringLiteral("m_lvFind"));
-    m_lvFind->setRootIsDecorated(false);
-    m_lvFind->hide();
+    // The subsystems over the book and its views; the finder brings the
+    // search panel and the results pane, which the window places.
+    m_views = new BookViews(m_book, m_tvFolder, m_lvURL, this);
+    m_organiser = new Organiser(*m_views, this, m_plFolderHead);
+    m_finder = new Finder(*m_views, this);
+    m_browsers = new Browsers(*m_views, m_settings, this);
+    m_lvFind = m_finder->resultList();
 
+    // The results pane below the item list; the splitter's handle above it
+    // shows and hides with it.
     m_splResults = new QSplitter(Qt::Vertical);
     m_splResults->setObjectName(QStringLiteral("m_splResults"));
     m_splResults->addWidget(m_lvURL);
-    m_splResults->addWidget(m_lvFind);
+    m_splResults->addWidget(m_finder->resultsPane());
+    m_splResults->setStretchFactor(0, 3);
+    m_splResults->setStretchFactor(1, 2);
     m_splResults->setChildrenCollapsible(false);
+
+    // The left side shows the folder panel or the search panel, or nothing.
+    m_plLeft = new QWidget;
+    m_plLeft->setObjectName(QStringLiteral("m_plLeft"));
+    auto *leftLayout = new QVBoxLayout(m_plLeft);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(0);
+    leftLayout->addWidget(m_plFolder);
+    leftLayout->addWidget(m_finder->searchPanel());
 
     m_spl1 = new QSplitter(Qt::Horizontal);
     m_spl1->setObjectName(QStringLiteral("m_spl1"));
-    m_spl1->addWidget(m_plFolder);
+    m_spl1->addWidget(m_plLeft);
     m_spl1->addWidget(m_splResults);
     m_spl1->setStretchFactor(0, 0);
     m_spl1->setStretchFactor(1, 1);
@@ -186,12 +206,12 @@ void TfrmMain::buildWindow()
 
     // The views' own wiring (selection, rename, popups, drag and drop) is
     // the organiser's; the menus get every subsystem's commands.
-    m_views = new BookViews(m_book, m_tvFolder, m_lvURL, this);
-    m_organiser = new Organiser(*m_views, this, m_plFolderHead);
     connect(m_organiser, &Organiser::statusTextChanged, this, &TfrmMain::setStatusText);
+    connect(m_finder, &Finder::statusTextChanged, this, &TfrmMain::setStatusText);
+    connect(m_finder, &Finder::openAddress, m_browsers, &Browsers::open);
     m_help = new HelpCommands(this, [this] { return m_dataFile; });
     buildMenus();
-    connect(m_spbFolderClose, &QToolButton::clicked, this, [this] { m_tbnFolder->setChecked(false); });
+    m_finder->attachLeftSide(m_plLeft, m_plFolder, m_muiFolder, m_tbnFolder, m_spbFolderClose);
 
     // The design's client area; the menu bar, tool bar and status bar come on top.
     resize(kDesignClientWidth, kDesignClientHeight + menuBar()->sizeHint().height()
@@ -261,12 +281,11 @@ void TfrmMain::buildMenus()
     for (QAction *a : {m_muiProp, m_tbnProp})
         connect(a, &QAction::triggered, this, &TfrmMain::m_muiPropClick);
 
-    // File, view and options: the window's own.
+    // File, view and options: the window's own, with the finder's and the
+    // browsers' entries among them.
     m_muiOpen = action(QStringLiteral("m_muiOpen"), QStringLiteral("转换..."));
     m_muiExit = action(QStringLiteral("m_muiExit"), QStringLiteral("退出"));
     m_muiFile->addAction(m_muiOpen);
-    m_muiFile->addSeparator();
-    m_muiFile->addAction(m_muiExit);
 
     m_muiFolder = action(QStringLiteral("m_muiFolder"), QStringLiteral("文件夹"));
     m_muiToolbar = action(QStringLiteral("m_muiToolbar"), QStringLiteral("工具栏"));
@@ -275,9 +294,6 @@ void TfrmMain::buildMenus()
     m_tbnFolder->setToolTip(QStringLiteral("文件夹"));
     m_tbnFolder->setIcon(style->standardIcon(QStyle::SP_DirIcon));
     m_muiView->addAction(m_muiFolder);
-    m_muiView->addSeparator();
-    m_muiView->addAction(m_muiToolbar);
-    m_muiView->addAction(m_muiStatusbar);
     m_tobButton->addSeparator();
     m_tobButton->addAction(m_tbnFolder);
 
@@ -286,21 +302,27 @@ void TfrmMain::buildMenus()
     m_muiChangPwd = action(QStringLiteral("m_muiChangPwd"), QStringLiteral("设置/更改密码..."));
     m_muiOptions->addAction(m_muiChangPwd);
 
-    for (QAction *toggle : {m_muiFolder, m_tbnFolder, m_muiToolbar, m_muiStatusbar, m_muiHide, m_muiTop})
+    // "查找" after "转换...", "查找" and "搜索结果" after "文件夹", the tool
+    // button "查找" after "文件夹"; "搜索重复的网址" and "默认浏览器" in the
+    // options menu.
+    m_finder->addCommands(menus);
+    m_browsers->addCommands(menus);
+
+    m_muiFile->addSeparator();
+    m_muiFile->addAction(m_muiExit);
+    m_muiView->addSeparator();
+    m_muiView->addAction(m_muiToolbar);
+    m_muiView->addAction(m_muiStatusbar);
+
+    // The folder toggles' states are the finder's (attachLeftSide).
+    for (QAction *toggle : {m_muiToolbar, m_muiStatusbar, m_muiHide, m_muiTop})
         toggle->setCheckable(true);
-    m_muiFolder->setChecked(true);
-    m_tbnFolder->setChecked(true);
     m_muiToolbar->setChecked(true);
     m_muiStatusbar->setChecked(true);
 
     connect(m_muiOpen, &QAction::triggered, this, &TfrmMain::m_muiOpenClick);
     connect(m_muiExit, &QAction::triggered, this, &TfrmMain::m_muiExitClick);
     connect(m_muiChangPwd, &QAction::triggered, this, &TfrmMain::m_muiChangPwdClick);
-    connect(m_muiFolder, &QAction::toggled, m_tbnFolder, &QAction::setChecked);
-    connect(m_tbnFolder, &QAction::toggled, this, [this](bool on) {
-        m_muiFolder->setChecked(on);
-        m_plFolder->setVisible(on);
-    });
     connect(m_muiToolbar, &QAction::toggled, m_tobButton, &QWidget::setVisible);
     connect(m_muiStatusbar, &QAction::toggled, statusBar(), &QWidget::setVisible);
 
@@ -324,6 +346,10 @@ void TfrmMain::FormCreate()
                                            .arg(codePage, m_settingsFile, why));
     }
     tellRecoveryFile();
+
+    // The first start lists the browsers found on this machine.
+    if (!m_settings.fileExists())
+        m_browsers->SeedBrowserList();
 
     const QString stored = m_settings.readString(SETTINGS, DATAFILE, m_dataFile);
     if (!stored.isEmpty() && QFileInfo::exists(stored)) {
@@ -502,7 +528,8 @@ void TfrmMain::applyOptionsAndSelection()
         m_tvFolder->setCurrentItem(node);
     }
 
-    m_tbnFolder->setChecked(true);
+    // The left side shows the folder panel.
+    m_finder->setLeftSide(Finder::LeftSide::Folders);
 }
 
 // ---------------------------------------------------------------------------
@@ -568,7 +595,8 @@ void TfrmMain::m_muiDeleteClick()
         m_organiser->DeleteSelectedFolder();
     else if (isFocused(m_lvURL))
         m_organiser->DeleteSelectedRows();
-    // The results list of the search pane will have its own deletion here.
+    else if (isFocused(m_lvFind) && !m_lvFind->selectedItems().isEmpty())
+        m_finder->DeleteSelectedResults();
 }
 
 void TfrmMain::m_muiChangPwdClick()
@@ -588,6 +616,12 @@ bool TfrmMain::SwitchDataFile(const QString &path)
 
 // ---------------------------------------------------------------------------
 // Close and end of run
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    m_browsers->FormShow();
+    QMainWindow::showEvent(event);
+}
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The main window: owns the book for the whole run, shows it as a folder
 // tree and a folder-contents list, and keeps the data file and the settings
-// file. The subsystems' commands live in their own classes (Organiser);
-// the window wires them to its menus, tool bar and keys.
+// file. The subsystems' commands live in their own classes (Organiser,
+// Finder, Browsers); the window wires them to its menus, tool bar and keys.
 
 #include "store/settings.h"
 #include "store/urlbook.h"
@@ -16,6 +16,8 @@
 namespace platform { class DataFileLock; }
 
 class BookViews;
+class Browsers;
+class Finder;
 class HelpCommands;
 class Organiser;
 class QAction;
@@ -49,6 +51,8 @@ public:
     // The book with the folder tree and the item list, as the subsystems get it.
     BookViews &views() { return *m_views; }
     Organiser &organiser() { return *m_organiser; }
+    Finder &finder() { return *m_finder; }
+    Browsers &browsers() { return *m_browsers; }
 
     // Switches to another data file: the current book is saved first; the
     // other file becomes current only once it was read and its password
@@ -64,7 +68,7 @@ public:
     QWidget *m_plFolderHead;
     QTreeWidget *m_tvFolder;
     QTreeWidget *m_lvURL;
-    QTreeWidget *m_lvFind;
+    QTreeWidget *m_lvFind;  // the results pane's list
 
 public slots:
     void BringMainWindowToFront();
@@ -81,6 +85,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // FormShow: the browser submenu is rebuilt each time the window shows.
+    void showEvent(QShowEvent *event) override;
 
 private slots:
     void m_muiOpenClick();
@@ -117,6 +123,8 @@ private:
     Settings m_settings;
     BookViews *m_views = nullptr;
     Organiser *m_organiser = nullptr;
+    Finder *m_finder = nullptr;
+    Browsers *m_browsers = nullptr;
     HelpCommands *m_help = nullptr;
     bool m_bookAccepted = true;
     // The data file exists but could not be read: this run never writes it
@@ -135,6 +143,7 @@ private:
 
     QLabel *m_lblFolderHead;
     QToolButton *m_spbFolderClose;
+    QWidget *m_plLeft;  // holds the folder panel and the search panel
     QSplitter *m_spl1;
     QSplitter *m_splResults;
     QToolBar *m_tobButton;

@@ -2,7 +2,9 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QQueue>
+#include <QSortFilterProxyModel>
 
 namespace platform {
 namespace {
@@ -19,6 +21,44 @@ Recorder &recorder()
     return r;
 }
 
+bool isProgram(const QFileInfo &file)
+{
+    return file.isFile() && file.isExecutable();
+}
+
+// Lists folders and executable files only.
+class ProgramFilter : public QSortFilterProxyModel {
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (!files)
+            return true;
+        const QFileInfo file = files->fileInfo(files->index(row, 0, parent));
+        return file.isDir() || isProgram(file);
+    }
+};
+
+// The file dialog; when asked for a program it takes only an executable
+// file: accepting anything else (a typed name of a plain file) leaves it open.
+class FileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    bool programsOnly = false;
+
+protected:
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (programsOnly && files.size() == 1) {
+            const QFileInfo file(files.constFirst());
+            if (file.isFile() && !isProgram(file))
+                return;
+        }
+        QFileDialog::accept();
+    }
+};
+
 }  // namespace
 
 QString chooseFile(QWidget *parent, const FileRequest &request)
@@ -29,7 +69,7 @@ QString chooseFile(QWidget *parent, const FileRequest &request)
         return r.paths.isEmpty() ? QString() : r.paths.dequeue();
     }
 
-    QFileDialog dialog(parent, request.caption, request.directory, request.filter);
+    FileDialog dialog(parent, request.caption, request.directory, request.filter);
     dialog.setDefaultSuffix(request.defaultSuffix);
     switch (request.mode) {
     case FileMode::Open:
@@ -49,10 +89,20 @@ QString chooseFile(QWidget *parent, const FileRequest &request)
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly);
         break;
+    case FileMode::Program:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);  // the filter needs Qt's own dialog
+        dialog.setProxyModel(new ProgramFilter);
+        dialog.programsOnly = true;
+        break;
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    return QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+    const QFileInfo chosen(dialog.selectedFiles().constFirst());
+    if (request.mode == FileMode::Program && !isProgram(chosen))
+        return QString();
+    return chosen.absoluteFilePath();
 }
 
 namespace testing {

@@ -16,6 +16,7 @@ enum class FileMode {
     OpenOrNew,  // an existing file or a new name, confirmed with "Open"
     Save,       // a file to write; asks before replacing an existing one
     Folder,     // an existing folder
+    Program,    // an existing executable file; only folders and executable files are listed
 };
 
 struct FileRequest {

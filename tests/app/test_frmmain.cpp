@@ -100,7 +100,11 @@ protected:
 
 TEST_F(MainWindowTest, FirstStartInAnEmptyFolder)
 {
+    // No browser on PATH, so the first start lists none.
+    const QByteArray searchPath = qgetenv("PATH");
+    qputenv("PATH", "");
     auto window = start();
+    qputenv("PATH", searchPath);
     EXPECT_EQ(window->windowTitle(), "Linkery");
     EXPECT_EQ(settings().readString(SETTINGS, DATAFILE, QString()), path("Record.LKB"));
     EXPECT_EQ(window->m_tvFolder->topLevelItemCount(), 0);

@@ -1,0 +1,225 @@
+#include "find/finder.h"
+
+#include "find/resultlist.h"
+#include "find/resultspane.h"
+#include "find/search.h"
+#include "find/searchpanel.h"
+#include "organise/bookviews.h"
+#include "organise/folderviews.h"
+#include "platform/messagebox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+// The folders of the tree in pre-order, in the tree's display order, each
+// with its folder path: the order a search walks and lists them in.
+FolderWalk TreeFolderWalk(const QTreeWidget *tree)
+{
+    FolderWalk walk;
+    std::vector<QTreeWidgetItem *> pending;
+    for (int i = tree->topLevelItemCount() - 1; i >= 0; --i)
+        pending.push_back(tree->topLevelItem(i));
+    while (!pending.empty()) {
+        QTreeWidgetItem *node = pending.back();
+        pending.pop_back();
+        if (URLFOLDER_T *folder = NodeFolder(node))
+            walk.push_back(FolderStep{folder, FolderPath(node)});
+        for (int i = node->childCount() - 1; i >= 0; --i)
+            pending.push_back(node->child(i));
+    }
+    return walk;
+}
+
+}  // namespace
+
+Finder::Finder(BookViews &views, QWidget *window)
+    : QObject(window), m_views(views), m_window(window), m_plSearch(new SearchPanel), m_plFind(new ResultsPane)
+{
+    m_plSearch->hide();
+    m_plFind->hide();
+
+    connect(m_plSearch, &SearchPanel::searchRequested, this, &Finder::m_btnSearchClick);
+    connect(m_plSearch, &SearchPanel::closeRequested, this, [this] { setLeftSide(LeftSide::None); });
+    connect(m_plFind, &ResultsPane::closeRequested, this, [this] { setResultsShown(false); });
+    connect(m_plFind, &ResultsPane::openRequested, this, &Finder::OpenResult);
+    connect(m_plFind, &ResultsPane::deleteRequested, this, &Finder::m_pmuiFDeleteClick);
+    connect(m_plFind, &ResultsPane::rowPressed, this, &Finder::m_lvFindMouseDown);
+    // Rows point into the book: a book that goes takes its results along.
+    connect(&m_views, &BookViews::bookReplaced, this, &Finder::clearResults);
+}
+
+QTreeWidget *Finder::resultList() const
+{
+    return m_plFind->m_lvFind;
+}
+
+QAction *Finder::newAction(const char *name, const QString &text)
+{
+    auto *action = new QAction(text, m_window);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+void Finder::addCommands(const MainMenus &menus)
+{
+    m_muiSearch = newAction("m_muiSearch", QStringLiteral("查找"));
+    menus.file->addAction(m_muiSearch);
+    menus.file->addSeparator();
+
+    m_muiVSearch = newAction("m_muiVSearch", QStringLiteral("查找"));
+    m_muiResults = newAction("m_muiResults", QStringLiteral("搜索结果"));
+    m_muiVSearch->setCheckable(true);
+    m_muiResults->setCheckable(true);
+    menus.view->addAction(m_muiVSearch);
+    menus.view->addAction(m_muiResults);
+
+    m_tbnSearch = newAction("m_tbnSearch", QStringLiteral("查找"));
+    m_tbnSearch->setToolTip(QStringLiteral("查找"));
+    m_tbnSearch->setIcon(m_window->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    m_tbnSearch->setCheckable(true);
+    menus.toolBar->addAction(m_tbnSearch);
+
+    m_muiSearchDup = newAction("m_muiSearchDup", QStringLiteral("搜索重复的网址"));
+    menus.options->addAction(m_muiSearchDup);
+
+    connect(m_muiSearch, &QAction::triggered, this, &Finder::m_muiSearchClick);
+    connect(m_muiVSearch, &QAction::triggered, this,
+            [this](bool ticked) { ticked ? showSearchState() : setLeftSide(LeftSide::None); });
+    connect(m_tbnSearch, &QAction::triggered, this,
+            [this](bool down) { down ? showSearchState() : setLeftSide(LeftSide::None); });
+    connect(m_muiResults, &QAction::triggered, this, &Finder::setResultsShown);
+    connect(m_muiSearchDup, &QAction::triggered, this, &Finder::m_muiSearchDupClick);
+}
+
+void Finder::attachLeftSide(QWidget *leftSide, QWidget *folderPanel, QAction *folderMenuItem,
+                            QAction *folderToolButton, QToolButton *folderClose)
+{
+    m_plLeft = leftSide;
+    m_plFolder = folderPanel;
+    m_muiFolder = folderMenuItem;
+    m_tbnFolder = folderToolButton;
+    for (QAction *toggle : {m_muiFolder, m_tbnFolder}) {
+        toggle->setCheckable(true);
+        connect(toggle, &QAction::triggered, this,
+                [this](bool on) { setLeftSide(on ? LeftSide::Folders : LeftSide::None); });
+    }
+    connect(folderClose, &QToolButton::clicked, this, [this] { setLeftSide(LeftSide::None); });
+    setLeftSide(m_leftSide);
+}
+
+void Finder::setLeftSide(LeftSide side)
+{
+    m_leftSide = side;
+    auto tick = [](QAction *action, bool on) {
+        if (action) {
+            const QSignalBlocker quiet(action);
+            action->setChecked(on);
+        }
+    };
+    tick(m_muiFolder, side == LeftSide::Folders);
+    tick(m_tbnFolder, side == LeftSide::Folders);
+    tick(m_muiVSearch, side == LeftSide::Search);
+    tick(m_tbnSearch, side == LeftSide::Search);
+    if (m_plFolder)
+        m_plFolder->setVisible(side == LeftSide::Folders);
+    m_plSearch->setVisible(side == LeftSide::Search);
+    if (m_plLeft)
+        m_plLeft->setVisible(side != LeftSide::None);
+}
+
+void Finder::showSearchState()
+{
+    setLeftSide(LeftSide::Search);
+    m_plSearch->m_edtFind->setFocus();
+}
+
+void Finder::setResultsShown(bool shown)
+{
+    m_plFind->setVisible(shown);
+    if (m_muiResults) {
+        const QSignalBlocker quiet(m_muiResults);
+        m_muiResults->setChecked(shown);
+    }
+}
+
+void Finder::m_muiSearchClick()
+{
+    showSearchState();
+}
+
+void Finder::clearResults()
+{
+    m_plFind->m_lvFind->clear();
+}
+
+void Finder::m_btnSearchClick()
+{
+    const QString text = SearchText(m_plSearch->text());
+    if (text.isEmpty())
+        return;
+    clearResults();
+    setResultsShown(true);
+    emit statusTextChanged(QStringLiteral("搜索中 ..."));
+    ShowResults(m_plFind->m_lvFind, SearchItems(TreeFolderWalk(m_views.tree()), text, m_plSearch->fields(),
+                                                QLocale::system()));
+    emit statusTextChanged(QStringLiteral("搜索完成"));
+}
+
+void Finder::m_muiSearchDupClick()
+{
+    clearResults();
+    setResultsShown(true);
+    emit statusTextChanged(QStringLiteral("搜索中..."));
+    ShowResults(m_plFind->m_lvFind, FindDuplicates(TreeFolderWalk(m_views.tree()), QLocale::system().collation()));
+    emit statusTextChanged(QStringLiteral("搜索完成"));
+}
+
+void Finder::OpenResult()
+{
+    const QString address = FirstSelectedAddress(m_plFind->m_lvFind);
+    if (!address.isNull())
+        emit openAddress(address);
+}
+
+void Finder::m_pmuiFDeleteClick()
+{
+    deleteResults(QStringLiteral("Are you sure to delete the selected 个项目 ?"));
+}
+
+void Finder::DeleteSelectedResults()
+{
+    deleteResults(QStringLiteral("Are you sure to delete the selected item(s) ?"));
+}
+
+void Finder::deleteResults(const QString &question)
+{
+    if (!platform::askYesNo(m_window, question))
+        return;
+    const std::vector<URLFOLDER_T *> changed = ::DeleteSelectedResults(m_plFind->m_lvFind, m_views.book());
+    if (changed.empty())
+        return;
+    // The list shows the selected folder again, without the deleted items.
+    QTreeWidget *list = m_views.list();
+    FillItemList(list, NodeFolder(m_views.selectedNode()));
+    emit statusTextChanged(ItemCountText(list->topLevelItemCount()));
+    m_views.announceContentsChanged();
+}
+
+void Finder::m_lvFindMouseDown(QTreeWidgetItem *rowUnderMouse)
+{
+    const QString text = ResultPressStatusText(m_plFind->m_lvFind, rowUnderMouse);
+    if (!text.isNull())
+        emit statusTextChanged(text);
+}

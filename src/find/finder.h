@@ -1,0 +1,94 @@
+#pragma once
+// The finding commands of the main window: the left side's three states
+// (folder panel, search panel, neither), the text search, the duplicate
+// search, and the results pane's opening and deleting. The main window owns
+// one, places its search panel and results pane, and hands it the menus
+// (addCommands) and the folder panel's controls (attachFolderSide).
+
+#include "organise/mainmenus.h"
+
+#include <QObject>
+#include <QString>
+
+class BookViews;
+class QAction;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class ResultsPane;
+class SearchPanel;
+
+class Finder : public QObject {
+    Q_OBJECT
+
+public:
+    enum class LeftSide { Folders, Search, None };
+
+    // `window` is the parent of every message box.
+    Finder(BookViews &views, QWidget *window);
+
+    SearchPanel *searchPanel() const { return m_plSearch; }
+    ResultsPane *resultsPane() const { return m_plFind; }
+    QTreeWidget *resultList() const;
+
+    // "查找" in the file menu, "查找" and "搜索结果" in the view menu, the
+    // tool button "查找", and "搜索重复的网址" in the options menu.
+    void addCommands(const MainMenus &menus);
+
+    // The left side of the window, which holds the folder panel and the
+    // search panel, and the folder panel's two toggles and close button,
+    // whose states are the left side's. The left side is hidden in the none
+    // state.
+    void attachLeftSide(QWidget *leftSide, QWidget *folderPanel, QAction *folderMenuItem,
+                        QAction *folderToolButton, QToolButton *folderClose);
+
+    LeftSide leftSide() const { return m_leftSide; }
+    // Shows the panel of the state, hides the other, and sets the two tool
+    // buttons and the two view menu ticks to match.
+    void setLeftSide(LeftSide side);
+    // Shows or hides the results pane (with the splitter above it) and sets
+    // the tick of "搜索结果".
+    void setResultsShown(bool shown);
+
+    // The general delete command while the results list has the focus.
+    void DeleteSelectedResults();
+
+public slots:
+    void m_muiSearchClick();
+    void m_btnSearchClick();
+    void m_muiSearchDupClick();
+    // Opens the address shown in the first selected row.
+    void OpenResult();
+    // "删除" in the results list's popup menu.
+    void m_pmuiFDeleteClick();
+    void m_lvFindMouseDown(QTreeWidgetItem *rowUnderMouse);
+
+signals:
+    // The text for the window's status bar.
+    void statusTextChanged(const QString &text);
+    // An address to open in the browser.
+    void openAddress(const QString &address);
+
+private:
+    void showSearchState();
+    void deleteResults(const QString &question);
+    void clearResults();
+    QAction *newAction(const char *name, const QString &text);
+
+    BookViews &m_views;
+    QWidget *m_window;
+    SearchPanel *m_plSearch;
+    ResultsPane *m_plFind;
+    LeftSide m_leftSide = LeftSide::Folders;
+
+    QWidget *m_plLeft = nullptr;
+    QWidget *m_plFolder = nullptr;
+    QAction *m_muiFolder = nullptr;
+    QAction *m_tbnFolder = nullptr;
+    QAction *m_muiSearch = nullptr;
+    QAction *m_muiVSearch = nullptr;
+    QAction *m_tbnSearch = nullptr;
+    QAction *m_muiResults = nullptr;
+    QAction *m_muiSearchDup = nullptr;
+};

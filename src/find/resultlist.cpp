@@ -1,0 +1,130 @@
+#include "find/resultlist.h"
+
+#include "find/resultrows.h"
+#include "organise/folderviews.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QSet>
+#include <QTreeWidget>
+
+namespace {
+
+enum Column { TitleColumn, AddressColumn, FolderColumn };
+
+constexpr int kResultRowType = QTreeWidgetItem::UserType + 10;
+constexpr int kTitleWidth = 150;
+
+// A row shows the texts of its result straight from it, converted when a
+// view asks for them: nothing is copied into the item's own column data and
+// only the rows in sight are converted, which keeps filling a list of
+// 100 000 results quick.
+class ResultItem : public QTreeWidgetItem {
+public:
+    explicit ResultItem(ResultRow row) : QTreeWidgetItem(kResultRowType), result(std::move(row)) {}
+
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+            switch (column) {
+            case TitleColumn: return result.titleText();
+            case AddressColumn: return result.addressText();
+            case FolderColumn: return result.folderPath;
+            default: break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    ResultRow result;
+};
+
+}  // namespace
+
+void SetUpResultList(QTreeWidget *list)
+{
+    list->setColumnCount(3);
+    list->setHeaderLabels({QStringLiteral("标题"), QStringLiteral("网址"), QStringLiteral("文件夹")});
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSortingEnabled(false);
+    list->header()->setSectionsClickable(false);
+    // The title keeps its width; the address and folder columns share what
+    // is left.
+    QHeaderView *header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(TitleColumn, QHeaderView::Interactive);
+    header->setSectionResizeMode(AddressColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(FolderColumn, QHeaderView::Stretch);
+    list->setColumnWidth(TitleColumn, kTitleWidth);
+}
+
+void ShowResults(QTreeWidget *list, std::vector<ResultRow> rows)
+{
+    list->setUpdatesEnabled(false);
+    list->clear();
+    QList<QTreeWidgetItem *> items;
+    items.reserve(static_cast<qsizetype>(rows.size()));
+    for (ResultRow &row : rows)
+        items.append(new ResultItem(std::move(row)));
+    list->addTopLevelItems(items);
+    list->setUpdatesEnabled(true);
+}
+
+const ResultRow *ResultOf(const QTreeWidgetItem *row)
+{
+    if (!row || row->type() != kResultRowType)
+        return nullptr;
+    return &static_cast<const ResultItem *>(row)->result;
+}
+
+QString FirstSelectedAddress(const QTreeWidget *list)
+{
+    const QList<QTreeWidgetItem *> selected = SelectedRows(list);
+    const ResultRow *result = selected.isEmpty() ? nullptr : ResultOf(selected.constFirst());
+    return result ? result->addressText() : QString();
+}
+
+std::vector<URLFOLDER_T *> DeleteSelectedResults(QTreeWidget *list, const URLBOOK_T &book)
+{
+    // The rows are taken out all at once and the kept ones put back, so
+    // deleting many rows of a long list does not shift it row by row.
+    const int scroll = list->verticalScrollBar()->value();
+    const QList<QTreeWidgetItem *> selectedList = list->selectedItems();
+    const QSet<QTreeWidgetItem *> selected(selectedList.begin(), selectedList.end());
+    list->setUpdatesEnabled(false);
+    const QList<QTreeWidgetItem *> all = list->invisibleRootItem()->takeChildren();
+    QList<QTreeWidgetItem *> kept;
+    QList<QTreeWidgetItem *> gone;
+    std::vector<const ResultRow *> results;
+    for (QTreeWidgetItem *row : all) {
+        if (!selected.contains(row)) {
+            kept.append(row);
+            continue;
+        }
+        gone.append(row);
+        if (const ResultRow *result = ResultOf(row))
+            results.push_back(result);
+    }
+    ItemHolders holders(book);
+    std::vector<URLFOLDER_T *> changed = holders.deleteItems(results);
+    qDeleteAll(gone);
+    list->addTopLevelItems(kept);
+    list->setUpdatesEnabled(true);
+    list->verticalScrollBar()->setValue(scroll);
+    return changed;
+}
+
+QString ResultPressStatusText(const QTreeWidget *list, const QTreeWidgetItem *rowUnderMouse)
+{
+    const int selected = static_cast<int>(list->selectedItems().size());
+    if (selected >= 2)
+        return SelectionCountText(selected);
+    if (const ResultRow *result = ResultOf(rowUnderMouse))
+        return result->addressText();
+    return QString();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The results list m_lvFind as functions over its QTreeWidget: three columns
+// ("标题", "网址", "文件夹"), one row per ResultRow, the row keeping its
+// ResultRow (the item and folder by pointer, copies of the texts shown).
+
+#include "find/search.h"
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// Sets up the list's columns and behaviour: report style, read-only,
+// whole-row selection, several rows selectable, no sorting.
+void SetUpResultList(QTreeWidget *list);
+
+// Clears the list and adds one row per result, in order.
+void ShowResults(QTreeWidget *list, std::vector<ResultRow> rows);
+
+// The result a row stands for; nullptr for null or a row of another list.
+const ResultRow *ResultOf(const QTreeWidgetItem *row);
+
+// The address shown in the first selected row (in display order); a null
+// text when no row is selected.
+QString FirstSelectedAddress(const QTreeWidget *list);
+
+// Deletes the items of the selected rows from the book, in list order, each
+// from the folder that holds it now, and deletes the rows. A stale row (its
+// item gone from the book or changed) deletes nothing and is dropped too.
+// Returns the folders an item was deleted from.
+std::vector<URLFOLDER_T *> DeleteSelectedResults(QTreeWidget *list, const URLBOOK_T &book);
+
+// The status text after a mouse press in the list: two or more rows
+// selected, their number followed by " 个项目选择"; otherwise the address of
+// the row under the pointer; a null text (status unchanged) when there is
+// no row there.
+QString ResultPressStatusText(const QTreeWidget *list, const QTreeWidgetItem *rowUnderMouse);

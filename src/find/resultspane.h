@@ -1,0 +1,62 @@
+#pragma once
+// The results pane m_plFind below the URL list: a head "搜索结果" with its
+// close button and the results list m_lvFind with its popup menu m_pmuFind
+// ("打开", the default entry, and "删除"). The pane only reports what the
+// user asks for; the commands that search, open and delete act on its
+// list (find/resultlist.h).
+
+#include <QTreeWidget>
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolButton;
+
+// The results list: Ctrl+A selects every row even where the window has a
+// shortcut of its own on those keys, Enter opens the result when exactly one
+// row is selected, and a mouse press is reported once it has made its
+// selection.
+class ResultListView : public QTreeWidget {
+    Q_OBJECT
+
+public:
+    using QTreeWidget::QTreeWidget;
+
+signals:
+    void enterPressed();
+    void mousePressed(QTreeWidgetItem *rowUnderMouse);
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
+class ResultsPane : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ResultsPane(QWidget *parent = nullptr);
+
+    QLabel *m_lblFindHead;
+    QToolButton *m_spbClose3;
+    ResultListView *m_lvFind;
+    QMenu *m_pmuFind;
+    QAction *m_pmuiFOpen;
+    QAction *m_pmuiFDelete;
+
+signals:
+    // Double-click, "打开", or Enter with exactly one row selected.
+    void openRequested();
+    // "删除" of the popup menu.
+    void deleteRequested();
+    void closeRequested();
+    void rowPressed(QTreeWidgetItem *rowUnderMouse);
+
+public slots:
+    // Enables the popup's entries: "打开" while the list has the focus and
+    // exactly one row is selected, "删除" while it has the focus and a row
+    // is selected.
+    void m_pmuFindPopup();
+};
