@@ -14,6 +14,7 @@
 
 class BookViews;
 class Organiser;
+class WindowBehaviour;
 class QAction;
 class QLabel;
 class QMenu;
@@ -22,7 +23,6 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class QSystemTrayIcon;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -45,6 +45,7 @@ public:
     // The book with the folder tree and the item list, as the subsystems get it.
     BookViews &views() { return *m_views; }
     Organiser &organiser() { return *m_organiser; }
+    WindowBehaviour &behaviour() { return *m_behaviour; }
 
     // Switches to another data file: the current book is saved first; the
     // other file becomes current only once it was read and its password
@@ -71,6 +72,9 @@ public slots:
     // the keyboard focus.
     void m_muiPropClick();
     void m_muiDeleteClick();
+    // Properties and deletion are enabled while the focused view has
+    // something selected for them to act on.
+    void updateGeneralCommands();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -107,6 +111,7 @@ private:
     Settings m_settings;
     BookViews *m_views = nullptr;
     Organiser *m_organiser = nullptr;
+    WindowBehaviour *m_behaviour = nullptr;
     bool m_bookAccepted = true;
     // The data file exists but could not be read: this run never writes it
     // nor copies it over its backup.
@@ -121,7 +126,6 @@ private:
     QSplitter *m_splResults;
     QToolBar *m_tobButton;
     QLabel *m_ssbStatus;
-    QSystemTrayIcon *m_trayicon;
 
     QMenu *m_muiFile;
     QMenu *m_muiEdit;
@@ -132,10 +136,6 @@ private:
     QAction *m_muiDelete;
     QAction *m_muiProp;
     QAction *m_muiFolder;
-    QAction *m_muiToolbar;
-    QAction *m_muiStatusbar;
-    QAction *m_muiHide;
-    QAction *m_muiTop;
     QAction *m_muiChangPwd;
     QAction *m_tbnDelete;
     QAction *m_tbnProp;

@@ -1,4 +1,5 @@
 #include "platform/filedialog.h"
+#include "platform/fontdialog.h"
 #include "platform/messagebox.h"
 
 #include <QApplication>
@@ -13,5 +14,6 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Linkery"));
     platform::testing::setRecording(true);
     platform::testing::setFileRecording(true);
+    platform::testing::setFontRecording(true);
     return RUN_ALL_TESTS();
 }
