@@ -165,8 +165,9 @@ void WindowBehaviour::addCommands(const MainMenus &menus)
     updateHideTip();
 
     // Only the menu switches the tool bar, so its tick stays true.
-    if (menus.toolBar)
-        menus.toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_tobButton = menus.toolBar;
+    if (m_tobButton)
+        m_tobButton->setContextMenuPolicy(Qt::PreventContextMenu);
 
     connect(m_muiToolbar, &QAction::triggered, this, &WindowBehaviour::m_muiToolbarClick);
     connect(m_muiStatusbar, &QAction::triggered, this, &WindowBehaviour::m_muiStatusbarClick);
@@ -288,8 +289,8 @@ void WindowBehaviour::m_muiFontClick()
 
 void WindowBehaviour::m_muiToolbarClick(bool checked)
 {
-    if (QToolBar *bar = m_window->findChild<QToolBar *>(QStringLiteral("m_tobButton")))
-        bar->setVisible(checked);
+    if (m_tobButton)
+        m_tobButton->setVisible(checked);
 }
 
 void WindowBehaviour::m_muiStatusbarClick(bool checked)

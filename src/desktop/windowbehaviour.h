@@ -33,6 +33,7 @@ class QMainWindow;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
+class QToolBar;
 class QTreeView;
 class QWidget;
 class Settings;
@@ -126,6 +127,7 @@ private:
     QAction *m_muiFont = nullptr;
     QAction *m_muiToolbar = nullptr;
     QAction *m_muiStatusbar = nullptr;
+    QPointer<QToolBar> m_tobButton;
 
     // The windows hidden into the tray, the main window first.
     QList<QPointer<QWidget>> m_hiddenWindows;

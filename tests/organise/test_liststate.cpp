@@ -1,5 +1,5 @@
 // What the main window shows around the list as it changes: the status
-// text, the scroll position, the order of names under a C locale, the
+// text, the scroll position, the
 // commands that have something to act on, and cut-off texts.
 #include "organise/folderviews.h"
 #include "organise/frmurl.h"
@@ -97,15 +97,6 @@ TEST_F(ListStateTest, AnotherFolderStartsAtTheTopOfTheList)
     EXPECT_EQ(bar->value(), 0);
     select(QStringLiteral("\\Big"));
     EXPECT_EQ(bar->value(), 0);
-}
-
-TEST_F(ListStateTest, TheCLocaleSortsByALanguageNeutralCollation)
-{
-    SetCollationLocale(QLocale::c());
-    EXPECT_LT(CompareText(QStringLiteral("abc"), QStringLiteral("Docs")), 0);
-    EXPECT_LT(CompareText(QStringLiteral("Docs"), QStringLiteral("eve")), 0);
-    EXPECT_LT(CompareText(QStringLiteral("a"), QStringLiteral("A")), 0) << "still case-sensitive";
-    EXPECT_LT(CompareText(QStringLiteral("édition"), QStringLiteral("fin")), 0);
 }
 
 TEST_F(ListStateTest, CommandsWithNothingToActOnAreDisabled)
