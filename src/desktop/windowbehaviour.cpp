@@ -334,13 +334,12 @@ void WindowBehaviour::hideToTray()
     }
     m_hiddenWindows.clear();
     m_hiddenWindows.append(m_window);
+    // The program's windows are the main window and its dialogs; the tray
+    // icon's own window stays.
     const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        const Qt::WindowType type = window->windowType();
-        if (window != m_window && window->isVisible()
-            && (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool || type == Qt::Sheet))
+    for (QWidget *window : windows)
+        if (window != m_window && window->isVisible() && qobject_cast<QDialog *>(window))
             m_hiddenWindows.append(window);
-    }
     m_hidden = true;
     for (const QPointer<QWidget> &window : std::as_const(m_hiddenWindows)) {
         if (qobject_cast<QDialog *>(window.data()) && window->isModal())
@@ -420,6 +419,22 @@ void WindowBehaviour::applyTopmost(bool on)
 // ---------------------------------------------------------------------------
 // Events of the main window and keys of the views
 
+// A stretched last column never gets narrower than the width last set on it,
+// so the stored width would keep a scroll bar in a narrower window: it is
+// set to the least, and the stretch gives it all the free width.
+void WindowBehaviour::fitLastColumns()
+{
+    m_lastColumnsFitted = true;
+    for (const QPointer<QTreeView> &view : std::as_const(m_fontViews)) {
+        if (!view)
+            continue;
+        QHeaderView *header = view->header();
+        const int last = header->logicalIndex(header->count() - 1);
+        if (last >= 0 && header->count() > 1)
+            header->resizeSection(last, header->minimumSectionSize());
+    }
+}
+
 bool WindowBehaviour::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window) {
@@ -431,7 +446,14 @@ bool WindowBehaviour::eventFilter(QObject *watched, QEvent *event)
             } else if (change->oldState().testFlag(Qt::WindowMinimized) && alwaysOnTop()) {
                 applyTopmost(true);
             }
-        } else if (event->type() == QEvent::Show && m_window->isMinimized()) {
+        } else if (event->type() == QEvent::Close && m_hidden) {
+            // A window closed while hidden would not end the program: it
+            // comes back on the task bar first, minimised, and then closes.
+            showWindows(false);
+        } else if (event->type() == QEvent::Show && !m_lastColumnsFitted) {
+            fitLastColumns();
+        }
+        if (event->type() == QEvent::Show && m_window->isMinimized()) {
             // Started minimised after a run that ended in the tray.
             QTimer::singleShot(0, this, &WindowBehaviour::hideToTray);
         }

@@ -109,6 +109,7 @@ private:
     void applyTopmost(bool on);
     void updateHideTip();
     void setViewsFont(const QFont &font);
+    void fitLastColumns();
     bool viewKeyPress(QObject *watched, QKeyEvent *event);
     void showWriteError(const SettingsWriteError &error);
 
@@ -132,6 +133,7 @@ private:
     // The windows hidden into the tray, the main window first.
     QList<QPointer<QWidget>> m_hiddenWindows;
     bool m_hidden = false;
+    bool m_lastColumnsFitted = false;
     // Watches the tray while the windows are hidden: should it go away, the
     // windows come back on the task bar.
     QTimer *m_trayWatch;

@@ -140,9 +140,14 @@ TEST_F(ListStateTest, TheLastColumnFillsTheWidthAndCutOffTextsShowInATip)
         item(work, "s");
     });
     QTreeWidget *list = window->m_lvURL;
-    EXPECT_TRUE(list->header()->stretchLastSection());
     QHeaderView *header = list->header();
-    EXPECT_EQ(header->sectionPosition(2) + header->sectionSize(2), list->viewport()->width());
+    // Wide and narrow: the last column fills what the others leave, and no
+    // scroll bar comes from the stored width of the last one.
+    for (int width : {900, 560}) {
+        window->resize(width, 500);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(header->sectionPosition(2) + header->sectionSize(2), list->viewport()->width()) << width;
+    }
 
     auto tipAt = [list](int row) {
         const QRect cell = list->visualRect(list->model()->index(row, 0));
