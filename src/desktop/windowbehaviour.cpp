@@ -446,10 +446,16 @@ bool WindowBehaviour::eventFilter(QObject *watched, QEvent *event)
             } else if (change->oldState().testFlag(Qt::WindowMinimized) && alwaysOnTop()) {
                 applyTopmost(true);
             }
-        } else if (event->type() == QEvent::Close && m_hidden) {
-            // A window closed while hidden would not end the program: it
-            // comes back on the task bar first, minimised, and then closes.
-            showWindows(false);
+        } else if (event->type() == QEvent::Close) {
+            // Closing the main window ends the program, also when it was
+            // hidden in the tray, which the toolkit does not count as a last
+            // window closing. A close that was refused (the book could not
+            // be saved) keeps its native window; an accepted one gives it up.
+            QTimer::singleShot(0, this, [this] {
+                const QWindow *handle = m_window->windowHandle();
+                if (!m_window->isVisible() && (!handle || !handle->handle()))
+                    QCoreApplication::quit();
+            });
         } else if (event->type() == QEvent::Show && !m_lastColumnsFitted) {
             fitLastColumns();
         }

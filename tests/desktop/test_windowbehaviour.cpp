@@ -287,9 +287,9 @@ TEST_F(WindowBehaviourTest, TrayExitClosesTheWindowAndSavesTheBook)
     action(*window, "m_muiTrayExit")->trigger();
     QTest::qWait(20);
     EXPECT_TRUE(window->GetBook().folders.empty()) << "the book was saved and released at close";
-    // Out of the tray, so that the closed window ends the program.
-    EXPECT_FALSE(behaviour().hiddenInTray());
     EXPECT_FALSE(window->isVisible());
+    window.reset();
+    EXPECT_EQ(stored(SETTINGS, HIDESTATUS), "1") << "the run ended in the tray";
 }
 
 }  // namespace
