@@ -293,3 +293,26 @@ TEST_F(WindowBehaviourTest, TrayExitClosesTheWindowAndSavesTheBook)
 }
 
 }  // namespace
+
+namespace {
+
+// On a real desktop (QT_QPA_PLATFORM=xcb with a window manager and a tray
+// host): the window system itself minimises, hides and brings back.
+TEST_F(WindowBehaviourTest, OnARealTrayTheWindowGoesAndComesBack)
+{
+    WindowBehaviour::setTrayProbe(nullptr);
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !QSystemTrayIcon::isSystemTrayAvailable())
+        GTEST_SKIP() << "needs an X display with a tray";
+    startWith(oneFolder);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    action(*window, "m_muiHide")->trigger();
+    window->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return behaviour().hiddenInTray(); }, 5000));
+    EXPECT_FALSE(window->isVisible());
+    emit behaviour().trayIcon()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_FALSE(window->isMinimized());
+}
+
+}  // namespace
