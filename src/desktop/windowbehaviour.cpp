@@ -317,8 +317,9 @@ void WindowBehaviour::updateHideTip()
 {
     if (!m_muiHide)
         return;
+    // No tip at all while there is a tray: the menu would repeat the text.
     const QString tip = trayAvailable() ? QString() : kNoTrayTip;
-    m_muiHide->setToolTip(tip.isEmpty() ? m_muiHide->text() : tip);
+    m_muiHide->setToolTip(tip);
     m_muiHide->setStatusTip(tip);
 }
 
