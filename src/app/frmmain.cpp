@@ -7,6 +7,7 @@
 #include "find/resultspane.h"
 #include "find/searchpanel.h"
 #include "desktop/helpcommands.h"
+#include "desktop/windowbehaviour.h"
 #include "organise/bookviews.h"
 #include "organise/folderviews.h"
 #include "organise/images.h"
@@ -37,7 +38,6 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -93,6 +93,9 @@ TfrmMain::TfrmMain(const QString &programFolder, QWidget *parent)
 
 TfrmMain::~TfrmMain()
 {
+    // The window going away changes the focus; nothing of it is to answer.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(qApp, nullptr, m_organiser, nullptr);
     endOfRun();
 }
 
@@ -153,7 +156,6 @@ void TfrmMain::buildWindow()
     m_lvURL->setDropIndicatorShown(false);
     m_lvURL->setContextMenuPolicy(Qt::CustomContextMenu);
     m_lvURL->header()->setSectionsClickable(false);
-    m_lvURL->header()->setStretchLastSection(false);
     m_lvURL->setColumnWidth(0, kDesignTitleWidth);
     m_lvURL->setColumnWidth(1, kDesignColumnWidth);
     m_lvURL->setColumnWidth(2, kDesignColumnWidth);
@@ -200,16 +202,14 @@ void TfrmMain::buildWindow()
     statusBar()->setObjectName(QStringLiteral("m_ssbStatusBar"));
     statusBar()->addWidget(m_ssbStatus, 1);
 
-    m_trayicon = new QSystemTrayIcon(TreeImage(0), this);
-    m_trayicon->setObjectName(QStringLiteral("m_trayicon"));
-    m_trayicon->setToolTip(QStringLiteral("Linkery"));
-
     // The views' own wiring (selection, rename, popups, drag and drop) is
     // the organiser's; the menus get every subsystem's commands.
     connect(m_organiser, &Organiser::statusTextChanged, this, &TfrmMain::setStatusText);
     connect(m_finder, &Finder::statusTextChanged, this, &TfrmMain::setStatusText);
     connect(m_finder, &Finder::openAddress, m_browsers, &Browsers::open);
     m_help = new HelpCommands(this, [this] { return m_dataFile; });
+    m_behaviour = new WindowBehaviour(*m_views, m_settings, this, {m_tvFolder, m_lvURL, m_lvFind});
+    connect(m_behaviour, &WindowBehaviour::exitRequested, this, &TfrmMain::CloseForSessionEnd);
     buildMenus();
     m_finder->attachLeftSide(m_plLeft, m_plFolder, m_muiFolder, m_tbnFolder, m_spbFolderClose);
 
@@ -269,8 +269,9 @@ void TfrmMain::buildMenus()
     m_muiDelete->setShortcut(QKeySequence::Delete);
     m_tbnDelete->setToolTip(QStringLiteral("删除"));
     m_tbnProp->setToolTip(QStringLiteral("属性"));
-    m_tbnDelete->setIcon(style->standardIcon(QStyle::SP_TrashIcon));
-    m_tbnProp->setIcon(style->standardIcon(QStyle::SP_FileDialogInfoView));
+    m_tbnDelete->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete"), style->standardIcon(QStyle::SP_TrashIcon)));
+    m_tbnProp->setIcon(QIcon::fromTheme(QStringLiteral("document-properties"),
+                                        style->standardIcon(QStyle::SP_FileDialogInfoView)));
     m_muiEdit->addAction(m_muiDelete);
     m_muiEdit->addSeparator();
     m_muiEdit->addAction(m_muiProp);
@@ -288,17 +289,13 @@ void TfrmMain::buildMenus()
     m_muiFile->addAction(m_muiOpen);
 
     m_muiFolder = action(QStringLiteral("m_muiFolder"), QStringLiteral("文件夹"));
-    m_muiToolbar = action(QStringLiteral("m_muiToolbar"), QStringLiteral("工具栏"));
-    m_muiStatusbar = action(QStringLiteral("m_muiStatusbar"), QStringLiteral("状态栏"));
     m_tbnFolder = action(QStringLiteral("m_tbnFolder"), QStringLiteral("文件夹"));
     m_tbnFolder->setToolTip(QStringLiteral("文件夹"));
-    m_tbnFolder->setIcon(style->standardIcon(QStyle::SP_DirIcon));
+    m_tbnFolder->setIcon(QIcon::fromTheme(QStringLiteral("folder"), style->standardIcon(QStyle::SP_DirIcon)));
     m_muiView->addAction(m_muiFolder);
     m_tobButton->addSeparator();
     m_tobButton->addAction(m_tbnFolder);
 
-    m_muiHide = action(QStringLiteral("m_muiHide"), QStringLiteral("最小化时隐藏"));
-    m_muiTop = action(QStringLiteral("m_muiTop"), QStringLiteral("总在最前"));
     m_muiChangPwd = action(QStringLiteral("m_muiChangPwd"), QStringLiteral("设置/更改密码..."));
     m_muiOptions->addAction(m_muiChangPwd);
 
@@ -310,24 +307,26 @@ void TfrmMain::buildMenus()
 
     m_muiFile->addSeparator();
     m_muiFile->addAction(m_muiExit);
-    m_muiView->addSeparator();
-    m_muiView->addAction(m_muiToolbar);
-    m_muiView->addAction(m_muiStatusbar);
-
-    // The folder toggles' states are the finder's (attachLeftSide).
-    for (QAction *toggle : {m_muiToolbar, m_muiStatusbar, m_muiHide, m_muiTop})
-        toggle->setCheckable(true);
-    m_muiToolbar->setChecked(true);
-    m_muiStatusbar->setChecked(true);
+    // "工具栏" and "状态栏" last in the view menu; "最小化时隐藏", "总在最前"
+    // and "字体..." in the options menu. The folder toggles' states are the
+    // finder's (attachLeftSide).
+    m_behaviour->addCommands(menus);
 
     connect(m_muiOpen, &QAction::triggered, this, &TfrmMain::m_muiOpenClick);
     connect(m_muiExit, &QAction::triggered, this, &TfrmMain::m_muiExitClick);
     connect(m_muiChangPwd, &QAction::triggered, this, &TfrmMain::m_muiChangPwdClick);
-    connect(m_muiToolbar, &QAction::toggled, m_tobButton, &QWidget::setVisible);
-    connect(m_muiStatusbar, &QAction::toggled, statusBar(), &QWidget::setVisible);
 
     // Help: the last menu and the last tool button.
     m_help->addCommands(menus);
+
+    // Commands with nothing to act on are disabled.
+    connect(qApp, &QApplication::focusChanged, this, &TfrmMain::updateGeneralCommands);
+    for (QTreeWidget *view : {m_tvFolder, m_lvURL, m_lvFind})
+        connect(view, &QTreeWidget::itemSelectionChanged, this, &TfrmMain::updateGeneralCommands);
+    connect(m_views, &BookViews::contentsChanged, this, &TfrmMain::updateGeneralCommands);
+    connect(m_views, &BookViews::bookReplaced, this, &TfrmMain::updateGeneralCommands);
+    connect(m_muiEdit, &QMenu::aboutToShow, this, &TfrmMain::updateGeneralCommands);
+    updateGeneralCommands();
 }
 
 // ---------------------------------------------------------------------------
@@ -390,13 +389,7 @@ void TfrmMain::FormCreate()
     }
     applyGeometry();
 
-    QFont font(m_settings.readString(FONT, FontName, kDefaultFontName));
-    const int fontSize = m_settings.readInteger(FONT, FontSize, kDefaultFontSize);
-    if (fontSize > 0)
-        font.setPointSize(fontSize);
-    for (QWidget *view : {static_cast<QWidget *>(m_tvFolder), static_cast<QWidget *>(m_lvURL),
-                          static_cast<QWidget *>(m_lvFind)})
-        view->setFont(font);
+    m_behaviour->applyStoredFont();
 
     if (m_settings.readBool(SETTINGS, HIDESTATUS, false))
         setWindowState(windowState() | Qt::WindowMinimized);
@@ -505,15 +498,7 @@ TfrmMain::OpenResult TfrmMain::OpenDataFile(const QString &path)
 // selection and the command states.
 void TfrmMain::applyOptionsAndSelection()
 {
-    if (m_settings.readBool(SETTINGS, ISHIDE, false)) {
-        m_muiHide->setChecked(true);
-        if (QSystemTrayIcon::isSystemTrayAvailable())
-            m_trayicon->show();
-    }
-    if (m_settings.readBool(SETTINGS, ISTOP, false)) {
-        m_muiTop->setChecked(true);
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    }
+    m_behaviour->applyStoredOptions();
 
     SortWholeTree(m_tvFolder);
     const int nodes = NodeCount(m_tvFolder);
@@ -537,19 +522,7 @@ void TfrmMain::applyOptionsAndSelection()
 
 void TfrmMain::BringMainWindowToFront()
 {
-    if (m_trayicon->isVisible()) {
-        const QWidgetList windows = QApplication::topLevelWidgets();
-        for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
-            QWidget *window = *it;
-            if (window == this || qobject_cast<QDialog *>(window))
-                window->show();
-        }
-    }
-    if (isMinimized())
-        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    show();
-    raise();
-    activateWindow();
+    m_behaviour->BringMainWindowToFront();
 }
 
 void TfrmMain::CloseForSessionEnd()
@@ -597,6 +570,17 @@ void TfrmMain::m_muiDeleteClick()
         m_organiser->DeleteSelectedRows();
     else if (isFocused(m_lvFind) && !m_lvFind->selectedItems().isEmpty())
         m_finder->DeleteSelectedResults();
+}
+
+void TfrmMain::updateGeneralCommands()
+{
+    const bool onNode = isFocused(m_tvFolder) && m_views->selectedNode();
+    const bool onRows = isFocused(m_lvURL) && !m_lvURL->selectedItems().isEmpty();
+    const bool onResults = isFocused(m_lvFind) && !m_lvFind->selectedItems().isEmpty();
+    for (QAction *command : {m_muiProp, m_tbnProp})
+        command->setEnabled(onNode || onRows);
+    for (QAction *command : {m_muiDelete, m_tbnDelete})
+        command->setEnabled(onNode || onRows || onResults);
 }
 
 void TfrmMain::m_muiChangPwdClick()
@@ -773,7 +757,7 @@ void TfrmMain::endOfRun()
         m_settings.writeInteger(URLCOLUMN, ADDRESS_WIDTH, m_lvURL->columnWidth(1));
         m_settings.writeInteger(URLCOLUMN, REMARK_WIDTH, m_lvURL->columnWidth(2));
     });
-    step([&] { m_settings.writeBool(SETTINGS, HIDESTATUS, m_muiHide->isChecked() && isMinimized()); });
+    step([&] { m_settings.writeBool(SETTINGS, HIDESTATUS, m_behaviour->endsInTray()); });
     if (failure)
         reportSettingsError(*failure);
 

@@ -20,6 +20,7 @@ class Browsers;
 class Finder;
 class HelpCommands;
 class Organiser;
+class WindowBehaviour;
 class QAction;
 class QLabel;
 class QMenu;
@@ -28,7 +29,6 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class QSystemTrayIcon;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -51,6 +51,7 @@ public:
     // The book with the folder tree and the item list, as the subsystems get it.
     BookViews &views() { return *m_views; }
     Organiser &organiser() { return *m_organiser; }
+    WindowBehaviour &behaviour() { return *m_behaviour; }
     Finder &finder() { return *m_finder; }
     Browsers &browsers() { return *m_browsers; }
 
@@ -82,6 +83,9 @@ public slots:
     // the keyboard focus.
     void m_muiPropClick();
     void m_muiDeleteClick();
+    // Properties and deletion are enabled while the focused view has
+    // something selected for them to act on.
+    void updateGeneralCommands();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -123,6 +127,7 @@ private:
     Settings m_settings;
     BookViews *m_views = nullptr;
     Organiser *m_organiser = nullptr;
+    WindowBehaviour *m_behaviour = nullptr;
     Finder *m_finder = nullptr;
     Browsers *m_browsers = nullptr;
     HelpCommands *m_help = nullptr;
@@ -148,7 +153,6 @@ private:
     QSplitter *m_splResults;
     QToolBar *m_tobButton;
     QLabel *m_ssbStatus;
-    QSystemTrayIcon *m_trayicon;
 
     QMenu *m_muiFile;
     QMenu *m_muiEdit;
@@ -159,10 +163,6 @@ private:
     QAction *m_muiDelete;
     QAction *m_muiProp;
     QAction *m_muiFolder;
-    QAction *m_muiToolbar;
-    QAction *m_muiStatusbar;
-    QAction *m_muiHide;
-    QAction *m_muiTop;
     QAction *m_muiChangPwd;
     QAction *m_tbnDelete;
     QAction *m_tbnProp;

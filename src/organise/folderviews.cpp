@@ -60,7 +60,11 @@ std::unique_ptr<QCollator> &collatorSlot()
 
 void makeCollator(const QLocale &locale)
 {
-    auto collator = std::make_unique<QCollator>(locale);
+    // The C and POSIX locales order by code point ("Docs" before "abc",
+    // Chinese in code order); names sort by the language-neutral root
+    // collation there instead, which English uses untailored.
+    const QLocale collation = locale.language() == QLocale::C ? QLocale(QLocale::English) : locale;
+    auto collator = std::make_unique<QCollator>(collation);
     collator->setCaseSensitivity(Qt::CaseSensitive);
     collator->setNumericMode(false);
     collatorSlot() = std::move(collator);

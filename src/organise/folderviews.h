@@ -110,7 +110,8 @@ void SortTreeLevel(QTreeWidget *tree, QTreeWidgetItem *parent);
 void SortWholeTree(QTreeWidget *tree);
 
 // The user locale's case-sensitive collation (the system locale's collation
-// setting, no numeric mode): negative, zero or positive.
+// setting, no numeric mode): negative, zero or positive. Under the C or POSIX
+// locale, the language-neutral collation.
 int CompareText(const QString &a, const QString &b);
 // Makes CompareText collate as `locale` does, instead of the system locale.
 // For tests, which must not depend on the machine's locale.

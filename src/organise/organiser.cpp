@@ -7,6 +7,7 @@
 #include "organise/images.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
@@ -50,10 +51,12 @@ void Organiser::addCommands(const MainMenus &menus)
     m_tbnNewFolder->setToolTip(QStringLiteral("创建一个子目录"));
     m_tbnNewRoot->setToolTip(QStringLiteral("创建一个根目录"));
     m_tbnMoveto->setToolTip(QStringLiteral("移到"));
-    m_tbnNewURL->setIcon(ListImage(0));
-    m_tbnNewFolder->setIcon(style->standardIcon(QStyle::SP_FileDialogNewFolder));
-    m_tbnNewRoot->setIcon(TreeImage(0));
-    m_tbnMoveto->setIcon(style->standardIcon(QStyle::SP_ArrowForward));
+    // The desktop theme's icons, the program's own pictures where it has none.
+    m_tbnNewURL->setIcon(QIcon::fromTheme(QStringLiteral("bookmark-new"), ListImage(0)));
+    m_tbnNewFolder->setIcon(QIcon::fromTheme(QStringLiteral("folder-new"),
+                                             style->standardIcon(QStyle::SP_FileDialogNewFolder)));
+    m_tbnNewRoot->setIcon(QIcon::fromTheme(QStringLiteral("list-add"), TreeImage(0)));
+    m_tbnMoveto->setIcon(QIcon::fromTheme(QStringLiteral("go-jump"), style->standardIcon(QStyle::SP_ArrowForward)));
 
     menus.edit->addAction(m_muiNewURL);
     menus.edit->addAction(m_muiNewFolder);
@@ -74,6 +77,11 @@ void Organiser::addCommands(const MainMenus &menus)
         connect(a, &QAction::triggered, this, &Organiser::m_muiNewRootClick);
     for (QAction *a : {m_muiMoveto, m_tbnMoveto})
         connect(a, &QAction::triggered, this, &Organiser::m_muiMovetoClick);
+    // Move to is enabled while the focused list has rows selected.
+    connect(qApp, &QApplication::focusChanged, this, &Organiser::updateMoveCommand);
+    connect(m_views.list(), &QTreeWidget::itemSelectionChanged, this, &Organiser::updateMoveCommand);
+    connect(menus.edit, &QMenu::aboutToShow, this, &Organiser::updateMoveCommand);
+    updateMoveCommand();
 
     auto entry = [](QMenu *menu, const char *name, const QString &text) {
         QAction *a = menu->addAction(text);
@@ -128,6 +136,10 @@ void Organiser::wireViews()
         if (m_pmuURL)
             m_pmuURL->popup(list->viewport()->mapToGlobal(pos));
     });
+    // The status text follows every change of the list's selection and of
+    // the book, so it never tells of rows that have gone.
+    connect(list, &QTreeWidget::itemSelectionChanged, this, &Organiser::updateListStatus);
+    connect(&m_views, &BookViews::contentsChanged, this, &Organiser::updateListStatus);
     tree->viewport()->installEventFilter(this);
     list->viewport()->installEventFilter(this);
     setupMoves();
@@ -164,6 +176,22 @@ void Organiser::updateNewCommands()
     setNewCommandsEnabled(m_views.tree()->topLevelItemCount() > 0);
 }
 
+void Organiser::updateMoveCommand()
+{
+    QTreeWidget *list = m_views.list();
+    const bool onRows = BookViews::isFocused(list) && !list->selectedItems().isEmpty();
+    for (QAction *command : {m_muiMoveto, m_tbnMoveto})
+        if (command)
+            command->setEnabled(onRows);
+}
+
+void Organiser::updateListStatus()
+{
+    QTreeWidget *list = m_views.list();
+    const QList<QTreeWidgetItem *> rows = list->selectedItems();
+    emit statusTextChanged(ListPressStatusText(list, rows.size() == 1 ? rows.constFirst() : nullptr));
+}
+
 // ---------------------------------------------------------------------------
 // The views' events
 
@@ -172,9 +200,16 @@ void Organiser::m_tvFolderChange(QTreeWidgetItem *node)
     QTreeWidget *list = m_views.list();
     if (!node) {
         list->clear();
+        m_shownFolder = nullptr;
         return;
     }
-    FillItemList(list, NodeFolder(node));
+    const URLFOLDER_T *folder = NodeFolder(node);
+    FillItemList(list, folder);
+    // Another folder's contents start at the top; the same folder's keep
+    // their place.
+    if (folder != m_shownFolder)
+        list->scrollToTop();
+    m_shownFolder = folder;
     emit statusTextChanged(ItemCountText(list->topLevelItemCount()));
 }
 

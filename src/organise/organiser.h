@@ -31,6 +31,10 @@ public:
 
     // "+ 网址..." and "+ 子目录" are enabled exactly while the tree has a node.
     void updateNewCommands();
+    // "移到..." is enabled while the item list has the focus and rows selected.
+    void updateMoveCommand();
+    // The status text for the list's rows and selection as they stand.
+    void updateListStatus();
 
     int lastMoveToIndex() const { return m_lastMoveToIndex; }
     void setLastMoveToIndex(int index) { m_lastMoveToIndex = index; }
@@ -94,6 +98,8 @@ private:
     QWidget *m_window;
     QWidget *m_plFolderHead;
     int m_lastMoveToIndex = 0;
+    // The folder the list shows, only compared, never followed.
+    const void *m_shownFolder = nullptr;
     // Set while the rename handler runs, so that putting the old text back
     // does not judge it again.
     bool m_renaming = false;

@@ -1,7 +1,10 @@
 #include "platform/messagebox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QQueue>
 
 #include <cstdio>
@@ -33,6 +36,23 @@ QMessageBox::Icon iconFor(MsgKind kind)
     return QMessageBox::NoIcon;
 }
 
+// Room for the frame's buttons and icon beside the title.
+constexpr int kTitleFrameRoom = 150;
+
+// A message box is as wide as its text needs; this makes it wide enough for
+// its whole title too, which the window frame would otherwise cut off.
+void fitTitle(QMessageBox &box, const QString &title)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(title) + kTitleFrameRoom;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 }  // namespace
 
 MsgAnswer showMessage(QWidget *parent, MsgKind kind, const QString &text, MsgButtons buttons,
@@ -53,6 +73,7 @@ MsgAnswer showMessage(QWidget *parent, MsgKind kind, const QString &text, MsgBut
     }
 
     QMessageBox box(iconFor(kind), title, text, QMessageBox::NoButton, parent);
+    fitTitle(box, title);
     if (buttons == MsgButtons::Ok) {
         box.setStandardButtons(QMessageBox::Ok);
         box.setDefaultButton(QMessageBox::Ok);

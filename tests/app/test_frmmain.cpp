@@ -115,6 +115,8 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolder)
 
     window->show();
     EXPECT_EQ(window->m_plFolder->width(), kDefaultFolderWidth);
+    // The last column fills the free width, and that width is kept.
+    const int remarkShown = window->m_lvURL->columnWidth(2);
     EXPECT_TRUE(window->close());
     EXPECT_EQ(testutil::readAll(path("Record.LKB")), kEmptyBook);
     window.reset();
@@ -127,7 +129,8 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolder)
     EXPECT_EQ(ini.keys("FORM"), (QStringList{"NODE", "LEFT", "TOP", "WIDTH", "HEIGHT"}));
     EXPECT_EQ(ini.value("FORM", "NODE"), "-1");
     EXPECT_EQ(ini.value("FOLDER", "WIDTH"), "186");
-    EXPECT_EQ(ini.value("URLCOLUMN", "REMARK_WIDTH"), "166");
+    EXPECT_EQ(ini.value("URLCOLUMN", "ADDRESS_WIDTH"), "166");
+    EXPECT_EQ(ini.value("URLCOLUMN", "REMARK_WIDTH"), QString::number(remarkShown));
     EXPECT_EQ(ini.value("SETTINGS", "HIDESTATUS"), "0");
     EXPECT_EQ(settings().readDate(IMPRINT, LASTDATE, QDate()), QDate::currentDate());
     EXPECT_TRUE(platform::testing::takeShownMessages().isEmpty());

@@ -598,7 +598,7 @@ TEST_F(FolderOperationsTest, DeleteFolderAndItemRowsFromTheList)
     EXPECT_EQ(names(root(0)->folders), QStringList{"Other"});
     ASSERT_EQ(root(0)->items.size(), 1u);
     EXPECT_EQ(root(0)->items.front()->title, "y");
-    EXPECT_EQ(window->statusText(), "before");
+    EXPECT_EQ(window->statusText(), ItemCountText(2)) << "no stale selection count";
     EXPECT_EQ(window->views().selectedNode(), node("\\Root"));
 }
 

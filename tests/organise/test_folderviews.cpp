@@ -93,8 +93,9 @@ TEST_F(FolderViews, CompareTextCollatesCaseSensitivelyAndWithoutNumberOrder)
     const Case cases[] = {
         // Lower case before upper case, then letters before case: not code point order.
         {QLocale(QLocale::English, QLocale::UnitedStates), {"a", "A", "a10", "a2", "b", "B"}},
-        // The C locale (as under C.UTF-8) collates by code point.
-        {QLocale::c(), {"A", "B", "a", "a10", "a2", "b"}},
+        // The C locale (as under C.UTF-8) collates language-neutrally, not
+        // by code point.
+        {QLocale::c(), {"a", "A", "a10", "a2", "b", "B"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.locale.name().toStdString());
@@ -108,12 +109,9 @@ TEST_F(FolderViews, CompareTextCollatesCaseSensitivelyAndWithoutNumberOrder)
 TEST_F(FolderViews, CompareTextDefaultsToTheSystemLocaleCollation)
 {
     UseSystemCollation();
-    // Under a C or C.UTF-8 collation "B" (U+0042) sorts before "a" (U+0061);
-    // any language's collation puts "a" first.
-    if (QLocale::system().collation().language() == QLocale::C)
-        EXPECT_GT(CompareText("a", "B"), 0);
-    else
-        EXPECT_LT(CompareText("a", "B"), 0);
+    // Any language's collation, and the neutral one taken under C or
+    // C.UTF-8, puts "a" before "B" (U+0061 after U+0042).
+    EXPECT_LT(CompareText("a", "B"), 0);
 }
 
 // ---- Item list ----

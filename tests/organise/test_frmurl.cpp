@@ -193,7 +193,7 @@ protected:
     std::unique_ptr<TfrmMain> window;
 };
 
-TEST_F(UrlItems, NewUrlCommandAddsTheItemSortedAndKeepsTheStatusText)
+TEST_F(UrlItems, NewUrlCommandAddsTheItemSortedAndCountsItInTheStatusText)
 {
     ASSERT_EQ(captions(list()), (QStringList{"News", "Tools", "Alpha", "beta"}));
     window->setStatusText("http://beta/");
@@ -231,7 +231,7 @@ TEST_F(UrlItems, NewUrlCommandAddsTheItemSortedAndKeepsTheStatusText)
     EXPECT_EQ(RowItem(row), added);
     EXPECT_EQ(row->text(1), "http://apple/");
     EXPECT_EQ(row->text(2), "one two");
-    EXPECT_EQ(window->statusText(), "http://beta/");
+    EXPECT_EQ(window->statusText(), ItemCountText(5));
 
     // The item reaches the data file at close.
     window->close();

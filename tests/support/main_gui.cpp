@@ -1,5 +1,6 @@
 #include "platform/desktopservices.h"
 #include "platform/filedialog.h"
+#include "platform/fontdialog.h"
 #include "platform/messagebox.h"
 
 #include <QApplication>
@@ -15,5 +16,6 @@ int main(int argc, char **argv)
     platform::testing::setRecording(true);
     platform::testing::setFileRecording(true);
     platform::testing::setOpenRecording(true);
+    platform::testing::setFontRecording(true);
     return RUN_ALL_TESTS();
 }

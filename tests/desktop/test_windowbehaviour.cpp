@@ -1,0 +1,318 @@
+// The main window on the desktop: hiding into the tray and coming back,
+// always on top, the views' font, the tool bar and status bar, and the
+// settings each of them writes.
+#include "desktop/windowbehaviour.h"
+#include "organise/frmurl.h"
+#include "platform/fontdialog.h"
+#include "store/settings.h"
+#include "support/guitestutil.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace settings_keys;
+using testutil::action;
+using testutil::folder;
+using testutil::item;
+
+namespace {
+
+void oneFolder(URLBOOK_T &book)
+{
+    item(folder(book.folders, "Work"), "Qt", "https://www.qt.io/");
+}
+
+class WindowBehaviourTest : public testutil::MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        platform::testing::resetFontDialogs();
+        WindowBehaviour::setTrayProbe([this] { return trayPresent; });
+    }
+    void TearDown() override
+    {
+        MainWindowFixture::TearDown();
+        WindowBehaviour::setTrayProbe(nullptr);
+    }
+
+    Settings settings() const { return Settings(folderPath + QStringLiteral("Linkery.ini")); }
+    QString stored(const QString &section, const QString &key) const
+    {
+        return settings().readString(section, key, QStringLiteral("<none>"));
+    }
+    WindowBehaviour &behaviour() { return window->behaviour(); }
+
+    void minimise()
+    {
+        window->setWindowState(window->windowState() | Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+    }
+
+    bool trayPresent = true;
+};
+
+TEST_F(WindowBehaviourTest, SwitchesAreWrittenAtEachChangeAndReadAfterLoading)
+{
+    startWith(oneFolder);
+    QAction *hide = action(*window, "m_muiHide");
+    QAction *top = action(*window, "m_muiTop");
+    EXPECT_FALSE(hide->isChecked());
+    EXPECT_FALSE(top->isChecked());
+    EXPECT_FALSE(behaviour().trayIcon()->isVisible());
+    EXPECT_EQ(stored(SETTINGS, ISHIDE), "<none>");
+
+    hide->trigger();
+    EXPECT_TRUE(behaviour().trayIcon()->isVisible());
+    EXPECT_EQ(stored(SETTINGS, ISHIDE), "1");
+    top->trigger();
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(stored(SETTINGS, ISTOP), "1");
+
+    window.reset();
+    window = std::make_unique<TfrmMain>(folderPath);
+    EXPECT_TRUE(action(*window, "m_muiHide")->isChecked());
+    EXPECT_TRUE(action(*window, "m_muiTop")->isChecked());
+    EXPECT_TRUE(window->behaviour().trayIcon()->isVisible());
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    action(*window, "m_muiHide")->trigger();
+    action(*window, "m_muiTop")->trigger();
+    EXPECT_FALSE(window->behaviour().trayIcon()->isVisible());
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(stored(SETTINGS, ISHIDE), "0");
+    EXPECT_EQ(stored(SETTINGS, ISTOP), "0");
+}
+
+TEST_F(WindowBehaviourTest, MinimisingHidesEveryWindowAndTheTrayBringsThemBack)
+{
+    startWith(oneFolder);
+    window->show();
+    action(*window, "m_muiHide")->trigger();
+    action(*window, "m_muiTop")->trigger();
+
+    // A dialog open meanwhile keeps running and keeps what was typed.
+    bool dialogChecked = false;
+    testutil::onNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<TfrmURL *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->m_edtTitle->setText(QStringLiteral("typed"));
+        minimise();
+        EXPECT_TRUE(behaviour().hiddenInTray());
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(dialog->isMinimized() || !dialog->isVisible());
+        EXPECT_TRUE(behaviour().trayIcon()->isVisible());
+
+        emit behaviour().trayIcon()->activated(QSystemTrayIcon::Trigger);
+        EXPECT_FALSE(behaviour().hiddenInTray());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->isMinimized());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_FALSE(dialog->isMinimized());
+        EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_EQ(dialog->m_edtTitle->text(), "typed");
+        dialogChecked = true;
+        dialog->reject();
+    });
+    action(*window, "m_muiNewURL")->trigger();
+    EXPECT_TRUE(dialogChecked);
+
+    // The tray menu's "打开" does the same; a second start too.
+    minimise();
+    ASSERT_TRUE(behaviour().hiddenInTray());
+    action(*window, "m_muiTrayOpen")->trigger();
+    EXPECT_TRUE(window->isVisible());
+    minimise();
+    ASSERT_TRUE(behaviour().hiddenInTray());
+    window->BringMainWindowToFront();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+
+    // Unticked: minimising leaves the window where it is.
+    action(*window, "m_muiHide")->trigger();
+    minimise();
+    EXPECT_FALSE(behaviour().hiddenInTray());
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(WindowBehaviourTest, WithoutATrayMinimisingNeverHidesAndTheOptionSaysWhy)
+{
+    trayPresent = false;
+    startWith(oneFolder);
+    window->show();
+    QAction *hide = action(*window, "m_muiHide");
+    hide->trigger();
+    EXPECT_EQ(stored(SETTINGS, ISHIDE), "1");
+    minimise();
+    EXPECT_FALSE(behaviour().hiddenInTray());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(hide->toolTip().contains(QStringLiteral("系统托盘")));
+
+    // The tray goes away while the windows are hidden in it: they come
+    // back, minimised on the task bar.
+    trayPresent = true;
+    window->showNormal();
+    minimise();
+    ASSERT_TRUE(behaviour().hiddenInTray());
+    trayPresent = false;
+    behaviour().checkTray();
+    EXPECT_FALSE(behaviour().hiddenInTray());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMinimized());
+}
+
+TEST_F(WindowBehaviourTest, AnEndInTheTrayStartsMinimisedInTheTray)
+{
+    startWith(oneFolder);
+    window->show();
+    action(*window, "m_muiHide")->trigger();
+    minimise();
+    ASSERT_TRUE(behaviour().hiddenInTray());
+    window.reset();
+    EXPECT_EQ(stored(SETTINGS, HIDESTATUS), "1");
+
+    window = std::make_unique<TfrmMain>(folderPath);
+    EXPECT_TRUE(window->isMinimized());
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->behaviour().hiddenInTray());
+    emit window->behaviour().trayIcon()->activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+    window.reset();
+    EXPECT_EQ(stored(SETTINGS, HIDESTATUS), "0");
+}
+
+TEST_F(WindowBehaviourTest, TheChosenFontIsWrittenAndShownByTheThreeViews)
+{
+    startWith(oneFolder);
+    const QList<QWidget *> views = {window->m_tvFolder, window->m_lvURL, window->m_lvFind};
+    const QString family = QFontDatabase::families().value(0);
+    ASSERT_FALSE(family.isEmpty());
+
+    action(*window, "m_muiFont")->trigger();  // cancelled
+    const QList<QFont> asked = platform::testing::takeFontRequests();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.constFirst(), window->m_tvFolder->font());
+    EXPECT_EQ(stored(FONT, FontName), "<none>");
+
+    QFont chosen(family, 15);
+    chosen.setBold(true);
+    platform::testing::setNextFont(chosen);
+    action(*window, "m_muiFont")->trigger();
+    EXPECT_EQ(stored(FONT, FontName), family);
+    EXPECT_EQ(stored(FONT, FontSize), "15");
+    for (QWidget *view : views) {
+        EXPECT_EQ(view->font().family(), family);
+        EXPECT_EQ(view->font().pointSize(), 15);
+        EXPECT_FALSE(view->font().bold()) << "only face and size are taken";
+    }
+
+    window.reset();
+    window = std::make_unique<TfrmMain>(folderPath);
+    EXPECT_EQ(window->m_lvURL->font().family(), family);
+    EXPECT_EQ(window->m_lvURL->font().pointSize(), 15);
+}
+
+TEST_F(WindowBehaviourTest, StoredFontsThatCannotBeShownGiveWayAndStayStored)
+{
+    struct Case {
+        QString name;
+        QString size;
+        int shownSize;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("Tahoma"), QStringLiteral("9"), 9},
+        {QString(10000, QLatin1Char('F')), QStringLiteral("12"), 12},
+        {QStringLiteral("Tahoma"), QStringLiteral("0"), kDefaultFontSize},
+        {QStringLiteral("Tahoma"), QStringLiteral("-5"), kDefaultFontSize},
+        {QStringLiteral("Tahoma"), QStringLiteral("100000"), kDefaultFontSize},
+    };
+    const QStringList installed = QFontDatabase::families();
+    for (const Case &c : cases) {
+        {
+            Settings s = settings();
+            s.writeString(FONT, FontName, c.name);
+            s.writeString(FONT, FontSize, c.size);
+        }
+        startWith(oneFolder);
+        const QFont shown = window->m_tvFolder->font();
+        EXPECT_EQ(shown.pointSize(), c.shownSize) << c.size.toStdString();
+        // The face drawn is an installed one.
+        EXPECT_TRUE(installed.contains(QFontInfo(shown).family())) << QFontInfo(shown).family().toStdString();
+        window.reset();
+        EXPECT_EQ(stored(FONT, FontName), c.name);
+        EXPECT_EQ(stored(FONT, FontSize), c.size);
+    }
+}
+
+TEST_F(WindowBehaviourTest, ToolBarAndStatusBarFollowTheirTicks)
+{
+    startWith(oneFolder);
+    window->show();
+    auto *bar = window->findChild<QToolBar *>(QStringLiteral("m_tobButton"));
+    ASSERT_NE(bar, nullptr);
+    QAction *toolbar = action(*window, "m_muiToolbar");
+    QAction *statusbar = action(*window, "m_muiStatusbar");
+    EXPECT_TRUE(toolbar->isChecked());
+    EXPECT_TRUE(statusbar->isChecked());
+
+    toolbar->trigger();
+    statusbar->trigger();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(window->statusBar()->isVisible());
+    toolbar->trigger();
+    statusbar->trigger();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(window->statusBar()->isVisible());
+}
+
+TEST_F(WindowBehaviourTest, TrayExitClosesTheWindowAndSavesTheBook)
+{
+    startWith(oneFolder);
+    window->show();
+    action(*window, "m_muiHide")->trigger();
+    minimise();
+    ASSERT_TRUE(behaviour().hiddenInTray());
+    action(*window, "m_muiTrayExit")->trigger();
+    QTest::qWait(20);
+    EXPECT_TRUE(window->GetBook().folders.empty()) << "the book was saved and released at close";
+    EXPECT_FALSE(window->isVisible());
+    window.reset();
+    EXPECT_EQ(stored(SETTINGS, HIDESTATUS), "1") << "the run ended in the tray";
+}
+
+}  // namespace
+
+namespace {
+
+// On a real desktop (QT_QPA_PLATFORM=xcb with a window manager and a tray
+// host): the window system itself minimises, hides and brings back.
+TEST_F(WindowBehaviourTest, OnARealTrayTheWindowGoesAndComesBack)
+{
+    WindowBehaviour::setTrayProbe(nullptr);
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !QSystemTrayIcon::isSystemTrayAvailable())
+        GTEST_SKIP() << "needs an X display with a tray";
+    startWith(oneFolder);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    action(*window, "m_muiHide")->trigger();
+    window->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return behaviour().hiddenInTray(); }, 5000));
+    EXPECT_FALSE(window->isVisible());
+    emit behaviour().trayIcon()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_FALSE(window->isMinimized());
+}
+
+}  // namespace
