@@ -615,10 +615,15 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         QMainWindow::closeEvent(event);
         return;
     }
+    // The frame is measured while the window is still on screen: once it is
+    // unmapped, the window manager's frame no longer counts.
+    const QRect frame = frameGeometry();
+    const QRect normal = isMinimized() || isMaximized() ? normalGeometry() : geometry();
     if (!FormClose()) {
         event->ignore();
         return;
     }
+    m_geometryAtClose = {frame, normal};
     QMainWindow::closeEvent(event);
 }
 
@@ -737,8 +742,10 @@ void TfrmMain::endOfRun()
         }
     };
     const int node = m_closedNodeIndex.value_or(NodeAbsoluteIndex(m_tvFolder, m_views->selectedNode()));
-    const QRect frame = frameGeometry();
-    const QRect normal = isMinimized() || isMaximized() ? normalGeometry() : geometry();
+    const QRect frame = m_geometryAtClose ? m_geometryAtClose->first : frameGeometry();
+    const QRect normal = m_geometryAtClose ? m_geometryAtClose->second
+                         : isMinimized() || isMaximized() ? normalGeometry()
+                                                           : geometry();
 
     step([&] { m_settings.writeString(SETTINGS, DATAFILE, m_dataFile); });
     step([&] { m_settings.writeInteger(FORM, NODE, node); });

@@ -8,6 +8,7 @@
 #include "store/urlbook.h"
 
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -145,6 +146,8 @@ private:
     // Set when the window closed: the book was saved and released, the views
     // emptied, and the tree selection kept for the end of the run.
     std::optional<int> m_closedNodeIndex;
+    // The frame and the normal geometry as they were when the window closed.
+    std::optional<std::pair<QRect, QRect>> m_geometryAtClose;
 
     QLabel *m_lblFolderHead;
     QToolButton *m_spbFolderClose;
