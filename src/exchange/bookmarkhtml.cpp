@@ -203,6 +203,7 @@ struct Tag {
     bool closing = false;
     bool hasHref = false;
     std::string_view href;
+    bool complete = false;       // ended by '>' (a tag cut off by the end of the input counts for nothing)
     const char *next = nullptr;  // just after the tag
 };
 
@@ -293,7 +294,8 @@ private:
         if (length + 1 >= sizeof tag.name)
             tag.name[0] = '\0';  // a long name is none of ours
         tag.next = attributes(p, tag);
-        handle(tag);
+        if (tag.complete)
+            handle(tag);
         return tag.next;
     }
 
@@ -319,8 +321,10 @@ private:
                 ++p;
             if (p == m_end)
                 return m_end;
-            if (*p == '>')
+            if (*p == '>') {
+                tag.complete = true;
                 return p + 1;
+            }
             const char *name = p;
             while (p < m_end && !isHtmlSpace(*p) && *p != '=' && *p != '>' && *p != '/')
                 ++p;

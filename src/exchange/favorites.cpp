@@ -15,9 +15,15 @@ constexpr qint64 kMaxShortcutSize = 1 << 20;
 
 struct PendingFolder {
     QString path;
+    QString canonical;  // the path without links
     URLFOLDER_T *folder;
     int depth;  // below the import root
 };
+
+QString childPath(const QString &folder, const QString &name)
+{
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
 
 }  // namespace
 
@@ -53,8 +59,12 @@ ImportOutcome ImportFavorites(const QString &path, const ImportControl &control)
     outcome.root = DetachedFolder(NarrowText(FavoritesRootName()));
     ProgressThrottle progress(control);
 
-    QSet<QString> walked;  // canonical paths of the folders walked
-    std::vector<PendingFolder> pending{{path, outcome.root.get(), 0}};
+    QSet<QString> walked;  // canonical paths of the folders walked or about to be
+    const QString rootCanonical = QFileInfo(path).canonicalFilePath();
+    if (rootCanonical.isEmpty())
+        return outcome;
+    walked.insert(rootCanonical);
+    std::vector<PendingFolder> pending{{path, rootCanonical, outcome.root.get(), 0}};
     qint64 found = 1;
     qint64 done = 0;
     while (!pending.empty()) {
@@ -63,11 +73,6 @@ ImportOutcome ImportFavorites(const QString &path, const ImportControl &control)
         const PendingFolder current = pending.back();
         pending.pop_back();
         progress.report(done++, found);
-
-        const QString canonical = QFileInfo(current.path).canonicalFilePath();
-        if (canonical.isEmpty() || walked.contains(canonical))
-            continue;
-        walked.insert(canonical);
 
         // Sub-folders are walked after the folder's own entries; the tree
         // comes out the same as a walk that enters each at once.
@@ -80,13 +85,16 @@ ImportOutcome ImportFavorites(const QString &path, const ImportControl &control)
                     outcome.message = DepthCutNote(false);
                     continue;
                 }
-                // A link back to a folder already walked would add it again.
-                const QString target = entry.canonicalFilePath();
-                if (target.isEmpty() || walked.contains(target))
+                // A link to a folder walked already would add it again, or
+                // without end when it points above itself.
+                const QString canonical = entry.isSymLink() ? entry.canonicalFilePath()
+                                                            : childPath(current.canonical, entry.fileName());
+                if (canonical.isEmpty() || walked.contains(canonical))
                     continue;
+                walked.insert(canonical);
                 auto *folder = new URLFOLDER_T{NarrowText(entry.fileName()), {}, {}};
                 current.folder->folders.push_back(folder);
-                subFolders.push_back({entry.filePath(), folder, current.depth + 1});
+                subFolders.push_back({entry.filePath(), canonical, folder, current.depth + 1});
             } else if (entry.fileName().endsWith(QStringLiteral(".url"), Qt::CaseInsensitive)) {
                 current.folder->items.push_back(
                     new URLITEM_T{NarrowText(entry.fileName()), NarrowText(ReadShortcutAddress(entry.filePath())), {}});

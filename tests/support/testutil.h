@@ -19,5 +19,15 @@ void writeAll(const QString &path, const QByteArray &bytes);
 
 // Appends a new folder to `list` and returns it.
 URLFOLDER_T *folder(FolderList &list, const std::string &name);
+// Appends a new item to `folder` and returns it.
+URLITEM_T *item(URLFOLDER_T *folder, const std::string &title, const std::string &address,
+                const std::string &remark = {});
+
+// The folder's contents, one line per folder or item, indented by depth:
+// "name/" for a folder (its sub-folders, then its items, below it),
+// "title | address | remark" for an item. Comparing two of these compares
+// two trees.
+std::string treeText(const URLFOLDER_T *folder);
+std::string treeText(const FolderList &folders);
 
 }  // namespace testutil
