@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -306,23 +308,12 @@ bool isLockError(int rc)
     return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
 }
 
-}  // namespace
 
-ImportOutcome ImportFirefox(const QString &path, const ImportControl &control)
+// Copies the database with its -wal and -journal files into `work` and
+// opens the copy; a failed or cancelled outcome otherwise.
+std::optional<ImportOutcome> openCopyOnDisk(const QString &path, const ImportControl &control, Database &db,
+                                            QTemporaryDir &work)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return ImportOutcome::failed(cannotOpen(path, QStringLiteral("No such file")));
-    // Firefox keeps its database locked while it runs; a copy taken then
-    // could be half written.
-    if (platform::isWriteLockedByOther(path))
-        return ImportOutcome::failed(lockedMessage());
-
-    // The database is read from a copy: opening the file itself, even
-    // read-only, would let SQLite create or change its -wal and -shm files.
-    // The copy takes the write-ahead log and a rollback journal along, so
-    // changes not yet checkpointed are read too.
-    QTemporaryDir work;
     if (!work.isValid())
         return ImportOutcome::failed(cannotOpen(path, work.errorString()));
     const QString copy = work.filePath(QStringLiteral("places.sqlite"));
@@ -341,11 +332,87 @@ ImportOutcome ImportFirefox(const QString &path, const ImportControl &control)
             return ImportOutcome::failed(cannotOpen(path + suffix, error));
         }
     }
-
-    Database db;
     const QByteArray copyName = QFile::encodeName(copy);
     if (sqlite3_open_v2(copyName.constData(), &db.handle(), SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return ImportOutcome::failed(cannotOpen(path, QString::fromUtf8(sqlite3_errmsg(db.handle()))));
+    return std::nullopt;
+}
+
+// Reads the database file into memory and opens it there.
+std::optional<ImportOutcome> openCopyInMemory(const QString &path, const ImportControl &control, Database &db)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ImportOutcome::failed(cannotOpen(path, file.errorString()));
+    const qint64 size = file.size();
+    auto *bytes = static_cast<unsigned char *>(sqlite3_malloc64(static_cast<sqlite3_uint64>(qMax<qint64>(size, 1))));
+    if (!bytes)
+        return ImportOutcome::failed(cannotOpen(path, QStringLiteral("not enough memory")));
+    ProgressThrottle progress(control);
+    qint64 got = 0;
+    while (got < size) {
+        if (control.cancelled()) {
+            sqlite3_free(bytes);
+            return ImportOutcome::cancelled();
+        }
+        const qint64 n = file.read(reinterpret_cast<char *>(bytes) + got, qMin<qint64>(size - got, 1 << 22));
+        if (n <= 0) {
+            sqlite3_free(bytes);
+            return ImportOutcome::failed(cannotOpen(path, n < 0 ? file.errorString() : QStringLiteral("it shrank while being read")));
+        }
+        got += n;
+        progress.report(kCopyEnd * got / size, kProgressTotal);
+    }
+    // Firefox keeps the database in WAL mode; an image in memory has no log
+    // and is read as a database in rollback mode (header bytes 18 and 19).
+    static const char kMagic[] = "SQLite format 3";
+    if (size >= 100 && std::memcmp(bytes, kMagic, sizeof kMagic) == 0) {
+        if (bytes[18] == 2)
+            bytes[18] = 1;
+        if (bytes[19] == 2)
+            bytes[19] = 1;
+    }
+    if (sqlite3_open_v2(":memory:", &db.handle(), SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_free(bytes);
+        return ImportOutcome::failed(cannotOpen(path, QString::fromUtf8(sqlite3_errmsg(db.handle()))));
+    }
+    // SQLite owns the bytes from here on, whatever the result.
+    if (sqlite3_deserialize(db.handle(), "main", bytes, size, qMax<qint64>(size, 1),
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY)
+        != SQLITE_OK)
+        return ImportOutcome::failed(cannotOpen(path, QString::fromUtf8(sqlite3_errmsg(db.handle()))));
+    return std::nullopt;
+}
+
+}  // namespace
+
+ImportOutcome ImportFirefox(const QString &path, const ImportControl &control)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return ImportOutcome::failed(cannotOpen(path, QStringLiteral("No such file")));
+    // Firefox keeps its database locked while it runs; a copy taken then
+    // could be half written.
+    if (platform::isWriteLockedByOther(path))
+        return ImportOutcome::failed(lockedMessage());
+
+    // The database is read from a copy: opening the file itself, even
+    // read-only, would let SQLite create or change its -wal and -shm files.
+    std::unique_ptr<QTemporaryDir> work;  // removed after the database is closed
+    Database db;
+    if (QFileInfo(path + QStringLiteral("-wal")).size() > 0 || QFileInfo::exists(path + QStringLiteral("-journal"))) {
+        // Changes not yet in the database itself: a copy on disk takes the
+        // log or journal along, and SQLite applies it there.
+        work = std::make_unique<QTemporaryDir>();
+        std::optional<ImportOutcome> failed = openCopyOnDisk(path, control, db, *work);
+        if (failed)
+            return std::move(*failed);
+    } else {
+        // The usual case: the database alone, read into memory.
+        std::optional<ImportOutcome> failed = openCopyInMemory(path, control, db);
+        if (failed)
+            return std::move(*failed);
+    }
     sqlite3_progress_handler(db.handle(), 10000, interruptWhenCancelled,
                              const_cast<void *>(static_cast<const void *>(&control)));
 
