@@ -3,6 +3,7 @@
 // folder's list) against the load alone, the list fill of a folder of
 // 10 000 items, and the save at close.
 #include "app/frmmain.h"
+#include "organise/organiser.h"
 #include "organise/folderviews.h"
 #include "platform/messagebox.h"
 #include "store/datafile.h"
@@ -90,9 +91,9 @@ void BM_FillListOf10000Items(benchmark::State &state)
     QTreeWidgetItem *big = FindChildNode(window.m_tvFolder, nullptr, "Big");
     QTreeWidgetItem *other = window.m_tvFolder->topLevelItem(0);
     for (auto _ : state) {
-        timed(state, [&] { window.m_tvFolderChange(big); });
+        timed(state, [&] { window.organiser().m_tvFolderChange(big); });
         benchmark::DoNotOptimize(window.m_lvURL->topLevelItemCount());
-        window.m_tvFolderChange(other);
+        window.organiser().m_tvFolderChange(other);
     }
 }
 

@@ -1,9 +1,12 @@
 #include "app/frmmain.h"
 
-#include "app/backup.h"
+#include "store/backup.h"
 #include "app/frmopen.h"
+#include "organise/bookviews.h"
 #include "organise/folderviews.h"
 #include "organise/images.h"
+#include "organise/mainmenus.h"
+#include "organise/organiser.h"
 #include "organise/viewtree.h"
 #include "platform/codepage.h"
 #include "platform/filedialog.h"
@@ -21,7 +24,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -85,7 +87,6 @@ void TfrmMain::buildWindow()
     m_tvFolder->setAcceptDrops(true);
     m_tvFolder->setDropIndicatorShown(false);
     m_tvFolder->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_tvFolder->viewport()->installEventFilter(this);
 
     m_lblFolderHead = new QLabel(QStringLiteral("文件夹"));
     m_lblFolderHead->setObjectName(QStringLiteral("m_lblFolderHead"));
@@ -130,7 +131,6 @@ void TfrmMain::buildWindow()
     m_lvURL->setColumnWidth(0, kDesignTitleWidth);
     m_lvURL->setColumnWidth(1, kDesignColumnWidth);
     m_lvURL->setColumnWidth(2, kDesignColumnWidth);
-    m_lvURL->viewport()->installEventFilter(this);
 
     m_lvFind = new QTreeWidget;
     m_lvFind->setObjectName(QStringLiteral("m_lvFind"));
@@ -162,22 +162,13 @@ void TfrmMain::buildWindow()
     m_trayicon->setObjectName(QStringLiteral("m_trayicon"));
     m_trayicon->setToolTip(QStringLiteral("Linkery"));
 
+    // The views' own wiring (selection, rename, popups, drag and drop) is
+    // the organiser's; the menus get every subsystem's commands.
+    m_views = new BookViews(m_book, m_tvFolder, m_lvURL, this);
+    m_organiser = new Organiser(*m_views, this, m_plFolderHead);
+    connect(m_organiser, &Organiser::statusTextChanged, this, &TfrmMain::setStatusText);
     buildMenus();
-    buildPopups();
-
-    connect(m_tvFolder, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *current) { m_tvFolderChange(current); });
-    connect(m_tvFolder, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        m_pmuFolderPopup();
-        m_pmuFolder->popup(m_tvFolder->viewport()->mapToGlobal(pos));
-    });
-    connect(m_lvURL, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        m_pmuURLPopup();
-        m_pmuURL->popup(m_lvURL->viewport()->mapToGlobal(pos));
-    });
     connect(m_spbFolderClose, &QToolButton::clicked, this, [this] { m_tbnFolder->setChecked(false); });
-    connect(m_tvFolder, &QTreeWidget::itemChanged, this, &TfrmMain::m_tvFolderEdited);
-    setupMoves();
 
     // The design's client area; the menu bar, tool bar and status bar come on top.
     resize(kDesignClientWidth, kDesignClientHeight + menuBar()->sizeHint().height()
@@ -192,47 +183,86 @@ void TfrmMain::buildMenus()
         a->setObjectName(name);
         return a;
     };
+    auto menu = [this](const QString &name, const QString &text) {
+        QMenu *m = menuBar()->addMenu(text);
+        m->setObjectName(name);
+        return m;
+    };
+    auto popup = [this](const QString &name) {
+        auto *m = new QMenu(this);
+        m->setObjectName(name);
+        return m;
+    };
 
-    m_muiOpen = action(QStringLiteral("m_muiOpen"), QStringLiteral("转换..."));
-    m_muiExit = action(QStringLiteral("m_muiExit"), QStringLiteral("退出"));
-    m_muiNewURL = action(QStringLiteral("m_muiNewURL"), QStringLiteral("+ 网址..."));
-    m_muiNewFolder = action(QStringLiteral("m_muiNewFolder"), QStringLiteral("+ 子目录"));
-    m_muiNewRoot = action(QStringLiteral("m_muiNewRoot"), QStringLiteral("+ 根目录"));
+    m_muiFile = menu(QStringLiteral("m_muiFile"), QStringLiteral("文件(&F)"));
+    m_muiEdit = menu(QStringLiteral("m_muiEdit"), QStringLiteral("编辑(&E)"));
+    m_muiView = menu(QStringLiteral("m_muiView"), QStringLiteral("查看(&V)"));
+    m_muiOptions = menu(QStringLiteral("m_muiOptions"), QStringLiteral("选项(&O)"));
+    m_tobButton = addToolBar(QStringLiteral("工具栏"));
+    m_tobButton->setObjectName(QStringLiteral("m_tobButton"));
+    m_tobButton->setMovable(false);
+    m_tobButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_tobButton->setIconSize(QSize(20, 20));
+    m_pmuFolder = popup(QStringLiteral("m_pmuFolder"));
+    m_pmuURL = popup(QStringLiteral("m_pmuURL"));
+
+    MainMenus menus;
+    menus.window = this;
+    menus.menuBar = menuBar();
+    menus.file = m_muiFile;
+    menus.edit = m_muiEdit;
+    menus.view = m_muiView;
+    menus.options = m_muiOptions;
+    menus.toolBar = m_tobButton;
+    menus.folderPopup = m_pmuFolder;
+    menus.listPopup = m_pmuURL;
+
+    // Edit: the organiser's commands, then the general ones.
+    m_organiser->addCommands(menus);
     m_muiDelete = action(QStringLiteral("m_muiDelete"), QStringLiteral("删除"));
     m_muiProp = action(QStringLiteral("m_muiProp"), QStringLiteral("属性..."));
-    m_muiMoveto = action(QStringLiteral("m_muiMoveto"), QStringLiteral("移到..."));
+    m_tbnDelete = action(QStringLiteral("m_tbnDelete"), QStringLiteral("删除"));
+    m_tbnProp = action(QStringLiteral("m_tbnProp"), QStringLiteral("属性"));
+    m_muiDelete->setShortcut(QKeySequence::Delete);
+    m_tbnDelete->setToolTip(QStringLiteral("删除"));
+    m_tbnProp->setToolTip(QStringLiteral("属性"));
+    m_tbnDelete->setIcon(style->standardIcon(QStyle::SP_TrashIcon));
+    m_tbnProp->setIcon(style->standardIcon(QStyle::SP_FileDialogInfoView));
+    m_muiEdit->addAction(m_muiDelete);
+    m_muiEdit->addSeparator();
+    m_muiEdit->addAction(m_muiProp);
+    m_tobButton->addAction(m_tbnDelete);
+    m_tobButton->addAction(m_tbnProp);
+    for (QAction *a : {m_muiDelete, m_tbnDelete})
+        connect(a, &QAction::triggered, this, &TfrmMain::m_muiDeleteClick);
+    for (QAction *a : {m_muiProp, m_tbnProp})
+        connect(a, &QAction::triggered, this, &TfrmMain::m_muiPropClick);
+
+    // File, view and options: the window's own.
+    m_muiOpen = action(QStringLiteral("m_muiOpen"), QStringLiteral("转换..."));
+    m_muiExit = action(QStringLiteral("m_muiExit"), QStringLiteral("退出"));
+    m_muiFile->addAction(m_muiOpen);
+    m_muiFile->addSeparator();
+    m_muiFile->addAction(m_muiExit);
+
     m_muiFolder = action(QStringLiteral("m_muiFolder"), QStringLiteral("文件夹"));
     m_muiToolbar = action(QStringLiteral("m_muiToolbar"), QStringLiteral("工具栏"));
     m_muiStatusbar = action(QStringLiteral("m_muiStatusbar"), QStringLiteral("状态栏"));
+    m_tbnFolder = action(QStringLiteral("m_tbnFolder"), QStringLiteral("文件夹"));
+    m_tbnFolder->setToolTip(QStringLiteral("文件夹"));
+    m_tbnFolder->setIcon(style->standardIcon(QStyle::SP_DirIcon));
+    m_muiView->addAction(m_muiFolder);
+    m_muiView->addSeparator();
+    m_muiView->addAction(m_muiToolbar);
+    m_muiView->addAction(m_muiStatusbar);
+    m_tobButton->addSeparator();
+    m_tobButton->addAction(m_tbnFolder);
+
     m_muiHide = action(QStringLiteral("m_muiHide"), QStringLiteral("最小化时隐藏"));
     m_muiTop = action(QStringLiteral("m_muiTop"), QStringLiteral("总在最前"));
     m_muiChangPwd = action(QStringLiteral("m_muiChangPwd"), QStringLiteral("设置/更改密码..."));
-    m_tbnNewURL = action(QStringLiteral("m_tbnNewURL"), QStringLiteral("+ 网址"));
-    m_tbnNewFolder = action(QStringLiteral("m_tbnNewFolder"), QStringLiteral("+ 子目录"));
-    m_tbnNewRoot = action(QStringLiteral("m_tbnNewRoot"), QStringLiteral("+ 根目录"));
-    m_tbnDelete = action(QStringLiteral("m_tbnDelete"), QStringLiteral("删除"));
-    m_tbnProp = action(QStringLiteral("m_tbnProp"), QStringLiteral("属性"));
-    m_tbnMoveto = action(QStringLiteral("m_tbnMoveto"), QStringLiteral("移到"));
-    m_tbnFolder = action(QStringLiteral("m_tbnFolder"), QStringLiteral("文件夹"));
+    m_muiOptions->addAction(m_muiChangPwd);
 
-    m_muiNewURL->setShortcut(Qt::Key_F6);
-    m_muiNewFolder->setShortcut(Qt::Key_F7);
-    m_muiNewRoot->setShortcut(Qt::Key_F8);
-    m_muiDelete->setShortcut(QKeySequence::Delete);
-    m_tbnNewURL->setToolTip(QStringLiteral("创建新网址项目"));
-    m_tbnNewFolder->setToolTip(QStringLiteral("创建一个子目录"));
-    m_tbnNewRoot->setToolTip(QStringLiteral("创建一个根目录"));
-    m_tbnDelete->setToolTip(QStringLiteral("删除"));
-    m_tbnProp->setToolTip(QStringLiteral("属性"));
-    m_tbnMoveto->setToolTip(QStringLiteral("移到"));
-    m_tbnNewURL->setIcon(ListImage(0));
-    m_tbnNewFolder->setIcon(style->standardIcon(QStyle::SP_FileDialogNewFolder));
-    m_tbnNewRoot->setIcon(TreeImage(0));
-    m_tbnDelete->setIcon(style->standardIcon(QStyle::SP_TrashIcon));
-    m_tbnProp->setIcon(style->standardIcon(QStyle::SP_FileDialogInfoView));
-    m_tbnMoveto->setIcon(style->standardIcon(QStyle::SP_ArrowForward));
-    m_tbnFolder->setToolTip(QStringLiteral("文件夹"));
-    m_tbnFolder->setIcon(style->standardIcon(QStyle::SP_DirIcon));
     for (QAction *toggle : {m_muiFolder, m_tbnFolder, m_muiToolbar, m_muiStatusbar, m_muiHide, m_muiTop})
         toggle->setCheckable(true);
     m_muiFolder->setChecked(true);
@@ -240,64 +270,9 @@ void TfrmMain::buildMenus()
     m_muiToolbar->setChecked(true);
     m_muiStatusbar->setChecked(true);
 
-    m_muiFile = menuBar()->addMenu(QStringLiteral("文件(&F)"));
-    m_muiFile->setObjectName(QStringLiteral("m_muiFile"));
-    m_muiFile->addAction(m_muiOpen);
-    m_muiFile->addSeparator();
-    m_muiFile->addAction(m_muiExit);
-
-    m_muiEdit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
-    m_muiEdit->setObjectName(QStringLiteral("m_muiEdit"));
-    m_muiEdit->addAction(m_muiNewURL);
-    m_muiEdit->addAction(m_muiNewFolder);
-    m_muiEdit->addAction(m_muiNewRoot);
-    m_muiEdit->addSeparator();
-    m_muiEdit->addAction(m_muiMoveto);
-    m_muiEdit->addAction(m_muiDelete);
-    m_muiEdit->addSeparator();
-    m_muiEdit->addAction(m_muiProp);
-
-    m_muiView = menuBar()->addMenu(QStringLiteral("查看(&V)"));
-    m_muiView->setObjectName(QStringLiteral("m_muiView"));
-    m_muiView->addAction(m_muiFolder);
-    m_muiView->addSeparator();
-    m_muiView->addAction(m_muiToolbar);
-    m_muiView->addAction(m_muiStatusbar);
-
-    m_muiOptions = menuBar()->addMenu(QStringLiteral("选项(&O)"));
-    m_muiOptions->setObjectName(QStringLiteral("m_muiOptions"));
-    m_muiOptions->addAction(m_muiChangPwd);
-
-    m_tobButton = addToolBar(QStringLiteral("工具栏"));
-    m_tobButton->setObjectName(QStringLiteral("m_tobButton"));
-    m_tobButton->setMovable(false);
-    m_tobButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_tobButton->setIconSize(QSize(20, 20));
-    m_tobButton->addAction(m_tbnNewURL);
-    m_tobButton->addAction(m_tbnNewFolder);
-    m_tobButton->addAction(m_tbnNewRoot);
-    m_tobButton->addSeparator();
-    m_tobButton->addAction(m_tbnMoveto);
-    m_tobButton->addAction(m_tbnDelete);
-    m_tobButton->addAction(m_tbnProp);
-    m_tobButton->addSeparator();
-    m_tobButton->addAction(m_tbnFolder);
-
     connect(m_muiOpen, &QAction::triggered, this, &TfrmMain::m_muiOpenClick);
     connect(m_muiExit, &QAction::triggered, this, &TfrmMain::m_muiExitClick);
     connect(m_muiChangPwd, &QAction::triggered, this, &TfrmMain::m_muiChangPwdClick);
-    for (QAction *a : {m_muiNewURL, m_tbnNewURL})
-        connect(a, &QAction::triggered, this, &TfrmMain::m_muiNewURLClick);
-    for (QAction *a : {m_muiNewFolder, m_tbnNewFolder})
-        connect(a, &QAction::triggered, this, &TfrmMain::m_muiNewFolderClick);
-    for (QAction *a : {m_muiNewRoot, m_tbnNewRoot})
-        connect(a, &QAction::triggered, this, &TfrmMain::m_muiNewRootClick);
-    for (QAction *a : {m_muiDelete, m_tbnDelete})
-        connect(a, &QAction::triggered, this, &TfrmMain::m_muiDeleteClick);
-    for (QAction *a : {m_muiProp, m_tbnProp})
-        connect(a, &QAction::triggered, this, &TfrmMain::m_muiPropClick);
-    for (QAction *a : {m_muiMoveto, m_tbnMoveto})
-        connect(a, &QAction::triggered, this, &TfrmMain::m_muiMovetoClick);
     connect(m_muiFolder, &QAction::toggled, m_tbnFolder, &QAction::setChecked);
     connect(m_tbnFolder, &QAction::toggled, this, [this](bool on) {
         m_muiFolder->setChecked(on);
@@ -305,46 +280,6 @@ void TfrmMain::buildMenus()
     });
     connect(m_muiToolbar, &QAction::toggled, m_tobButton, &QWidget::setVisible);
     connect(m_muiStatusbar, &QAction::toggled, statusBar(), &QWidget::setVisible);
-}
-
-void TfrmMain::buildPopups()
-{
-    auto entry = [this](QMenu *menu, const QString &name, const QString &text) {
-        QAction *a = menu->addAction(text);
-        a->setObjectName(name);
-        return a;
-    };
-    m_pmuFolder = new QMenu(this);
-    m_pmuFolder->setObjectName(QStringLiteral("m_pmuFolder"));
-    m_pmuiCNewFolder = entry(m_pmuFolder, QStringLiteral("m_pmuiCNewFolder"), QStringLiteral("+子目录"));
-    m_pmuiCNewRoot = entry(m_pmuFolder, QStringLiteral("m_pmuiCNewRoot"), QStringLiteral("+根目录"));
-    m_pmuFolder->addSeparator();
-    m_pmuiCDelete = entry(m_pmuFolder, QStringLiteral("m_pmuiCDelete"), QStringLiteral("删除"));
-    m_pmuFolder->addSeparator();
-    m_pmuiCProp = entry(m_pmuFolder, QStringLiteral("m_pmuiCProp"), QStringLiteral("属性..."));
-
-    m_pmuURL = new QMenu(this);
-    m_pmuURL->setObjectName(QStringLiteral("m_pmuURL"));
-    m_pmuiOpen = entry(m_pmuURL, QStringLiteral("m_pmuiOpen"), QStringLiteral("打开"));
-    m_pmuiOpen->setVisible(false);  // shown once addresses can be opened in a browser
-    m_pmuURL->addSeparator();
-    m_pmuiNewURL = entry(m_pmuURL, QStringLiteral("m_pmuiNewURL"), QStringLiteral("+ 网址..."));
-    m_pmuiNewFolder = entry(m_pmuURL, QStringLiteral("m_pmuiNewFolder"), QStringLiteral("+ 目录"));
-    m_pmuURL->addSeparator();
-    m_pmuiCpAddr = entry(m_pmuURL, QStringLiteral("m_pmuiCpAddr"), QStringLiteral("复制地址"));
-    m_pmuiDelete = entry(m_pmuURL, QStringLiteral("m_pmuiDelete"), QStringLiteral("删除"));
-    m_pmuURL->addSeparator();
-    m_pmuiProp = entry(m_pmuURL, QStringLiteral("m_pmuiProp"), QStringLiteral("属性..."));
-
-    connect(m_pmuiCNewFolder, &QAction::triggered, this, &TfrmMain::m_muiNewFolderClick);
-    connect(m_pmuiCNewRoot, &QAction::triggered, this, &TfrmMain::m_muiNewRootClick);
-    connect(m_pmuiCDelete, &QAction::triggered, this, &TfrmMain::m_muiDeleteClick);
-    connect(m_pmuiCProp, &QAction::triggered, this, &TfrmMain::m_muiPropClick);
-    connect(m_pmuiNewURL, &QAction::triggered, this, &TfrmMain::m_muiNewURLClick);
-    connect(m_pmuiNewFolder, &QAction::triggered, this, &TfrmMain::m_muiNewFolderClick);
-    connect(m_pmuiCpAddr, &QAction::triggered, this, &TfrmMain::m_pmuiCpAddrClick);
-    connect(m_pmuiDelete, &QAction::triggered, this, &TfrmMain::m_muiDeleteClick);
-    connect(m_pmuiProp, &QAction::triggered, this, &TfrmMain::m_muiPropClick);
 }
 
 // ---------------------------------------------------------------------------
@@ -465,6 +400,7 @@ TfrmMain::OpenResult TfrmMain::OpenDataFile(const QString &path)
     m_dataFileUnreadable = false;
     FillFolderTree(m_tvFolder, m_book);
     applyOptionsAndSelection();
+    m_views->announceBookReplaced();
     return OpenResult::Opened;
 }
 
@@ -484,9 +420,8 @@ void TfrmMain::applyOptionsAndSelection()
 
     SortWholeTree(m_tvFolder);
     const int nodes = NodeCount(m_tvFolder);
-    if (nodes == 0) {
-        setNewCommandsEnabled(false);
-    } else {
+    m_organiser->updateNewCommands();
+    if (nodes > 0) {
         int index = m_settings.readInteger(FORM, NODE, kDefaultNode);
         if (index < 0 || index >= nodes)
             index = 0;
@@ -494,7 +429,6 @@ void TfrmMain::applyOptionsAndSelection()
         for (QTreeWidgetItem *up = node ? node->parent() : nullptr; up; up = up->parent())
             up->setExpanded(true);
         m_tvFolder->setCurrentItem(node);
-        setNewCommandsEnabled(true);
     }
 
     m_tbnFolder->setChecked(true);
@@ -538,13 +472,30 @@ void TfrmMain::CloseForSessionEnd()
 
 void TfrmMain::m_muiOpenClick()
 {
-    TfrmOpen dialog(this);
+    TfrmOpen dialog(m_dataFile, [this](const QString &path) { return SwitchDataFile(path); }, this);
     dialog.exec();
 }
 
 void TfrmMain::m_muiExitClick()
 {
     close();
+}
+
+void TfrmMain::m_muiPropClick()
+{
+    if (isFocused(m_lvURL))
+        m_organiser->ShowRowProperties();
+    else if (isFocused(m_tvFolder))
+        m_organiser->ShowFolderProperties();
+}
+
+void TfrmMain::m_muiDeleteClick()
+{
+    if (isFocused(m_tvFolder))
+        m_organiser->DeleteSelectedFolder();
+    else if (isFocused(m_lvURL))
+        m_organiser->DeleteSelectedRows();
+    // The results list of the search pane will have its own deletion here.
 }
 
 void TfrmMain::m_muiChangPwdClick()
@@ -578,9 +529,10 @@ bool TfrmMain::FormClose()
 {
     if (!saveBook())
         return false;
-    m_closedNodeIndex = NodeAbsoluteIndex(m_tvFolder, selectedNode());
+    m_closedNodeIndex = NodeAbsoluteIndex(m_tvFolder, m_views->selectedNode());
     clearViews();
     FreeAllFolders(m_book);
+    m_views->announceBookReplaced();
     return true;
 }
 
@@ -638,7 +590,7 @@ void TfrmMain::endOfRun()
                 failure = error;
         }
     };
-    const int node = m_closedNodeIndex.value_or(NodeAbsoluteIndex(m_tvFolder, selectedNode()));
+    const int node = m_closedNodeIndex.value_or(NodeAbsoluteIndex(m_tvFolder, m_views->selectedNode()));
     const QRect frame = frameGeometry();
     const QRect normal = isMinimized() || isMaximized() ? normalGeometry() : geometry();
 
@@ -677,28 +629,6 @@ void TfrmMain::clearViews()
     m_tvFolder->clear();
 }
 
-void TfrmMain::setNewCommandsEnabled(bool enabled)
-{
-    for (QAction *command : {m_muiNewURL, m_muiNewFolder, m_tbnNewURL, m_tbnNewFolder})
-        command->setEnabled(enabled);
-}
-
-QTreeWidgetItem *TfrmMain::selectedNode() const
-{
-    const QList<QTreeWidgetItem *> selected = m_tvFolder->selectedItems();
-    return selected.isEmpty() ? nullptr : selected.constFirst();
-}
-
-QTreeWidgetItem *TfrmMain::nodeOfRow(const QTreeWidgetItem *folderRow) const
-{
-    return NodeOfFolderRow(m_tvFolder, selectedNode(), folderRow);
-}
-
-void TfrmMain::updateNewCommands()
-{
-    setNewCommandsEnabled(m_tvFolder->topLevelItemCount() > 0);
-}
-
 void TfrmMain::showSettingsError(const SettingsWriteError &error)
 {
     platform::showError(isVisible() ? this : nullptr, error.message());
@@ -712,21 +642,4 @@ QString TfrmMain::statusText() const
 void TfrmMain::setStatusText(const QString &text)
 {
     m_ssbStatus->setText(text);
-}
-
-bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonPress) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (watched == m_tvFolder->viewport() && mouse->button() == Qt::RightButton) {
-            // A right click selects the node under the mouse first.
-            if (QTreeWidgetItem *node = m_tvFolder->itemAt(mouse->position().toPoint()))
-                m_tvFolder->setCurrentItem(node);
-        } else if (watched == m_lvURL->viewport()) {
-            // The status text follows the selection that this press makes.
-            const QPoint at = mouse->position().toPoint();
-            QTimer::singleShot(0, this, [this, at] { m_lvURLMouseDown(m_lvURL->itemAt(at)); });
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }

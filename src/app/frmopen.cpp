@@ -1,6 +1,5 @@
 #include "app/frmopen.h"
 
-#include "app/frmmain.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
 #include "platform/dialogbuttons.h"
@@ -14,7 +13,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmOpen::TfrmOpen(TfrmMain *owner) : QDialog(owner), m_main(owner)
+TfrmOpen::TfrmOpen(const QString &currentDataFile, SwitchFunction switchTo, QWidget *parent)
+    : QDialog(parent),
+      m_currentDataFile(currentDataFile),
+      m_switchTo(std::move(switchTo))
 {
     setObjectName(QStringLiteral("frmOpen"));
     setWindowTitle(QStringLiteral("转换数据文件"));
@@ -66,7 +68,7 @@ void TfrmOpen::showEvent(QShowEvent *event)
 
 void TfrmOpen::FormShow()
 {
-    m_edtCurrent->setText(m_main->dataFile());
+    m_edtCurrent->setText(m_currentDataFile);
     m_edtCurrent->setCursorPosition(0);
 }
 
@@ -75,7 +77,7 @@ void TfrmOpen::m_btnOpenClick()
     platform::FileRequest request;
     request.mode = platform::FileMode::OpenOrNew;
     request.caption = QStringLiteral("打开");
-    request.directory = QFileInfo(m_main->dataFile()).absolutePath();
+    request.directory = QFileInfo(m_currentDataFile).absolutePath();
     request.filter = QStringLiteral("Linkery 文件 (*.lkb *.LKB)");
     request.defaultSuffix = QStringLiteral("LKB");
     const QString chosen = platform::chooseFile(this, request);
@@ -90,12 +92,12 @@ void TfrmOpen::m_btnOKClick()
         platform::showInformation(this, QStringLiteral("Please give a file name !"));
         return;
     }
-    if (path == m_main->dataFile()) {
+    if (path == m_currentDataFile) {
         accept();
         return;
     }
     // A refused switch keeps everything as it was; the dialog stays open so
     // another file can be chosen.
-    if (m_main->SwitchDataFile(path))
+    if (m_switchTo(path))
         accept();
 }

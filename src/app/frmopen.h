@@ -4,16 +4,20 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class TfrmMain;
 
 class TfrmOpen : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmOpen(TfrmMain *owner);
+    // `switchTo` makes the chosen file current and tells whether it did; a
+    // refusal keeps the dialog open.
+    using SwitchFunction = std::function<bool(const QString &path)>;
+    TfrmOpen(const QString &currentDataFile, SwitchFunction switchTo, QWidget *parent);
 
     QLineEdit *m_edtCurrent;
     QGroupBox *GroupBox1;
@@ -31,5 +35,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    TfrmMain *m_main;
+    QString m_currentDataFile;
+    SwitchFunction m_switchTo;
 };

@@ -40,6 +40,23 @@ QString ForbiddenFolderCharsMessage()
     return QStringLiteral("Name cannot contain any of following characters:\n") + shown.join(QLatin1Char(' '));
 }
 
+QString FolderNameMessage(FolderNameFault fault, FolderNameWording wording)
+{
+    const bool inPlace = wording == FolderNameWording::InPlaceRename;
+    switch (fault) {
+    case FolderNameFault::None:
+    case FolderNameFault::Empty:
+        return QString();
+    case FolderNameFault::TooLong:
+        return inPlace ? QStringLiteral("The name is too long!") : QStringLiteral("名称太长!");
+    case FolderNameFault::ForbiddenChar:
+        return ForbiddenFolderCharsMessage();
+    case FolderNameFault::Taken:
+        return inPlace ? QStringLiteral("The name has existed!") : QStringLiteral("名称已经存在！");
+    }
+    return QString();
+}
+
 std::optional<QString> GenerateFolderName(const std::function<bool(const QString &)> &exists)
 {
     for (int number = 1; number <= kMaxGeneratedFolderNumber; ++number) {

@@ -23,7 +23,11 @@ enum class FolderNameFault {
     Empty,           // nothing left after trimming
     TooLong,         // more than kMaxFolderNameLength after trimming
     ForbiddenChar,   // one of \ / : * ? " < > | anywhere in the text as typed
+    Taken,           // a sibling has the name; the callers test this with the tree
 };
+
+// Renaming in the tree speaks English, the folder properties dialog Chinese.
+enum class FolderNameWording { InPlaceRename, PropertiesDialog };
 
 
 bool HasForbiddenFolderChar(const QString &name);
@@ -35,6 +39,10 @@ FolderNameFault CheckFolderName(const QString &typed);
 // "Name cannot contain any of following characters:", a line break, and the
 // nine characters separated by blanks.
 QString ForbiddenFolderCharsMessage();
+
+// The text of the message box for a refused name; empty for None and for
+// Empty, which is refused without a word.
+QString FolderNameMessage(FolderNameFault fault, FolderNameWording wording);
 
 // The first of NewFolder1 .. NewFolder2048 for which `exists` is false; none
 // when every one is taken.

@@ -1,6 +1,6 @@
 #include "organise/frmfolder.h"
 
-#include "app/frmmain.h"
+#include "organise/bookviews.h"
 #include "organise/foldercontents.h"
 #include "organise/folderrules.h"
 #include "organise/folderviews.h"
@@ -41,9 +41,9 @@ QLineEdit *makeField(QWidget *parent, const char *name, bool readOnly)
 // ---------------------------------------------------------------------------
 // The shared layout
 
-FolderPropertiesDialog::FolderPropertiesDialog(TfrmMain *owner)
-    : QDialog(owner),
-      m_owner(owner)
+FolderPropertiesDialog::FolderPropertiesDialog(BookViews &views, QWidget *parent)
+    : QDialog(parent),
+      m_views(views)
 {
     m_edtName = makeField(this, "m_edtName", false);
     m_edtNote1 = makeField(this, "m_edtNote1", true);
@@ -79,8 +79,9 @@ void FolderPropertiesDialog::showEvent(QShowEvent *event)
 // ---------------------------------------------------------------------------
 // TfrmFolder
 
-TfrmFolder::TfrmFolder(TfrmMain *owner)
-    : FolderPropertiesDialog(owner)
+TfrmFolder::TfrmFolder(BookViews &views, bool listMode, QWidget *parent)
+    : FolderPropertiesDialog(views, parent),
+      m_listMode(listMode)
 {
     setWindowTitle(QStringLiteral("文件夹属性"));
     connect(m_btnOK, &QPushButton::clicked, this, &TfrmFolder::m_btnOKClick);
@@ -89,14 +90,11 @@ TfrmFolder::TfrmFolder(TfrmMain *owner)
 
 void TfrmFolder::FormShow()
 {
-    // The dialog has not taken the focus yet, so the main window's focus
-    // still tells which view the command came from.
-    m_listMode = m_owner->isFocused(m_owner->m_lvURL);
-    QTreeWidgetItem *selected = m_owner->selectedNode();
+    QTreeWidgetItem *selected = m_views.selectedNode();
     const URLFOLDER_T *folder = nullptr;
     const QTreeWidgetItem *locationNode = nullptr;
     if (m_listMode) {
-        const QList<QTreeWidgetItem *> rows = SelectedRows(m_owner->m_lvURL);
+        const QList<QTreeWidgetItem *> rows = SelectedRows(m_views.list());
         m_row = rows.isEmpty() ? nullptr : rows.constFirst();
         folder = RowFolder(m_row);
         locationNode = selected;
@@ -121,8 +119,8 @@ QTreeWidgetItem *TfrmFolder::targetNode() const
     // By the folder pointer, not by the caption: sibling folders of a loaded
     // book may share a name.
     if (m_listMode)
-        return m_owner->nodeOfRow(m_row);
-    return m_owner->selectedNode();
+        return m_views.nodeOfRow(m_row);
+    return m_views.selectedNode();
 }
 
 void TfrmFolder::m_btnOKClick()
@@ -134,20 +132,13 @@ void TfrmFolder::m_btnOKClick()
         return;
     }
     const QString typed = m_edtName->text();
-    switch (CheckFolderName(typed)) {
-    case FolderNameFault::Empty:
-        return;
-    case FolderNameFault::TooLong:
-        platform::showError(this, QStringLiteral("名称太长!"));
-        return;
-    case FolderNameFault::ForbiddenChar:
-        platform::showError(this, ForbiddenFolderCharsMessage());
-        return;
-    case FolderNameFault::None:
-        break;
-    }
-    if (SiblingNameExists(m_owner->m_tvFolder, node, typed)) {
-        platform::showError(this, QStringLiteral("名称已经存在！"));
+    FolderNameFault fault = CheckFolderName(typed);
+    if (fault == FolderNameFault::None && SiblingNameExists(m_views.tree(), node, typed))
+        fault = FolderNameFault::Taken;
+    if (fault != FolderNameFault::None) {
+        const QString message = FolderNameMessage(fault, FolderNameWording::PropertiesDialog);
+        if (!message.isEmpty())
+            platform::showError(this, message);
         return;
     }
     if (typed == node->text(0)) {
@@ -158,7 +149,7 @@ void TfrmFolder::m_btnOKClick()
     // The book first: the tree's change handler then sees nothing to rename.
     folder->name = platform::toNarrow(typed);
     node->setText(0, typed);
-    SortTreeLevel(m_owner->m_tvFolder, node->parent());
+    SortTreeLevel(m_views.tree(), node->parent());
     if (m_listMode && m_row)
         m_row->setText(0, typed);  // the row keeps its place until the next fill
     accept();

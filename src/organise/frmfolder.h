@@ -11,7 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TfrmMain;
+class BookViews;
 
 // The layout both property dialogs share: the name, the location and the
 // contents, and OK and Cancel at the bottom right.
@@ -19,7 +19,7 @@ class FolderPropertiesDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit FolderPropertiesDialog(TfrmMain *owner);
+    FolderPropertiesDialog(BookViews &views, QWidget *parent);
 
     QLineEdit *m_edtName;
     QLineEdit *m_edtNote1;  // location, read-only
@@ -32,7 +32,7 @@ protected:
     // Fills the fields; runs once, when the dialog is first shown.
     virtual void FormShow() = 0;
 
-    TfrmMain *m_owner;
+    BookViews &m_views;
 
 private:
     bool m_shown = false;
@@ -42,11 +42,11 @@ class TfrmFolder : public FolderPropertiesDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmFolder(TfrmMain *owner);
+    // In list mode the folder is the one of the item list's first selected
+    // row (the command came from the list), otherwise the one of the tree's
+    // selected node.
+    TfrmFolder(BookViews &views, bool listMode, QWidget *parent);
 
-    // Set at show time when the owner's item list has the keyboard focus: the
-    // folder is then the one of the list's first selected row, otherwise the
-    // one of the tree's selected node.
     bool listMode() const { return m_listMode; }
 
 public slots:

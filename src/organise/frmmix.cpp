@@ -1,6 +1,6 @@
 #include "organise/frmmix.h"
 
-#include "app/frmmain.h"
+#include "organise/bookviews.h"
 #include "organise/foldercontents.h"
 #include "organise/folderviews.h"
 
@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-TfrmMix::TfrmMix(TfrmMain *owner)
-    : FolderPropertiesDialog(owner)
+TfrmMix::TfrmMix(BookViews &views, QWidget *parent)
+    : FolderPropertiesDialog(views, parent)
 {
     setWindowTitle(QStringLiteral("属性"));
     m_edtName->setEnabled(false);
@@ -21,7 +21,7 @@ void TfrmMix::FormShow()
 {
     int items = 0;
     int folders = 0;
-    for (const QTreeWidgetItem *row : m_owner->m_lvURL->selectedItems()) {
+    for (const QTreeWidgetItem *row : m_views.list()->selectedItems()) {
         if (const URLFOLDER_T *folder = RowFolder(row)) {
             const FolderCounts counts = CountContents(folder);
             folders += 1 + counts.folders;
@@ -30,7 +30,7 @@ void TfrmMix::FormShow()
             ++items;
         }
     }
-    const QString location = FolderPath(m_owner->selectedNode());
+    const QString location = FolderPath(m_views.selectedNode());
     m_edtNote1->setText(location.isEmpty() ? QStringLiteral("\\") : location);
     m_edtNote2->setText(QString::number(items) + QStringLiteral(" URL item(s)") + QStringLiteral(" , ")
                         + QString::number(folders) + QStringLiteral(" Folder(s)"));

@@ -9,7 +9,7 @@ class TfrmMix : public FolderPropertiesDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmMix(TfrmMain *owner);
+    TfrmMix(BookViews &views, QWidget *parent);
 
 protected:
     void FormShow() override;

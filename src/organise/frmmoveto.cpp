@@ -1,8 +1,6 @@
 #include "organise/frmmoveto.h"
 
-#include "app/frmmain.h"
 #include "organise/folderviews.h"
-#include "platform/messagebox.h"
 #include "platform/dialogbuttons.h"
 
 #include <QHBoxLayout>
@@ -10,49 +8,24 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
-#include <vector>
-
 namespace {
 
 constexpr int kMainNodeRole = Qt::UserRole;
-
-// `node` and every node below it that is expanded.
-std::vector<QTreeWidgetItem *> expandedInSubtree(QTreeWidgetItem *node)
-{
-    std::vector<QTreeWidgetItem *> expanded;
-    std::vector<QTreeWidgetItem *> pending{node};
-    while (!pending.empty()) {
-        QTreeWidgetItem *current = pending.back();
-        pending.pop_back();
-        if (current->isExpanded())
-            expanded.push_back(current);
-        for (int i = 0; i < current->childCount(); ++i)
-            pending.push_back(current->child(i));
-    }
-    return expanded;
-}
-
-bool isBelow(const QTreeWidgetItem *node, const QTreeWidgetItem *maybeAncestor)
-{
-    for (const QTreeWidgetItem *up = node ? node->parent() : nullptr; up; up = up->parent())
-        if (up == maybeAncestor)
-            return true;
-    return false;
-}
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // The dialog
 
-TfrmMoveTo::TfrmMoveTo(TfrmMain *owner)
-    : QDialog(owner),
-      m_owner(owner)
+TfrmMoveTo::TfrmMoveTo(QTreeWidget *folderTree, QTreeWidgetItem *sourceNode, int startIndex, QWidget *parent)
+    : QDialog(parent),
+      m_mainTree(folderTree),
+      m_sourceNode(sourceNode),
+      m_startIndex(startIndex)
 {
     setObjectName(QStringLiteral("frmMoveTo"));
     setWindowTitle(QStringLiteral("文件夹列表"));
@@ -112,7 +85,7 @@ void TfrmMoveTo::FormShow()
     // Walks the main tree in display order, each node before its children;
     // a node's copy goes under the copy of its parent, at any depth.
     QHash<const QTreeWidgetItem *, QTreeWidgetItem *> copies;
-    for (QTreeWidgetItemIterator it(m_owner->m_tvFolder); *it; ++it) {
+    for (QTreeWidgetItemIterator it(m_mainTree); *it; ++it) {
         QTreeWidgetItem *node = *it;
         auto *copy = new QTreeWidgetItem;
         copy->setText(0, node->text(0));
@@ -125,7 +98,7 @@ void TfrmMoveTo::FormShow()
         m_tvFolderAddition(copy);
     }
 
-    int index = m_owner->lastMoveToIndex();
+    int index = m_startIndex;
     if (index < 0 || index >= static_cast<int>(copies.size()))
         index = 0;
     if (QTreeWidgetItem *chosen = NodeAtAbsoluteIndex(m_tvFolder, index)) {
@@ -149,102 +122,10 @@ void TfrmMoveTo::m_btnOKClick()
     QTreeWidgetItem *destination = MainNodeOf(chosen.constFirst());
     // The main tree cannot change while this modal dialog is open; the node
     // is still looked up before it is used, by pointer only.
-    if (NodeAbsoluteIndex(m_owner->m_tvFolder, destination) < 0)
+    if (NodeAbsoluteIndex(m_mainTree, destination) < 0)
         return;
-    if (destination == m_owner->selectedNode())
+    if (destination == m_sourceNode)
         return;
-    MoveSelectedRows(*m_owner, destination, MoveWording::MoveToDialog, RowWalk::GoOnAfterRefusal, this);
-    m_owner->setLastMoveToIndex(NodeAbsoluteIndex(m_tvFolder, chosen.constFirst()));
-    m_owner->m_tvFolderChange(m_owner->selectedNode());
-}
-
-// ---------------------------------------------------------------------------
-// Moves in the main window's views
-
-FolderMoveVerdict CheckNodeMove(TfrmMain &main, QTreeWidgetItem *node, QTreeWidgetItem *destination)
-{
-    const URLFOLDER_T *folder = NodeFolder(node);
-    const URLFOLDER_T *target = NodeFolder(destination);
-    if (!folder || !target)
-        return FolderMoveVerdict::SameFolder;
-    // The book decides by folder pointer and the tree by node; both must
-    // agree that the move is sound.
-    if (isBelow(destination, node) || IsDescendant(folder, target))
-        return FolderMoveVerdict::BelowItself;
-    if (node == destination || folder == target)
-        return FolderMoveVerdict::SameFolder;
-    if (ChildNameExists(main.m_tvFolder, destination, node->text(0)) || FolderNameExists(target->folders, folder->name))
-        return FolderMoveVerdict::NameClash;
-    return FolderMoveVerdict::Allowed;
-}
-
-bool MoveFolderNode(TfrmMain &main, QTreeWidgetItem *node, QTreeWidgetItem *destination)
-{
-    URLFOLDER_T *folder = NodeFolder(node);
-    QTreeWidgetItem *parent = node ? node->parent() : nullptr;
-    URLBOOK_T &book = main.GetBook();
-    if (!folder || (parent && !NodeFolder(parent)) || (destination && !NodeFolder(destination)))
-        return false;
-    FolderList &from = parent ? NodeFolder(parent)->folders : book.folders;
-    FolderList &to = destination ? NodeFolder(destination)->folders : book.folders;
-    if (!MoveFolderPointer(from, to, folder))
-        return false;
-
-    QTreeWidget *tree = main.m_tvFolder;
-    // Taking the node out would move the selection and repaint the list on
-    // the way; the caller refills the list once the move is done.
-    const QSignalBlocker blocker(tree);
-    QTreeWidgetItem *current = tree->currentItem();
-    const std::vector<QTreeWidgetItem *> expanded = expandedInSubtree(node);
-    QTreeWidgetItem *fromLevel = parent ? parent : tree->invisibleRootItem();
-    QTreeWidgetItem *toLevel = destination ? destination : tree->invisibleRootItem();
-    fromLevel->takeChild(fromLevel->indexOfChild(node));
-    toLevel->addChild(node);
-    SetNodeImages(node);
-    for (QTreeWidgetItem *open : expanded)
-        open->setExpanded(true);
-    if (destination)
-        destination->setExpanded(true);
-    if (current && tree->currentItem() != current)
-        tree->setCurrentItem(current);
-    return true;
-}
-
-void MoveSelectedRows(TfrmMain &main, QTreeWidgetItem *destination, MoveWording wording, RowWalk walk,
-                      QWidget *messageParent)
-{
-    URLFOLDER_T *source = NodeFolder(main.selectedNode());
-    URLFOLDER_T *target = NodeFolder(destination);
-    if (!source || !target)
-        return;
-
-    QStringList refusals;
-    std::vector<URLITEM_T *> items;
-    QTreeWidget *list = main.m_lvURL;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *row = list->topLevelItem(i);
-        if (!row->isSelected())
-            continue;
-        if (URLITEM_T *item = RowItem(row)) {
-            items.push_back(item);
-            continue;
-        }
-        QTreeWidgetItem *node = main.nodeOfRow(row);
-        if (!node)
-            continue;
-        const FolderMoveVerdict verdict = CheckNodeMove(main, node, destination);
-        if (verdict == FolderMoveVerdict::Allowed) {
-            MoveFolderNode(main, node, destination);
-            continue;
-        }
-        refusals << FolderMoveMessage(verdict, node->text(0), wording);
-        if (walk == RowWalk::StopAtNameClash && verdict == FolderMoveVerdict::NameClash)
-            break;
-    }
-    // Items and folders live in separate lists, so moving the items after the
-    // folders leaves the book as a walk in row order would.
-    MoveItemPointers(source->items, target->items, items);
-
-    for (const QString &text : refusals)
-        platform::showError(messageParent, text);
+    m_chosenIndex = NodeAbsoluteIndex(m_tvFolder, chosen.constFirst());
+    emit folderChosen(m_chosenIndex);
 }

@@ -1,6 +1,6 @@
 #include "organise/frmurl.h"
 
-#include "app/frmmain.h"
+#include "organise/bookviews.h"
 #include "organise/folderviews.h"
 #include "organise/itemrules.h"
 #include "platform/codepage.h"
@@ -122,7 +122,7 @@ private:
 
 }  // namespace
 
-TfrmURL::TfrmURL(TfrmMain *owner) : QDialog(owner), m_main(owner)
+TfrmURL::TfrmURL(BookViews &views, QWidget *parent) : QDialog(parent), m_views(views)
 {
     setObjectName(QStringLiteral("frmURL"));
     setWindowTitle(QStringLiteral("新网址"));
@@ -195,7 +195,7 @@ void TfrmURL::FormShow()
     if (!m_editMode)
         return;
     setWindowTitle(QStringLiteral("URL 属性"));
-    const QList<QTreeWidgetItem *> rows = SelectedRows(m_main->m_lvURL);
+    const QList<QTreeWidgetItem *> rows = SelectedRows(m_views.list());
     m_severalSelected = rows.size() > 1;
     m_editedItem = rows.size() == 1 ? RowItem(rows.constFirst()) : nullptr;
     if (m_severalSelected)
@@ -242,7 +242,7 @@ void TfrmURL::m_btnOKClick()
 
     QStringList otherCaptions;
     const QTreeWidgetItem *edited = m_editMode ? editedRow() : nullptr;
-    QTreeWidget *list = m_main->m_lvURL;
+    QTreeWidget *list = m_views.list();
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *row = list->topLevelItem(i);
         if (row != edited)
@@ -270,7 +270,7 @@ QTreeWidgetItem *TfrmURL::editedRow() const
 {
     if (!m_editedItem)
         return nullptr;
-    QTreeWidget *list = m_main->m_lvURL;
+    QTreeWidget *list = m_views.list();
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         QTreeWidgetItem *row = list->topLevelItem(i);
         if (RowItem(row) == m_editedItem)
@@ -296,7 +296,7 @@ void TfrmURL::applyEdit(const QString &title, const QString &address, const QStr
 
 bool TfrmURL::createItem(const QString &title, const QString &address, const QString &remark)
 {
-    URLFOLDER_T *folder = NodeFolder(m_main->selectedNode());
+    URLFOLDER_T *folder = NodeFolder(m_views.selectedNode());
     if (!folder) {
         platform::showWarning(this, QStringLiteral("请首先创建一个文件夹。"));
         return false;
@@ -304,7 +304,7 @@ bool TfrmURL::createItem(const QString &title, const QString &address, const QSt
     auto *item = new URLITEM_T{platform::toNarrow(title), platform::toNarrow(address),
                                platform::toNarrow(remark)};
     folder->items.push_back(item);
-    AddItemRow(m_main->m_lvURL, item);
-    SortItemList(m_main->m_lvURL);
+    AddItemRow(m_views.list(), item);
+    SortItemList(m_views.list());
     return true;
 }

@@ -2,7 +2,7 @@
 // "新网址" / "URL 属性": creates a URL item in the folder selected in the main
 // window's tree, or edits the item selected in its item list.
 //
-// Created for one use with the main window as owner and shown modally. In
+// Created for one use over the book and its views and shown modally. In
 // create mode the fields start empty (a caller may fill the address first);
 // in edit mode, set before the dialog is shown, they show the selected item,
 // or stay empty and disabled when several rows are selected, in which case OK
@@ -17,14 +17,14 @@ class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TfrmMain;
+class BookViews;
 struct URLITEM_T;
 
 class TfrmURL : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmURL(TfrmMain *owner);
+    TfrmURL(BookViews &views, QWidget *parent);
 
     // Typing and pasting limits of the three fields, in characters; a line
     // break of the remark counts as the two characters (CR LF) it is stored as.
@@ -62,7 +62,7 @@ private:
     void disableFields();
     void fillFields(const URLITEM_T &item);
 
-    TfrmMain *m_main;
+    BookViews &m_views;
     bool m_editMode = false;
     // Edit mode, decided when the dialog is shown: several rows selected, or
     // the one item being edited. Its row is found again by this pointer.

@@ -1,6 +1,6 @@
 #pragma once
 // The tree widget of the folder tree and of the item list. It hands the
-// drag and drop events to the main window's handlers, which decide what a
+// drag and drop events to the organiser's handlers, which decide what a
 // drag may do; without handlers it refuses every drop.
 
 #include <QTreeWidget>

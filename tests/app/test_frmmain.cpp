@@ -2,7 +2,7 @@
 // end of the run, and switching the data file, in a temporary program folder.
 #include "app/frmmain.h"
 #include "app/frmopen.h"
-#include "app/settings.h"
+#include "store/settings.h"
 #include "organise/folderviews.h"
 #include "platform/filedialog.h"
 #include "platform/inifile.h"
@@ -37,15 +37,12 @@ using platform::MsgKind;
 using testutil::onNextModal;
 using testutil::captions;
 using testutil::folder;
+using testutil::item;
+using testutil::treeTexts;
 
 namespace {
 
 const QByteArray kEmptyBook = "22 serialization::archive 5 0 0 0  0 0 0 0";
-
-void item(URLFOLDER_T *f, const std::string &title, const std::string &address = "http://x/")
-{
-    f->items.push_back(new URLITEM_T{title, address, ""});
-}
 
 // Root folders b (with sub-folders z and y, y holding w) and A (with items C
 // and a): the sorted tree is A, b, y, w, z.
@@ -55,23 +52,10 @@ void sampleBook(URLBOOK_T &book)
     folder(b->folders, "z");
     URLFOLDER_T *y = folder(b->folders, "y");
     folder(y->folders, "w");
-    item(b, "in b");
+    item(b, "in b", "http://x/");
     URLFOLDER_T *a = folder(book.folders, "A");
     item(a, "C", "http://c/");
     item(a, "a", "http://a/");
-}
-
-QStringList treeTexts(const QTreeWidget *tree)
-{
-    QStringList out;
-    std::function<void(const QTreeWidgetItem *)> walk = [&](const QTreeWidgetItem *node) {
-        out << node->text(0);
-        for (int i = 0; i < node->childCount(); ++i)
-            walk(node->child(i));
-    };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        walk(tree->topLevelItem(i));
-    return out;
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -109,10 +93,10 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolder)
     EXPECT_EQ(window->windowTitle(), "Linkery");
     EXPECT_EQ(settings().readString(SETTINGS, DATAFILE, QString()), path("Record.LKB"));
     EXPECT_EQ(window->m_tvFolder->topLevelItemCount(), 0);
-    EXPECT_FALSE(window->m_muiNewURL->isEnabled());
-    EXPECT_FALSE(window->m_tbnNewFolder->isEnabled());
+    EXPECT_FALSE(testutil::action(*window, "m_muiNewURL")->isEnabled());
+    EXPECT_FALSE(testutil::action(*window, "m_tbnNewFolder")->isEnabled());
     EXPECT_EQ(window->m_lvURL->columnWidth(0), kDefaultColumnWidth);
-    EXPECT_TRUE(window->m_tbnFolder->isChecked());
+    EXPECT_TRUE(testutil::action(*window, "m_tbnFolder")->isChecked());
 
     window->show();
     EXPECT_EQ(window->m_plFolder->width(), kDefaultFolderWidth);
@@ -143,7 +127,7 @@ TEST_F(MainWindowTest, ShowsTheSortedTreeAndTheStoredFolder)
     EXPECT_EQ(window->m_tvFolder->currentItem()->text(0), "A");
     EXPECT_EQ(captions(window->m_lvURL), (QStringList{"a", "C"}));
     EXPECT_EQ(window->statusText(), "2 个项目");
-    EXPECT_TRUE(window->m_muiNewURL->isEnabled());
+    EXPECT_TRUE(testutil::action(*window, "m_muiNewURL")->isEnabled());
 
     // Another node: the list follows the selection.
     window->m_tvFolder->setCurrentItem(window->m_tvFolder->topLevelItem(1));
@@ -333,7 +317,7 @@ TEST_F(MainWindowTest, ChangingThePasswordReachesTheFileAtClose)
             edit->setText("pw");
         modal->findChild<QPushButton *>("m_btnOk")->click();
     });
-    window->m_muiChangPwd->trigger();
+    testutil::action(*window, "m_muiChangPwd")->trigger();
     window->close();
     URLBOOK_T saved;
     ASSERT_TRUE(LoadDataFile(path("Record.LKB"), saved));
@@ -352,7 +336,8 @@ TEST_F(MainWindowTest, SwitchingSavesFirstAndReplacesOnlyWhatWasAccepted)
     folder(window->GetBook().folders, "added");
 
     {
-    TfrmOpen dialog(window.get());
+    TfrmOpen dialog(window->dataFile(), [&](const QString &p) { return window->SwitchDataFile(p); },
+                    window.get());
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "转换数据文件");
     EXPECT_EQ(dialog.m_edtCurrent->text(), path("Record.LKB"));
@@ -388,7 +373,7 @@ TEST_F(MainWindowTest, SwitchingSavesFirstAndReplacesOnlyWhatWasAccepted)
     EXPECT_TRUE(window->SwitchDataFile(path("record.LKB")));
     EXPECT_EQ(window->m_tvFolder->topLevelItemCount(), 0);
     EXPECT_EQ(window->m_lvURL->topLevelItemCount(), 0);
-    EXPECT_FALSE(window->m_muiNewFolder->isEnabled());
+    EXPECT_FALSE(testutil::action(*window, "m_muiNewFolder")->isEnabled());
     window->close();
     window.reset();
     EXPECT_EQ(testutil::readAll(path("record.LKB")), kEmptyBook);
@@ -406,16 +391,16 @@ TEST_F(MainWindowTest, PopupEntriesFollowTheFocusedViewAndTheSelection)
     // The window need not be active: what counts is which view holds its
     // keyboard focus.
     window->m_tvFolder->setFocus();
-    window->m_pmuFolderPopup();
-    EXPECT_TRUE(window->m_pmuiCDelete->isEnabled());
-    window->m_pmuURLPopup();
-    EXPECT_FALSE(window->m_pmuiDelete->isEnabled());
-    EXPECT_TRUE(window->m_pmuiNewURL->isEnabled());
+    window->organiser().m_pmuFolderPopup();
+    EXPECT_TRUE(testutil::action(*window, "m_pmuiCDelete")->isEnabled());
+    window->organiser().m_pmuURLPopup();
+    EXPECT_FALSE(testutil::action(*window, "m_pmuiDelete")->isEnabled());
+    EXPECT_TRUE(testutil::action(*window, "m_pmuiNewURL")->isEnabled());
 
     list->setFocus();
-    window->m_pmuFolderPopup();
-    EXPECT_FALSE(window->m_pmuiCProp->isEnabled());
-    EXPECT_TRUE(window->m_pmuiCNewRoot->isEnabled());
+    window->organiser().m_pmuFolderPopup();
+    EXPECT_FALSE(testutil::action(*window, "m_pmuiCProp")->isEnabled());
+    EXPECT_TRUE(testutil::action(*window, "m_pmuiCNewRoot")->isEnabled());
 
     const struct {
         QList<int> rows;  // 0, 1: folder rows y, z; 2: the item
@@ -431,9 +416,33 @@ TEST_F(MainWindowTest, PopupEntriesFollowTheFocusedViewAndTheSelection)
         list->clearSelection();
         for (int row : c.rows)
             list->topLevelItem(row)->setSelected(true);
-        window->m_pmuURLPopup();
-        EXPECT_EQ(window->m_pmuiCpAddr->isEnabled(), c.copy);
-        EXPECT_EQ(window->m_pmuiProp->isEnabled(), c.prop);
-        EXPECT_EQ(window->m_pmuiDelete->isEnabled(), c.prop);
+        window->organiser().m_pmuURLPopup();
+        EXPECT_EQ(testutil::action(*window, "m_pmuiCpAddr")->isEnabled(), c.copy);
+        EXPECT_EQ(testutil::action(*window, "m_pmuiProp")->isEnabled(), c.prop);
+        EXPECT_EQ(testutil::action(*window, "m_pmuiDelete")->isEnabled(), c.prop);
     }
+}
+
+TEST_F(MainWindowTest, SubsystemsHearWhenTheBookIsReplacedOrChanged)
+{
+    writeBook(path("Record.LKB"), sampleBook);
+    auto window = start();
+    int replaced = 0;
+    int changed = 0;
+    QObject::connect(&window->views(), &BookViews::bookReplaced, [&] { ++replaced; });
+    QObject::connect(&window->views(), &BookViews::contentsChanged, [&] { ++changed; });
+
+    window->organiser().m_muiNewRootClick();
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(replaced, 0);
+
+    // A refused switch replaces nothing; an accepted one and the close do.
+    testutil::writeAll(path("Broken.LKB"), "not a data file");
+    EXPECT_FALSE(window->SwitchDataFile(path("Broken.LKB")));
+    EXPECT_EQ(replaced, 0);
+    EXPECT_TRUE(window->SwitchDataFile(path("New.LKB")));
+    EXPECT_EQ(replaced, 1);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(replaced, 2);
+    platform::testing::takeShownMessages();
 }

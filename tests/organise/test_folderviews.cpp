@@ -1,5 +1,6 @@
 #include "organise/folderviews.h"
 #include "organise/images.h"
+#include "support/guitestutil.h"
 
 #include <QAbstractItemModel>
 #include <QCollator>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+using testutil::childTexts;
 
 namespace {
 
@@ -49,14 +52,6 @@ protected:
     QTreeWidget tree;
     QTreeWidget list;
 };
-
-QStringList childTexts(const QTreeWidgetItem *level)
-{
-    QStringList texts;
-    for (int i = 0; i < level->childCount(); ++i)
-        texts << level->child(i)->text(0);
-    return texts;
-}
 
 QStringList captions(const QTreeWidget &view)
 {

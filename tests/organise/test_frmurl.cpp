@@ -30,6 +30,7 @@ using platform::MsgKind;
 using testutil::onNextModal;
 using testutil::captions;
 using testutil::folder;
+using testutil::item;
 
 namespace {
 
@@ -107,14 +108,6 @@ TEST(ItemRules, TitleTakenIsExactAndCaseSensitive)
 
 // ---- The dialog over the main window ----
 
-URLITEM_T *item(URLFOLDER_T *f, const std::string &title, const std::string &address,
-                const std::string &remark = "")
-{
-    auto *i = new URLITEM_T{title, address, remark};
-    f->items.push_back(i);
-    return i;
-}
-
 QStringList titles(const URLFOLDER_T *f)
 {
     QStringList out;
@@ -180,7 +173,7 @@ protected:
     // The dialog shown without a nested event loop; OK and Cancel close it.
     std::unique_ptr<TfrmURL> openDialog(bool editMode)
     {
-        auto dialog = std::make_unique<TfrmURL>(window.get());
+        auto dialog = std::make_unique<TfrmURL>(window->views(), window.get());
         dialog->setEditMode(editMode);
         dialog->show();
         return dialog;
@@ -216,7 +209,7 @@ TEST_F(UrlItems, NewUrlCommandAddsTheItemSortedAndKeepsTheStatusText)
         dialog->m_edtAddress->setText("http://apple/");
         dialog->m_btnCancel->click();
     });
-    window->m_muiNewURL->trigger();
+    testutil::action(*window, "m_muiNewURL")->trigger();
     EXPECT_EQ(work()->items.size(), 2u);
 
     onNextModal([](QWidget *modal) {
@@ -226,7 +219,7 @@ TEST_F(UrlItems, NewUrlCommandAddsTheItemSortedAndKeepsTheStatusText)
         dialog->m_mmRemark->setPlainText("\none\ntwo\n\n\n");
         dialog->m_btnOK->click();
     });
-    window->m_muiNewURL->trigger();
+    testutil::action(*window, "m_muiNewURL")->trigger();
 
     EXPECT_TRUE(platform::testing::takeShownMessages().isEmpty());
     EXPECT_EQ(titles(work()), (QStringList{"beta", "Alpha", "Apple"}));
@@ -304,7 +297,7 @@ TEST_F(UrlItems, EmptyTitleOrAddressKeepsTheDialogOpen)
 TEST_F(UrlItems, WithoutASelectedFolderNothingIsCreated)
 {
     window->m_tvFolder->clearSelection();
-    ASSERT_EQ(window->selectedNode(), nullptr);
+    ASSERT_EQ(window->views().selectedNode(), nullptr);
 
     // The fields are tested first, then the folder.
     auto dialog = createWith("", "http://x/");
@@ -338,7 +331,7 @@ TEST_F(UrlItems, EditShowsTheItemAndChangesItInPlace)
         dialog->m_mmRemark->appendPlainText("third\n\n");
         dialog->m_btnOK->click();
     });
-    window->m_muiEditURLClick();
+    window->organiser().m_muiEditURLClick();
     EXPECT_TRUE(platform::testing::takeShownMessages().isEmpty());
     const URLITEM_T *alpha = work()->items.back();
     EXPECT_EQ(alpha->title, "Alpha");
@@ -354,7 +347,7 @@ TEST_F(UrlItems, EditShowsTheItemAndChangesItInPlace)
         dialog->m_edtTitle->setText("Aardvark");
         dialog->m_btnOK->click();
     });
-    window->m_muiEditURLClick();
+    window->organiser().m_muiEditURLClick();
     EXPECT_EQ(captions(list()), (QStringList{"News", "Tools", "Alpha", "Aardvark"}));
     EXPECT_EQ(titles(work()), (QStringList{"Aardvark", "Alpha"}));
 
@@ -423,7 +416,7 @@ TEST_F(UrlItems, EditCommandNeedsItemRowsOnly)
             }
         });
         closer.start(0);
-        window->m_muiEditURLClick();
+        window->organiser().m_muiEditURLClick();
         EXPECT_FALSE(opened);
     }
 }
@@ -542,14 +535,14 @@ TEST_F(UrlItems, CopyAddressTakesTheFirstSelectedItemRow)
 {
     QClipboard *clipboard = QApplication::clipboard();
     selectRows(list(), {3});
-    window->m_pmuiCpAddrClick();
+    window->organiser().m_pmuiCpAddrClick();
     EXPECT_EQ(clipboard->text(), "http://beta/");
 
     // A folder row first, or nothing selected: the clipboard is untouched.
     for (auto rows : {std::initializer_list<int>{1, 2}, {}}) {
         clipboard->setText("kept");
         selectRows(list(), rows);
-        window->m_pmuiCpAddrClick();
+        window->organiser().m_pmuiCpAddrClick();
         EXPECT_EQ(clipboard->text(), "kept");
     }
 
@@ -557,7 +550,7 @@ TEST_F(UrlItems, CopyAddressTakesTheFirstSelectedItemRow)
     list()->clearSelection();
     list()->topLevelItem(3)->setSelected(true);
     list()->topLevelItem(2)->setSelected(true);
-    window->m_pmuiCpAddrClick();
+    window->organiser().m_pmuiCpAddrClick();
     EXPECT_EQ(clipboard->text(), "http://alpha/");
 }
 

@@ -32,54 +32,20 @@
 
 using testutil::captions;
 using testutil::onNextModal;
+using testutil::childTexts;
 using testutil::folder;
+using testutil::item;
+using testutil::messageTexts;
+using testutil::names;
+using testutil::treeTexts;
 
 namespace {
-
-void item(URLFOLDER_T *f, const std::string &title)
-{
-    f->items.push_back(new URLITEM_T{title, "http://" + title + "/", ""});
-}
-
-QStringList treeTexts(const QTreeWidget *tree)
-{
-    QStringList out;
-    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it)
-        out << QString((*it)->parent() ? "" : "/") + (*it)->text(0);
-    return out;
-}
-
-QStringList childTexts(const QTreeWidgetItem *node)
-{
-    QStringList out;
-    for (int i = 0; i < node->childCount(); ++i)
-        out << node->child(i)->text(0);
-    return out;
-}
-
-QStringList names(const FolderList &folders)
-{
-    QStringList out;
-    for (const URLFOLDER_T *f : folders)
-        out << QString::fromStdString(f->name);
-    return out;
-}
 
 QStringList titles(const ItemList &items)
 {
     QStringList out;
     for (const URLITEM_T *i : items)
         out << QString::fromStdString(i->title);
-    return out;
-}
-
-QStringList messageTexts()
-{
-    QStringList out;
-    for (const platform::ShownMessage &m : platform::testing::takeShownMessages()) {
-        EXPECT_EQ(m.kind, platform::MsgKind::Error);
-        out << m.text;
-    }
     return out;
 }
 
@@ -165,7 +131,7 @@ protected:
             const QSignalBlocker quiet(window->m_tvFolder);
             AddFolderNode(window->m_tvFolder, parent, added);
         }
-        window->m_tvFolderChange(parent);
+        window->organiser().m_tvFolderChange(parent);
     }
     void selectRows(const QStringList &rows) const
     {
@@ -201,7 +167,7 @@ protected:
             if (dialog->isVisible())
                 dialog->m_btnOK->click();
         });
-        window->m_muiMovetoClick();
+        window->organiser().m_muiMovetoClick();
         EXPECT_TRUE(opened);
         if (!opened)
             delete watch;
@@ -246,23 +212,23 @@ TEST_F(MovesTest, AcceptRulesOfTheFourPaths)
     QTreeWidgetItem *none = nullptr;
 
     // List rows over the tree: any node but the source folder.
-    EXPECT_FALSE(window->m_tvFolderDragOver(list(), none));
-    EXPECT_FALSE(window->m_tvFolderDragOver(list(), node("\\A")));
-    EXPECT_TRUE(window->m_tvFolderDragOver(list(), node("\\A\\B")));
-    EXPECT_TRUE(window->m_tvFolderDragOver(list(), node("\\A\\B\\C")));
-    EXPECT_TRUE(window->m_tvFolderDragOver(list(), node("\\E")));
+    EXPECT_FALSE(window->organiser().m_tvFolderDragOver(list(), none));
+    EXPECT_FALSE(window->organiser().m_tvFolderDragOver(list(), node("\\A")));
+    EXPECT_TRUE(window->organiser().m_tvFolderDragOver(list(), node("\\A\\B")));
+    EXPECT_TRUE(window->organiser().m_tvFolderDragOver(list(), node("\\A\\B\\C")));
+    EXPECT_TRUE(window->organiser().m_tvFolderDragOver(list(), node("\\E")));
 
     // List rows over the list: an unselected folder row only.
-    EXPECT_TRUE(window->m_lvURLDragOver(list(), row("D")));
-    EXPECT_FALSE(window->m_lvURLDragOver(list(), row("B")));
-    EXPECT_FALSE(window->m_lvURLDragOver(list(), row("i2")));
-    EXPECT_FALSE(window->m_lvURLDragOver(list(), none));
+    EXPECT_TRUE(window->organiser().m_lvURLDragOver(list(), row("D")));
+    EXPECT_FALSE(window->organiser().m_lvURLDragOver(list(), row("B")));
+    EXPECT_FALSE(window->organiser().m_lvURLDragOver(list(), row("i2")));
+    EXPECT_FALSE(window->organiser().m_lvURLDragOver(list(), none));
 
     // Everything else is refused: a node over the list, rows over the head,
     // a drag from another program.
-    EXPECT_FALSE(window->m_lvURLDragOver(tree(), row("D")));
-    EXPECT_FALSE(window->m_plFolderHeadDragOver(list()));
-    EXPECT_FALSE(window->m_tvFolderDragOver(nullptr, node("\\E")));
+    EXPECT_FALSE(window->organiser().m_lvURLDragOver(tree(), row("D")));
+    EXPECT_FALSE(window->organiser().m_plFolderHeadDragOver(list()));
+    EXPECT_FALSE(window->organiser().m_tvFolderDragOver(nullptr, node("\\E")));
 
     // A node over the tree: not itself, its parent or below it.
     select("\\A\\B");
@@ -271,15 +237,15 @@ TEST_F(MovesTest, AcceptRulesOfTheFourPaths)
         bool accepted;
     } nodeCases[] = {{"\\A\\B", false}, {"\\A", false}, {"\\A\\B\\C", false}, {"\\A\\D", true}, {"\\E", true}};
     for (const auto &c : nodeCases)
-        EXPECT_EQ(window->m_tvFolderDragOver(tree(), node(c.target)), c.accepted) << c.target;
-    EXPECT_FALSE(window->m_tvFolderDragOver(tree(), none));
+        EXPECT_EQ(window->organiser().m_tvFolderDragOver(tree(), node(c.target)), c.accepted) << c.target;
+    EXPECT_FALSE(window->organiser().m_tvFolderDragOver(tree(), none));
 
     // A node over the panel head: a sub-folder only.
-    EXPECT_TRUE(window->m_plFolderHeadDragOver(tree()));
+    EXPECT_TRUE(window->organiser().m_plFolderHeadDragOver(tree()));
     select("\\A");
-    EXPECT_FALSE(window->m_plFolderHeadDragOver(tree()));
-    EXPECT_TRUE(window->m_tvFolderDragOver(tree(), node("\\E")));
-    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_FALSE(window->organiser().m_plFolderHeadDragOver(tree()));
+    EXPECT_TRUE(window->organiser().m_tvFolderDragOver(tree(), node("\\E")));
+    EXPECT_TRUE(messageTexts(platform::MsgKind::Error).isEmpty());
 }
 
 TEST_F(MovesTest, PanelHeadTurnsSkyBlueWhileANodeIsOverIt)
@@ -292,19 +258,19 @@ TEST_F(MovesTest, PanelHeadTurnsSkyBlueWhileANodeIsOverIt)
 
     // A root folder is refused, but the head still shows the node is over it.
     select("\\A");
-    EXPECT_FALSE(window->m_plFolderHeadDragOver(tree()));
+    EXPECT_FALSE(window->organiser().m_plFolderHeadDragOver(tree()));
     EXPECT_EQ(headColour(), sky);
-    window->m_plFolderHeadDragLeave();
+    window->organiser().m_plFolderHeadDragLeave();
     EXPECT_EQ(headColour(), normal);
 
     // List rows leave it as it is.
-    EXPECT_FALSE(window->m_plFolderHeadDragOver(list()));
+    EXPECT_FALSE(window->organiser().m_plFolderHeadDragOver(list()));
     EXPECT_EQ(headColour(), normal);
 
     // A drop gives the colour back too.
     select("\\A\\B");
-    EXPECT_TRUE(window->m_plFolderHeadDragOver(tree()));
-    window->m_plFolderHeadDragDrop(tree());
+    EXPECT_TRUE(window->organiser().m_plFolderHeadDragOver(tree()));
+    window->organiser().m_plFolderHeadDragDrop(tree());
     EXPECT_EQ(headColour(), normal);
     EXPECT_TRUE(window->m_plFolderHead->acceptDrops());
 }
@@ -312,23 +278,23 @@ TEST_F(MovesTest, PanelHeadTurnsSkyBlueWhileANodeIsOverIt)
 TEST_F(MovesTest, RefusedPositionsMoveNothingWhenDropped)
 {
     open(smallBook);
-    const QStringList before = treeTexts(window->m_tvFolder);
+    const QStringList before = treeTexts(window->m_tvFolder, "/");
 
     // No path moves a folder into itself or below it, nor a root onto the head.
     select("\\A\\B");
-    window->m_tvFolderDragDrop(tree(), node("\\A\\B\\C"));
-    window->m_tvFolderDragDrop(tree(), node("\\A\\B"));
-    window->m_tvFolderDragDrop(tree(), nullptr);
+    window->organiser().m_tvFolderDragDrop(tree(), node("\\A\\B\\C"));
+    window->organiser().m_tvFolderDragDrop(tree(), node("\\A\\B"));
+    window->organiser().m_tvFolderDragDrop(tree(), nullptr);
     select("\\A");
-    window->m_plFolderHeadDragDrop(tree());
+    window->organiser().m_plFolderHeadDragDrop(tree());
     selectRows({"B", "i1"});
-    window->m_lvURLDragDrop(list(), row("B"));
-    window->m_lvURLDragDrop(list(), row("i2"));
-    window->m_tvFolderDragDrop(list(), node("\\A"));
+    window->organiser().m_lvURLDragDrop(list(), row("B"));
+    window->organiser().m_lvURLDragDrop(list(), row("i2"));
+    window->organiser().m_tvFolderDragDrop(list(), node("\\A"));
 
-    EXPECT_EQ(treeTexts(window->m_tvFolder), before);
+    EXPECT_EQ(treeTexts(window->m_tvFolder, "/"), before);
     EXPECT_EQ(titles(folderAt("\\A")->items), (QStringList{"i1", "i2"}));
-    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_TRUE(messageTexts(platform::MsgKind::Error).isEmpty());
     EXPECT_TRUE(treeMatchesBook(*window));
 }
 
@@ -348,13 +314,13 @@ TEST_F(MovesTest, ListRowsToANodeWithAClashingFolder)
     URLFOLDER_T *dstSame = folderAt("\\Dst\\Same");
     selectRows({"Same", "x", "y"});
 
-    window->m_tvFolderDragDrop(list(), node("\\Dst"));
+    window->organiser().m_tvFolderDragDrop(list(), node("\\Dst"));
 
-    EXPECT_EQ(messageTexts(), QStringList{"名称已经存在，无法移动！"});
+    EXPECT_EQ(messageTexts(platform::MsgKind::Error), QStringList{"名称已经存在，无法移动！"});
     EXPECT_EQ(captions(window->m_lvURL), (QStringList{"Same", "keep"}));
     EXPECT_EQ(titles(folderAt("\\Dst")->items), (QStringList{"old", "x", "y"}));
     EXPECT_EQ(folderAt("\\Dst")->folders, FolderList{dstSame});
-    EXPECT_EQ(window->selectedNode(), node("\\Src"));
+    EXPECT_EQ(window->views().selectedNode(), node("\\Src"));
     EXPECT_TRUE(treeMatchesBook(*window));
 }
 
@@ -370,14 +336,14 @@ TEST_F(MovesTest, FolderRowOntoItselfOrBelowItIsRefusedAndTheOtherRowsMove)
     select("\\Src");
 
     selectRows({"F", "i"});
-    window->m_tvFolderDragDrop(list(), node("\\Src\\F"));
-    EXPECT_EQ(messageTexts(), QStringList{"Can not move 'F', same folder!"});
+    window->organiser().m_tvFolderDragDrop(list(), node("\\Src\\F"));
+    EXPECT_EQ(messageTexts(platform::MsgKind::Error), QStringList{"Can not move 'F', same folder!"});
     EXPECT_EQ(titles(folderAt("\\Src\\F")->items), QStringList{"i"});
     EXPECT_EQ(captions(window->m_lvURL), (QStringList{"F", "H"}));
 
     selectRows({"F", "H"});
-    window->m_tvFolderDragDrop(list(), node("\\Src\\F\\G"));
-    EXPECT_EQ(messageTexts(), QStringList{"不能移动到这个文件夹！"});
+    window->organiser().m_tvFolderDragDrop(list(), node("\\Src\\F\\G"));
+    EXPECT_EQ(messageTexts(platform::MsgKind::Error), QStringList{"不能移动到这个文件夹！"});
     EXPECT_EQ(names(folderAt("\\Src\\F\\G")->folders), QStringList{"H"});
     EXPECT_EQ(names(folderAt("\\Src")->folders), QStringList{"F"});
     EXPECT_EQ(captions(window->m_lvURL), QStringList{"F"});
@@ -399,15 +365,15 @@ TEST_F(MovesTest, DropWithinTheListStopsAtTheFirstClash)
 
     // The first dragged folder clashes: nothing moves, the list is refilled.
     selectRows({"B", "i"});
-    window->m_lvURLDragDrop(list(), row("T"));
-    EXPECT_EQ(messageTexts(), QStringList{"名称已经存在，无法移动！"});
+    window->organiser().m_lvURLDragDrop(list(), row("T"));
+    EXPECT_EQ(messageTexts(platform::MsgKind::Error), QStringList{"名称已经存在，无法移动！"});
     EXPECT_EQ(captions(window->m_lvURL), (QStringList{"A", "B", "T", "i"}));
     EXPECT_TRUE(window->m_lvURL->selectedItems().isEmpty());
 
     // A moves, B stops the walk, i stays.
     selectRows({"A", "B", "i"});
-    window->m_lvURLDragDrop(list(), row("T"));
-    EXPECT_EQ(messageTexts(), QStringList{"名称已经存在，无法移动！"});
+    window->organiser().m_lvURLDragDrop(list(), row("T"));
+    EXPECT_EQ(messageTexts(platform::MsgKind::Error), QStringList{"名称已经存在，无法移动！"});
     EXPECT_EQ(captions(window->m_lvURL), (QStringList{"B", "T", "i"}));
     EXPECT_EQ(names(folderAt("\\Src\\T")->folders), (QStringList{"B", "A"}));
     EXPECT_TRUE(folderAt("\\Src\\T")->items.empty());
@@ -416,10 +382,10 @@ TEST_F(MovesTest, DropWithinTheListStopsAtTheFirstClash)
 
     // Without a clash every row moves, items in row order.
     item(folderAt("\\Src"), "h");
-    window->m_tvFolderChange(node("\\Src"));
+    window->organiser().m_tvFolderChange(node("\\Src"));
     selectRows({"h", "i"});
-    window->m_lvURLDragDrop(list(), row("B"));
-    EXPECT_TRUE(messageTexts().isEmpty());
+    window->organiser().m_lvURLDragDrop(list(), row("B"));
+    EXPECT_TRUE(messageTexts(platform::MsgKind::Error).isEmpty());
     EXPECT_EQ(titles(folderAt("\\Src\\B")->items), (QStringList{"h", "i"}));
     EXPECT_EQ(captions(window->m_lvURL), (QStringList{"B", "T"}));
 }
@@ -443,7 +409,7 @@ TEST_F(MovesTest, SiblingsOfOneNameAreToldApartByPointer)
 
     // Rows into the second Dup: they reach that folder, not the first.
     selectRows({"X", "i"});
-    window->m_lvURLDragDrop(list(), rowOf(second));
+    window->organiser().m_lvURLDragDrop(list(), rowOf(second));
     EXPECT_EQ(names(second->folders), QStringList{"X"});
     EXPECT_EQ(titles(second->items), (QStringList{"marker", "i"}));
     EXPECT_TRUE(first->folders.empty() && first->items.empty());
@@ -452,13 +418,13 @@ TEST_F(MovesTest, SiblingsOfOneNameAreToldApartByPointer)
     // The second Dup's row onto another root takes the second Dup's node.
     window->m_lvURL->clearSelection();
     rowOf(second)->setSelected(true);
-    window->m_tvFolderDragDrop(list(), node("\\Other"));
+    window->organiser().m_tvFolderDragDrop(list(), node("\\Other"));
     EXPECT_EQ(folderAt("\\Other")->folders, FolderList{second});
     EXPECT_EQ(NodeFolder(node("\\Other\\Dup")), second);
     EXPECT_EQ(folderAt("\\Src")->folders, FolderList{first});
     EXPECT_EQ(NodeFolder(node("\\Src\\Dup")), first);
     EXPECT_TRUE(treeMatchesBook(*window));
-    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_TRUE(messageTexts(platform::MsgKind::Error).isEmpty());
 }
 
 TEST_F(MovesTest, NodeOntoNodeStandsLastWithSubFolderPictures)
@@ -476,26 +442,26 @@ TEST_F(MovesTest, NodeOntoNodeStandsLastWithSubFolderPictures)
     node("\\A")->setExpanded(true);
     select("\\A");
 
-    window->m_tvFolderDragDrop(tree(), node("\\B"));
-    EXPECT_TRUE(messageTexts().isEmpty());
+    window->organiser().m_tvFolderDragDrop(tree(), node("\\B"));
+    EXPECT_TRUE(messageTexts(platform::MsgKind::Error).isEmpty());
     EXPECT_EQ(childTexts(node("\\B")), (QStringList{"m", "z", "A"}));
     EXPECT_EQ(names(window->GetBook().folders), (QStringList{"B", "C"}));
     EXPECT_EQ(folderAt("\\B")->folders.back(), a);
     EXPECT_EQ(names(a->folders), QStringList{"x"});
     EXPECT_TRUE(node("\\B")->isExpanded());
     EXPECT_TRUE(node("\\B\\A")->isExpanded());  // its own state goes with it
-    EXPECT_EQ(window->selectedNode(), node("\\B\\A"));
+    EXPECT_EQ(window->views().selectedNode(), node("\\B\\A"));
     EXPECT_EQ(captions(window->m_lvURL), QStringList{"x"});
     EXPECT_TRUE(treeMatchesBook(*window));
 
     // A clash changes nothing.
     select("\\B\\m");
-    const QStringList before = treeTexts(window->m_tvFolder);
-    window->m_tvFolderDragDrop(tree(), node("\\C"));
-    EXPECT_EQ(messageTexts(), QStringList{"名称已经存在，无法移动！"});
-    EXPECT_EQ(treeTexts(window->m_tvFolder), before);
+    const QStringList before = treeTexts(window->m_tvFolder, "/");
+    window->organiser().m_tvFolderDragDrop(tree(), node("\\C"));
+    EXPECT_EQ(messageTexts(platform::MsgKind::Error), QStringList{"名称已经存在，无法移动！"});
+    EXPECT_EQ(treeTexts(window->m_tvFolder, "/"), before);
     EXPECT_EQ(names(folderAt("\\B")->folders), (QStringList{"m", "z", "A"}));
-    EXPECT_EQ(window->selectedNode(), node("\\B\\m"));
+    EXPECT_EQ(window->views().selectedNode(), node("\\B\\m"));
     EXPECT_TRUE(treeMatchesBook(*window));
 }
 
@@ -512,20 +478,20 @@ TEST_F(MovesTest, NodeOntoTheHeadBecomesARootAndTheTreeIsSorted)
     select("\\b\\c");
     URLFOLDER_T *c = folderAt("\\b\\c");
 
-    ASSERT_TRUE(window->m_plFolderHeadDragOver(tree()));
-    window->m_plFolderHeadDragDrop(tree());
-    EXPECT_TRUE(messageTexts().isEmpty());
-    EXPECT_EQ(treeTexts(window->m_tvFolder), (QStringList{"/b", "d", "z", "/c", "e", "/d"}));
+    ASSERT_TRUE(window->organiser().m_plFolderHeadDragOver(tree()));
+    window->organiser().m_plFolderHeadDragDrop(tree());
+    EXPECT_TRUE(messageTexts(platform::MsgKind::Error).isEmpty());
+    EXPECT_EQ(treeTexts(window->m_tvFolder, "/"), (QStringList{"/b", "d", "z", "/c", "e", "/d"}));
     EXPECT_EQ(window->GetBook().folders.back(), c);
     EXPECT_EQ(names(folderAt("\\b")->folders), (QStringList{"z", "d"}));
-    EXPECT_EQ(window->selectedNode(), node("\\c"));
+    EXPECT_EQ(window->views().selectedNode(), node("\\c"));
     EXPECT_EQ(node("\\c")->icon(0).cacheKey(), RootFolderIcon().cacheKey());
     EXPECT_TRUE(treeMatchesBook(*window));
 
     // A root of that name exists already.
     select("\\b\\d");
-    window->m_plFolderHeadDragDrop(tree());
-    EXPECT_EQ(messageTexts(), QStringList{"名称已经存在，无法移动！"});
+    window->organiser().m_plFolderHeadDragDrop(tree());
+    EXPECT_EQ(messageTexts(platform::MsgKind::Error), QStringList{"名称已经存在，无法移动！"});
     EXPECT_EQ(names(window->GetBook().folders), (QStringList{"b", "d", "c"}));
     EXPECT_TRUE(treeMatchesBook(*window));
 }
@@ -534,16 +500,16 @@ TEST_F(MovesTest, MovesReachTheDataFile)
 {
     open(smallBook);
     select("\\A\\B");
-    window->m_tvFolderDragDrop(tree(), node("\\E"));
-    window->m_plFolderHeadDragDrop(tree());  // B now under E: back to the top
+    window->organiser().m_tvFolderDragDrop(tree(), node("\\E"));
+    window->organiser().m_plFolderHeadDragDrop(tree());  // B now under E: back to the top
     select("\\A");
     selectRows({"D", "i2"});
-    window->m_tvFolderDragDrop(list(), node("\\B\\C"));
-    const QStringList moved = treeTexts(window->m_tvFolder);
+    window->organiser().m_tvFolderDragDrop(list(), node("\\B\\C"));
+    const QStringList moved = treeTexts(window->m_tvFolder, "/");
     ASSERT_EQ(moved, (QStringList{"/A", "/B", "C", "D", "/E"}));
 
     reopen();
-    EXPECT_EQ(treeTexts(window->m_tvFolder), moved);
+    EXPECT_EQ(treeTexts(window->m_tvFolder, "/"), moved);
     EXPECT_EQ(titles(folderAt("\\B\\C")->items), QStringList{"i2"});
     EXPECT_EQ(titles(folderAt("\\A")->items), QStringList{"i1"});
     EXPECT_TRUE(treeMatchesBook(*window));
@@ -555,7 +521,7 @@ TEST_F(MovesTest, StartingADragRemovesNothing)
     select("\\A");
     for (const QStringList &rows : {QStringList{"i1"}, QStringList{"B", "D", "i1", "i2"}}) {
         selectRows(rows);
-        window->m_lvURLStartDrag(Qt::MoveAction);  // offscreen, the drag ends at once
+        window->organiser().m_lvURLStartDrag(Qt::MoveAction);  // offscreen, the drag ends at once
         EXPECT_EQ(captions(window->m_lvURL), (QStringList{"B", "D", "i1", "i2"}));
         EXPECT_EQ(window->m_lvURL->selectedItems().size(), rows.size());
     }
@@ -576,7 +542,7 @@ TEST_F(MovesTest, MoveToDialogCopiesTheTreeAtEveryDepth)
     });
     select("\\Src");
     selectRows({"i"});
-    window->setLastMoveToIndex(11);
+    window->organiser().setLastMoveToIndex(11);
 
     QString deepest = "";
     for (int depth = 0; depth < 12; ++depth)
@@ -588,7 +554,7 @@ TEST_F(MovesTest, MoveToDialogCopiesTheTreeAtEveryDepth)
         EXPECT_TRUE(dialog.m_btnOK->isDefault());
         EXPECT_EQ(dialog.m_btnOK->text(), "确定");
         EXPECT_EQ(dialog.m_btnCancel->text(), "取消");
-        EXPECT_EQ(treeTexts(dialog.m_tvFolder), treeTexts(window->m_tvFolder));
+        EXPECT_EQ(treeTexts(dialog.m_tvFolder, "/"), treeTexts(window->m_tvFolder, "/"));
 
         // Every copy stands for its own main node, with the same pictures.
         QTreeWidgetItemIterator copy(dialog.m_tvFolder);
@@ -606,8 +572,8 @@ TEST_F(MovesTest, MoveToDialogCopiesTheTreeAtEveryDepth)
             EXPECT_TRUE(up->isExpanded()) << up->text(0).toStdString();
     });
     EXPECT_EQ(titles(folderAt(deepest)->items), QStringList{"i"});
-    EXPECT_EQ(window->lastMoveToIndex(), 11);
-    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(window->organiser().lastMoveToIndex(), 11);
+    EXPECT_TRUE(messageTexts(platform::MsgKind::Error).isEmpty());
 }
 
 TEST_F(MovesTest, MoveToDialogRemembersTheChosenNode)
@@ -620,7 +586,7 @@ TEST_F(MovesTest, MoveToDialogRemembersTheChosenNode)
         item(src, "two");
         item(src, "three");
     });
-    EXPECT_EQ(window->lastMoveToIndex(), 0);
+    EXPECT_EQ(window->organiser().lastMoveToIndex(), 0);
     select("\\Src");
 
     selectRows({"one"});
@@ -628,7 +594,7 @@ TEST_F(MovesTest, MoveToDialogRemembersTheChosenNode)
         EXPECT_EQ(TfrmMoveTo::MainNodeOf(dialog.m_tvFolder->currentItem()), node("\\A"));
         choose(dialog, "\\A\\Inner");
     });
-    EXPECT_EQ(window->lastMoveToIndex(), 1);
+    EXPECT_EQ(window->organiser().lastMoveToIndex(), 1);
     EXPECT_EQ(captions(window->m_lvURL), (QStringList{"three", "two"}));
 
     // The next time it opens on the same node.
@@ -642,7 +608,7 @@ TEST_F(MovesTest, MoveToDialogRemembersTheChosenNode)
     selectRows({"three"});
     moveTo([&](TfrmMoveTo &dialog) { choose(dialog, "\\Src"); });
     EXPECT_EQ(captions(window->m_lvURL), QStringList{"three"});
-    EXPECT_EQ(window->lastMoveToIndex(), 1);
+    EXPECT_EQ(window->organiser().lastMoveToIndex(), 1);
 
     // Cancel changes nothing either.
     selectRows({"three"});
@@ -651,15 +617,15 @@ TEST_F(MovesTest, MoveToDialogRemembersTheChosenNode)
         dialog.m_btnCancel->click();
     });
     EXPECT_EQ(captions(window->m_lvURL), QStringList{"three"});
-    EXPECT_EQ(window->lastMoveToIndex(), 1);
+    EXPECT_EQ(window->organiser().lastMoveToIndex(), 1);
 
     // An index past the last node opens on the first.
-    window->setLastMoveToIndex(3);
+    window->organiser().setLastMoveToIndex(3);
     moveTo([&](TfrmMoveTo &dialog) {
         EXPECT_EQ(TfrmMoveTo::MainNodeOf(dialog.m_tvFolder->currentItem()), node("\\A"));
         dialog.reject();
     });
-    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_TRUE(messageTexts(platform::MsgKind::Error).isEmpty());
 }
 
 TEST_F(MovesTest, MoveToDialogRefusesFoldersInEnglish)
@@ -676,13 +642,13 @@ TEST_F(MovesTest, MoveToDialogRefusesFoldersInEnglish)
 
     selectRows({"F", "Twin", "i"});
     moveTo([&](TfrmMoveTo &dialog) { choose(dialog, "\\Src\\F\\G"); });
-    EXPECT_EQ(messageTexts(), QStringList{"Can not move to this folder!"});
+    EXPECT_EQ(messageTexts(platform::MsgKind::Error), QStringList{"Can not move to this folder!"});
     EXPECT_EQ(names(folderAt("\\Src\\F\\G")->folders), QStringList{"Twin"});
     EXPECT_EQ(titles(folderAt("\\Src\\F\\G")->items), QStringList{"i"});
 
     selectRows({"F", "H"});
     moveTo([&](TfrmMoveTo &dialog) { choose(dialog, "\\Src\\F"); });
-    EXPECT_EQ(messageTexts(), QStringList{"Can not move 'F', same folder!"});
+    EXPECT_EQ(messageTexts(platform::MsgKind::Error), QStringList{"Can not move 'F', same folder!"});
     EXPECT_EQ(names(folderAt("\\Src\\F")->folders), (QStringList{"G", "H"}));
 
     // Two refusals in one walk, shown in row order; the walk goes on after each.
@@ -691,7 +657,7 @@ TEST_F(MovesTest, MoveToDialogRefusesFoldersInEnglish)
     ASSERT_EQ(captions(window->m_lvURL), (QStringList{"F", "Twin", "Z"}));
     selectRows({"F", "Twin", "Z"});
     moveTo([&](TfrmMoveTo &dialog) { choose(dialog, "\\Src\\F\\G"); });
-    EXPECT_EQ(messageTexts(), (QStringList{"Can not move to this folder!", "The name has existed, can not move!"}));
+    EXPECT_EQ(messageTexts(platform::MsgKind::Error), (QStringList{"Can not move to this folder!", "The name has existed, can not move!"}));
     EXPECT_EQ(names(folderAt("\\Src\\F\\G")->folders), (QStringList{"Twin", "Z"}));
     EXPECT_EQ(captions(window->m_lvURL), (QStringList{"F", "Twin"}));
     EXPECT_TRUE(treeMatchesBook(*window));
@@ -709,13 +675,13 @@ TEST_F(MovesTest, MoveToNeedsTheListFocusAndASelection)
     });
 
     window->m_lvURL->clearSelection();
-    window->m_muiMovetoClick();
+    window->organiser().m_muiMovetoClick();
     selectRows({"i1"});
     window->m_tvFolder->setFocus();
     QCoreApplication::processEvents();
     ASSERT_TRUE(window->m_tvFolder->hasFocus());
-    window->m_muiMovetoClick();
-    window->m_muiMoveto->trigger();
+    window->organiser().m_muiMovetoClick();
+    testutil::action(*window, "m_muiMoveto")->trigger();
 
     QCoreApplication::processEvents();
     EXPECT_FALSE(opened);

@@ -5,9 +5,11 @@
 #include "platform/messagebox.h"
 #include "store/datafile.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace testutil {
 
@@ -17,6 +19,54 @@ QStringList captions(const QTreeWidget *list)
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         out << list->topLevelItem(i)->text(0);
     return out;
+}
+
+QStringList childTexts(const QTreeWidgetItem *node)
+{
+    QStringList out;
+    for (int i = 0; i < node->childCount(); ++i)
+        out << node->child(i)->text(0);
+    return out;
+}
+
+QStringList childTexts(const QTreeWidget *tree, const QTreeWidgetItem *node)
+{
+    return childTexts(node ? node : tree->invisibleRootItem());
+}
+
+QStringList treeTexts(const QTreeWidget *tree, const QString &rootMark)
+{
+    QStringList out;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it)
+        out << ((*it)->parent() ? QString() : rootMark) + (*it)->text(0);
+    return out;
+}
+
+QStringList messageTexts()
+{
+    QStringList out;
+    for (const platform::ShownMessage &m : platform::testing::takeShownMessages())
+        out << m.text;
+    return out;
+}
+
+QStringList messageTexts(platform::MsgKind kind)
+{
+    QStringList out;
+    for (const platform::ShownMessage &m : platform::testing::takeShownMessages()) {
+        EXPECT_EQ(m.kind, kind) << m.text.toStdString();
+        out << m.text;
+    }
+    return out;
+}
+
+QAction *action(const QWidget &window, const char *name)
+{
+    if (auto *found = window.findChild<QAction *>(QLatin1String(name)))
+        return found;
+    ADD_FAILURE() << "no action " << name;
+    static QAction missing;
+    return &missing;
 }
 
 QTimer *onNextModal(std::function<void(QWidget *)> action)

@@ -1,5 +1,7 @@
 #include "support/testutil.h"
 
+#include "platform/codepage.h"
+
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -38,12 +40,25 @@ URLFOLDER_T *folder(FolderList &list, const std::string &name)
     return f;
 }
 
+URLITEM_T *item(URLFOLDER_T *folder, const std::string &title)
+{
+    return item(folder, title, "http://" + title + "/");
+}
+
 URLITEM_T *item(URLFOLDER_T *folder, const std::string &title, const std::string &address,
                 const std::string &remark)
 {
     auto *i = new URLITEM_T{title, address, remark};
     folder->items.push_back(i);
     return i;
+}
+
+QStringList names(const FolderList &folders)
+{
+    QStringList out;
+    for (const URLFOLDER_T *f : folders)
+        out << platform::fromNarrow(f->name);
+    return out;
 }
 
 namespace {

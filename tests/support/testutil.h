@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "store/urlbook.h"
@@ -19,9 +20,15 @@ void writeAll(const QString &path, const QByteArray &bytes);
 
 // Appends a new folder to `list` and returns it.
 URLFOLDER_T *folder(FolderList &list, const std::string &name);
-// Appends a new item to `folder` and returns it.
+
+// Appends a new URL item to the folder and returns it; without an address
+// it gets "http://<title>/".
+URLITEM_T *item(URLFOLDER_T *folder, const std::string &title);
 URLITEM_T *item(URLFOLDER_T *folder, const std::string &title, const std::string &address,
-                const std::string &remark = {});
+                const std::string &remark = "");
+
+// The names of the folders, in list order, from the code page.
+QStringList names(const FolderList &folders);
 
 // The folder's contents, one line per folder or item, indented by depth:
 // "name/" for a folder (its sub-folders, then its items, below it),

@@ -1,5 +1,5 @@
-#include "app/backup.h"
-#include "app/settings.h"
+#include "store/backup.h"
+#include "store/settings.h"
 #include "support/testutil.h"
 
 #include <QFile>

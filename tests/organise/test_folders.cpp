@@ -1,6 +1,6 @@
-// The folder operations of the main window: new folders, rename in place and
-// through the properties dialog, the properties of a mixed selection, and
-// deletion from the tree and from the list, on the real window.
+// The folder operations: new folders, rename in place and through the
+// properties dialog, the properties of a mixed selection, and deletion from
+// the tree and from the list, on the real main window.
 #include "app/frmmain.h"
 #include "organise/folderviews.h"
 #include "organise/frmfolder.h"
@@ -38,34 +38,16 @@ using platform::MsgKind;
 
 using testutil::onNextModal;
 using testutil::captions;
+using testutil::childTexts;
 using testutil::folder;
+using testutil::item;
+using testutil::messageTexts;
+using testutil::names;
 
 namespace {
 
 const QString kForbidden =
     QStringLiteral("Name cannot contain any of following characters:\n\\ / : * ? \" < > |");
-
-void item(URLFOLDER_T *f, const std::string &title)
-{
-    f->items.push_back(new URLITEM_T{title, "http://" + title + "/", ""});
-}
-
-QStringList childTexts(QTreeWidget *tree, QTreeWidgetItem *node)
-{
-    QTreeWidgetItem *level = node ? node : tree->invisibleRootItem();
-    QStringList out;
-    for (int i = 0; i < level->childCount(); ++i)
-        out << level->child(i)->text(0);
-    return out;
-}
-
-QStringList names(const FolderList &folders)
-{
-    QStringList out;
-    for (const URLFOLDER_T *f : folders)
-        out << platform::fromNarrow(f->name);
-    return out;
-}
 
 QTreeWidgetItem *rowNamed(QTreeWidget *list, const QString &caption)
 {
@@ -82,14 +64,6 @@ QLineEdit *openEditor(QTreeWidget *tree)
         if (editor->isVisible())
             return editor;
     return nullptr;
-}
-
-QStringList messageTexts()
-{
-    QStringList out;
-    for (const platform::ShownMessage &m : platform::testing::takeShownMessages())
-        out << m.text;
-    return out;
 }
 
 class FolderOperationsTest : public testutil::MainWindowFixture {
@@ -182,14 +156,14 @@ TEST_F(FolderOperationsTest, NewSubFolderTakesTheFirstFreeNameAndOpensForEditing
 {
     start(generatedNamesBook);
     select("\\Work");
-    window->m_muiNewFolderClick();
+    window->organiser().m_muiNewFolderClick();
 
     QTreeWidgetItem *work = node("\\Work");
     EXPECT_EQ(childTexts(window->m_tvFolder, work), (QStringList{"NewFolder1", "NewFolder3", "NewFolder2"}));
     EXPECT_EQ(names(root(0)->folders), (QStringList{"NewFolder1", "NewFolder3", "NewFolder2"}));
     QTreeWidgetItem *added = work->child(2);
     EXPECT_EQ(NodeFolder(added), root(0)->folders.back());
-    EXPECT_EQ(window->selectedNode(), added);
+    EXPECT_EQ(window->views().selectedNode(), added);
     EXPECT_TRUE(work->isExpanded());
     EXPECT_EQ(window->m_lvURL->topLevelItemCount(), 0);
     EXPECT_EQ(window->statusText(), "0 个项目");
@@ -206,7 +180,7 @@ TEST_F(FolderOperationsTest, NewSubFolderTakesTheFirstFreeNameAndOpensForEditing
 
     // A lower-case newfolder1 does not block NewFolder1.
     select("\\lower");
-    window->m_muiNewFolderClick();
+    window->organiser().m_muiNewFolderClick();
     EXPECT_EQ(childTexts(window->m_tvFolder, node("\\lower")), (QStringList{"newfolder1", "NewFolder1"}));
     EXPECT_TRUE(messageTexts().isEmpty());
 }
@@ -214,11 +188,11 @@ TEST_F(FolderOperationsTest, NewSubFolderTakesTheFirstFreeNameAndOpensForEditing
 TEST_F(FolderOperationsTest, NewRootFolderStandsLastAndTypedNameIsJudged)
 {
     start(generatedNamesBook);
-    window->m_muiNewRootClick();
+    window->organiser().m_muiNewRootClick();
     EXPECT_EQ(childTexts(window->m_tvFolder, nullptr), (QStringList{"lower", "Work", "NewFolder1"}));
     EXPECT_EQ(names(book().folders), (QStringList{"Work", "lower", "NewFolder1"}));
     QTreeWidgetItem *added = window->m_tvFolder->topLevelItem(2);
-    EXPECT_EQ(window->selectedNode(), added);
+    EXPECT_EQ(window->views().selectedNode(), added);
 
     // Typing a name and confirming renames it and sorts the level.
     QLineEdit *editor = openEditor(window->m_tvFolder);
@@ -228,7 +202,7 @@ TEST_F(FolderOperationsTest, NewRootFolderStandsLastAndTypedNameIsJudged)
     QCoreApplication::processEvents();
     EXPECT_EQ(childTexts(window->m_tvFolder, nullptr), (QStringList{"Alpha", "lower", "Work"}));
     EXPECT_EQ(book().folders.back()->name, "Alpha");
-    EXPECT_EQ(window->selectedNode(), added);
+    EXPECT_EQ(window->views().selectedNode(), added);
 
     // A refused name typed in the editor: one message, the old text back.
     window->m_tvFolder->editItem(added, 0);
@@ -245,15 +219,15 @@ TEST_F(FolderOperationsTest, NewRootFolderStandsLastAndTypedNameIsJudged)
 TEST_F(FolderOperationsTest, NewFolderCommandsOnAnEmptyBook)
 {
     start([](URLBOOK_T &) {});
-    EXPECT_FALSE(window->m_muiNewFolder->isEnabled());
-    window->m_muiNewFolderClick();  // no selected folder: nothing
+    EXPECT_FALSE(testutil::action(*window, "m_muiNewFolder")->isEnabled());
+    window->organiser().m_muiNewFolderClick();  // no selected folder: nothing
     EXPECT_EQ(window->m_tvFolder->topLevelItemCount(), 0);
     EXPECT_TRUE(book().folders.empty());
 
-    window->m_muiNewRootClick();
+    window->organiser().m_muiNewRootClick();
     EXPECT_EQ(names(book().folders), QStringList{"NewFolder1"});
-    for (QAction *command : {window->m_muiNewURL, window->m_muiNewFolder, window->m_tbnNewURL,
-                             window->m_tbnNewFolder})
+    for (QAction *command : {testutil::action(*window, "m_muiNewURL"), testutil::action(*window, "m_muiNewFolder"), testutil::action(*window, "m_tbnNewURL"),
+                             testutil::action(*window, "m_tbnNewFolder")})
         EXPECT_TRUE(command->isEnabled()) << command->objectName().toStdString();
 }
 
@@ -265,10 +239,10 @@ TEST_F(FolderOperationsTest, AllGeneratedNamesTakenDoesNothing)
             folder(full->folders, "NewFolder" + std::to_string(i));
     });
     select("\\Full");
-    window->m_muiNewFolderClick();
+    window->organiser().m_muiNewFolderClick();
     EXPECT_EQ(node("\\Full")->childCount(), 2048);
     EXPECT_EQ(root(0)->folders.size(), 2048u);
-    EXPECT_EQ(window->selectedNode(), node("\\Full"));
+    EXPECT_EQ(window->views().selectedNode(), node("\\Full"));
     EXPECT_TRUE(messageTexts().isEmpty());
 }
 
@@ -388,7 +362,7 @@ TEST_F(FolderOperationsTest, FolderPropertiesFromTheTree)
     });
     window->m_muiPropClick();
     ASSERT_TRUE(ran);
-    QTreeWidgetItem *renamed = window->selectedNode();
+    QTreeWidgetItem *renamed = window->views().selectedNode();
     EXPECT_EQ(renamed->text(0), "  Alpha");
     EXPECT_EQ(root(0)->folders.front()->name, "  Alpha");
     EXPECT_EQ(childTexts(window->m_tvFolder, node("\\Root")), (QStringList{"  Alpha", "Other"}));
@@ -432,7 +406,7 @@ TEST_F(FolderOperationsTest, FolderPropertiesFromTheList)
     EXPECT_EQ(captions(window->m_lvURL), (QStringList{"Other", "Zeta", "x", "y", "z"}));
     EXPECT_EQ(childTexts(window->m_tvFolder, node("\\Root")), (QStringList{"Other", "Zeta"}));
     EXPECT_EQ(root(0)->folders.front()->name, "Zeta");
-    EXPECT_EQ(window->selectedNode(), node("\\Root"));
+    EXPECT_EQ(window->views().selectedNode(), node("\\Root"));
 
     // An unchanged name closes without change; Work and work are different
     // names, so the other does not count as a clash.
@@ -558,12 +532,12 @@ TEST_F(FolderOperationsTest, DeleteFromTheTreeAsksFirst)
     EXPECT_EQ(names(book().folders), QStringList{"Second"});
     EXPECT_EQ(childTexts(window->m_tvFolder, nullptr), QStringList{"Second"});
     EXPECT_EQ(NodeCount(window->m_tvFolder), 1);
-    EXPECT_EQ(window->selectedNode(), node("\\Second"));
+    EXPECT_EQ(window->views().selectedNode(), node("\\Second"));
     EXPECT_EQ(captions(window->m_lvURL), QStringList{"n"});
-    EXPECT_TRUE(window->m_muiNewFolder->isEnabled());
+    EXPECT_TRUE(testutil::action(*window, "m_muiNewFolder")->isEnabled());
 
     // A sub-folder: its parent's list loses it.
-    window->m_muiNewFolderClick();
+    window->organiser().m_muiNewFolderClick();
     cancelEdit();
     select("\\Second\\NewFolder1");
     focus(window->m_tvFolder);
@@ -571,7 +545,7 @@ TEST_F(FolderOperationsTest, DeleteFromTheTreeAsksFirst)
     window->m_muiDeleteClick();
     EXPECT_TRUE(root(0)->folders.empty());
     EXPECT_EQ(node("\\Second")->childCount(), 0);
-    EXPECT_EQ(window->selectedNode(), node("\\Second"));
+    EXPECT_EQ(window->views().selectedNode(), node("\\Second"));
     EXPECT_EQ(captions(window->m_lvURL), QStringList{"n"});
 }
 
@@ -586,9 +560,9 @@ TEST_F(FolderOperationsTest, DeletingTheLastFolderEmptiesTheListAndDisablesNewCo
     EXPECT_TRUE(book().folders.empty());
     EXPECT_EQ(window->m_tvFolder->topLevelItemCount(), 0);
     EXPECT_EQ(window->m_lvURL->topLevelItemCount(), 0);
-    EXPECT_EQ(window->selectedNode(), nullptr);
-    for (QAction *command : {window->m_muiNewURL, window->m_muiNewFolder, window->m_tbnNewURL,
-                             window->m_tbnNewFolder})
+    EXPECT_EQ(window->views().selectedNode(), nullptr);
+    for (QAction *command : {testutil::action(*window, "m_muiNewURL"), testutil::action(*window, "m_muiNewFolder"), testutil::action(*window, "m_tbnNewURL"),
+                             testutil::action(*window, "m_tbnNewFolder")})
         EXPECT_FALSE(command->isEnabled()) << command->objectName().toStdString();
 
     // Nothing left to delete: no question.
@@ -625,7 +599,7 @@ TEST_F(FolderOperationsTest, DeleteFolderAndItemRowsFromTheList)
     ASSERT_EQ(root(0)->items.size(), 1u);
     EXPECT_EQ(root(0)->items.front()->title, "y");
     EXPECT_EQ(window->statusText(), "before");
-    EXPECT_EQ(window->selectedNode(), node("\\Root"));
+    EXPECT_EQ(window->views().selectedNode(), node("\\Root"));
 }
 
 // A loaded book may hold sibling folders of one name; every path finds the
@@ -669,7 +643,7 @@ TEST_F(FolderOperationsTest, SiblingFoldersOfOneNameAreToldApart)
     // Back to the clash, then delete the second one's row.
     NodeFolder(node("\\Root\\Renamed"))->name = "Dup";
     node("\\Root\\Renamed")->setText(0, "Dup");
-    window->m_tvFolderChange(window->selectedNode());
+    window->organiser().m_tvFolderChange(window->views().selectedNode());
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         if (RowFolder(list->topLevelItem(i)) == second)
             secondRow = list->topLevelItem(i);
@@ -684,9 +658,9 @@ TEST_F(FolderOperationsTest, SiblingFoldersOfOneNameAreToldApart)
     EXPECT_EQ(RowFolder(list->topLevelItem(0)), first);
 
     // The same from the tree, on a fresh pair.
-    window->m_muiNewFolderClick();
+    window->organiser().m_muiNewFolderClick();
     cancelEdit();
-    QTreeWidgetItem *added = window->selectedNode();
+    QTreeWidgetItem *added = window->views().selectedNode();
     URLFOLDER_T *third = NodeFolder(added);
     third->name = "Dup";
     added->setText(0, "Dup");

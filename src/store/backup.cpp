@@ -1,6 +1,6 @@
-#include "app/backup.h"
+#include "store/backup.h"
 
-#include "app/settings.h"
+#include "store/settings.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "store/settings.h"
 #include "support/testutil.h"
 
 #include <QDate>

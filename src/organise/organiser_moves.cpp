@@ -1,8 +1,11 @@
-// The main window's moves: drag and drop in the tree, the list and onto the
+// The organiser's moves: drag and drop in the tree, the list and onto the
 // folder panel's head, and the move-to dialog.
-#include "app/frmmain.h"
+#include "organise/organiser.h"
+
+#include "organise/bookviews.h"
 #include "organise/folderviews.h"
 #include "organise/frmmoveto.h"
+#include "organise/viewmoves.h"
 #include "organise/moverules.h"
 #include "organise/viewtree.h"
 #include "platform/messagebox.h"
@@ -31,10 +34,10 @@ QWidget *dragSource(const QDropEvent *event)
     return qobject_cast<QWidget *>(event->source());
 }
 
-// Hands the drag and drop events of the folder panel's head to the window.
+// Hands the drag and drop events of the folder panel's head to the organiser.
 class FolderHeadDrops : public QObject {
 public:
-    explicit FolderHeadDrops(TfrmMain *main) : QObject(main), m_main(main) {}
+    explicit FolderHeadDrops(Organiser *main) : QObject(main), m_main(main) {}
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -46,7 +49,7 @@ public:
             // A node is taken in even where it may not be dropped: only the
             // widget that accepted the enter hears the leave, and the head
             // must get its colour back. The move events then refuse it.
-            if (accepted || source == m_main->m_tvFolder) {
+            if (accepted || source == m_main->views().tree()) {
                 enter->setDropAction(accepted ? Qt::MoveAction : Qt::IgnoreAction);
                 enter->accept();
             } else {
@@ -86,7 +89,7 @@ public:
     }
 
 private:
-    TfrmMain *m_main;
+    Organiser *m_main;
 };
 
 // The picture under the pointer while rows or a node are dragged: its
@@ -154,9 +157,9 @@ void startMarkedDrag(QTreeWidget *view, const QList<QTreeWidgetItem *> &items, c
 
 }  // namespace
 
-void TfrmMain::setupMoves()
+void Organiser::setupMoves()
 {
-    if (auto *tree = qobject_cast<ViewTree *>(m_tvFolder)) {
+    if (auto *tree = qobject_cast<ViewTree *>(m_views.tree())) {
         tree->onDragOver = [this, tree](QDropEvent *event) {
             return m_tvFolderDragOver(dragSource(event), tree->itemAtDrop(event));
         };
@@ -167,7 +170,7 @@ void TfrmMain::setupMoves()
             startMarkedDrag(tree, tree->selectedItems(), kFolderNodeFormat);
         };
     }
-    if (auto *list = qobject_cast<ViewTree *>(m_lvURL)) {
+    if (auto *list = qobject_cast<ViewTree *>(m_views.list())) {
         list->onDragOver = [this, list](QDropEvent *event) {
             return m_lvURLDragOver(dragSource(event), list->itemAtDrop(event));
         };
@@ -176,27 +179,29 @@ void TfrmMain::setupMoves()
         };
         list->onStartDrag = [this](Qt::DropActions actions) { m_lvURLStartDrag(actions); };
     }
-    m_plFolderHead->setAcceptDrops(true);
-    m_plFolderHead->installEventFilter(new FolderHeadDrops(this));
+    if (m_plFolderHead) {
+        m_plFolderHead->setAcceptDrops(true);
+        m_plFolderHead->installEventFilter(new FolderHeadDrops(this));
+    }
 }
 
 // ---------------------------------------------------------------------------
 // Dragging
 
-void TfrmMain::m_lvURLStartDrag(Qt::DropActions)
+void Organiser::m_lvURLStartDrag(Qt::DropActions)
 {
-    startMarkedDrag(m_lvURL, m_lvURL->selectedItems(), kListRowsFormat);
+    startMarkedDrag(m_views.list(), m_views.list()->selectedItems(), kListRowsFormat);
 }
 
-bool TfrmMain::m_tvFolderDragOver(QWidget *source, QTreeWidgetItem *target)
+bool Organiser::m_tvFolderDragOver(QWidget *source, QTreeWidgetItem *target)
 {
     if (!target)
         return false;
-    if (source == m_lvURL)
-        return target != selectedNode();
-    if (source == m_tvFolder) {
+    if (source == m_views.list())
+        return target != m_views.selectedNode();
+    if (source == m_views.tree()) {
         // The dragged node is the selected one: a press selects before a drag.
-        QTreeWidgetItem *dragged = selectedNode();
+        QTreeWidgetItem *dragged = m_views.selectedNode();
         if (!dragged)
             return false;
         for (const QTreeWidgetItem *up = target->parent(); up; up = up->parent())
@@ -208,23 +213,23 @@ bool TfrmMain::m_tvFolderDragOver(QWidget *source, QTreeWidgetItem *target)
     return false;
 }
 
-bool TfrmMain::m_lvURLDragOver(QWidget *source, QTreeWidgetItem *target)
+bool Organiser::m_lvURLDragOver(QWidget *source, QTreeWidgetItem *target)
 {
-    return source == m_lvURL && IsFolderRow(target) && !target->isSelected();
+    return source == m_views.list() && IsFolderRow(target) && !target->isSelected();
 }
 
-bool TfrmMain::m_plFolderHeadDragOver(QWidget *source)
+bool Organiser::m_plFolderHeadDragOver(QWidget *source)
 {
-    if (source != m_tvFolder)
+    if (source != m_views.tree())
         return false;
     QPalette palette = m_plFolderHead->palette();
     palette.setColor(QPalette::Button, kHeadDragColour);
     m_plFolderHead->setPalette(palette);
-    const QTreeWidgetItem *dragged = selectedNode();
+    const QTreeWidgetItem *dragged = m_views.selectedNode();
     return dragged && dragged->parent();
 }
 
-void TfrmMain::m_plFolderHeadDragLeave()
+void Organiser::m_plFolderHeadDragLeave()
 {
     // Back to the palette the head inherits: the system's button face.
     m_plFolderHead->setPalette(QPalette());
@@ -233,64 +238,81 @@ void TfrmMain::m_plFolderHeadDragLeave()
 // ---------------------------------------------------------------------------
 // Dropping
 
-void TfrmMain::m_tvFolderDragDrop(QWidget *source, QTreeWidgetItem *target)
+void Organiser::m_tvFolderDragDrop(QWidget *source, QTreeWidgetItem *target)
 {
     if (!m_tvFolderDragOver(source, target))
         return;
-    if (source == m_lvURL) {
-        MoveSelectedRows(*this, target, MoveWording::DragAndDrop, RowWalk::GoOnAfterRefusal, this);
-        m_tvFolderChange(selectedNode());
+    if (source == m_views.list()) {
+        MoveSelectedRows(m_views, target, MoveWording::DragAndDrop, RowWalk::GoOnAfterRefusal, m_window);
+        m_tvFolderChange(m_views.selectedNode());
+        m_views.announceContentsChanged();
         return;
     }
-    QTreeWidgetItem *dragged = selectedNode();
-    const FolderMoveVerdict verdict = CheckNodeMove(*this, dragged, target);
+    QTreeWidgetItem *dragged = m_views.selectedNode();
+    const FolderMoveVerdict verdict = CheckNodeMove(m_views, dragged, target);
     if (verdict != FolderMoveVerdict::Allowed) {
-        platform::showError(this, FolderMoveMessage(verdict, dragged->text(0), MoveWording::DragAndDrop));
+        platform::showError(m_window, FolderMoveMessage(verdict, dragged->text(0), MoveWording::DragAndDrop));
         return;
     }
-    MoveFolderNode(*this, dragged, target);
-    m_tvFolder->viewport()->update();
-    m_tvFolderChange(selectedNode());
+    MoveFolderNode(m_views, dragged, target);
+    m_views.tree()->viewport()->update();
+    m_tvFolderChange(m_views.selectedNode());
+    m_views.announceContentsChanged();
 }
 
-void TfrmMain::m_lvURLDragDrop(QWidget *source, QTreeWidgetItem *target)
+void Organiser::m_lvURLDragDrop(QWidget *source, QTreeWidgetItem *target)
 {
     if (!m_lvURLDragOver(source, target))
         return;
     // By folder pointer, so a sibling of the same name is never taken for it.
-    if (QTreeWidgetItem *destination = nodeOfRow(target))
-        MoveSelectedRows(*this, destination, MoveWording::DragAndDrop, RowWalk::StopAtNameClash, this);
-    m_tvFolderChange(selectedNode());
+    if (QTreeWidgetItem *destination = m_views.nodeOfRow(target))
+        MoveSelectedRows(m_views, destination, MoveWording::DragAndDrop, RowWalk::StopAtNameClash, m_window);
+    m_tvFolderChange(m_views.selectedNode());
+    m_views.announceContentsChanged();
 }
 
-void TfrmMain::m_plFolderHeadDragDrop(QWidget *source)
+void Organiser::m_plFolderHeadDragDrop(QWidget *source)
 {
     m_plFolderHeadDragLeave();
-    QTreeWidgetItem *dragged = source == m_tvFolder ? selectedNode() : nullptr;
+    QTreeWidgetItem *dragged = source == m_views.tree() ? m_views.selectedNode() : nullptr;
     if (!dragged || !dragged->parent())
         return;
     const URLFOLDER_T *folder = NodeFolder(dragged);
     if (!folder)
         return;
-    if (ChildNameExists(m_tvFolder, nullptr, dragged->text(0)) || FolderNameExists(m_book.folders, folder->name)) {
-        platform::showError(this, FolderMoveMessage(FolderMoveVerdict::NameClash, dragged->text(0),
-                                                    MoveWording::DragAndDrop));
+    if (ChildNameExists(m_views.tree(), nullptr, dragged->text(0))
+        || FolderNameExists(m_views.book().folders, folder->name)) {
+        platform::showError(m_window, FolderMoveMessage(FolderMoveVerdict::NameClash, dragged->text(0),
+                                                        MoveWording::DragAndDrop));
         return;
     }
-    if (!MoveFolderNode(*this, dragged, nullptr))
+    if (!MoveFolderNode(m_views, dragged, nullptr))
         return;
-    SortWholeTree(m_tvFolder);
-    m_tvFolder->scrollToItem(dragged);
-    m_tvFolderChange(selectedNode());
+    SortWholeTree(m_views.tree());
+    m_views.tree()->scrollToItem(dragged);
+    m_tvFolderChange(m_views.selectedNode());
+    m_views.announceContentsChanged();
 }
 
 // ---------------------------------------------------------------------------
 // The move-to command
 
-void TfrmMain::m_muiMovetoClick()
+void Organiser::m_muiMovetoClick()
 {
-    if (!isFocused(m_lvURL) || m_lvURL->selectedItems().isEmpty())
+    QTreeWidget *list = m_views.list();
+    if (!BookViews::isFocused(list) || list->selectedItems().isEmpty())
         return;
-    TfrmMoveTo dialog(this);
+    TfrmMoveTo dialog(m_views.tree(), m_views.selectedNode(), m_lastMoveToIndex, m_window);
+    // The move happens while the dialog is still open, so that its refusals
+    // show over it.
+    connect(&dialog, &TfrmMoveTo::folderChosen, this, [this, &dialog](int index) {
+        QTreeWidgetItem *destination = NodeAtAbsoluteIndex(m_views.tree(), index);
+        if (!destination)
+            return;
+        MoveSelectedRows(m_views, destination, MoveWording::MoveToDialog, RowWalk::GoOnAfterRefusal, &dialog);
+        m_lastMoveToIndex = index;
+        m_tvFolderChange(m_views.selectedNode());
+        m_views.announceContentsChanged();
+    });
     dialog.exec();
 }

@@ -1,0 +1,52 @@
+#pragma once
+// The book and the two views that show it: the folder tree and the item
+// list. Owns none of them; the main window creates it and hands it to the
+// subsystems, so that they reach the book and the views through one object
+// and hear when either changes.
+
+#include "store/urlbook.h"
+
+#include <QObject>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+class BookViews : public QObject {
+    Q_OBJECT
+
+public:
+    BookViews(URLBOOK_T &book, QTreeWidget *tree, QTreeWidget *list, QObject *parent = nullptr);
+
+    URLBOOK_T &book() const { return m_book; }
+    QTreeWidget *tree() const { return m_tree; }
+    QTreeWidget *list() const { return m_list; }
+
+    // The node of the selected folder, or none.
+    QTreeWidgetItem *selectedNode() const;
+    // The node a folder row of the list stands for: the child of the
+    // selected node that holds the row's folder, found by pointer.
+    QTreeWidgetItem *nodeOfRow(const QTreeWidgetItem *folderRow) const;
+
+    // Whether `view` holds the keyboard focus of its window: the control
+    // that has it now, or gets it back when the window is active again.
+    static bool isFocused(const QWidget *view);
+
+    // Called by whoever changed things; each emits its signal.
+    void announceBookReplaced() { emit bookReplaced(); }
+    void announceContentsChanged() { emit contentsChanged(); }
+
+signals:
+    // Another data file was opened, or the book was released at close: every
+    // pointer into the old book is gone. The views are already refilled.
+    void bookReplaced();
+    // Folders or items were created, renamed, edited, moved or deleted. A
+    // deleted folder or item is freed before this is heard: drop pointers
+    // that the book no longer holds without following them.
+    void contentsChanged();
+
+private:
+    URLBOOK_T &m_book;
+    QTreeWidget *m_tree;
+    QTreeWidget *m_list;
+};

@@ -1,0 +1,212 @@
+// The organiser: its commands in the menus, its wiring of the two views and
+// its handlers of the views' events.
+#include "organise/organiser.h"
+
+#include "organise/bookviews.h"
+#include "organise/folderviews.h"
+#include "organise/images.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+Organiser::Organiser(BookViews &views, QWidget *window, QWidget *folderHead)
+    : QObject(window),
+      m_views(views),
+      m_window(window),
+      m_plFolderHead(folderHead)
+{
+    wireViews();
+}
+
+QAction *Organiser::newAction(const char *name, const QString &text)
+{
+    auto *action = new QAction(text, m_window);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+void Organiser::addCommands(const MainMenus &menus)
+{
+    QStyle *style = m_window->style();
+    m_muiNewURL = newAction("m_muiNewURL", QStringLiteral("+ 网址..."));
+    m_muiNewFolder = newAction("m_muiNewFolder", QStringLiteral("+ 子目录"));
+    m_muiNewRoot = newAction("m_muiNewRoot", QStringLiteral("+ 根目录"));
+    m_muiMoveto = newAction("m_muiMoveto", QStringLiteral("移到..."));
+    m_tbnNewURL = newAction("m_tbnNewURL", QStringLiteral("+ 网址"));
+    m_tbnNewFolder = newAction("m_tbnNewFolder", QStringLiteral("+ 子目录"));
+    m_tbnNewRoot = newAction("m_tbnNewRoot", QStringLiteral("+ 根目录"));
+    m_tbnMoveto = newAction("m_tbnMoveto", QStringLiteral("移到"));
+    m_muiNewURL->setShortcut(Qt::Key_F6);
+    m_muiNewFolder->setShortcut(Qt::Key_F7);
+    m_muiNewRoot->setShortcut(Qt::Key_F8);
+    m_tbnNewURL->setToolTip(QStringLiteral("创建新网址项目"));
+    m_tbnNewFolder->setToolTip(QStringLiteral("创建一个子目录"));
+    m_tbnNewRoot->setToolTip(QStringLiteral("创建一个根目录"));
+    m_tbnMoveto->setToolTip(QStringLiteral("移到"));
+    m_tbnNewURL->setIcon(ListImage(0));
+    m_tbnNewFolder->setIcon(style->standardIcon(QStyle::SP_FileDialogNewFolder));
+    m_tbnNewRoot->setIcon(TreeImage(0));
+    m_tbnMoveto->setIcon(style->standardIcon(QStyle::SP_ArrowForward));
+
+    menus.edit->addAction(m_muiNewURL);
+    menus.edit->addAction(m_muiNewFolder);
+    menus.edit->addAction(m_muiNewRoot);
+    menus.edit->addSeparator();
+    menus.edit->addAction(m_muiMoveto);
+    menus.toolBar->addAction(m_tbnNewURL);
+    menus.toolBar->addAction(m_tbnNewFolder);
+    menus.toolBar->addAction(m_tbnNewRoot);
+    menus.toolBar->addSeparator();
+    menus.toolBar->addAction(m_tbnMoveto);
+
+    for (QAction *a : {m_muiNewURL, m_tbnNewURL})
+        connect(a, &QAction::triggered, this, &Organiser::m_muiNewURLClick);
+    for (QAction *a : {m_muiNewFolder, m_tbnNewFolder})
+        connect(a, &QAction::triggered, this, &Organiser::m_muiNewFolderClick);
+    for (QAction *a : {m_muiNewRoot, m_tbnNewRoot})
+        connect(a, &QAction::triggered, this, &Organiser::m_muiNewRootClick);
+    for (QAction *a : {m_muiMoveto, m_tbnMoveto})
+        connect(a, &QAction::triggered, this, &Organiser::m_muiMovetoClick);
+
+    auto entry = [](QMenu *menu, const char *name, const QString &text) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    m_pmuFolder = menus.folderPopup;
+    m_pmuiCNewFolder = entry(m_pmuFolder, "m_pmuiCNewFolder", QStringLiteral("+子目录"));
+    m_pmuiCNewRoot = entry(m_pmuFolder, "m_pmuiCNewRoot", QStringLiteral("+根目录"));
+    m_pmuFolder->addSeparator();
+    m_pmuiCDelete = entry(m_pmuFolder, "m_pmuiCDelete", QStringLiteral("删除"));
+    m_pmuFolder->addSeparator();
+    m_pmuiCProp = entry(m_pmuFolder, "m_pmuiCProp", QStringLiteral("属性..."));
+
+    // "打开" of the browsers goes first, before this separator.
+    m_pmuURL = menus.listPopup;
+    m_pmuURL->addSeparator();
+    m_pmuiNewURL = entry(m_pmuURL, "m_pmuiNewURL", QStringLiteral("+ 网址..."));
+    m_pmuiNewFolder = entry(m_pmuURL, "m_pmuiNewFolder", QStringLiteral("+ 目录"));
+    m_pmuURL->addSeparator();
+    m_pmuiCpAddr = entry(m_pmuURL, "m_pmuiCpAddr", QStringLiteral("复制地址"));
+    m_pmuiDelete = entry(m_pmuURL, "m_pmuiDelete", QStringLiteral("删除"));
+    m_pmuURL->addSeparator();
+    m_pmuiProp = entry(m_pmuURL, "m_pmuiProp", QStringLiteral("属性..."));
+
+    connect(m_pmuiCNewFolder, &QAction::triggered, this, &Organiser::m_muiNewFolderClick);
+    connect(m_pmuiCNewRoot, &QAction::triggered, this, &Organiser::m_muiNewRootClick);
+    connect(m_pmuiCDelete, &QAction::triggered, this, &Organiser::DeleteSelectedFolder);
+    connect(m_pmuiCProp, &QAction::triggered, this, &Organiser::ShowFolderProperties);
+    connect(m_pmuiNewURL, &QAction::triggered, this, &Organiser::m_muiNewURLClick);
+    connect(m_pmuiNewFolder, &QAction::triggered, this, &Organiser::m_muiNewFolderClick);
+    connect(m_pmuiCpAddr, &QAction::triggered, this, &Organiser::m_pmuiCpAddrClick);
+    connect(m_pmuiDelete, &QAction::triggered, this, &Organiser::DeleteSelectedRows);
+    connect(m_pmuiProp, &QAction::triggered, this, &Organiser::ShowRowProperties);
+    // Entries of other subsystems in these popups enable themselves the same way.
+    connect(m_pmuFolder, &QMenu::aboutToShow, this, &Organiser::m_pmuFolderPopup);
+    connect(m_pmuURL, &QMenu::aboutToShow, this, &Organiser::m_pmuURLPopup);
+}
+
+void Organiser::wireViews()
+{
+    QTreeWidget *tree = m_views.tree();
+    QTreeWidget *list = m_views.list();
+    connect(tree, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *current) { m_tvFolderChange(current); });
+    connect(tree, &QTreeWidget::itemChanged, this, &Organiser::m_tvFolderEdited);
+    connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint &pos) {
+        if (m_pmuFolder)
+            m_pmuFolder->popup(tree->viewport()->mapToGlobal(pos));
+    });
+    connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &pos) {
+        if (m_pmuURL)
+            m_pmuURL->popup(list->viewport()->mapToGlobal(pos));
+    });
+    tree->viewport()->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+    setupMoves();
+}
+
+bool Organiser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        QTreeWidget *tree = m_views.tree();
+        QTreeWidget *list = m_views.list();
+        if (watched == tree->viewport() && mouse->button() == Qt::RightButton) {
+            // A right click selects the node under the mouse first.
+            if (QTreeWidgetItem *node = tree->itemAt(mouse->position().toPoint()))
+                tree->setCurrentItem(node);
+        } else if (watched == list->viewport()) {
+            // The status text follows the selection that this press makes.
+            const QPoint at = mouse->position().toPoint();
+            QTimer::singleShot(0, this, [this, list, at] { m_lvURLMouseDown(list->itemAt(at)); });
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Organiser::setNewCommandsEnabled(bool enabled)
+{
+    for (QAction *command : {m_muiNewURL, m_muiNewFolder, m_tbnNewURL, m_tbnNewFolder})
+        if (command)
+            command->setEnabled(enabled);
+}
+
+void Organiser::updateNewCommands()
+{
+    setNewCommandsEnabled(m_views.tree()->topLevelItemCount() > 0);
+}
+
+// ---------------------------------------------------------------------------
+// The views' events
+
+void Organiser::m_tvFolderChange(QTreeWidgetItem *node)
+{
+    QTreeWidget *list = m_views.list();
+    if (!node) {
+        list->clear();
+        return;
+    }
+    FillItemList(list, NodeFolder(node));
+    emit statusTextChanged(ItemCountText(list->topLevelItemCount()));
+}
+
+void Organiser::m_tvFolderAddition(QTreeWidgetItem *)
+{
+    setNewCommandsEnabled(true);
+}
+
+void Organiser::m_lvURLMouseDown(QTreeWidgetItem *rowUnderMouse)
+{
+    emit statusTextChanged(ListPressStatusText(m_views.list(), rowUnderMouse));
+}
+
+void Organiser::m_pmuFolderPopup()
+{
+    QTreeWidget *tree = m_views.tree();
+    const bool onNode = BookViews::isFocused(tree) && !tree->selectedItems().isEmpty();
+    m_pmuiCNewFolder->setEnabled(onNode);
+    m_pmuiCDelete->setEnabled(onNode);
+    m_pmuiCProp->setEnabled(onNode);
+    m_pmuiCNewRoot->setEnabled(true);
+}
+
+void Organiser::m_pmuURLPopup()
+{
+    QTreeWidget *list = m_views.list();
+    const QList<QTreeWidgetItem *> rows = list->selectedItems();
+    const bool onRows = BookViews::isFocused(list) && !rows.isEmpty();
+    m_pmuiProp->setEnabled(onRows);
+    m_pmuiDelete->setEnabled(onRows);
+    m_pmuiCpAddr->setEnabled(onRows && rows.size() == 1 && !IsFolderRow(rows.constFirst()));
+    const bool hasNode = !m_views.tree()->selectedItems().isEmpty();
+    m_pmuiNewURL->setEnabled(hasNode);
+    m_pmuiNewFolder->setEnabled(hasNode);
+}

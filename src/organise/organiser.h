@@ -1,0 +1,120 @@
+#pragma once
+// The commands that organise the book: new folders, rename, properties and
+// deletion of folders, URL items, and moving by drag and drop or through the
+// move-to dialog. The main window owns one and hands it the menus
+// (addCommands); it wires the folder tree and the item list itself.
+//
+// Handlers keep the names of the controls and events they serve.
+
+#include "organise/mainmenus.h"
+
+#include <QObject>
+
+class BookViews;
+class QAction;
+class QMenu;
+class QTreeWidgetItem;
+class QWidget;
+
+class Organiser : public QObject {
+    Q_OBJECT
+
+public:
+    // `window` is the parent of every dialog and message box; `folderHead`
+    // is the head of the folder panel, which takes dropped folder nodes.
+    Organiser(BookViews &views, QWidget *window, QWidget *folderHead);
+
+    // Adds the commands to the edit menu, the tool bar and both popups.
+    void addCommands(const MainMenus &menus);
+
+    BookViews &views() const { return m_views; }
+
+    // "+ 网址..." and "+ 子目录" are enabled exactly while the tree has a node.
+    void updateNewCommands();
+
+    int lastMoveToIndex() const { return m_lastMoveToIndex; }
+    void setLastMoveToIndex(int index) { m_lastMoveToIndex = index; }
+
+    // The general commands of the main window, by the view that has the focus.
+    void ShowFolderProperties();        // the tree's selected folder
+    void ShowRowProperties();           // the list's selected rows
+    void DeleteSelectedFolder();        // the tree's selected folder, asked first
+    void DeleteSelectedRows();          // the list's selected rows, asked first
+
+public slots:
+    // Folder tree and item list.
+    void m_tvFolderChange(QTreeWidgetItem *node);
+    void m_tvFolderAddition(QTreeWidgetItem *node);
+    void m_lvURLMouseDown(QTreeWidgetItem *rowUnderMouse);
+    void m_pmuFolderPopup();
+    void m_pmuURLPopup();
+
+    // Folder operations.
+    void m_muiNewFolderClick();
+    void m_muiNewRootClick();
+    void m_tvFolderEdited(QTreeWidgetItem *node, int column);
+
+    // URL items.
+    void m_muiNewURLClick();
+    // Opens the item dialog in edit mode for the selected item rows.
+    void m_muiEditURLClick();
+    void m_pmuiCpAddrClick();
+
+    // Moving folders and items.
+    void m_muiMovetoClick();
+    // Drags and drops, by the view the drag came from (`source`) and the
+    // node or row under the pointer (`target`, null over empty space). The
+    // DragOver handlers decide, the DragDrop handlers check again and move.
+    bool m_tvFolderDragOver(QWidget *source, QTreeWidgetItem *target);
+    void m_tvFolderDragDrop(QWidget *source, QTreeWidgetItem *target);
+    bool m_lvURLDragOver(QWidget *source, QTreeWidgetItem *target);
+    void m_lvURLDragDrop(QWidget *source, QTreeWidgetItem *target);
+    // The folder panel's head turns sky blue while a node is dragged over it
+    // and gets its colour back on leave and on drop.
+    bool m_plFolderHeadDragOver(QWidget *source);
+    void m_plFolderHeadDragLeave();
+    void m_plFolderHeadDragDrop(QWidget *source);
+    // Starts a drag of the selected rows, pictured differently for several.
+    void m_lvURLStartDrag(Qt::DropActions actions);
+
+signals:
+    // The text for the window's status bar.
+    void statusTextChanged(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setNewCommandsEnabled(bool enabled);
+    void wireViews();
+    void setupMoves();  // organiser_moves.cpp
+    QAction *newAction(const char *name, const QString &text);
+
+    BookViews &m_views;
+    QWidget *m_window;
+    QWidget *m_plFolderHead;
+    int m_lastMoveToIndex = 0;
+    // Set while the rename handler runs, so that putting the old text back
+    // does not judge it again.
+    bool m_renaming = false;
+
+    QAction *m_muiNewURL = nullptr;
+    QAction *m_muiNewFolder = nullptr;
+    QAction *m_muiNewRoot = nullptr;
+    QAction *m_muiMoveto = nullptr;
+    QAction *m_tbnNewURL = nullptr;
+    QAction *m_tbnNewFolder = nullptr;
+    QAction *m_tbnNewRoot = nullptr;
+    QAction *m_tbnMoveto = nullptr;
+    QMenu *m_pmuFolder = nullptr;
+    QAction *m_pmuiCNewFolder = nullptr;
+    QAction *m_pmuiCNewRoot = nullptr;
+    QAction *m_pmuiCDelete = nullptr;
+    QAction *m_pmuiCProp = nullptr;
+    QMenu *m_pmuURL = nullptr;
+    QAction *m_pmuiNewURL = nullptr;
+    QAction *m_pmuiNewFolder = nullptr;
+    QAction *m_pmuiCpAddr = nullptr;
+    QAction *m_pmuiProp = nullptr;
+    QAction *m_pmuiDelete = nullptr;
+};

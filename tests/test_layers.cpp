@@ -1,0 +1,105 @@
+// The folders of src/ depend on each other one way only:
+//   platform <- store <- organise <- {find, desktop, exchange} <- app <- main.cpp
+// A file may include headers of its own folder and of lower folders; the
+// three folders of one level include nothing of each other. Only app/ and
+// main.cpp know the main window.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QHash<QString, int> &levels()
+{
+    static const QHash<QString, int> table = {
+        {"platform", 0}, {"store", 1},  {"organise", 2}, {"find", 3},
+        {"desktop", 3},  {"exchange", 3}, {"app", 4},
+    };
+    return table;
+}
+
+// Every breach of the rule under `srcDir`, one line each.
+QStringList layerViolations(const QString &srcDir)
+{
+    static const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s*"([^"/]+)/[^"]*")"),
+                                            QRegularExpression::MultilineOption);
+    static const QRegularExpression mainWindow(QStringLiteral(R"(\bTfrmMain\b)"));
+    QStringList found;
+    const QDir root(srcDir);
+    QDirIterator it(srcDir, {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = root.relativeFilePath(path);
+        const QString folder = relative.contains('/') ? relative.section('/', 0, 0) : QString();
+        const bool top = folder.isEmpty();  // main.cpp
+        if (!top && !levels().contains(folder)) {
+            found << relative + ": a folder without a place in the layers";
+            continue;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            found << relative + ": unreadable";
+            continue;
+        }
+        const QString text = QString::fromUtf8(file.readAll());
+        if (!top && folder != "app" && mainWindow.match(text).hasMatch())
+            found << relative + ": names TfrmMain";
+        if (top)
+            continue;
+        for (auto match = include.globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch m = match.next();
+            const QString used = m.captured(1);
+            if (used == folder || !levels().contains(used))
+                continue;
+            if (levels().value(used) >= levels().value(folder))
+                found << relative + ": includes " + m.captured(0).section('"', 1, 1);
+        }
+    }
+    return found;
+}
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+}  // namespace
+
+TEST(Layers, SourceTreeKeepsTheOneWayRule)
+{
+    EXPECT_EQ(layerViolations(QStringLiteral(LINKERY_SOURCE_DIR)), QStringList());
+}
+
+TEST(Layers, BreachesAreFound)
+{
+    const struct {
+        const char *file;
+        const char *text;
+        bool breach;
+    } cases[] = {
+        {"store/a.cpp", "#include \"platform/x.h\"\n#include \"store/y.h\"\n#include <QString>\n", false},
+        {"find/a.cpp", "#include \"organise/x.h\"\n", false},
+        {"app/a.cpp", "#include \"exchange/x.h\"\nTfrmMain *w;\n", false},
+        {"organise/a.cpp", "#include \"store/x.h\"\n  #  include \"app/frmmain.h\"\n", true},
+        {"store/a.h", "#include \"organise/x.h\"\n", true},
+        {"platform/a.cpp", "#include \"store/x.h\"\n", true},
+        {"find/a.cpp", "#include \"desktop/x.h\"\n", true},
+        {"organise/a.cpp", "#include \"find/x.h\"\n", true},
+        {"desktop/a.h", "class TfrmMain;\n", true},
+        {"cli/a.cpp", "\n", true},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("main.cpp"), "#include \"app/frmmain.h\"\nTfrmMain w;\n");
+        writeFile(dir.filePath(c.file), c.text);
+        EXPECT_EQ(layerViolations(dir.path()).size(), c.breach ? 1 : 0) << c.file << ": " << c.text;
+    }
+}
