@@ -2,6 +2,7 @@
 
 #include "store/backup.h"
 #include "app/frmopen.h"
+#include "exchange/exchanger.h"
 #include "organise/bookviews.h"
 #include "organise/folderviews.h"
 #include "organise/images.h"
@@ -167,6 +168,7 @@ void TfrmMain::buildWindow()
     m_views = new BookViews(m_book, m_tvFolder, m_lvURL, this);
     m_organiser = new Organiser(*m_views, this, m_plFolderHead);
     connect(m_organiser, &Organiser::statusTextChanged, this, &TfrmMain::setStatusText);
+    m_exchanger = new Exchanger(*m_views, this, [this] { return m_dataFile; });
     buildMenus();
     connect(m_spbFolderClose, &QToolButton::clicked, this, [this] { m_tbnFolder->setChecked(false); });
 
@@ -219,6 +221,7 @@ void TfrmMain::buildMenus()
 
     // Edit: the organiser's commands, then the general ones.
     m_organiser->addCommands(menus);
+    m_exchanger->addCommands(menus);
     m_muiDelete = action(QStringLiteral("m_muiDelete"), QStringLiteral("删除"));
     m_muiProp = action(QStringLiteral("m_muiProp"), QStringLiteral("属性..."));
     m_tbnDelete = action(QStringLiteral("m_tbnDelete"), QStringLiteral("删除"));

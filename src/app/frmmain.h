@@ -1,7 +1,7 @@
 #pragma once
 // The main window: owns the book for the whole run, shows it as a folder
 // tree and a folder-contents list, and keeps the data file and the settings
-// file. The subsystems' commands live in their own classes (Organiser);
+// file. The subsystems' commands live in their own classes (Organiser, Exchanger);
 // the window wires them to its menus, tool bar and keys.
 
 #include "store/settings.h"
@@ -13,6 +13,7 @@
 #include <optional>
 
 class BookViews;
+class Exchanger;
 class Organiser;
 class QAction;
 class QLabel;
@@ -45,6 +46,7 @@ public:
     // The book with the folder tree and the item list, as the subsystems get it.
     BookViews &views() { return *m_views; }
     Organiser &organiser() { return *m_organiser; }
+    Exchanger &exchanger() { return *m_exchanger; }
 
     // Switches to another data file: the current book is saved first; the
     // other file becomes current only once it was read and its password
@@ -107,6 +109,7 @@ private:
     Settings m_settings;
     BookViews *m_views = nullptr;
     Organiser *m_organiser = nullptr;
+    Exchanger *m_exchanger = nullptr;
     bool m_bookAccepted = true;
     // The data file exists but could not be read: this run never writes it
     // nor copies it over its backup.

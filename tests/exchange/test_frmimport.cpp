@@ -5,10 +5,12 @@
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
 #include "store/datafile.h"
+#include "store/frmentry.h"
 #include "support/guitestutil.h"
 #include "support/testutil.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -35,6 +37,25 @@ const char kHtml[] = "<DL><p><DT><H3>F</H3><DL><p><DT><A HREF=\"https://a/\">a</
 QList<ShownMessage> shown()
 {
     return platform::testing::takeShownMessages();
+}
+
+// Runs `action` on the password prompt as soon as it shows (the progress
+// window may be modal before it).
+void onPasswordPrompt(std::function<void(TfrmEntry *)> action)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *entry = qobject_cast<TfrmEntry *>(w); entry && entry->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                action(entry);
+                return;
+            }
+        }
+    });
+    timer->start();
 }
 
 class ImportDialog : public ::testing::Test {
@@ -207,9 +228,9 @@ TEST_F(ImportDialog, EachSourceImportsThroughTheDialog)
     d = open();
     d->m_rbLKB->setChecked(true);
     d->m_edtURLFile->setText(lkb);
-    testutil::onNextModal([](QWidget *entry) {
-        entry->findChild<QLineEdit *>("m_edtPwd")->setText("abc");
-        entry->findChild<QPushButton *>("m_btnOk")->click();
+    onPasswordPrompt([](TfrmEntry *entry) {
+        entry->m_edtPwd->setText("abc");
+        entry->m_btnOk->click();
     });
     d->m_btnOK->click();
     EXPECT_TRUE(shown().isEmpty());
@@ -222,7 +243,7 @@ TEST_F(ImportDialog, EachSourceImportsThroughTheDialog)
     d = open();
     d->m_rbLKB->setChecked(true);
     d->m_edtURLFile->setText(lkb);
-    testutil::onNextModal([](QWidget *entry) { entry->findChild<QPushButton *>("m_btnCancel")->click(); });
+    onPasswordPrompt([](TfrmEntry *entry) { entry->m_btnCancel->click(); });
     d->m_btnOK->click();
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_EQ(attached, 0);
