@@ -14,4 +14,4 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=
 cmake --build build/fuzz -j2 --target fuzz_bookmarkhtml
 mkdir -p build/fuzz/corpus
 build/fuzz/fuzz/fuzz_bookmarkhtml -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 "$@" build/fuzz/corpus fuzz/corpus_bookmarkhtml
+  -print_final_stats=1 -artifact_prefix=build/fuzz/ "$@" build/fuzz/corpus fuzz/corpus_bookmarkhtml

@@ -14,6 +14,9 @@ namespace {
 // A bookmark file larger than this is refused rather than read into memory.
 constexpr qint64 kMaxFileSize = qint64(1) << 30;
 
+// How much of a file is read at a time.
+constexpr qint64 kPieceSize = 1 << 20;
+
 // How often, in bytes read, progress is reported and a cancel looked for.
 constexpr qsizetype kReportEvery = 1 << 18;
 
@@ -102,6 +105,8 @@ const char *decodeReference(const char *amp, const char *end, std::string &out)
 
 std::string DecodeHtmlText(std::string_view text)
 {
+    if (text.empty())
+        return {};
     const char *p = text.data();
     const char *end = p + text.size();
     const char *amp = static_cast<const char *>(std::memchr(p, '&', text.size()));
@@ -178,7 +183,13 @@ std::string remarkText(std::string_view raw)
 // again and again for a byte the rest of the input lacks.
 class Finder {
 public:
-    Finder(const char *end, char c) : m_end(end), m_c(c) {}
+    explicit Finder(char c) : m_c(c) {}
+    // Searches a new piece of input from here on.
+    void reset(const char *end)
+    {
+        m_end = end;
+        m_searched = false;
+    }
     const char *find(const char *from)
     {
         if (m_searched && from >= m_from && (!m_found || from <= m_found))
@@ -191,7 +202,7 @@ public:
     }
 
 private:
-    const char *m_end;
+    const char *m_end = nullptr;
     char m_c;
     bool m_searched = false;
     const char *m_from = nullptr;
@@ -214,36 +225,56 @@ bool is(const Tag &tag, const char *name)
 
 class Reader {
 public:
-    Reader(const char *begin, const char *end, URLFOLDER_T *root, const ImportControl &control)
-        : m_begin(begin), m_end(end), m_control(control), m_progress(control),
-          m_quote(end, '"'), m_apostrophe(end, '\''), m_greater(end, '>'),
+    Reader(URLFOLDER_T *root, const ImportControl &control)
+        : m_control(control), m_progress(control), m_quote('"'), m_apostrophe('\''), m_greater('>'),
           m_utf8(platform::isUtf8CodePage())
     {
         m_levels.push_back({root, 0, 0});
     }
 
-    bool run()
+    // Reads the bytes [begin, end), which stand at `offset` in an input of
+    // `total` bytes. Unless `final`, markup cut off by `end` is left for the
+    // next call: the result is how many bytes were used, and the caller
+    // hands the rest in again with more behind it. False in `cancelled`
+    // when the user cancelled.
+    size_t feed(const char *begin, const char *end, bool final, qint64 offset, qint64 total, bool &cancelled)
     {
+        m_begin = begin;
+        m_end = end;
+        m_final = final;
+        m_quote.reset(end);
+        m_apostrophe.reset(end);
+        m_greater.reset(end);
+        cancelled = false;
         const char *p = m_begin;
         const char *nextReport = p;
         while (p < m_end) {
             if (p >= nextReport) {
-                if (m_control.cancelled())
-                    return false;
-                m_progress.report(p - m_begin, m_end - m_begin);
+                if (m_control.cancelled()) {
+                    cancelled = true;
+                    return static_cast<size_t>(p - m_begin);
+                }
+                m_progress.report(offset + (p - m_begin), total);
                 nextReport = p + kReportEvery;
             }
             const char *lt = static_cast<const char *>(std::memchr(p, '<', static_cast<size_t>(m_end - p)));
             const char *textEnd = lt ? lt : m_end;
             if (m_capture != Capture::None)
                 m_text.append(p, textEnd);
-            if (!lt)
+            if (!lt) {
+                p = m_end;
                 break;
-            p = markup(lt);
+            }
+            const char *next = markup(lt);
+            if (!next)
+                return static_cast<size_t>(lt - m_begin);  // the rest comes with more input
+            p = next;
         }
-        finishCapture();
-        m_progress.report(m_end - m_begin, m_end - m_begin);
-        return true;
+        if (m_final) {
+            finishCapture();
+            m_progress.report(total, total);
+        }
+        return static_cast<size_t>(p - m_begin);
     }
 
     bool depthCut() const { return m_depthCut; }
@@ -257,26 +288,32 @@ private:
         size_t repeats;    // further lists opened without a folder of their own
     };
 
-    // Handles the markup at `lt` ('<'); returns where the text goes on.
+    // Handles the markup at `lt` ('<'); returns where the text goes on, or
+    // nullptr when the markup runs past the end of input that is not final.
     const char *markup(const char *lt)
     {
+        const char *more = m_final ? m_end : nullptr;
         const char *p = lt + 1;
         if (p == m_end)
-            return m_end;
+            return more;
         if (*p == '!') {
+            if (m_end - p < 3 && !m_final)
+                return nullptr;
             if (m_end - p >= 3 && p[1] == '-' && p[2] == '-')
                 return skipComment(p + 3);
             const char *gt = m_greater.find(p);
-            return gt ? gt + 1 : m_end;
+            return gt ? gt + 1 : more;
         }
         if (*p == '?') {
             const char *gt = m_greater.find(p);
-            return gt ? gt + 1 : m_end;
+            return gt ? gt + 1 : more;
         }
         Tag tag;
         if (*p == '/') {
             tag.closing = true;
             ++p;
+            if (p == m_end && !m_final)
+                return nullptr;
         }
         if (p == m_end || !isAsciiAlnum(*p) || (*p >= '0' && *p <= '9')) {
             // Not a tag: a '<' in the text.
@@ -294,8 +331,9 @@ private:
         if (length + 1 >= sizeof tag.name)
             tag.name[0] = '\0';  // a long name is none of ours
         tag.next = attributes(p, tag);
-        if (tag.complete)
-            handle(tag);
+        if (!tag.complete)
+            return more;
+        handle(tag);
         return tag.next;
     }
 
@@ -305,12 +343,12 @@ private:
         while (p < m_end) {
             const char *gt = m_greater.find(p);
             if (!gt)
-                return m_end;
+                break;
             if (gt - p >= 2 && gt[-1] == '-' && gt[-2] == '-')
                 return gt + 1;
             p = gt + 1;
         }
-        return m_end;
+        return m_final ? m_end : nullptr;
     }
 
     // Reads the attributes from `p` to the end of the tag; keeps HREF.
@@ -485,8 +523,9 @@ private:
         m_text.clear();
     }
 
-    const char *m_begin;
-    const char *m_end;
+    const char *m_begin = nullptr;
+    const char *m_end = nullptr;
+    bool m_final = false;
     const ImportControl &m_control;
     ProgressThrottle m_progress;
     Finder m_quote;
@@ -505,36 +544,50 @@ private:
 
 }  // namespace
 
+namespace {
+
+bool startsWith(QByteArrayView bytes, const char *mark, qsizetype length)
+{
+    return bytes.size() >= length && std::memcmp(bytes.data(), mark, static_cast<size_t>(length)) == 0;
+}
+
+bool isUtf16(QByteArrayView bytes)
+{
+    return startsWith(bytes, "\xFF\xFE", 2) || startsWith(bytes, "\xFE\xFF", 2);
+}
+
+// UTF-16 with its byte-order mark, as UTF-8; an odd last byte is dropped.
+QByteArray utf16ToUtf8(QByteArrayView bytes)
+{
+    const bool little = static_cast<unsigned char>(bytes[0]) == 0xFF;
+    const qsizetype units = (bytes.size() - 2) / 2;
+    QString text(units, Qt::Uninitialized);
+    const auto *raw = reinterpret_cast<const unsigned char *>(bytes.data() + 2);
+    for (qsizetype i = 0; i < units; ++i) {
+        const unsigned char a = raw[2 * i];
+        const unsigned char b = raw[2 * i + 1];
+        text[i] = QChar(little ? char16_t(a | (b << 8)) : char16_t((a << 8) | b));
+    }
+    return text.toUtf8();
+}
+
+}  // namespace
+
 bool ReadBookmarkHtml(QByteArrayView bytes, URLFOLDER_T *root, const ImportControl &control, bool *depthCut)
 {
     QByteArray converted;
-    const char *begin = bytes.data();
-    const char *end = begin + bytes.size();
-    const auto startsWith = [&](const char *mark, qsizetype length) {
-        return bytes.size() >= length && std::memcmp(begin, mark, static_cast<size_t>(length)) == 0;
-    };
-    if (startsWith("\xEF\xBB\xBF", 3)) {
-        begin += 3;
-    } else if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2)) {
-        // UTF-16 with its byte-order mark: read as UTF-8 from here on.
-        const bool little = static_cast<unsigned char>(begin[0]) == 0xFF;
-        const qsizetype units = (bytes.size() - 2) / 2;
-        QString text(units, Qt::Uninitialized);
-        const auto *raw = reinterpret_cast<const unsigned char *>(begin + 2);
-        for (qsizetype i = 0; i < units; ++i) {
-            const unsigned char a = raw[2 * i];
-            const unsigned char b = raw[2 * i + 1];
-            text[i] = QChar(little ? char16_t(a | (b << 8)) : char16_t((a << 8) | b));
-        }
-        converted = text.toUtf8();
-        begin = converted.constData();
-        end = begin + converted.size();
+    if (isUtf16(bytes)) {
+        converted = utf16ToUtf8(bytes);
+        bytes = converted;
+    } else if (startsWith(bytes, "\xEF\xBB\xBF", 3)) {
+        bytes = bytes.sliced(3);
     }
-    Reader reader(begin, end, root, control);
-    const bool finished = reader.run();
+    Reader reader(root, control);
+    bool cancelled = false;
+    reader.feed(bytes.data(), bytes.data() + bytes.size(), true, 0, bytes.size(), cancelled);
     if (depthCut && reader.depthCut())
         *depthCut = true;
-    return finished;
+    return !cancelled;
 }
 
 ImportOutcome ImportBookmarkHtml(const QString &path, const ImportControl &control)
@@ -550,17 +603,50 @@ ImportOutcome ImportBookmarkHtml(const QString &path, const ImportControl &contr
         return cannotRead(QStringLiteral("it is not a regular file"));
     if (!file.open(QIODevice::ReadOnly))
         return cannotRead(file.errorString());
-    if (file.size() > kMaxFileSize)
+    const qint64 size = file.size();
+    if (size > kMaxFileSize)
         return cannotRead(QStringLiteral("it is larger than %1 MB").arg(kMaxFileSize >> 20));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return cannotRead(file.errorString());
 
     ImportOutcome outcome;
     outcome.root = DetachedFolder(NarrowText(ImportRootNameForFile(path)));
     bool depthCut = false;
-    if (!ReadBookmarkHtml(bytes, outcome.root.get(), control, &depthCut))
-        return ImportOutcome::cancelled();
+    const QByteArray head = file.peek(3);
+    if (isUtf16(head)) {
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return cannotRead(file.errorString());
+        if (!ReadBookmarkHtml(bytes, outcome.root.get(), control, &depthCut))
+            return ImportOutcome::cancelled();
+    } else {
+        // A piece at a time, so the file is never held whole beside the
+        // folders made from it.
+        if (startsWith(head, "\xEF\xBB\xBF", 3))
+            file.skip(3);
+        Reader reader(outcome.root.get(), control);
+        QByteArray buffer;
+        qint64 used = file.pos();  // bytes of the file handed on for good
+        qint64 piece = kPieceSize;
+        for (;;) {
+            const QByteArray more = file.read(piece);
+            if (file.error() != QFileDevice::NoError)
+                return cannotRead(file.errorString());
+            const bool final = more.isEmpty() || file.atEnd();
+            buffer.append(more);
+            bool cancelled = false;
+            const size_t taken = reader.feed(buffer.constData(), buffer.constData() + buffer.size(), final, used,
+                                             qMax(size, used + buffer.size()), cancelled);
+            if (cancelled)
+                return ImportOutcome::cancelled();
+            if (final)
+                break;
+            buffer.remove(0, static_cast<qsizetype>(taken));
+            used += static_cast<qint64>(taken);
+            // Markup longer than a piece: read more at a time, so a long one
+            // is not scanned again and again.
+            piece = taken == 0 ? piece * 2 : kPieceSize;
+        }
+        depthCut = reader.depthCut();
+    }
     if (depthCut)
         outcome.message = DepthCutNote(true);
     return outcome;

@@ -192,6 +192,7 @@ TEST(BookmarkHtml, MalformedMarkupNeitherCrashesNorLosesWhatCanBeRead)
         {"<DT><A HREF=\"unended>title</A><DT><A HREF=u2>next</A>", "title | unended | \nnext | u2 | \n"},
         {"<DT><A HREF=unquoted ADD_DATE=1>t</A>", "t | unquoted | \n"},
         {"<DT><A HREF='single'>t</A>", "t | single | \n"},
+        {"<DT><A HREF>no value</A><DT><A HREF=>empty</A>", "no value |  | \nempty |  | \n"},
         {"<DT><A HREF=\"u\">no end", "no end | u | \n"},
         {"<DT><H3>no end", "no end/\n"},
         {"<DT><A HREF=\"u\">a < b &amp c</A>", "a < b &amp c | u | \n"},
@@ -261,6 +262,38 @@ TEST(BookmarkHtml, RandomBytesAndHugeLinesAreSafe)
     EXPECT_EQ(root->items.front()->address.size(), x.size());
     ASSERT_TRUE(ReadBookmarkHtml("<DT><A HREF=\"" + x, root.get()));
     EXPECT_EQ(root->items.size(), 1u);
+}
+
+TEST(BookmarkHtml, AFileReadInPiecesGivesWhatItGivesReadWhole)
+{
+    // A file of several pieces, its markup of every kind and length cut at
+    // the pieces' ends somewhere: comments, long attributes, references,
+    // multi-byte characters, remarks and nesting.
+    QByteArray html = "\xEF\xBB\xBF<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<DL><p>\r\n";
+    for (int i = 0; html.size() < (5 << 20); ++i) {
+        html += "<DT><H3 ADD_DATE=\"" + QByteArray::number(i) + "\">F&amp;" + QByteArray::number(i) + "</H3><DL><p>\r\n";
+        html += "<!-- " + QByteArray(i % 977, '-') + " -->";
+        html += "<DT><A HREF=\"https://x/" + QByteArray(i % 1499, 'a') + "?&amp;" + QByteArray::number(i)
+                + "\" ICON=\"data:" + QByteArray(i % 4093, 'b') + "\">中文 &#x4E2D; " + QByteArray::number(i) + "</A>\r\n";
+        html += "<DD>remark\r\nline " + QByteArray::number(i) + "\r\n";
+        if (i % 3 == 0)
+            html += "</DL><p>\r\n";
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.html");
+    testutil::writeAll(path, html);
+    const ImportOutcome pieces = ImportBookmarkHtml(path);
+    ASSERT_EQ(pieces.status, ImportOutcome::Done);
+    DetachedFolder whole(std::string("whole"));
+    ASSERT_TRUE(ReadBookmarkHtml(html, whole.get()));
+    EXPECT_GT(whole->folders.size(), 0u);
+    EXPECT_TRUE(treeText(pieces.root.get()) == treeText(whole.get()));
+
+    // A file that is one unended attribute of several pieces.
+    testutil::writeAll(path, "<DT><A HREF=\"" + QByteArray(3 << 20, 'x'));
+    const ImportOutcome unended = ImportBookmarkHtml(path);
+    ASSERT_EQ(unended.status, ImportOutcome::Done);
+    EXPECT_TRUE(unended.root->items.empty());
 }
 
 TEST(BookmarkHtml, ImportFileNamesTheRootAndReportsUnreadableFiles)
