@@ -12,8 +12,10 @@ packages=(
   libboost-serialization-dev libboost-dev
   libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-translations-l10n
   fonts-noto-cjk
   xvfb xauth
+  desktop-file-utils appstream
   "$@"
 )
 

@@ -1,33 +1,95 @@
-// Process entry: one instance per user. A second start asks the running
-// instance to come to the front and ends; the first creates the main window
-// and runs until it closes.
+// Process entry: one instance per user. The per-user lock is taken before
+// anything else and held for the whole run. A start that finds it held hands
+// over to the running instance and ends; the owner listens for such starts
+// from the moment it holds the lock, before it reads any file.
 #include "app/frmmain.h"
+#include "platform/messagebox.h"
+#include "platform/qttranslations.h"
 #include "platform/singleinstance.h"
 #include "platform/termination.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QPointer>
 #include <QSessionManager>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+// How long a later start waits for the running instance to answer. It
+// listens at once, but answers only once its event loop runs.
+constexpr int HandOverTimeoutMs = 15000;
+constexpr int RetryPauseMs = 100;
+
+enum class HandOver { Delivered, BecameOwner, NoAnswer };
+
+// The lock is held by a living process: bring its window to the front. When
+// its owner ends meanwhile, the lock is taken over and this start goes on.
+HandOver handOver(platform::SingleInstance &instance)
+{
+    const QDeadlineTimer deadline(HandOverTimeoutMs);
+    for (;;) {
+        const int left = int(deadline.remainingTime());
+        if (instance.notifyRunningInstance(platform::SingleInstance::RestoreMessage, qMax(left, 1)))
+            return HandOver::Delivered;
+        if (instance.acquire())
+            return HandOver::BecameOwner;
+        if (deadline.hasExpired())
+            return HandOver::NoAnswer;
+        QThread::msleep(RetryPauseMs);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Linkery"));
     QApplication::setApplicationDisplayName(QStringLiteral("Linkery"));
+    // The desktop entry the window belongs to, for its icon on the task bar.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.linkery.Linkery"));
+    // Qt's own buttons and pickers speak the program's language.
+    platform::InstallQtTranslations(&app);
 
     platform::SingleInstance instance;
     if (!instance.acquire()) {
         QApplication::setApplicationDisplayName(QStringLiteral("Destroy Me"));
-        if (instance.notifyRunningInstance(platform::SingleInstance::RestoreMessage))
+        switch (handOver(instance)) {
+        case HandOver::Delivered:
             return 0;
-        // No running window answered: run as a full instance of our own.
+        case HandOver::NoAnswer:
+            // Never a second instance: two would write over each other's book.
+            std::fprintf(stderr, "Linkery: another Linkery runs but does not answer (%s)\n",
+                         qPrintable(instance.lockFilePath()));
+            platform::showError(nullptr, QStringLiteral("Linkery is already running but does not answer. "
+                                                        "Wait until it does, or end it, and start Linkery again."));
+            return 0;
+        case HandOver::BecameOwner:
+            QApplication::setApplicationDisplayName(QStringLiteral("Linkery"));
+            break;
+        }
     }
+
+    QPointer<TfrmMain> mainWindow;
+    QObject::connect(&instance, &platform::SingleInstance::messageReceived, &app, [&mainWindow](int message) {
+        if (message != platform::SingleInstance::RestoreMessage)
+            return;
+        if (mainWindow) {
+            mainWindow->BringMainWindowToFront();
+        } else if (QWidget *modal = QApplication::activeModalWidget()) {
+            // Still starting, for example at the password prompt.
+            modal->raise();
+            modal->activateWindow();
+        }
+    });
+    instance.listen();
 
     try {
         TfrmMain window;
-        QObject::connect(&instance, &platform::SingleInstance::messageReceived, &window, [&window](int message) {
-            if (message == platform::SingleInstance::RestoreMessage)
-                window.BringMainWindowToFront();
-        });
+        mainWindow = &window;
         // Ending the desktop session or a termination signal closes the
         // window as its close box does, so the book is saved.
         platform::TerminationWatcher termination;
@@ -36,10 +98,8 @@ int main(int argc, char **argv)
         QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                          [&window](QSessionManager &) { window.CloseForSessionEnd(); });
 
-        if (window.bookAccepted()) {
+        if (window.bookAccepted())
             window.show();
-            instance.listen();
-        }
         app.exec();
     } catch (const std::exception &error) {
         qCritical("Linkery stopped: %s", error.what());

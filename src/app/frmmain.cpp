@@ -3,6 +3,7 @@
 #include "store/backup.h"
 #include "app/frmopen.h"
 #include "exchange/exchanger.h"
+#include "desktop/helpcommands.h"
 #include "organise/bookviews.h"
 #include "organise/folderviews.h"
 #include "organise/images.h"
@@ -10,11 +11,14 @@
 #include "organise/organiser.h"
 #include "organise/viewtree.h"
 #include "platform/codepage.h"
+#include "platform/datafilelock.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
+#include "platform/programfolder.h"
 #include "store/datafile.h"
 #include "store/frmentry.h"
 #include "store/frmsetpwd.h"
+#include "store/recovery.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +31,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -35,6 +40,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 using namespace settings_keys;
 
@@ -48,7 +55,22 @@ constexpr int kDesignColumnWidth = 166;
 
 QString defaultProgramFolder()
 {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    return platform::ProgramFolder();
+}
+
+// Stored positions and sizes are bounded before any arithmetic: far beyond
+// any screen, well inside int.
+constexpr int kMaxStoredCoordinate = 1 << 20;
+
+int boundedCoordinate(int value)
+{
+    return qBound(-kMaxStoredCoordinate, value, kMaxStoredCoordinate);
+}
+
+void writeToStandardError(const QString &text)
+{
+    std::fprintf(stderr, "Linkery: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
 }
 
 }  // namespace
@@ -169,6 +191,7 @@ void TfrmMain::buildWindow()
     m_organiser = new Organiser(*m_views, this, m_plFolderHead);
     connect(m_organiser, &Organiser::statusTextChanged, this, &TfrmMain::setStatusText);
     m_exchanger = new Exchanger(*m_views, this, [this] { return m_dataFile; });
+    m_help = new HelpCommands(this, [this] { return m_dataFile; });
     buildMenus();
     connect(m_spbFolderClose, &QToolButton::clicked, this, [this] { m_tbnFolder->setChecked(false); });
 
@@ -283,6 +306,9 @@ void TfrmMain::buildMenus()
     });
     connect(m_muiToolbar, &QAction::toggled, m_tobButton, &QWidget::setVisible);
     connect(m_muiStatusbar, &QAction::toggled, statusBar(), &QWidget::setVisible);
+
+    // Help: the last menu and the last tool button.
+    m_help->addCommands(menus);
 }
 
 // ---------------------------------------------------------------------------
@@ -292,10 +318,15 @@ void TfrmMain::FormCreate()
 {
     // A data file from another machine names its code page in the settings.
     const QString codePage = m_settings.readString(SETTINGS, CODEPAGE, QString());
-    if (!codePage.isEmpty() && !platform::setCodePage(codePage))
-        platform::showWarning(nullptr, QStringLiteral("The code page \"%1\" named in %2 is not known; "
+    if (!codePage.isEmpty() && !platform::setCodePage(codePage)) {
+        const QString why = platform::checkCodePage(codePage) == platform::CodePageFit::NotAscii
+                                ? QStringLiteral("does not keep plain ASCII text as it is")
+                                : QStringLiteral("is not known");
+        platform::showWarning(nullptr, QStringLiteral("The code page \"%1\" named in %2 %3; "
                                                       "the system's code page is used.")
-                                           .arg(codePage, m_settingsFile));
+                                           .arg(codePage, m_settingsFile, why));
+    }
+    tellRecoveryFile();
 
     const QString stored = m_settings.readString(SETTINGS, DATAFILE, m_dataFile);
     if (!stored.isEmpty() && QFileInfo::exists(stored)) {
@@ -309,6 +340,10 @@ void TfrmMain::FormCreate()
     }
 
     switch (OpenDataFile(m_dataFile)) {
+    case OpenResult::InUse:
+        // Another program has the book open: this run touches no file.
+        m_dataFileInUse = true;
+        [[fallthrough]];
     case OpenResult::Refused:
         m_bookAccepted = false;
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -322,7 +357,7 @@ void TfrmMain::FormCreate()
         break;
     }
 
-    const int folderWidth = m_settings.readInteger(FOLDER, WIDTH, kDefaultFolderWidth);
+    const int folderWidth = boundedCoordinate(m_settings.readInteger(FOLDER, WIDTH, kDefaultFolderWidth));
     m_spl1->setSizes({folderWidth >= 0 ? folderWidth : kDefaultFolderWidth,
                       qMax(0, width() - (folderWidth >= 0 ? folderWidth : kDefaultFolderWidth))});
     const QString *columnKeys[] = {&TITLE_WIDTH, &ADDRESS_WIDTH, &REMARK_WIDTH};
@@ -346,10 +381,10 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::applyGeometry()
 {
-    const int left = m_settings.readInteger(FORM, LEFT, kDefaultGeometry);
-    const int top = m_settings.readInteger(FORM, TOP, kDefaultGeometry);
-    const int outerWidth = m_settings.readInteger(FORM, WIDTH, kDefaultGeometry);
-    const int outerHeight = m_settings.readInteger(FORM, HEIGHT, kDefaultGeometry);
+    const int left = boundedCoordinate(m_settings.readInteger(FORM, LEFT, kDefaultGeometry));
+    const int top = boundedCoordinate(m_settings.readInteger(FORM, TOP, kDefaultGeometry));
+    const int outerWidth = boundedCoordinate(m_settings.readInteger(FORM, WIDTH, kDefaultGeometry));
+    const int outerHeight = boundedCoordinate(m_settings.readInteger(FORM, HEIGHT, kDefaultGeometry));
     if (left != -1)
         move(left, y());
     if (top != -1)
@@ -381,21 +416,57 @@ void TfrmMain::keepOnScreen()
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
 }
 
+// Tells, once, where the book of a run that had to end without asking went.
+void TfrmMain::tellRecoveryFile()
+{
+    const QString recovered = m_settings.readString(SETTINGS, RECOVERYFILE, QString());
+    if (recovered.isEmpty())
+        return;
+    platform::showInformation(nullptr, QStringLiteral("When Linkery last had to end without asking, the bookmarks "
+                                                      "of that session were saved to \"%1\".\n"
+                                                      "Use 转换... to open them.")
+                                           .arg(recovered));
+    try {
+        m_settings.writeString(SETTINGS, RECOVERYFILE, QString());
+    } catch (const SettingsWriteError &error) {
+        reportSettingsError(error);
+    }
+}
+
 TfrmMain::OpenResult TfrmMain::OpenDataFile(const QString &path)
 {
+    // The lock comes first: a book open in another program is not even read.
+    auto lock = std::make_unique<platform::DataFileLock>(path);
+    if (m_dataFileLock && m_dataFileLock->lockPath() == lock->lockPath())
+        lock = std::move(m_dataFileLock);
+    if (lock->lock() == platform::DataFileLock::Result::InUse) {
+        const QString holder = lock->holder();
+        platform::showError(isVisible() ? this : nullptr,
+                            QStringLiteral("The data file \"%1\" is in use by another Linkery%2, so it is not "
+                                           "opened here: neither would see the other's changes.\n"
+                                           "Close the other one first.")
+                                .arg(path, holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder)));
+        return OpenResult::InUse;
+    }
     URLBOOK_T loaded;
     bool found = false;
     try {
         found = LoadDataFile(path, loaded);
     } catch (const DataFileError &error) {
         platform::showError(isVisible() ? this : nullptr, error.message());
+        if (!m_dataFileLock)
+            m_dataFileLock = std::move(lock);  // start-up keeps the unreadable file
         return OpenResult::Unreadable;
     }
     if (found && !loaded.password.empty()) {
         TfrmEntry prompt(loaded.password);
-        if (prompt.exec() != QDialog::Accepted)
+        if (prompt.exec() != QDialog::Accepted) {
+            if (!m_dataFileLock)
+                m_dataFileLock = std::move(lock);
             return OpenResult::Refused;
+        }
     }
+    m_dataFileLock = std::move(lock);
 
     clearViews();
     m_book = std::move(loaded);
@@ -459,6 +530,8 @@ void TfrmMain::BringMainWindowToFront()
 
 void TfrmMain::CloseForSessionEnd()
 {
+    m_endingUnasked = true;
+    platform::setUnattended(true);
     // Dialogs first, so that no command is left running over a released
     // book; the window closes once their loops have returned.
     for (int guard = 0; guard < 16; ++guard) {
@@ -521,6 +594,12 @@ bool TfrmMain::SwitchDataFile(const QString &path)
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
+    // Closed already (a close queued by an ending met a closed window): the
+    // book was saved and released, and must not be saved again as empty.
+    if (m_closedNodeIndex || m_dataFileInUse) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
     if (!FormClose()) {
         event->ignore();
         return;
@@ -536,6 +615,8 @@ bool TfrmMain::FormClose()
     clearViews();
     FreeAllFolders(m_book);
     m_views->announceBookReplaced();
+    // The book is saved and no longer open here.
+    m_dataFileLock.reset();
     return true;
 }
 
@@ -543,6 +624,8 @@ bool TfrmMain::FormClose()
 // never written over: what the user made in this run is offered a new file.
 bool TfrmMain::saveBook()
 {
+    if (m_endingUnasked)
+        return saveBookUnasked();
     QWidget *owner = isVisible() ? this : nullptr;
     if (m_dataFileUnreadable) {
         if (m_book.folders.empty() && m_book.password.empty())
@@ -552,7 +635,10 @@ bool TfrmMain::saveBook()
                            "Save the bookmarks of this session to another file?\n"
                            "(No discards them.)")
                 .arg(m_dataFile);
-        if (!platform::askYesNo(owner, question, platform::MsgKind::Warning))
+        const bool keep = platform::askYesNo(owner, question, platform::MsgKind::Warning);
+        if (m_endingUnasked)  // the question was ended, not answered
+            return saveBookUnasked();
+        if (!keep)
             return true;
         platform::FileRequest request;
         request.mode = platform::FileMode::Save;
@@ -561,6 +647,8 @@ bool TfrmMain::saveBook()
         request.filter = QStringLiteral("Linkery 文件 (*.lkb *.LKB)");
         request.defaultSuffix = QStringLiteral("LKB");
         const QString chosen = platform::chooseFile(owner, request);
+        if (m_endingUnasked)
+            return saveBookUnasked();
         if (chosen.isEmpty())
             return false;
         try {
@@ -571,19 +659,59 @@ bool TfrmMain::saveBook()
         }
         m_dataFile = chosen;
         m_dataFileUnreadable = false;
+        m_dataFileLock = std::make_unique<platform::DataFileLock>(chosen);
+        m_dataFileLock->lock();
         return true;
     }
     try {
         SaveDataFile(m_dataFile, m_book);
     } catch (const DataFileError &error) {
         platform::showError(owner, error.message());
+        if (m_endingUnasked)  // the box was ended by the ending
+            return saveBookUnasked();
         return false;
+    }
+    return true;
+}
+
+// Saving for an ending that cannot ask: into the data file when it can take
+// the book, else into a new recovery file, whose place the next start tells.
+// Always lets the window close; every failure goes to standard error.
+bool TfrmMain::saveBookUnasked()
+{
+    if (!m_dataFileUnreadable) {
+        try {
+            SaveDataFile(m_dataFile, m_book);
+            return true;
+        } catch (const DataFileError &error) {
+            writeToStandardError(error.message());
+        }
+    } else if (m_book.folders.empty() && m_book.password.empty()) {
+        return true;  // nothing was made in this run
+    }
+    QString error;
+    const QString fallback = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    const QString recovered = SaveRecoveryFile(m_dataFile, m_book, {fallback}, &error);
+    if (recovered.isEmpty()) {
+        writeToStandardError(QStringLiteral("the bookmarks of this session could not be saved anywhere:\n") + error);
+        return true;
+    }
+    writeToStandardError(QStringLiteral("the bookmarks of this session were saved to %1").arg(recovered));
+    try {
+        m_settings.writeString(SETTINGS, RECOVERYFILE, recovered);
+    } catch (const SettingsWriteError &failure) {
+        reportSettingsError(failure);
     }
     return true;
 }
 
 void TfrmMain::endOfRun()
 {
+    if (m_dataFileInUse) {
+        clearViews();
+        FreeAllFolders(m_book);
+        return;
+    }
     std::optional<SettingsWriteError> failure;
     auto step = [&failure](const auto &write) {
         try {
@@ -616,7 +744,7 @@ void TfrmMain::endOfRun()
     });
     step([&] { m_settings.writeBool(SETTINGS, HIDESTATUS, m_muiHide->isChecked() && isMinimized()); });
     if (failure)
-        showSettingsError(*failure);
+        reportSettingsError(*failure);
 
     clearViews();
     FreeAllFolders(m_book);
@@ -634,7 +762,19 @@ void TfrmMain::clearViews()
 
 void TfrmMain::showSettingsError(const SettingsWriteError &error)
 {
-    platform::showError(isVisible() ? this : nullptr, error.message());
+    const QString reason = error.reason();
+    platform::showError(isVisible() ? this : nullptr,
+                        reason.isEmpty() ? error.message() : error.message() + QLatin1Char('\n') + reason);
+}
+
+// A settings write failure: a box, or for an ending that cannot wait, a line
+// on standard error.
+void TfrmMain::reportSettingsError(const SettingsWriteError &error)
+{
+    if (m_endingUnasked)
+        writeToStandardError(error.message() + QStringLiteral(" (") + error.reason() + QLatin1Char(')'));
+    else
+        showSettingsError(error);
 }
 
 QString TfrmMain::statusText() const

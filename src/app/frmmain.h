@@ -10,10 +10,14 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+namespace platform { class DataFileLock; }
 
 class BookViews;
 class Exchanger;
+class HelpCommands;
 class Organiser;
 class QAction;
 class QLabel;
@@ -30,7 +34,7 @@ class TfrmMain : public QMainWindow {
 
 public:
     // `programFolder` is where Linkery.ini and Record.LKB live, with a
-    // trailing '/'; empty means the executable's folder. The constructor runs
+    // trailing '/'; empty means platform::ProgramFolder(). The constructor runs
     // the whole start-up, including the password prompt of a guarded book.
     explicit TfrmMain(const QString &programFolder = QString(), QWidget *parent = nullptr);
     ~TfrmMain() override;
@@ -68,6 +72,9 @@ public slots:
     void BringMainWindowToFront();
     // Closes the window as its close box does, after ending any dialog that
     // is open, for the end of the desktop session or a termination signal.
+    // Such an ending asks nothing and never waits behind a box: a book the
+    // data file cannot take goes to a recovery file, and every failure is
+    // written to standard error.
     void CloseForSessionEnd();
     // The general commands: properties and deletion in the view that holds
     // the keyboard focus.
@@ -83,7 +90,7 @@ private slots:
     void m_muiChangPwdClick();
 
 private:
-    enum class OpenResult { Opened, Refused, Unreadable };
+    enum class OpenResult { Opened, Refused, Unreadable, InUse };
 
     // Whether `view` has the keyboard focus of this window: the control that
     // has it now, or gets it back when the window is active again.
@@ -98,6 +105,9 @@ private:
     void keepOnScreen();
     bool FormClose();
     bool saveBook();
+    bool saveBookUnasked();
+    void tellRecoveryFile();
+    void reportSettingsError(const SettingsWriteError &error);
     void endOfRun();
     void clearViews();
     void showSettingsError(const SettingsWriteError &error);
@@ -110,10 +120,18 @@ private:
     BookViews *m_views = nullptr;
     Organiser *m_organiser = nullptr;
     Exchanger *m_exchanger = nullptr;
+    HelpCommands *m_help = nullptr;
     bool m_bookAccepted = true;
     // The data file exists but could not be read: this run never writes it
     // nor copies it over its backup.
     bool m_dataFileUnreadable = false;
+    // Held for the data file in use, so no other program writes it meanwhile.
+    std::unique_ptr<platform::DataFileLock> m_dataFileLock;
+    // The data file is open in another program: this run writes nothing.
+    bool m_dataFileInUse = false;
+    // A termination signal or the end of the session: nothing may wait for
+    // an answer any more.
+    bool m_endingUnasked = false;
     // Set when the window closed: the book was saved and released, the views
     // emptied, and the tree selection kept for the end of the run.
     std::optional<int> m_closedNodeIndex;

@@ -175,3 +175,8 @@ QIcon SubFolderIcon()
 {
     return images().subNode;
 }
+
+QPixmap ProgramPicture(int size)
+{
+    return rootFolderPixmap(size);
+}

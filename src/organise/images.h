@@ -4,6 +4,7 @@
 // released when the application ends.
 
 #include <QIcon>
+#include <QPixmap>
 
 // Folder tree pictures.
 enum TreeImageIndex {
@@ -27,3 +28,7 @@ QIcon ListImage(int index);
 // mode, so the view shows the open folder while the node is selected.
 QIcon RootFolderIcon();
 QIcon SubFolderIcon();
+
+// The program's own picture (a root folder with its gold star) drawn for an
+// edge of `size` pixels: the about box's logo and the desktop's program icon.
+QPixmap ProgramPicture(int size);

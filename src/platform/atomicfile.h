@@ -1,19 +1,32 @@
 #pragma once
-// Writing a whole file so that it is either replaced completely or left as it
-// was: the content goes to a new file beside it, which is renamed over the
-// old one only when every byte was written and flushed.
+// Whole-or-nothing file writes. Every file Linkery writes in place of an
+// older one (data file, settings, backup, exports) goes through here, so a
+// full disk, a quota or a crash never leaves a cut or empty file behind.
 
-#include <QIODevice>
 #include <QString>
 
 #include <functional>
 
+class QIODevice;
+
 namespace platform {
 
-// Calls `write` with a device for the new content and replaces the file at
-// `path` when it returns true and every write and the flush succeeded.
-// Otherwise the old file stays as it was, and `error` (when given) receives
-// the system's reason.
+// Writes `path` through a new file beside it that replaces the old one only when every byte
+// was written, flushed and synced; on any failure the old file stays whole and `error` (when
+// given) reads "<path>: <system reason>".
+//
+// `write` gets a write-only device and returns false to give up; a write to
+// the device that fails makes the whole call fail even when `write` ignores
+// it. A path that is a symbolic link writes the file it points to. The new
+// file gets the old one's permissions and group; a file that did not exist
+// gets the usual permissions of a new file (0666 less the umask).
 bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write, QString *error = nullptr);
+
+namespace testing {
+// Makes the writes of WriteFileAtomically fail with `errnoValue` once
+// `atByte` bytes of a file have reached the system, as a full disk would;
+// a negative `atByte` ends the injection. For tests only.
+void failAtomicWritesAt(qint64 atByte, int errnoValue);
+}  // namespace testing
 
 }  // namespace platform

@@ -149,12 +149,39 @@ Converter &converter()
 
 }  // namespace
 
+namespace {
+
+// INI files, data file headers and numbers are ASCII: a code page must keep
+// every ASCII character, line breaks included, as the same single byte.
+bool keepsAscii(Converter &conv)
+{
+    std::string ascii = "\t\n\r";
+    for (char c = 0x20; c < 0x7F; ++c)
+        ascii.push_back(c);
+    return conv.toNarrow(QString::fromLatin1(ascii.data(), static_cast<qsizetype>(ascii.size()))) == ascii
+           && conv.fromNarrow(ascii) == QString::fromLatin1(ascii.data(), static_cast<qsizetype>(ascii.size()));
+}
+
+QByteArray wantedName(const QString &name)
+{
+    return name.trimmed().isEmpty() ? localeCodeset() : name.trimmed().toLatin1();
+}
+
+}  // namespace
+
+CodePageFit checkCodePage(const QString &name)
+{
+    Converter conv(wantedName(name));
+    if (!conv.valid())
+        return CodePageFit::Unknown;
+    return keepsAscii(conv) ? CodePageFit::Usable : CodePageFit::NotAscii;
+}
+
 bool setCodePage(const QString &name)
 {
     const std::lock_guard<std::mutex> lock(converterMutex());
-    const QByteArray wanted = name.trimmed().isEmpty() ? localeCodeset() : name.trimmed().toLatin1();
-    auto *next = new Converter(wanted);
-    if (!next->valid()) {
+    auto *next = new Converter(wantedName(name));
+    if (!next->valid() || !keepsAscii(*next)) {
         delete next;
         return false;
     }

@@ -17,8 +17,13 @@ namespace platform {
 
 // Sets the narrow code page by its iconv name; an empty name selects the
 // locale's codeset. Returns false, leaving the code page unchanged, when
-// iconv does not know the name.
+// iconv does not know the name or the code page does not keep ASCII text as
+// the same bytes (UTF-16, UTF-32, UTF-7, EBCDIC, ...).
 bool setCodePage(const QString &name);
+
+enum class CodePageFit { Usable, Unknown, NotAscii };
+// Whether setCodePage(name) would take the code page, and if not, why.
+CodePageFit checkCodePage(const QString &name);
 
 // The iconv name of the code page in use.
 QString codePage();

@@ -1,10 +1,10 @@
 #include "platform/inifile.h"
 
+#include "platform/atomicfile.h"
 #include "platform/codepage.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <cstring>
@@ -258,7 +258,7 @@ QStringList IniFile::sections() const
     return distinctNames(*doc, 0, doc->count(), Kind::Section);
 }
 
-bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
+bool IniFile::writeString(const QString &section, const QString &key, const QString &value, QString *error)
 {
     // Names and values that would not read back as written are refused: a
     // line break would split the line, '=' would end the key name early, and
@@ -267,13 +267,19 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
     const QStringView keyName = trimBlanks(key);
     if (sectionName.isEmpty() || hasLineBreak(sectionName) || keyName.isEmpty()
         || hasLineBreak(keyName) || keyName.contains(u'=') || keyName.front() == u';'
-        || keyName.front() == u'[' || hasLineBreak(value))
+        || keyName.front() == u'[' || hasLineBreak(value)) {
+        if (error)
+            *error = m_path + QStringLiteral(": the name or value cannot be stored in an INI file");
         return false;
+    }
 
     std::optional<QByteArray> bytes = readFile(m_path);
     if (!bytes) {
-        if (QFileInfo::exists(m_path))
-            return false;  // there, but not readable as a file
+        if (QFileInfo::exists(m_path)) {  // there, but not readable as a file
+            if (error)
+                *error = m_path + QStringLiteral(": it cannot be read");
+            return false;
+        }
         bytes.emplace();
     }
     const Document doc(std::move(*bytes));
@@ -312,15 +318,8 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
         out.append(kLineBreak);
     }
 
-    QSaveFile file(m_path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(out) != out.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileAtomically(
+        m_path, [&out](QIODevice &file) { return file.write(out) == out.size(); }, error);
 }
 
 }  // namespace platform

@@ -35,8 +35,9 @@ public:
     // Writes key=value, replacing the first matching key of the first
     // matching section, else appending the key to that section, else
     // appending the section. Returns false when the file cannot be written
-    // (the file is then left as it was).
-    bool writeString(const QString &section, const QString &key, const QString &value);
+    // (the file is then left as it was); `error`, when given, then reads
+    // "<path>: <reason>".
+    bool writeString(const QString &section, const QString &key, const QString &value, QString *error = nullptr);
 
 private:
     QString m_path;

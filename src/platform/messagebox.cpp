@@ -4,10 +4,13 @@
 #include <QMessageBox>
 #include <QQueue>
 
+#include <cstdio>
+
 namespace platform {
 namespace {
 
 struct Recorder {
+    bool unattended = false;
     bool recording = false;
     QQueue<MsgAnswer> answers;
     QList<ShownMessage> shown;
@@ -37,6 +40,11 @@ MsgAnswer showMessage(QWidget *parent, MsgKind kind, const QString &text, MsgBut
 {
     const QString title = caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
     Recorder &r = recorder();
+    if (r.unattended) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+        std::fflush(stderr);
+        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::No;
+    }
     if (r.recording) {
         r.shown.append({kind, buttons, title, text});
         if (!r.answers.isEmpty())
@@ -57,6 +65,9 @@ MsgAnswer showMessage(QWidget *parent, MsgKind kind, const QString &text, MsgBut
     return box.exec() == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
 }
 
+void setUnattended(bool on) { recorder().unattended = on; }
+bool isUnattended() { return recorder().unattended; }
+
 namespace testing {
 
 void setRecording(bool on) { recorder().recording = on; }
@@ -72,6 +83,7 @@ QList<ShownMessage> takeShownMessages()
 
 void reset()
 {
+    recorder().unattended = false;
     recorder().answers.clear();
     recorder().shown.clear();
 }

@@ -34,6 +34,12 @@ inline bool askYesNo(QWidget *parent, const QString &text, MsgKind kind = MsgKin
     return showMessage(parent, kind, text, MsgButtons::YesNo) == MsgAnswer::Yes;
 }
 
+// For an ending that cannot wait for an answer (a termination signal, the
+// end of the desktop session): from then on no box is shown; its caption and
+// text go to standard error and it gets its default answer (Ok, or No).
+void setUnattended(bool on);
+bool isUnattended();
+
 namespace testing {
 // While recording, boxes are not shown. An unanswered box gets its default:
 // Ok for an Ok box, No for a Yes/No box.
@@ -42,7 +48,7 @@ bool isRecording();
 void setNextAnswer(MsgAnswer answer);
 // The boxes shown since the last call, oldest first; clears the record.
 QList<ShownMessage> takeShownMessages();
-// Drops queued answers and recorded boxes.
+// Drops queued answers and recorded boxes, and ends unattended mode.
 void reset();
 }  // namespace testing
 

@@ -1,5 +1,7 @@
 #include "platform/singleinstance.h"
 
+#include "platform/datafilelock.h"
+
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -25,8 +27,6 @@ constexpr int ClientTimeoutMs = 5000;
 // How long listen() waits for an answer from a socket that may be live.
 // Local sockets connect or fail at once; this only bounds a stuck peer.
 constexpr int ProbeTimeoutMs = 500;
-// How old a lock file that names no owner must be to count as left by a crash.
-constexpr qint64 UnreadableLockGraceMs = 5000;
 // sockaddr_un holds 108 bytes with the terminating NUL; keep a margin.
 constexpr qsizetype MaxSocketPath = 100;
 
@@ -82,21 +82,7 @@ bool SingleInstance::acquire()
 {
     if (m_acquired)
         return true;
-    m_acquired = m_lock->tryLock(0);
-    if (!m_acquired && m_lock->error() == QLockFile::LockFailedError) {
-        // QLockFile writes its owner right after creating the file, so an
-        // owner-less lock that is not brand new was cut short by a crash.
-        // QLockFile itself only judges such a file by age, which is off.
-        // removeStaleLockFile() still fails while a live process holds it.
-        qint64 pid = 0;
-        QString host, app;
-        const QFileInfo info(m_lockFilePath);
-        if (!m_lock->getLockInfo(&pid, &host, &app) && info.exists()
-            && info.lastModified().msecsTo(QDateTime::currentDateTime()) > UnreadableLockGraceMs) {
-            m_lock->removeStaleLockFile();
-            m_acquired = m_lock->tryLock(0);
-        }
-    }
+    m_acquired = TryTakeLock(*m_lock, m_lockFilePath);
     return m_acquired;
 }
 

@@ -1,31 +1,29 @@
 #include "store/backup.h"
 
+#include "platform/atomicfile.h"
 #include "store/settings.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 using namespace settings_keys;
 
 namespace {
 
 // Copies through a new file renamed over the target, so a failed copy never
-// leaves the previous backup half overwritten.
+// leaves the previous backup cut or empty.
 bool copyReplacing(const QString &from, const QString &to)
 {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile target(to);
-    target.setDirectWriteFallback(false);
-    if (!target.open(QIODevice::WriteOnly))
-        return false;
-    char buffer[1 << 16];
-    for (qint64 n; (n = source.read(buffer, sizeof buffer)) > 0;) {
-        if (target.write(buffer, n) != n)
-            return false;
-    }
-    return source.error() == QFileDevice::NoError && target.commit();
+    return platform::WriteFileAtomically(to, [&source](QIODevice &target) {
+        char buffer[1 << 16];
+        for (qint64 n; (n = source.read(buffer, sizeof buffer)) > 0;) {
+            if (target.write(buffer, n) != n)
+                return false;
+        }
+        return source.error() == QFileDevice::NoError;
+    });
 }
 
 }  // namespace

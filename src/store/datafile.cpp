@@ -1,10 +1,11 @@
 #include "store/datafile.h"
+
+#include "platform/atomicfile.h"
 #include "store/bookarchive.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <boost/archive/text_oarchive.hpp>
 
@@ -409,8 +410,9 @@ QByteArray DataFileBytes(const URLBOOK_T &book)
 
 void SaveDataFile(const QString &path, const URLBOOK_T &book)
 {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || !writeBook(file, book) || !file.commit())
-        throw DataFileError(QStringLiteral("The data file \"%1\" cannot be written: %2.").arg(path, file.errorString()));
+    QString error;
+    if (!platform::WriteFileAtomically(path, [&book](QIODevice &file) { return writeBook(file, book); }, &error)) {
+        const QString reason = error.mid(path.size() + 2);  // after "<path>: "
+        throw DataFileError(QStringLiteral("The data file \"%1\" cannot be written: %2.").arg(path, reason));
+    }
 }

@@ -71,8 +71,8 @@ std::optional<int> parseInteger(QStringView text)
 
 }  // namespace
 
-SettingsWriteError::SettingsWriteError(const QString &path)
-    : std::runtime_error(writeErrorText(path).toStdString())
+SettingsWriteError::SettingsWriteError(const QString &path, const QString &reason)
+    : std::runtime_error(writeErrorText(path).toStdString()), m_reason(reason)
 {
 }
 
@@ -127,8 +127,9 @@ QDate Settings::readDate(const QString &section, const QString &key, const QDate
 void Settings::writeString(const QString &section, const QString &key, const QString &value)
 {
     platform::IniFile file(m_path);
-    if (!file.writeString(section, key, value))
-        throw SettingsWriteError(m_path);
+    QString reason;
+    if (!file.writeString(section, key, value, &reason))
+        throw SettingsWriteError(m_path, reason);
 }
 
 void Settings::writeInteger(const QString &section, const QString &key, int value)

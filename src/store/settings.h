@@ -11,11 +11,16 @@
 namespace platform { class IniFile; }
 
 // Raised when the settings file cannot be written; what() and message() give
-// "无法写入 <path>".
+// "无法写入 <path>", reason() the system's reason ("<path>: No space left on
+// device") when there is one.
 class SettingsWriteError : public std::runtime_error {
 public:
-    explicit SettingsWriteError(const QString &path);
+    explicit SettingsWriteError(const QString &path, const QString &reason = QString());
     QString message() const;
+    QString reason() const { return m_reason; }
+
+private:
+    QString m_reason;
 };
 
 class Settings {
@@ -62,6 +67,9 @@ inline const QString HIDESTATUS = QStringLiteral("HIDESTATUS");
 inline const QString ISHIDE = QStringLiteral("ISHIDE");
 inline const QString ISTOP = QStringLiteral("ISTOP");
 inline const QString CODEPAGE = QStringLiteral("CODEPAGE");
+// Where the book went when the last run had to end without asking; told and
+// emptied at the next start.
+inline const QString RECOVERYFILE = QStringLiteral("RECOVERYFILE");
 inline const QString FORM = QStringLiteral("FORM");
 inline const QString LEFT = QStringLiteral("LEFT");
 inline const QString TOP = QStringLiteral("TOP");

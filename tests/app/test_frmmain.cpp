@@ -4,6 +4,9 @@
 #include "app/frmopen.h"
 #include "store/settings.h"
 #include "organise/folderviews.h"
+#include "platform/atomicfile.h"
+#include "platform/codepage.h"
+#include "platform/datafilelock.h"
 #include "platform/filedialog.h"
 #include "platform/inifile.h"
 #include "platform/messagebox.h"
@@ -23,12 +26,20 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QThread>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <functional>
 #include <memory>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace settings_keys;
 using platform::MsgAnswer;
@@ -300,7 +311,7 @@ TEST_F(MainWindowTest, UnwritableSettingsAreReportedNotFatal)
     auto window = start();
     auto shown = platform::testing::takeShownMessages();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].text, QStringLiteral("无法写入 ") + path("Linkery.ini"));
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("无法写入 ") + path("Linkery.ini") + "\n"));
     window->close();
     window.reset();
     shown = platform::testing::takeShownMessages();
@@ -445,4 +456,139 @@ TEST_F(MainWindowTest, SubsystemsHearWhenTheBookIsReplacedOrChanged)
     EXPECT_TRUE(window->close());
     EXPECT_EQ(replaced, 2);
     platform::testing::takeShownMessages();
+}
+
+TEST_F(MainWindowTest, ExtremeStoredGeometryIsBoundedBeforeUse)
+{
+    const int extremes[][2] = {{INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}};
+    for (const auto &e : extremes) {
+        Settings s = settings();
+        s.writeInteger(FORM, LEFT, e[0]);
+        s.writeInteger(FORM, TOP, e[1]);
+        s.writeInteger(FORM, WIDTH, e[0]);
+        s.writeInteger(FORM, HEIGHT, e[1]);
+        s.writeInteger(FOLDER, WIDTH, e[0]);
+        auto window = start();
+        window->show();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(window->frameGeometry().topLeft())) << e[0] << " " << e[1];
+    }
+}
+
+TEST_F(MainWindowTest, ACodePageThatDoesNotKeepAsciiIsRefused)
+{
+    const QString before = platform::codePage();
+    testutil::writeAll(path("Linkery.ini"), "[SETTINGS]\r\nCODEPAGE=UTF-16\r\n");
+    auto window = start();
+    const auto shown = platform::testing::takeShownMessages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.contains("UTF-16"));
+    EXPECT_TRUE(shown[0].text.contains("ASCII"));
+    EXPECT_EQ(platform::codePage(), before);
+    window.reset();
+    // The settings file is still plain text with its keys.
+    EXPECT_EQ(settings().readString(SETTINGS, DATAFILE, QString()), path("Record.LKB"));
+    EXPECT_FALSE(testutil::readAll(path("Linkery.ini")).contains('\0'));
+}
+
+TEST_F(MainWindowTest, AFullDiskAtCloseKeepsTheFileTheWindowAndSaysWhy)
+{
+    writeBook(path("Record.LKB"), sampleBook);
+    const QByteArray before = testutil::readAll(path("Record.LKB"));
+    auto window = start();
+    folder(window->GetBook().folders, "typed in this run");
+    platform::testing::failAtomicWritesAt(before.size() - 3, ENOSPC);
+    EXPECT_FALSE(window->close());
+    platform::testing::failAtomicWritesAt(-1, 0);
+    const auto shown = platform::testing::takeShownMessages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.contains(path("Record.LKB")));
+    EXPECT_TRUE(shown[0].text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    EXPECT_EQ(testutil::readAll(path("Record.LKB")), before);
+    EXPECT_EQ(window->GetBook().folders.size(), 3u);
+}
+
+// An ending that cannot ask (a signal, the session's end) shows no box and
+// loses nothing: a book the data file cannot take goes to a new recovery
+// file beside it, and the next start says where.
+TEST_F(MainWindowTest, AnEndingThatCannotAskKeepsTheSessionInARecoveryFile)
+{
+    const QByteArray damaged = "22 serialization::archive 5 0 0 0  0 0 1 0 2 1 0\r\n0 99 broken";
+    testutil::writeAll(path("Record.LKB"), damaged);
+    auto window = start();
+    platform::testing::takeShownMessages();
+    folder(window->GetBook().folders, "typed in this run");
+
+    window->CloseForSessionEnd();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
+    window.reset();
+    EXPECT_TRUE(platform::testing::takeShownMessages().isEmpty());
+    EXPECT_EQ(testutil::readAll(path("Record.LKB")), damaged);
+    EXPECT_TRUE(platform::isUnattended());
+    platform::testing::reset();
+
+    const QString recovered = settings().readString(SETTINGS, RECOVERYFILE, QString());
+    ASSERT_FALSE(recovered.isEmpty());
+    EXPECT_EQ(QFileInfo(recovered).absolutePath(), QFileInfo(path("Record.LKB")).absolutePath());
+    EXPECT_TRUE(QFileInfo(recovered).fileName().startsWith("Record_recovered_"));
+    URLBOOK_T saved;
+    ASSERT_TRUE(LoadDataFile(recovered, saved));
+    EXPECT_EQ(saved.folders.front()->name, "typed in this run");
+    FreeAllFolders(saved);
+
+    // The next start says where, once.
+    window = start();
+    auto shown = platform::testing::takeShownMessages();
+    ASSERT_GE(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.contains(recovered));
+    window.reset();
+    EXPECT_TRUE(settings().readString(SETTINGS, RECOVERYFILE, QString()).isEmpty());
+
+    // A failing save at such an ending asks nothing either: the book goes
+    // to a recovery file, the settings failure goes to standard error.
+    QFile::remove(path("Record.LKB"));
+    platform::testing::takeShownMessages();
+    window = start();
+    folder(window->GetBook().folders, "second session");
+    QFile::remove(path("Linkery.ini"));
+    QDir(dir.path()).mkdir("Linkery.ini");
+    QDir(dir.path()).mkdir("Record.LKB");
+    window->CloseForSessionEnd();
+    QCoreApplication::processEvents();
+    window.reset();
+    EXPECT_TRUE(platform::testing::takeShownMessages().isEmpty());
+    QStringList found = QDir(dir.path()).entryList({"Record_recovered_*.LKB"});
+    EXPECT_EQ(found.size(), 2) << found.join(' ').toStdString();
+}
+
+TEST_F(MainWindowTest, ADataFileOpenElsewhereIsNeitherReadNorWritten)
+{
+    writeBook(path("Record.LKB"), sampleBook);
+    const QByteArray book = testutil::readAll(path("Record.LKB"));
+    // Held by another process: a child that sleeps until it is killed.
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        platform::DataFileLock lock(path("Record.LKB"));
+        ::_exit(lock.lock() == platform::DataFileLock::Result::Locked ? (::pause(), 0) : 1);
+    }
+    struct EndHolder {
+        pid_t pid;
+        ~EndHolder()
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } endHolder{holder};
+    for (int i = 0; i < 200 && !QFile::exists(path("Record.LKB.lock")); ++i)
+        QThread::msleep(20);
+
+    auto window = start();
+    auto shown = platform::testing::takeShownMessages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].text.contains("in use")) << shown[0].text.toStdString();
+    EXPECT_FALSE(window->bookAccepted());
+    window.reset();
+    EXPECT_EQ(testutil::readAll(path("Record.LKB")), book);
+    EXPECT_FALSE(settings().keyExists(FORM, NODE));  // no end of run either
 }

@@ -49,3 +49,23 @@ TEST(CodePage, LocaleDefaultKeepsUnicodeText)
     EXPECT_TRUE(platform::toNarrow(QString()).empty());
     EXPECT_TRUE(platform::fromNarrow("").isEmpty());
 }
+
+TEST(CodePage, ACodePageThatDoesNotKeepAsciiIsRefused)
+{
+    const QString before = platform::codePage();
+    const struct {
+        const char *name;
+        platform::CodePageFit fit;
+    } cases[] = {{"UTF-16", platform::CodePageFit::NotAscii},  {"UTF-16LE", platform::CodePageFit::NotAscii},
+                 {"UTF-32", platform::CodePageFit::NotAscii},  {"UCS-2", platform::CodePageFit::NotAscii},
+                 {"UTF-7", platform::CodePageFit::NotAscii},   {"NO-SUCH-CODEPAGE", platform::CodePageFit::Unknown},
+                 {"CP936", platform::CodePageFit::Usable},     {"UTF-8", platform::CodePageFit::Usable}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::checkCodePage(c.name), c.fit);
+        if (c.fit != platform::CodePageFit::Usable) {
+            EXPECT_FALSE(platform::setCodePage(c.name));
+            EXPECT_EQ(platform::codePage(), before);
+        }
+    }
+}

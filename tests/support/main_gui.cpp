@@ -1,3 +1,4 @@
+#include "platform/desktopservices.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
 
@@ -13,5 +14,6 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Linkery"));
     platform::testing::setRecording(true);
     platform::testing::setFileRecording(true);
+    platform::testing::setOpenRecording(true);
     return RUN_ALL_TESTS();
 }

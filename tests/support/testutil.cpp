@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+
 namespace testutil {
 
 QString fixture(const QString &name)
@@ -91,6 +95,19 @@ std::string treeText(const FolderList &folders)
     for (const URLFOLDER_T *f : folders)
         appendTree(out, f, 0);
     return out;
+}
+
+SmallTmpfs::SmallTmpfs(const char *size)
+{
+    const QByteArray options = QByteArray("size=") + size;
+    if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0, options.constData()) != 0)
+        m_error = QString::fromLocal8Bit(std::strerror(errno));
+}
+
+SmallTmpfs::~SmallTmpfs()
+{
+    if (m_error.isEmpty())
+        ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
 }
 
 }  // namespace testutil

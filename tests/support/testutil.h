@@ -37,4 +37,23 @@ QStringList names(const FolderList &folders);
 std::string treeText(const URLFOLDER_T *folder);
 std::string treeText(const FolderList &folders);
 
+// A tmpfs of `size` (for example "256k") mounted on a new temporary folder
+// for the life of the object, to fill up for real. `error()` is empty when
+// it is mounted; mounting needs a right that a test may not have.
+class SmallTmpfs {
+public:
+    explicit SmallTmpfs(const char *size);
+    ~SmallTmpfs();
+    SmallTmpfs(const SmallTmpfs &) = delete;
+    SmallTmpfs &operator=(const SmallTmpfs &) = delete;
+
+    const QString &error() const { return m_error; }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_error;
+};
+
 }  // namespace testutil

@@ -1,0 +1,16 @@
+#include "desktop/help.h"
+
+#include "platform/desktopservices.h"
+#include "platform/messagebox.h"
+#include "platform/programfolder.h"
+
+#include <QUrl>
+
+bool OpenHelp(QWidget *parent, const QString &executableFolder)
+{
+    const QString manual = platform::HelpFile(executableFolder);
+    if (!manual.isEmpty() && platform::openWithDesktop(QUrl::fromLocalFile(manual)))
+        return true;
+    platform::showError(parent, QStringLiteral("打开帮助文件失败！"));
+    return false;
+}

@@ -1,0 +1,73 @@
+#include "platform/datafilelock.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLockFile>
+
+namespace platform {
+
+namespace {
+// How old a lock file that names no owner must be to count as left by a crash.
+constexpr qint64 UnreadableLockGraceMs = 5000;
+}  // namespace
+
+bool TryTakeLock(QLockFile &lock, const QString &lockPath)
+{
+    if (lock.tryLock(0))
+        return true;
+    if (lock.error() != QLockFile::LockFailedError)
+        return false;
+    // QLockFile writes its owner right after creating the file, so an
+    // owner-less lock that is not brand new was cut short by a crash.
+    // QLockFile itself only judges such a file by age, which is off.
+    // removeStaleLockFile() still fails while a live process holds it.
+    qint64 pid = 0;
+    QString host, app;
+    const QFileInfo info(lockPath);
+    if (!lock.getLockInfo(&pid, &host, &app) && info.exists()
+        && info.lastModified().msecsTo(QDateTime::currentDateTime()) > UnreadableLockGraceMs) {
+        lock.removeStaleLockFile();
+        return lock.tryLock(0);
+    }
+    return false;
+}
+
+DataFileLock::DataFileLock(const QString &dataFile)
+    : m_dataFile(dataFile),
+      m_lockPath(QFileInfo(dataFile).absoluteFilePath() + QStringLiteral(".lock")),
+      m_lock(std::make_unique<QLockFile>(m_lockPath))
+{
+    // Only a dead owner makes the lock stale, never its age.
+    m_lock->setStaleLockTime(0);
+}
+
+DataFileLock::~DataFileLock() = default;
+
+DataFileLock::Result DataFileLock::lock()
+{
+    if (m_lock->isLocked() || TryTakeLock(*m_lock, m_lockPath))
+        return Result::Locked;
+    return m_lock->error() == QLockFile::LockFailedError ? Result::InUse : Result::Unavailable;
+}
+
+void DataFileLock::unlock()
+{
+    m_lock->unlock();
+}
+
+bool DataFileLock::isLocked() const
+{
+    return m_lock->isLocked();
+}
+
+QString DataFileLock::holder() const
+{
+    qint64 pid = 0;
+    QString host, app;
+    if (!m_lock->getLockInfo(&pid, &host, &app))
+        return QString();
+    return host.isEmpty() ? QStringLiteral("process %1").arg(pid)
+                          : QStringLiteral("process %1 on %2").arg(pid).arg(host);
+}
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+// Every document or web address that the program hands to the desktop's own
+// handler (the manual, the about box's link) goes through here. Tests switch
+// on recording: nothing is opened, each request is kept for reading back and
+// answered from a queue filled in advance (setNextOpenResult; success when
+// the queue is empty).
+
+#include <QList>
+#include <QUrl>
+
+namespace platform {
+
+// Opens `url` with the desktop's handler for it (QDesktopServices::openUrl);
+// false when no handler could be started.
+bool openWithDesktop(const QUrl &url);
+
+namespace testing {
+void setOpenRecording(bool on);
+void setNextOpenResult(bool opened);
+// The addresses asked for since the last call, oldest first; clears the record.
+QList<QUrl> takeOpenedUrls();
+void resetOpenRecording();
+}  // namespace testing
+
+}  // namespace platform

@@ -1,0 +1,159 @@
+#include "desktop/frmabout.h"
+#include "desktop/help.h"
+#include "desktop/helpcommands.h"
+#include "platform/desktopservices.h"
+#include "organise/mainmenus.h"
+#include "platform/messagebox.h"
+#include "support/guitestutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+namespace {
+
+class HelpAndAbout : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::testing::reset();
+        platform::testing::resetOpenRecording();
+    }
+    QStringList shownTexts()
+    {
+        QStringList texts;
+        for (const platform::ShownMessage &shown : platform::testing::takeShownMessages())
+            texts << shown.text;
+        return texts;
+    }
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(HelpAndAbout, HelpOpensTheManualOrSaysItFailed)
+{
+    const QString manual = dir.filePath(QStringLiteral("help/index.html"));
+
+    // No manual: nothing is handed to the desktop.
+    EXPECT_FALSE(OpenHelp(nullptr, dir.path()));
+    EXPECT_TRUE(platform::testing::takeOpenedUrls().isEmpty());
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("打开帮助文件失败！")});
+
+    QDir().mkpath(QFileInfo(manual).path());
+    QFile(manual).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(OpenHelp(nullptr, dir.path()));
+    EXPECT_EQ(platform::testing::takeOpenedUrls(), QList<QUrl>{QUrl::fromLocalFile(QFileInfo(manual).canonicalFilePath())});
+    EXPECT_TRUE(shownTexts().isEmpty());
+
+    // The desktop has no handler for it.
+    platform::testing::setNextOpenResult(false);
+    EXPECT_FALSE(OpenHelp(nullptr, dir.path()));
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("打开帮助文件失败！")});
+}
+
+TEST_F(HelpAndAbout, AboutBoxShowsVersionsAndTheDataFileInUse)
+{
+    const QString dataFile = QStringLiteral("/home/li/收藏/Record.LKB");
+    TfrmAbout about(dataFile);
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("关于 Linkery"));
+    EXPECT_EQ(about.m_lblName->text(), QStringLiteral("Linkery"));
+    EXPECT_TRUE(about.m_lblVersion->text().startsWith(QStringLiteral("版本 "))) << about.m_lblVersion->text().toStdString();
+    const QString libraries = about.m_lblLibraries->text();
+    EXPECT_TRUE(libraries.contains(QStringLiteral("Qt ") + QString::fromLatin1(qVersion())));
+    EXPECT_TRUE(libraries.contains(QStringLiteral("SQLite ") + QString::fromLatin1(sqlite3_libversion())));
+    EXPECT_TRUE(libraries.contains(QRegularExpression(QStringLiteral("Boost 1\\.\\d+\\.\\d+")))) << libraries.toStdString();
+    EXPECT_EQ(about.m_edtDataFile->text(), dataFile);
+    EXPECT_TRUE(about.m_edtDataFile->isReadOnly());
+    EXPECT_TRUE(about.m_lblLink->text().contains(TfrmAbout::HomePage));
+}
+
+TEST_F(HelpAndAbout, LinkOpensInTheDesktopsBrowserOrSaysThereIsNone)
+{
+    TfrmAbout about(QStringLiteral("/tmp/Record.LKB"));
+    emit about.m_lblLink->linkActivated(TfrmAbout::HomePage);
+    EXPECT_EQ(platform::testing::takeOpenedUrls(), QList<QUrl>{QUrl(TfrmAbout::HomePage)});
+    EXPECT_TRUE(shownTexts().isEmpty());
+
+    platform::testing::setNextOpenResult(false);
+    emit about.m_lblLink->linkActivated(TfrmAbout::HomePage);
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("No Web browser could be located.")});
+}
+
+TEST_F(HelpAndAbout, HelpCommandsJoinTheMenuBarToolBarAndKeys)
+{
+    QMainWindow window;
+    auto *focus = new QLineEdit;
+    window.setCentralWidget(focus);
+    MainMenus menus;
+    menus.window = &window;
+    menus.menuBar = window.menuBar();
+    menus.toolBar = window.addToolBar(QStringLiteral("工具栏"));
+    auto *commands = new HelpCommands(&window, [] { return QStringLiteral("/data/Record.LKB"); });
+    commands->addCommands(menus);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    focus->setFocus();
+
+    ASSERT_NE(commands->m_muiHelp, nullptr);
+    EXPECT_EQ(commands->m_muiHelp->title(), QStringLiteral("帮助(&H)"));
+    QStringList entries;
+    for (QAction *action : commands->m_muiHelp->actions())
+        entries << action->text();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("内容"), QString(), QStringLiteral("关于...")}));
+    EXPECT_EQ(menus.toolBar->actions().constLast(), commands->m_tbnHelp);
+
+    // F1 in a control of the window and the tool button open the manual;
+    // the test program has none beside it, so both say so.
+    QTest::keyClick(focus, Qt::Key_F1);
+    commands->m_tbnHelp->trigger();
+    EXPECT_EQ(shownTexts(), QStringList(2, QStringLiteral("打开帮助文件失败！")));
+
+    QString shownDataFile;
+    testutil::onNextModal([&shownDataFile](QWidget *modal) {
+        if (auto *about = qobject_cast<TfrmAbout *>(modal)) {
+            shownDataFile = about->m_edtDataFile->text();
+            about->m_btnOK->click();
+        }
+    });
+    commands->m_muiAbout->trigger();
+    EXPECT_EQ(shownDataFile, QStringLiteral("/data/Record.LKB"));
+}
+
+// In the main window the help menu stands last and names the data file that
+// the window has open.
+class MainWindowHelp : public testutil::MainWindowFixture {};
+
+TEST_F(MainWindowHelp, HelpMenuIsLastAndTheAboutBoxNamesTheOpenDataFile)
+{
+    platform::testing::resetOpenRecording();
+    startWith([](URLBOOK_T &) {});
+    const QList<QAction *> menus = window->menuBar()->actions();
+    ASSERT_FALSE(menus.isEmpty());
+    EXPECT_EQ(menus.constLast()->text(), QStringLiteral("帮助(&H)"));
+
+    QString shownDataFile;
+    testutil::onNextModal([&shownDataFile](QWidget *modal) {
+        if (auto *about = qobject_cast<TfrmAbout *>(modal)) {
+            shownDataFile = about->m_edtDataFile->text();
+            about->reject();
+        }
+    });
+    testutil::action(*window, "m_muiAbout")->trigger();
+    EXPECT_EQ(shownDataFile, window->dataFile());
+}
