@@ -1,5 +1,6 @@
 #include "exchange/exportbook.h"
 
+#include "platform/atomicfile.h"
 #include "platform/inifile.h"
 #include "support/testutil.h"
 
@@ -8,6 +9,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 using testutil::folder;
 using testutil::item;
@@ -69,6 +73,23 @@ TEST(ExportHtml, ReplacesTheFileOrSaysWhyNot)
     EXPECT_TRUE(result.message.startsWith("无法创建文件\"" + missing + "/Linkery_Bookmarks.html\"."))
         << result.message.toStdString();
     EXPECT_GT(result.message.size(), QString("无法创建文件\"" + missing + "/Linkery_Bookmarks.html\".").size());
+}
+
+TEST(ExportHtml, AFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    QTemporaryDir dir;
+    URLBOOK_T book;
+    item(folder(book.folders, "F"), "t", "u");
+    testutil::writeAll(BookmarkHtmlPath(dir.path()), "old");
+    platform::testing::failAtomicWritesAt(100, ENOSPC);
+    const ExportResult html = ExportBookmarkHtml(BookPreorder(book), dir.path());
+    const ExportResult shortcuts = ExportShortcutFiles(BookPreorder(book), dir.path());
+    platform::testing::failAtomicWritesAt(-1, 0);
+    EXPECT_FALSE(html.ok);
+    EXPECT_TRUE(html.message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << html.message.toStdString();
+    EXPECT_EQ(testutil::readAll(BookmarkHtmlPath(dir.path())), "old");
+    // A shortcut is shorter than 100 bytes; the file system is not full for it.
+    EXPECT_TRUE(shortcuts.ok);
 }
 
 TEST(ExportShortcuts, SafeNames)
