@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs, only when missing, every Debian package that building, running and
-# testing Linkery need. Runs apt-get as root directly, otherwise through sudo.
+# testing Linkery need, and any further packages named as arguments (the fuzz
+# script names its compiler). Runs apt-get as root directly, otherwise
+# through sudo.
 set -euo pipefail
 
 packages=(
@@ -14,6 +16,7 @@ packages=(
   fonts-noto-cjk
   xvfb xauth
   desktop-file-utils appstream
+  "$@"
 )
 
 missing=()

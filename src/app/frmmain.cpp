@@ -6,6 +6,7 @@
 #include "find/finder.h"
 #include "find/resultspane.h"
 #include "find/searchpanel.h"
+#include "exchange/exchanger.h"
 #include "desktop/helpcommands.h"
 #include "desktop/windowbehaviour.h"
 #include "organise/bookviews.h"
@@ -207,6 +208,7 @@ void TfrmMain::buildWindow()
     connect(m_organiser, &Organiser::statusTextChanged, this, &TfrmMain::setStatusText);
     connect(m_finder, &Finder::statusTextChanged, this, &TfrmMain::setStatusText);
     connect(m_finder, &Finder::openAddress, m_browsers, &Browsers::open);
+    m_exchanger = new Exchanger(*m_views, this, [this] { return m_dataFile; });
     m_help = new HelpCommands(this, [this] { return m_dataFile; });
     m_behaviour = new WindowBehaviour(*m_views, m_settings, this, {m_tvFolder, m_lvURL, m_lvFind});
     connect(m_behaviour, &WindowBehaviour::exitRequested, this, &TfrmMain::CloseForSessionEnd);
@@ -262,6 +264,7 @@ void TfrmMain::buildMenus()
 
     // Edit: the organiser's commands, then the general ones.
     m_organiser->addCommands(menus);
+    m_exchanger->addCommands(menus);
     m_muiDelete = action(QStringLiteral("m_muiDelete"), QStringLiteral("删除"));
     m_muiProp = action(QStringLiteral("m_muiProp"), QStringLiteral("属性..."));
     m_tbnDelete = action(QStringLiteral("m_tbnDelete"), QStringLiteral("删除"));

@@ -2,7 +2,8 @@
 // The main window: owns the book for the whole run, shows it as a folder
 // tree and a folder-contents list, and keeps the data file and the settings
 // file. The subsystems' commands live in their own classes (Organiser,
-// Finder, Browsers); the window wires them to its menus, tool bar and keys.
+// Finder, Browsers, Exchanger, ...); the window wires them to its menus,
+// tool bar and keys.
 
 #include "store/settings.h"
 #include "store/urlbook.h"
@@ -19,6 +20,7 @@ namespace platform { class DataFileLock; }
 class BookViews;
 class Browsers;
 class Finder;
+class Exchanger;
 class HelpCommands;
 class Organiser;
 class WindowBehaviour;
@@ -55,6 +57,7 @@ public:
     WindowBehaviour &behaviour() { return *m_behaviour; }
     Finder &finder() { return *m_finder; }
     Browsers &browsers() { return *m_browsers; }
+    Exchanger &exchanger() { return *m_exchanger; }
 
     // Switches to another data file: the current book is saved first; the
     // other file becomes current only once it was read and its password
@@ -131,6 +134,7 @@ private:
     WindowBehaviour *m_behaviour = nullptr;
     Finder *m_finder = nullptr;
     Browsers *m_browsers = nullptr;
+    Exchanger *m_exchanger = nullptr;
     HelpCommands *m_help = nullptr;
     bool m_bookAccepted = true;
     // The data file exists but could not be read: this run never writes it

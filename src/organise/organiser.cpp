@@ -24,6 +24,8 @@ Organiser::Organiser(BookViews &views, QWidget *window, QWidget *folderHead)
       m_plFolderHead(folderHead)
 {
     wireViews();
+    // Folders that other subsystems add (an import) enable the new commands.
+    connect(&m_views, &BookViews::contentsChanged, this, &Organiser::updateNewCommands);
 }
 
 QAction *Organiser::newAction(const char *name, const QString &text)

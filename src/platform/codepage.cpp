@@ -7,6 +7,7 @@
 #include <clocale>
 #include <iconv.h>
 #include <langinfo.h>
+#include <mutex>
 #include <vector>
 
 namespace platform {
@@ -119,6 +120,14 @@ QByteArray localeCodeset()
     return name;
 }
 
+// The converter and its iconv handles serve one caller at a time: imports
+// convert on a worker thread while the window converts on its own.
+std::mutex &converterMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 Converter *&current()
 {
     static Converter *converter = nullptr;
@@ -170,6 +179,7 @@ CodePageFit checkCodePage(const QString &name)
 
 bool setCodePage(const QString &name)
 {
+    const std::lock_guard<std::mutex> lock(converterMutex());
     auto *next = new Converter(wantedName(name));
     if (!next->valid() || !keepsAscii(*next)) {
         delete next;
@@ -182,13 +192,22 @@ bool setCodePage(const QString &name)
 
 QString codePage()
 {
+    const std::lock_guard<std::mutex> lock(converterMutex());
     return QString::fromLatin1(converter().name());
+}
+
+bool isUtf8CodePage()
+{
+    const std::lock_guard<std::mutex> lock(converterMutex());
+    return converter().isUtf8();
 }
 
 std::string toNarrow(const QString &text)
 {
+    std::unique_lock<std::mutex> lock(converterMutex());
     Converter &conv = converter();
     if (conv.isUtf8()) {
+        lock.unlock();
         const QByteArray utf8 = text.toUtf8();
         return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
     }
@@ -197,9 +216,12 @@ std::string toNarrow(const QString &text)
 
 QString fromNarrow(std::string_view bytes)
 {
+    std::unique_lock<std::mutex> lock(converterMutex());
     Converter &conv = converter();
-    if (conv.isUtf8())
+    if (conv.isUtf8()) {
+        lock.unlock();
         return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
     return conv.fromNarrow(bytes);
 }
 

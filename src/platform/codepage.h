@@ -28,6 +28,11 @@ CodePageFit checkCodePage(const QString &name);
 // The iconv name of the code page in use.
 QString codePage();
 
+// Whether the code page in use is UTF-8, so that UTF-8 bytes need no
+// conversion.
+bool isUtf8CodePage();
+
+// Both are safe to call from any thread.
 std::string toNarrow(const QString &text);
 QString fromNarrow(std::string_view bytes);
 

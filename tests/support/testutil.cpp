@@ -65,6 +65,38 @@ QStringList names(const FolderList &folders)
     return out;
 }
 
+namespace {
+
+void appendTree(std::string &out, const URLFOLDER_T *folder, int depth)
+{
+    const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+    out += indent + folder->name + "/\n";
+    for (const URLFOLDER_T *sub : folder->folders)
+        appendTree(out, sub, depth + 1);
+    for (const URLITEM_T *i : folder->items)
+        out += indent + "  " + i->title + " | " + i->address + " | " + i->remark + "\n";
+}
+
+}  // namespace
+
+std::string treeText(const URLFOLDER_T *folder)
+{
+    std::string out;
+    for (const URLFOLDER_T *sub : folder->folders)
+        appendTree(out, sub, 0);
+    for (const URLITEM_T *i : folder->items)
+        out += i->title + " | " + i->address + " | " + i->remark + "\n";
+    return out;
+}
+
+std::string treeText(const FolderList &folders)
+{
+    std::string out;
+    for (const URLFOLDER_T *f : folders)
+        appendTree(out, f, 0);
+    return out;
+}
+
 SmallTmpfs::SmallTmpfs(const char *size)
 {
     const QByteArray options = QByteArray("size=") + size;

@@ -30,6 +30,13 @@ URLITEM_T *item(URLFOLDER_T *folder, const std::string &title, const std::string
 // The names of the folders, in list order, from the code page.
 QStringList names(const FolderList &folders);
 
+// The folder's contents, one line per folder or item, indented by depth:
+// "name/" for a folder (its sub-folders, then its items, below it),
+// "title | address | remark" for an item. Comparing two of these compares
+// two trees.
+std::string treeText(const URLFOLDER_T *folder);
+std::string treeText(const FolderList &folders);
+
 // A tmpfs of `size` (for example "256k") mounted on a new temporary folder
 // for the life of the object, to fill up for real. `error()` is empty when
 // it is mounted; mounting needs a right that a test may not have.

@@ -1,0 +1,255 @@
+// Import and export of a large book: 100 000 bookmarks in 10 000 folders.
+// Each importer is measured beside the reference it is held against, in the
+// same run:
+//   - the bookmark HTML file (about 12 MB) against LoadDataFile of a data
+//     file of the same book; the peak memory of the import is reported
+//     against the file's size;
+//   - a places.sqlite with Firefox's schema against the bookmark query alone
+//     through the SQLite C API (sqlite3_exec with a row callback);
+//   - both exports, and the favorites import of the exported shortcut tree.
+#include "exchange/bookmarkhtml.h"
+#include "exchange/exportbook.h"
+#include "exchange/favorites.h"
+#include "exchange/firefox.h"
+#include "store/datafile.h"
+
+#include "placesdb.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int kRootFolders = 100;
+constexpr int kSubFolders = 99;  // per root folder: 100 + 100 * 99 = 10 000 folders
+constexpr int kItemsPerFolder = 10;
+
+std::string title(int n)
+{
+    return "Bookmark title number " + std::to_string(n);
+}
+std::string address(int n)
+{
+    return "https://www.example.com/some/path/page" + std::to_string(n) + ".html?q=linkery&n=" + std::to_string(n);
+}
+
+struct Inputs {
+    QTemporaryDir dir;
+    URLBOOK_T book;
+    QString dataFile, htmlFile, places, shortcuts;
+    qint64 htmlSize = 0;
+
+    Inputs()
+    {
+        int n = 0;
+        for (int r = 0; r < kRootFolders; ++r) {
+            auto *root = new URLFOLDER_T{"Root folder " + std::to_string(r), {}, {}};
+            book.folders.push_back(root);
+            auto fill = [&n](URLFOLDER_T *f) {
+                for (int i = 0; i < kItemsPerFolder; ++i, ++n)
+                    f->items.push_back(new URLITEM_T{title(n), address(n), {}});
+            };
+            fill(root);
+            for (int s = 0; s < kSubFolders; ++s) {
+                auto *sub = new URLFOLDER_T{"Folder " + std::to_string(r) + "." + std::to_string(s), {}, {}};
+                root->folders.push_back(sub);
+                fill(sub);
+            }
+        }
+        dataFile = dir.filePath("Record.LKB");
+        SaveDataFile(dataFile, book);
+        ExportBookmarkHtml(BookPreorder(book), dir.path());
+        htmlFile = BookmarkHtmlPath(dir.path());
+        htmlSize = QFileInfo(htmlFile).size();
+        shortcuts = dir.filePath("shortcuts");
+        QDir().mkpath(shortcuts);
+        ExportShortcutFiles(BookPreorder(book), shortcuts);
+        places = dir.filePath("places.sqlite");
+        writePlaces();
+    }
+
+    // The same tree in Firefox's schema: the root folders in the menu.
+    void writePlaces()
+    {
+        testutil::PlacesWriter writer(places);
+        int n = 0;
+        for (const URLFOLDER_T *root : book.folders) {
+            const long long rootId = writer.addFolder(testutil::PlacesWriter::kMenu, root->name.c_str());
+            for (const URLITEM_T *item : root->items)
+                writer.addBookmark(rootId, item->title.c_str(), item->address.c_str()), ++n;
+            for (const URLFOLDER_T *sub : root->folders) {
+                const long long subId = writer.addFolder(rootId, sub->name.c_str());
+                for (const URLITEM_T *item : sub->items)
+                    writer.addBookmark(subId, item->title.c_str(), item->address.c_str()), ++n;
+            }
+        }
+        writer.close();
+    }
+};
+
+Inputs &inputs()
+{
+    static Inputs instance;
+    return instance;
+}
+
+// Resident memory of the process in bytes: "VmRSS" now, or "VmHWM", its
+// peak since the last reset.
+qint64 residentBytes(const char *field)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field)) {
+            const QByteArray kb = line.mid(static_cast<int>(strlen(field)) + 1).trimmed().split(' ').front();
+            return kb.toLongLong() * 1024;
+        }
+    }
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile clear("/proc/self/clear_refs");
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+void BM_LoadDataFile(benchmark::State &state)
+{
+    for (auto _ : state) {
+        URLBOOK_T book;
+        LoadDataFile(inputs().dataFile, book);
+        benchmark::DoNotOptimize(book.folders.size());
+    }
+    state.counters["file_MB"] = QFileInfo(inputs().dataFile).size() / 1e6;
+}
+
+// The growth of resident memory from just before an import of the file to
+// its peak, measured in a fresh process of this program, whose heap holds
+// nothing yet that the import could reuse.
+qint64 importPeakInFreshProcess(const QString &file)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak-of-html-import"), file});
+    if (!child.waitForFinished(120000))
+        return -1;
+    return child.readAllStandardOutput().trimmed().toLongLong();
+}
+
+void BM_ImportBookmarkHtml(benchmark::State &state)
+{
+    for (auto _ : state) {
+        ImportOutcome outcome = ImportBookmarkHtml(inputs().htmlFile);
+        benchmark::DoNotOptimize(outcome.root->folders.size());
+    }
+    const qint64 peak = importPeakInFreshProcess(inputs().htmlFile);
+    state.counters["file_MB"] = inputs().htmlSize / 1e6;
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["peak_per_file"] = double(peak) / double(inputs().htmlSize);
+}
+
+int countRow(void *rows, int, char **, char **)
+{
+    ++*static_cast<qint64 *>(rows);
+    return 0;
+}
+
+void BM_PlacesQueryOnly(benchmark::State &state)
+{
+    const QByteArray path = QFile::encodeName(inputs().places);
+    for (auto _ : state) {
+        sqlite3 *db = nullptr;
+        sqlite3_open(path.constData(), &db);
+        qint64 rows = 0;
+        char *error = nullptr;
+        sqlite3_exec(db, kPlacesQuery, countRow, &rows, &error);
+        sqlite3_free(error);
+        sqlite3_close(db);
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["file_MB"] = QFileInfo(inputs().places).size() / 1e6;
+}
+
+void BM_ImportFirefox(benchmark::State &state)
+{
+    for (auto _ : state) {
+        ImportOutcome outcome = ImportFirefox(inputs().places);
+        if (outcome.status != ImportOutcome::Done)
+            state.SkipWithError(outcome.message.toStdString().c_str());
+        benchmark::DoNotOptimize(outcome.root);
+    }
+}
+
+void BM_ImportFavorites(benchmark::State &state)
+{
+    for (auto _ : state) {
+        ImportOutcome outcome = ImportFavorites(inputs().shortcuts);
+        benchmark::DoNotOptimize(outcome.root->folders.size());
+    }
+}
+
+void BM_ExportBookmarkHtml(benchmark::State &state)
+{
+    QTemporaryDir out;
+    const std::vector<ExportFolder> order = BookPreorder(inputs().book);
+    for (auto _ : state) {
+        const ExportResult result = ExportBookmarkHtml(order, out.path());
+        if (!result.ok)
+            state.SkipWithError(result.message.toStdString().c_str());
+    }
+}
+
+void BM_ExportShortcutFiles(benchmark::State &state)
+{
+    const std::vector<ExportFolder> order = BookPreorder(inputs().book);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir out;  // a fresh destination each time
+        state.ResumeTiming();
+        const ExportResult result = ExportShortcutFiles(order, out.path());
+        if (!result.ok)
+            state.SkipWithError(result.message.toStdString().c_str());
+        state.PauseTiming();
+        out.remove();
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_LoadDataFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportBookmarkHtml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlacesQueryOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportFirefox)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportFavorites)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExportBookmarkHtml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportShortcutFiles)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--peak-of-html-import") {
+        resetPeak();
+        const qint64 before = residentBytes("VmRSS:");
+        ImportOutcome outcome = ImportBookmarkHtml(QString::fromLocal8Bit(argv[2]));
+        const qint64 peak = residentBytes("VmHWM:") - before;
+        printf("%lld\n", static_cast<long long>(outcome.status == ImportOutcome::Done ? peak : -1));
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    inputs();  // generated before any timing
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

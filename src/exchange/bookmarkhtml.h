@@ -1,0 +1,35 @@
+#pragma once
+// Reading bookmark HTML files: the Netscape bookmark layout that browsers
+// export (DT, H3, A, DD and DL tags).
+
+#include "exchange/importtree.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+// Reads the bookmark file's bytes into folders and items below `root`.
+// Folders nest as their <DL> lists nest; a bookmark goes into the folder
+// whose list it stands in; a <DD> right after a bookmark is its remark.
+// Tags match in any letter case and the line layout plays no part.
+// Character references are decoded in names, titles, addresses and
+// remarks. Bookmarks whose address starts with "place:" are left out. The
+// bytes are UTF-8, with or without a byte-order mark (malformed sequences
+// become replacement characters), or UTF-16 with a byte-order mark.
+// Folders deeper than MaxImportDepth() are not made (then `depthCut` is set)
+// and their bookmarks go into the deepest folder above them. Returns false
+// when cancelled. Works in one pass without recursion.
+bool ReadBookmarkHtml(QByteArrayView bytes, URLFOLDER_T *root, const ImportControl &control = {},
+                      bool *depthCut = nullptr);
+
+// Reads the file at `path` below a new import root folder named after the
+// file. A file that cannot be read gives a failed outcome with the reason.
+ImportOutcome ImportBookmarkHtml(const QString &path, const ImportControl &control = {});
+
+// Decodes the character references of HTML text (named, decimal and
+// hexadecimal, each ended by ';') in UTF-8 bytes. References that are not
+// known or not ended stay as written; a number that is no character becomes
+// U+FFFD.
+std::string DecodeHtmlText(std::string_view text);

@@ -1,0 +1,37 @@
+#pragma once
+// The import and export commands of the main window: "导入..." and
+// "导出..." in the file menu and their tool buttons.
+
+#include <QObject>
+
+#include <functional>
+
+class BookViews;
+class QAction;
+class QWidget;
+struct MainMenus;
+
+class Exchanger : public QObject {
+    Q_OBJECT
+
+public:
+    // `window` is the parent of the dialogs; `currentDataFile` gives the
+    // path of the data file the program has open.
+    Exchanger(BookViews &views, QWidget *window, std::function<QString()> currentDataFile);
+
+    // Adds the commands to the file menu and the tool bar.
+    void addCommands(const MainMenus &menus);
+
+public slots:
+    void m_muiImportClick();
+    void m_muiExportClick();
+
+private:
+    BookViews &m_views;
+    QWidget *m_window;
+    std::function<QString()> m_currentDataFile;
+    QAction *m_muiImport = nullptr;
+    QAction *m_muiExport = nullptr;
+    QAction *m_tbnImport = nullptr;
+    QAction *m_tbnExport = nullptr;
+};

@@ -1,0 +1,51 @@
+#pragma once
+// Writing the book out: a tree of Internet shortcut (.url) files, or one
+// bookmark HTML file in the Netscape bookmark layout.
+
+#include "exchange/importtree.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+// One folder of the walk, in pre-order (a folder before its sub-folders);
+// root folders have depth 0.
+struct ExportFolder {
+    const URLFOLDER_T *folder;
+    int depth;
+};
+
+// The book's folders in pre-order, each list in its stored order.
+std::vector<ExportFolder> BookPreorder(const URLBOOK_T &book);
+
+// A name that is safe as one file name: each of \ / : * ? " < > | and every
+// control character becomes "_", a leading full stop becomes "_" (so no
+// name is ".", ".." or hidden), an empty name becomes "_", and the name is
+// cut, at a character's end, to at most `maxBytes` bytes of UTF-8.
+QString SafeFileName(const QString &name, int maxBytes = 255);
+
+// The path of the bookmark HTML file in a destination folder.
+QString BookmarkHtmlPath(const QString &destination);
+
+struct ExportResult {
+    bool ok = true;
+    bool cancelled = false;
+    QString message;  // why it failed
+};
+
+// Makes one folder per book folder below `destination` and one shortcut file
+// per item in it, named by the item's safe title and ".url". An existing
+// shortcut file keeps its other lines and gets the new address. Stops at
+// the first file that cannot be written ("无法写入 " and its path).
+ExportResult ExportShortcutFiles(const std::vector<ExportFolder> &folders, const QString &destination,
+                                 const ImportControl &control = {});
+
+// The bookmark HTML file of the folders: UTF-8 with a byte-order mark,
+// CR LF line ends; names, titles, addresses and remarks escaped.
+QByteArray BookmarkHtmlBytes(const std::vector<ExportFolder> &folders, const ImportControl &control = {});
+
+// Writes BookmarkHtmlBytes to BookmarkHtmlPath(destination), replacing the
+// file at once or not at all ("无法创建文件" with the path and the reason).
+ExportResult ExportBookmarkHtml(const std::vector<ExportFolder> &folders, const QString &destination,
+                                const ImportControl &control = {});

@@ -1,0 +1,127 @@
+#include "exchange/frmexport.h"
+
+#include "exchange/frmprogress.h"
+#include "platform/dialogbuttons.h"
+#include "platform/filedialog.h"
+#include "platform/messagebox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include <utility>
+
+ExportSnapshot SnapshotForExport(const std::vector<ExportFolder> &folders)
+{
+    ExportSnapshot snapshot;
+    snapshot.copies.reserve(folders.size());
+    snapshot.order.reserve(folders.size());
+    for (const ExportFolder &f : folders) {
+        DetachedFolder copy(f.folder->name);
+        for (const URLITEM_T *item : f.folder->items)
+            copy->items.push_back(new URLITEM_T(*item));
+        snapshot.order.push_back({copy.get(), f.depth});
+        snapshot.copies.push_back(std::move(copy));
+    }
+    return snapshot;
+}
+
+TfrmExport::TfrmExport(std::function<std::vector<ExportFolder>()> folders, QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_folders(std::move(folders))
+{
+    setWindowTitle(QStringLiteral("输出"));
+
+    m_rbIndividual = new QRadioButton(QStringLiteral("每个URL项设置单独的快捷方式"), this);
+    m_rbIndividual->setObjectName(QStringLiteral("m_rbIndividual"));
+    m_rbIndividual->setChecked(true);
+    m_rbSingle = new QRadioButton(QStringLiteral("单个书签文件涵盖所有的URL项目"), this);
+    m_rbSingle->setObjectName(QStringLiteral("m_rbSingle"));
+    m_lblFolder = new QLabel(QStringLiteral("目标文件夹:"), this);
+    m_lblFolder->setObjectName(QStringLiteral("m_lblFolder"));
+    m_edtFolder = new QLineEdit(this);
+    m_edtFolder->setObjectName(QStringLiteral("m_edtFolder"));
+    m_edtFolder->setMinimumWidth(fontMetrics().averageCharWidth() * 44);
+    m_btnFolder = new QPushButton(QStringLiteral("..."), this);
+    m_btnFolder->setObjectName(QStringLiteral("m_btnFolder"));
+    m_btnFolder->setAutoDefault(false);
+    m_btnFolder->setFixedWidth(m_btnFolder->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+    connect(m_btnFolder, &QPushButton::clicked, this, &TfrmExport::m_btnFolderClick);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(m_rbIndividual, 0, 0, 1, 3);
+    grid->addWidget(m_rbSingle, 1, 0, 1, 3);
+    grid->setRowMinimumHeight(2, 10);
+    grid->addWidget(m_lblFolder, 3, 0, 1, 3);
+    grid->addWidget(m_edtFolder, 4, 0, 1, 2);
+    grid->addWidget(m_btnFolder, 4, 2);
+
+    QHBoxLayout *buttons = OkCancelRow(this, m_btnOK, QStringLiteral("m_btnOK"), m_btnCancel,
+                                       QStringLiteral("m_btnCancel"));
+    connect(m_btnOK, &QPushButton::clicked, this, &TfrmExport::m_btnOKClick);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(10);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TfrmExport::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_placed && parentWidget()) {
+        m_placed = true;
+        QRect placed = frameGeometry();
+        placed.moveCenter(parentWidget()->window()->frameGeometry().center());
+        move(placed.topLeft());
+    }
+}
+
+void TfrmExport::m_btnFolderClick()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty()) {
+        platform::showError(this, QStringLiteral("SHGetFolderPath failed !"));
+        return;
+    }
+    platform::FileRequest request;
+    request.mode = platform::FileMode::Folder;
+    request.caption = QStringLiteral("请选择目录");
+    request.directory = desktop;
+    const QString chosen = platform::chooseFile(this, request);
+    if (!chosen.isEmpty())
+        m_edtFolder->setText(QDir::toNativeSeparators(chosen));
+}
+
+void TfrmExport::m_btnOKClick()
+{
+    const QString destination = m_edtFolder->text();
+    if (destination.isEmpty() || !QFileInfo(destination).isDir()) {
+        platform::showError(this, QStringLiteral("The destination folder does not exist!"));
+        return;
+    }
+    // The export works on a copy, so nothing that happens to the book while
+    // it runs can reach it.
+    const ExportSnapshot snapshot = SnapshotForExport(m_folders ? m_folders() : std::vector<ExportFolder>());
+    const bool single = m_rbSingle->isChecked();
+    ExportResult result;
+    hide();
+    RunWithProgress(parentWidget(), [&](const ImportControl &control) {
+        result = single ? ExportBookmarkHtml(snapshot.order, destination, control)
+                        : ExportShortcutFiles(snapshot.order, destination, control);
+    });
+    show();
+    if (result.cancelled)
+        return;
+    if (!result.ok) {
+        platform::showError(this, result.message);
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,335 @@
+#include "exchange/frmimport.h"
+
+#include "exchange/bookmarkhtml.h"
+#include "exchange/favorites.h"
+#include "exchange/firefox.h"
+#include "exchange/frmprogress.h"
+#include "exchange/mergefile.h"
+#include "platform/dialogbuttons.h"
+#include "platform/filedialog.h"
+#include "platform/messagebox.h"
+#include "platform/processes.h"
+#include "store/frmentry.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include <utility>
+
+ImportSetup ImportSetup::standard()
+{
+    ImportSetup setup;
+    setup.favoritesFolder = [] { return DefaultFavoritesFolder(); };
+    setup.firefoxDatabase = [] { return DefaultFirefoxDatabase(DefaultFirefoxFolder()); };
+    setup.firefoxRunning = [] { return platform::isProcessRunning(FirefoxProcessNames()); };
+    return setup;
+}
+
+namespace {
+
+QPushButton *pickerButton(QWidget *parent, const QString &name)
+{
+    auto *button = new QPushButton(QStringLiteral("..."), parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+    return button;
+}
+
+QString nameClash(const QString &name)
+{
+    return QStringLiteral("Folder name - \"%1\" has existed!").arg(name);
+}
+
+// Where a file picker starts: the folder of the field's path, if any.
+QString startFolder(const QString &field)
+{
+    const QFileInfo info(field);
+    if (!field.isEmpty() && info.absoluteDir().exists())
+        return info.absolutePath();
+    return QDir::homePath();
+}
+
+}  // namespace
+
+TfrmImport::TfrmImport(ImportSetup setup, QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_setup(std::move(setup))
+{
+    setWindowTitle(QStringLiteral("导入"));
+
+    auto make = [this](QRadioButton *&radio, const char *radioName, const QString &caption, QLabel *&label,
+                       const char *labelName, const QString &labelText, QLineEdit *&edit, const char *editName,
+                       QPushButton *&picker, const char *pickerName) {
+        radio = new QRadioButton(caption, this);
+        radio->setObjectName(QLatin1String(radioName));
+        label = new QLabel(labelText, this);
+        label->setObjectName(QLatin1String(labelName));
+        edit = new QLineEdit(this);
+        edit->setObjectName(QLatin1String(editName));
+        edit->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
+        edit->setAutoFillBackground(true);
+        picker = pickerButton(this, QLatin1String(pickerName));
+        connect(radio, &QRadioButton::toggled, this, &TfrmImport::SourceClick);
+    };
+    make(m_rbIE, "m_rbIE", QStringLiteral("从Internet Explorer收藏夹"), m_lblIE, "m_lblIE", QStringLiteral("IE收藏夹:"),
+         m_edtIEFolder, "m_edtIEFolder", m_btnIESel, "m_btnIESel");
+    make(m_rbFF, "m_rbFF", QStringLiteral("从 Mozilla Firefox 书签文件"), m_lblFF, "m_lblFF",
+         QStringLiteral("Firefox 书签文件:"), m_edtFFFile, "m_edtFFFile", m_btnFFSel, "m_btnFFSel");
+    make(m_rbCommon, "m_rbCommon", QStringLiteral("从公共书签文件"), m_lblCommon, "m_lblCommon",
+         QStringLiteral("常见书签文件:"), m_edtCommonFile, "m_edtCommonFile", m_btnCommonSel, "m_btnCommonSel");
+    make(m_rbLKB, "m_rbLKB", QStringLiteral("从其它 Linkery 数据文件"), m_lblURL, "m_lblURL",
+         QStringLiteral("Linkery 数据文件:"), m_edtURLFile, "m_edtURLFile", m_btnURLSel, "m_btnURLSel");
+
+    connect(m_btnIESel, &QPushButton::clicked, this, &TfrmImport::m_btnIESelClick);
+    connect(m_btnFFSel, &QPushButton::clicked, this, &TfrmImport::m_btnFFSelClick);
+    connect(m_btnCommonSel, &QPushButton::clicked, this, &TfrmImport::m_btnCommonSelClick);
+    connect(m_btnURLSel, &QPushButton::clicked, this, &TfrmImport::m_btnURLSelClick);
+
+    auto *grid = new QGridLayout;
+    grid->setColumnMinimumWidth(0, 20);
+    int row = 0;
+    const struct {
+        QRadioButton *radio;
+        QLabel *label;
+        QLineEdit *edit;
+        QPushButton *picker;
+    } sources[] = {{m_rbIE, m_lblIE, m_edtIEFolder, m_btnIESel},
+                   {m_rbFF, m_lblFF, m_edtFFFile, m_btnFFSel},
+                   {m_rbCommon, m_lblCommon, m_edtCommonFile, m_btnCommonSel},
+                   {m_rbLKB, m_lblURL, m_edtURLFile, m_btnURLSel}};
+    for (const auto &s : sources) {
+        if (row > 0)
+            grid->setRowMinimumHeight(row++, 8);
+        grid->addWidget(s.radio, row++, 0, 1, 4);
+        grid->addWidget(s.label, row, 1);
+        grid->addWidget(s.edit, row, 2);
+        grid->addWidget(s.picker, row++, 3);
+    }
+
+    QHBoxLayout *buttons = OkCancelRow(this, m_btnOK, QStringLiteral("m_btnOK"), m_btnCancel,
+                                       QStringLiteral("m_btnCancel"));
+    connect(m_btnOK, &QPushButton::clicked, this, &TfrmImport::m_btnOKClick);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(10);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_rbIE->setChecked(true);
+    SourceClick();
+}
+
+void TfrmImport::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+        if (QWidget *owner = parentWidget()) {
+            QRect placed = frameGeometry();
+            placed.moveCenter(owner->window()->frameGeometry().center());
+            move(placed.topLeft());
+        }
+    }
+}
+
+void TfrmImport::FormShow()
+{
+    m_edtIEFolder->setText(m_setup.favoritesFolder ? m_setup.favoritesFolder() : QString());
+    m_edtFFFile->setText(m_setup.firefoxDatabase ? m_setup.firefoxDatabase() : QString());
+}
+
+void TfrmImport::SourceClick()
+{
+    const struct {
+        QRadioButton *radio;
+        QWidget *label;
+        QLineEdit *edit;
+        QWidget *picker;
+    } sources[] = {{m_rbIE, m_lblIE, m_edtIEFolder, m_btnIESel},
+                   {m_rbFF, m_lblFF, m_edtFFFile, m_btnFFSel},
+                   {m_rbCommon, m_lblCommon, m_edtCommonFile, m_btnCommonSel},
+                   {m_rbLKB, m_lblURL, m_edtURLFile, m_btnURLSel}};
+    for (const auto &s : sources) {
+        const bool on = s.radio->isChecked();
+        s.label->setEnabled(on);
+        s.edit->setEnabled(on);
+        s.picker->setEnabled(on);
+        // The field in use has the tool-tip background, the others that of a
+        // button face.
+        QPalette palette = s.edit->palette();
+        const QColor colour = QPalette().color(on ? QPalette::ToolTipBase : QPalette::Button);
+        palette.setColor(QPalette::Active, QPalette::Base, colour);
+        palette.setColor(QPalette::Inactive, QPalette::Base, colour);
+        palette.setColor(QPalette::Disabled, QPalette::Base, colour);
+        if (on) {
+            palette.setColor(QPalette::Active, QPalette::Text, QPalette().color(QPalette::ToolTipText));
+            palette.setColor(QPalette::Inactive, QPalette::Text, QPalette().color(QPalette::ToolTipText));
+        }
+        s.edit->setPalette(palette);
+    }
+}
+
+void TfrmImport::m_btnIESelClick()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty()) {
+        platform::showError(this, QStringLiteral("SHGetFolderPath failed !"));
+        return;
+    }
+    platform::FileRequest request;
+    request.mode = platform::FileMode::Folder;
+    request.caption = QStringLiteral("Please Select Directory");
+    request.directory = desktop;
+    const QString chosen = platform::chooseFile(this, request);
+    if (!chosen.isEmpty())
+        m_edtIEFolder->setText(QDir::toNativeSeparators(chosen));
+}
+
+void TfrmImport::m_btnFFSelClick()
+{
+    platform::FileRequest request;
+    request.mode = platform::FileMode::Open;
+    request.directory = startFolder(m_edtFFFile->text());
+    request.filter = QStringLiteral("SQLite file (*.sqlite *.SQLite *.SQLITE)");
+    const QString chosen = platform::chooseFile(this, request);
+    if (!chosen.isEmpty())
+        m_edtFFFile->setText(chosen);
+}
+
+void TfrmImport::m_btnCommonSelClick()
+{
+    platform::FileRequest request;
+    request.mode = platform::FileMode::Open;
+    request.directory = startFolder(m_edtCommonFile->text());
+    request.filter = QStringLiteral("Bookmark HTML file (*.html *.htm *.HTML *.HTM)");
+    const QString chosen = platform::chooseFile(this, request);
+    if (!chosen.isEmpty())
+        m_edtCommonFile->setText(chosen);
+}
+
+void TfrmImport::m_btnURLSelClick()
+{
+    platform::FileRequest request;
+    request.mode = platform::FileMode::Open;
+    request.directory = startFolder(m_edtURLFile->text().isEmpty() ? m_setup.currentDataFile : m_edtURLFile->text());
+    request.filter = QStringLiteral("Linkery file (*.LKB *.lkb)");
+    const QString chosen = platform::chooseFile(this, request);
+    if (chosen.isEmpty())
+        return;
+    if (chosen == m_setup.currentDataFile) {
+        platform::showWarning(this, QStringLiteral("The file is same as current file!"));
+        return;
+    }
+    m_edtURLFile->setText(chosen);
+}
+
+bool TfrmImport::nameIsFree(const QString &name)
+{
+    if (m_setup.rootNameExists && m_setup.rootNameExists(name)) {
+        platform::showError(this, nameClash(name));
+        return false;
+    }
+    return true;
+}
+
+void TfrmImport::m_btnOKClick()
+{
+    const QString fileMissing = QStringLiteral("The file does not exist!");
+    bool imported = false;
+    if (m_rbIE->isChecked()) {
+        const QString folder = m_edtIEFolder->text();
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+            platform::showError(this, QStringLiteral("The folder does not exist!"));
+            return;
+        }
+        if (!nameIsFree(FavoritesRootName()))
+            return;
+        imported = runImport([folder](const ImportControl &control) { return ImportFavorites(folder, control); });
+    } else if (m_rbFF->isChecked()) {
+        const QString file = m_edtFFFile->text();
+        if (file.isEmpty() || !QFileInfo(file).isFile()) {
+            platform::showError(this, fileMissing);
+            return;
+        }
+        if (m_setup.firefoxRunning && m_setup.firefoxRunning()) {
+            platform::showError(this, QStringLiteral("Firefox is running, please close it firstly !"));
+            return;
+        }
+        if (!nameIsFree(FirefoxRootName()))
+            return;
+        imported = runImport([file](const ImportControl &control) { return ImportFirefox(file, control); });
+    } else if (m_rbCommon->isChecked()) {
+        const QString file = m_edtCommonFile->text();
+        if (file.isEmpty() || !QFileInfo(file).isFile()) {
+            platform::showError(this, fileMissing);
+            return;
+        }
+        if (!nameIsFree(ImportRootNameForFile(file)))
+            return;
+        imported = runImport([file](const ImportControl &control) { return ImportBookmarkHtml(file, control); });
+    } else {
+        const QString file = m_edtURLFile->text();
+        if (file.isEmpty() || !QFileInfo(file).isFile()) {
+            platform::showError(this, fileMissing);
+            return;
+        }
+        if (!nameIsFree(ImportRootNameForFile(file)))
+            return;
+        imported = importDataFile(file);
+    }
+    if (imported)
+        accept();
+}
+
+bool TfrmImport::runImport(const std::function<ImportOutcome(const ImportControl &)> &importer)
+{
+    ImportOutcome outcome;
+    hide();
+    RunWithProgress(parentWidget(), [&](const ImportControl &control) { outcome = importer(control); });
+    show();
+    if (outcome.status == ImportOutcome::Failed) {
+        platform::showError(this, outcome.message);
+        return false;
+    }
+    if (outcome.status == ImportOutcome::Cancelled)
+        return false;
+    const QString note = outcome.message;
+    if (m_setup.attach)
+        m_setup.attach(std::move(outcome.root));
+    if (!note.isEmpty())
+        platform::showInformation(this, note);
+    return true;
+}
+
+bool TfrmImport::importDataFile(const QString &path)
+{
+    // The other file is read off the user-interface thread; its password
+    // is asked for before anything goes into the book.
+    URLBOOK_T other;
+    bool loaded = false;
+    QString error;
+    hide();
+    RunWithProgress(parentWidget(), [&](const ImportControl &) { loaded = LoadOtherDataFile(path, other, &error); });
+    show();
+    if (!loaded) {
+        platform::showError(this, error);
+        return false;
+    }
+    if (!other.password.empty()) {
+        TfrmEntry entry(other.password, this);
+        if (entry.exec() != QDialog::Accepted) {
+            reject();  // a refused password ends the import quietly
+            return false;
+        }
+    }
+    return runImport([&path, &other](const ImportControl &) { return MergeIntoImportRoot(path, other); });
+}

@@ -1,0 +1,97 @@
+#include "exchange/importtree.h"
+
+#include "platform/codepage.h"
+#include "store/datafile.h"
+
+#include <QByteArrayView>
+#include <QFileInfo>
+
+#include <utility>
+
+DetachedFolder::DetachedFolder(std::string name) : m_folder(new URLFOLDER_T{std::move(name), {}, {}}) {}
+
+DetachedFolder::~DetachedFolder()
+{
+    if (m_folder) {
+        FreeFolderContents(m_folder);
+        delete m_folder;
+    }
+}
+
+DetachedFolder::DetachedFolder(DetachedFolder &&other) noexcept : m_folder(std::exchange(other.m_folder, nullptr)) {}
+
+DetachedFolder &DetachedFolder::operator=(DetachedFolder &&other) noexcept
+{
+    if (this != &other) {
+        DetachedFolder old(std::move(*this));
+        m_folder = std::exchange(other.m_folder, nullptr);
+    }
+    return *this;
+}
+
+URLFOLDER_T *DetachedFolder::release()
+{
+    return std::exchange(m_folder, nullptr);
+}
+
+void ProgressThrottle::report(qint64 done, qint64 total)
+{
+    if (total <= 0)
+        return;
+    const qint64 step = done * 100 / total;
+    if (step != m_lastStep) {
+        m_lastStep = step;
+        m_control.report(done, total);
+    }
+}
+
+ImportOutcome ImportOutcome::failed(const QString &message)
+{
+    ImportOutcome outcome;
+    outcome.status = Failed;
+    outcome.message = message;
+    return outcome;
+}
+
+ImportOutcome ImportOutcome::cancelled()
+{
+    ImportOutcome outcome;
+    outcome.status = Cancelled;
+    return outcome;
+}
+
+int MaxImportDepth()
+{
+    return kMaxFolderDepth - 1;
+}
+
+QString DepthCutNote(bool itemsMovedUp)
+{
+    const QString note = QStringLiteral("Folders nested more than %1 levels deep were not imported").arg(MaxImportDepth());
+    return itemsMovedUp ? note + QStringLiteral("; their bookmarks are in the deepest folder above them.")
+                        : note + QStringLiteral(".");
+}
+
+URLFOLDER_T *AttachImportRoot(URLBOOK_T &book, DetachedFolder root)
+{
+    URLFOLDER_T *folder = root.release();
+    book.folders.push_back(folder);
+    return folder;
+}
+
+QString ImportRootNameForFile(const QString &path)
+{
+    return QStringLiteral("From ") + QFileInfo(path).fileName();
+}
+
+std::string NarrowText(const QString &text)
+{
+    return platform::toNarrow(text);
+}
+
+std::string NarrowFromUtf8(std::string_view utf8, bool utf8CodePage)
+{
+    if (utf8CodePage && QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())).isValidUtf8())
+        return std::string(utf8);
+    return platform::toNarrow(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}

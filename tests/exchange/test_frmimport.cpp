@@ -1,0 +1,366 @@
+#include "exchange/frmexport.h"
+#include "exchange/frmimport.h"
+#include "exchange/frmprogress.h"
+
+#include "platform/filedialog.h"
+#include "platform/messagebox.h"
+#include "store/datafile.h"
+#include "store/frmentry.h"
+#include "support/guitestutil.h"
+#include "support/testutil.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+using platform::MsgKind;
+using platform::ShownMessage;
+using testutil::folder;
+using testutil::item;
+using testutil::treeText;
+
+namespace {
+
+const char kHtml[] = "<DL><p><DT><H3>F</H3><DL><p><DT><A HREF=\"https://a/\">a</A></DL><p></DL><p>";
+
+QList<ShownMessage> shown()
+{
+    return platform::testing::takeShownMessages();
+}
+
+// Runs `action` on the password prompt as soon as it shows (the progress
+// window may be modal before it).
+void onPasswordPrompt(std::function<void(TfrmEntry *)> action)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *entry = qobject_cast<TfrmEntry *>(w); entry && entry->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                action(entry);
+                return;
+            }
+        }
+    });
+    timer->start();
+}
+
+class ImportDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::testing::reset();
+        platform::testing::resetFileDialogs();
+        owner = std::make_unique<QWidget>();
+        favorites = dir.filePath("Favorites");
+        QDir().mkpath(favorites);
+        testutil::writeAll(favorites + "/x.url", "[InternetShortcut]\r\nURL=https://x/\r\n");
+        html = dir.filePath("bookmarks.html");
+        testutil::writeAll(html, kHtml);
+        setup.currentDataFile = dir.filePath("Record.LKB");
+        setup.rootNameExists = [this](const QString &name) { return rootNames.contains(name); };
+        setup.attach = [this](DetachedFolder root) {
+            attachedName = QString::fromStdString(root->name);
+            attachedTree = treeText(root.get());
+            ++attached;
+        };
+        setup.favoritesFolder = [this] { return favorites; };
+        setup.firefoxDatabase = [] { return QStringLiteral("/profile/places.sqlite"); };
+        setup.firefoxRunning = [this] { return firefoxRunning; };
+    }
+
+    std::unique_ptr<TfrmImport> open()
+    {
+        auto dialog = std::make_unique<TfrmImport>(setup, owner.get());
+        dialog->show();
+        return dialog;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<QWidget> owner;
+    QString favorites, html;
+    ImportSetup setup;
+    QStringList rootNames;
+    bool firefoxRunning = false;
+    int attached = 0;
+    QString attachedName;
+    std::string attachedTree;
+};
+
+TEST_F(ImportDialog, OpensOnTheFavoritesWithDefaultsAndEnablesOneSourceAtATime)
+{
+    auto d = open();
+    EXPECT_EQ(d->windowTitle(), "导入");
+    EXPECT_TRUE(d->m_rbIE->isChecked());
+    EXPECT_EQ(d->m_edtIEFolder->text(), favorites);
+    EXPECT_EQ(d->m_edtFFFile->text(), "/profile/places.sqlite");
+    EXPECT_TRUE(d->m_edtCommonFile->text().isEmpty());
+    EXPECT_TRUE(d->m_edtURLFile->text().isEmpty());
+
+    const struct {
+        QRadioButton *radio;
+        QLineEdit *edit;
+        QPushButton *picker;
+    } rows[] = {{d->m_rbIE, d->m_edtIEFolder, d->m_btnIESel},
+                {d->m_rbFF, d->m_edtFFFile, d->m_btnFFSel},
+                {d->m_rbCommon, d->m_edtCommonFile, d->m_btnCommonSel},
+                {d->m_rbLKB, d->m_edtURLFile, d->m_btnURLSel}};
+    for (const auto &selected : rows) {
+        selected.radio->setChecked(true);
+        for (const auto &row : rows) {
+            const bool on = &row == &selected;
+            EXPECT_EQ(row.edit->isEnabled(), on) << row.edit->objectName().toStdString();
+            EXPECT_EQ(row.picker->isEnabled(), on);
+            EXPECT_EQ(row.edit->palette().color(QPalette::Base),
+                      QPalette().color(on ? QPalette::ToolTipBase : QPalette::Button));
+        }
+    }
+}
+
+TEST_F(ImportDialog, ChecksOfOkInOrderKeepTheDialogOpen)
+{
+    const QString lkb = dir.filePath("Other.LKB");
+    SaveDataFile(lkb, URLBOOK_T());
+    const QString missing = dir.filePath("missing");
+    const struct {
+        int source;  // 0 favorites, 1 Firefox, 2 HTML, 3 data file
+        QString path;
+        QStringList roots;
+        bool running;
+        const char *message;
+    } cases[] = {
+        {0, missing, {}, false, "The folder does not exist!"},
+        {0, html, {}, false, "The folder does not exist!"},
+        {0, favorites, {"From Internet Explorer"}, false, "Folder name - \"From Internet Explorer\" has existed!"},
+        {1, missing, {}, true, "The file does not exist!"},
+        {1, html, {}, true, "Firefox is running, please close it firstly !"},
+        {1, html, {"From Mozilla Firefox"}, false, "Folder name - \"From Mozilla Firefox\" has existed!"},
+        {2, "", {}, false, "The file does not exist!"},
+        {2, html, {"From bookmarks.html"}, false, "Folder name - \"From bookmarks.html\" has existed!"},
+        {3, favorites, {}, false, "The file does not exist!"},
+        {3, lkb, {"From Other.LKB"}, false, "Folder name - \"From Other.LKB\" has existed!"},
+    };
+    for (const auto &c : cases) {
+        rootNames = c.roots;
+        firefoxRunning = c.running;
+        auto d = open();
+        QRadioButton *radios[] = {d->m_rbIE, d->m_rbFF, d->m_rbCommon, d->m_rbLKB};
+        QLineEdit *edits[] = {d->m_edtIEFolder, d->m_edtFFFile, d->m_edtCommonFile, d->m_edtURLFile};
+        radios[c.source]->setChecked(true);
+        edits[c.source]->setText(c.path);
+        d->m_btnOK->click();
+        const QList<ShownMessage> boxes = shown();
+        ASSERT_EQ(boxes.size(), 1) << c.message;
+        EXPECT_EQ(boxes[0].kind, MsgKind::Error);
+        EXPECT_EQ(boxes[0].text, c.message);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->result(), QDialog::Rejected);
+        EXPECT_EQ(edits[c.source]->text(), c.path);
+    }
+    // A name that differs in letter case is no clash.
+    rootNames = {"From internet explorer"};
+    auto d = open();
+    d->m_btnOK->click();
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(attachedName, "From Internet Explorer");
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+}
+
+TEST_F(ImportDialog, PickersFillTheFieldsButNotWithTheOpenDataFile)
+{
+    auto d = open();
+    d->m_rbLKB->setChecked(true);
+    platform::testing::setNextPath(setup.currentDataFile);
+    d->m_btnURLSel->click();
+    const QList<ShownMessage> boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].kind, MsgKind::Warning);
+    EXPECT_EQ(boxes[0].text, "The file is same as current file!");
+    EXPECT_TRUE(d->m_edtURLFile->text().isEmpty());
+
+    const QString other = dir.filePath("Other.LKB");
+    platform::testing::setNextPath(other);
+    d->m_btnURLSel->click();
+    EXPECT_EQ(d->m_edtURLFile->text(), other);
+
+    d->m_rbCommon->setChecked(true);
+    platform::testing::setNextPath(html);
+    d->m_btnCommonSel->click();
+    EXPECT_EQ(d->m_edtCommonFile->text(), html);
+    const QList<platform::FileRequest> requests = platform::testing::takeFileRequests();
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_TRUE(requests[2].filter.contains("*.html"));
+}
+
+TEST_F(ImportDialog, EachSourceImportsThroughTheDialog)
+{
+    // Bookmark HTML.
+    auto d = open();
+    d->m_rbCommon->setChecked(true);
+    d->m_edtCommonFile->setText(html);
+    d->m_btnOK->click();
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(attachedName, "From bookmarks.html");
+    EXPECT_EQ(attachedTree, "F/\n  a | https://a/ | \n");
+
+    // A data file guarded by a password (MD5 of "abc"): asked for, then merged.
+    const QString lkb = dir.filePath("Other.LKB");
+    {
+        URLBOOK_T other;
+        other.password = "900150983cd24fb0d6963f7d28e17f72";
+        item(folder(other.folders, "G"), "g", "https://g/");
+        SaveDataFile(lkb, other);
+    }
+    d = open();
+    d->m_rbLKB->setChecked(true);
+    d->m_edtURLFile->setText(lkb);
+    onPasswordPrompt([](TfrmEntry *entry) {
+        entry->m_edtPwd->setText("abc");
+        entry->m_btnOk->click();
+    });
+    d->m_btnOK->click();
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(attachedName, "From Other.LKB");
+    EXPECT_EQ(attachedTree, "G/\n  g | https://g/ | \n");
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+
+    // Refusing the password adds nothing and says nothing.
+    attached = 0;
+    d = open();
+    d->m_rbLKB->setChecked(true);
+    d->m_edtURLFile->setText(lkb);
+    onPasswordPrompt([](TfrmEntry *entry) { entry->m_btnCancel->click(); });
+    d->m_btnOK->click();
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(attached, 0);
+}
+
+TEST_F(ImportDialog, AFailureAfterTheChecksIsToldAndTheDialogStaysUsable)
+{
+    const QString notSqlite = dir.filePath("places.sqlite");
+    testutil::writeAll(notSqlite, QByteArray(2048, 'z'));
+    const QString damaged = dir.filePath("Damaged.LKB");
+    testutil::writeAll(damaged, "22 serialization::archive 5 0 0 0  0 0 9");
+    const struct {
+        QRadioButton *TfrmImport::*radio;
+        QLineEdit *TfrmImport::*edit;
+        QString path;
+        QString message;
+    } cases[] = {
+        {&TfrmImport::m_rbFF, &TfrmImport::m_edtFFFile, notSqlite, "SQL error: file is not a database"},
+        {&TfrmImport::m_rbLKB, &TfrmImport::m_edtURLFile, damaged, "The data file \"" + damaged + "\" cannot be read"},
+    };
+    for (const auto &c : cases) {
+        auto d = open();
+        (d.get()->*c.radio)->setChecked(true);
+        (d.get()->*c.edit)->setText(c.path);
+        d->m_btnOK->click();
+        const QList<ShownMessage> boxes = shown();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].text.startsWith(c.message)) << boxes[0].text.toStdString();
+        EXPECT_EQ(attached, 0);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(d->m_btnOK->isEnabled());
+        EXPECT_EQ(d->result(), QDialog::Rejected);
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
+                                [](QWidget *w) { return qobject_cast<TfrmProgress *>(w) && w->isVisible(); }),
+                  0);
+    }
+}
+
+TEST(ProgressWindow, WorkRunsOffTheInterfaceThreadAndTheBarFollowsIt)
+{
+    QWidget owner;
+    QThread *worker = nullptr;
+    int barSeen = 0;
+    RunWithProgress(&owner, [&](const ImportControl &control) {
+        worker = QThread::currentThread();
+        for (int i = 0; i <= 10; ++i) {
+            control.report(i, 10);
+            QThread::msleep(20);
+        }
+    });
+    EXPECT_NE(worker, nullptr);
+    EXPECT_NE(worker, QThread::currentThread());
+
+    // Closing the window asks the work to stop; the work sees it.
+    bool sawCancel = false;
+    QTimer::singleShot(50, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<TfrmProgress *>(w)) {
+                barSeen = p->m_pbHandle->value();
+                EXPECT_EQ(p->m_lblProgress->text(), "进程 ...");
+                p->close();
+            }
+    });
+    RunWithProgress(&owner, [&](const ImportControl &control) {
+        control.report(1, 2);
+        for (int i = 0; i < 500 && !control.cancelled(); ++i)
+            QThread::msleep(10);
+        sawCancel = control.cancelled();
+    });
+    EXPECT_TRUE(sawCancel);
+    EXPECT_GT(barSeen, TfrmProgress::kStart);
+}
+
+TEST(ExportDialog, ChecksTheDestinationWritesAndTellsFailures)
+{
+    platform::testing::reset();
+    QTemporaryDir dir;
+    URLBOOK_T book;
+    item(folder(book.folders, "F"), "t", "https://t/");
+    QWidget owner;
+    auto open = [&] {
+        auto d = std::make_unique<TfrmExport>([&book] { return BookPreorder(book); }, &owner);
+        d->show();
+        return d;
+    };
+    auto d = open();
+    EXPECT_EQ(d->windowTitle(), "输出");
+    EXPECT_TRUE(d->m_rbIndividual->isChecked());
+    d->m_edtFolder->setText(dir.filePath("missing"));
+    d->m_btnOK->click();
+    QList<ShownMessage> boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, "The destination folder does not exist!");
+    EXPECT_TRUE(d->isVisible());
+
+    d->m_edtFolder->setText(dir.path());
+    d->m_rbSingle->setChecked(true);
+    d->m_btnOK->click();
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_TRUE(testutil::readAll(dir.filePath("Linkery_Bookmarks.html")).contains("https://t/"));
+
+    d = open();
+    testutil::writeAll(dir.filePath("F"), "a file where the folder would go");
+    d->m_edtFolder->setText(dir.path());
+    d->m_btnOK->click();
+    boxes = shown();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, "无法写入 " + dir.filePath("F/t.url"));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->result(), QDialog::Rejected);
+
+    platform::testing::setNextPath(dir.path());
+    d->m_btnFolder->click();
+    EXPECT_EQ(d->m_edtFolder->text(), dir.path());
+    EXPECT_EQ(platform::testing::takeFileRequests().front().caption, "请选择目录");
+}
+
+}  // namespace
