@@ -88,12 +88,16 @@ bool writeShortcut(const QString &path, const std::string &address)
         return platform::IniFile(path).writeString(QStringLiteral("InternetShortcut"), QStringLiteral("URL"),
                                                    platform::fromNarrow(url));
     }
-    return platform::WriteFileAtomically(path, [&url](QIODevice &device) {
-        QByteArray text("[InternetShortcut]\r\nURL=");
-        text.append(url.data(), static_cast<qsizetype>(url.size()));
-        text.append("\r\n");
-        return device.write(text) == text.size();
-    });
+    // New files are synced all together at the end of the export.
+    return platform::WriteFileAtomically(
+        path,
+        [&url](QIODevice &device) {
+            QByteArray text("[InternetShortcut]\r\nURL=");
+            text.append(url.data(), static_cast<qsizetype>(url.size()));
+            text.append("\r\n");
+            return device.write(text) == text.size();
+        },
+        nullptr, false);
 }
 
 }  // namespace
@@ -129,6 +133,12 @@ ExportResult ExportShortcutFiles(const std::vector<ExportFolder> &folders, const
             }
             progress.report(++done, total);
         }
+    }
+    QString reason;
+    if (!platform::SyncFileSystem(root.path(), &reason)) {
+        result.ok = false;
+        result.message = QStringLiteral("无法写入 ") + QDir::toNativeSeparators(reason);
+        return result;
     }
     progress.report(total, total);
     return result;

@@ -135,7 +135,8 @@ void syncFolder(const QByteArray &folder)
 
 }  // namespace
 
-bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write, QString *error)
+bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write, QString *error,
+                         bool sync)
 {
     auto fail = [&](const QString &reason) {
         if (error)
@@ -168,7 +169,7 @@ bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice
         failure = device.failure();
         size = device.written();
     }
-    if (written && ::fsync(fd) != 0)
+    if (written && sync && ::fsync(fd) != 0)
         failure = errno;
     struct stat after = {};
     if (written && failure == 0) {
@@ -188,10 +189,25 @@ bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice
         ::unlink(temporary.constData());
         return fail(failure != 0 ? systemReason(failure) : QStringLiteral("the contents could not be made"));
     }
-    syncFolder(folder);
+    if (sync)
+        syncFolder(folder);
     if (error)
         error->clear();
     return true;
+}
+
+bool SyncFileSystem(const QString &path, QString *error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    int failure = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        if (::syncfs(fd) != 0)
+            failure = errno;
+        ::close(fd);
+    }
+    if (failure != 0 && error)
+        *error = path + QStringLiteral(": ") + systemReason(failure);
+    return failure == 0;
 }
 
 namespace testing {

@@ -20,7 +20,16 @@ namespace platform {
 // it. A path that is a symbolic link writes the file it points to. The new
 // file gets the old one's permissions and group; a file that did not exist
 // gets the usual permissions of a new file (0666 less the umask).
-bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write, QString *error = nullptr);
+//
+// `sync` false leaves the syncing to the caller, who writes many new files
+// at once and syncs them together with SyncFileSystem before it reports
+// success (an export of thousands of shortcut files).
+bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write, QString *error = nullptr,
+                         bool sync = true);
+
+// Writes everything waiting for the file system that holds `path` to its
+// disk. False, with the reason in `error`, when the disk refused it.
+bool SyncFileSystem(const QString &path, QString *error = nullptr);
 
 namespace testing {
 // Makes the writes of WriteFileAtomically fail with `errnoValue` once
