@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -85,18 +84,9 @@ void TfrmExport::showEvent(QShowEvent *event)
 
 void TfrmExport::m_btnFolderClick()
 {
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (desktop.isEmpty()) {
-        platform::showError(this, QStringLiteral("SHGetFolderPath failed !"));
-        return;
-    }
-    platform::FileRequest request;
-    request.mode = platform::FileMode::Folder;
-    request.caption = QStringLiteral("请选择目录");
-    request.directory = desktop;
-    const QString chosen = platform::chooseFile(this, request);
+    const QString chosen = platform::chooseFolderFromDesktop(this, QStringLiteral("请选择目录"));
     if (!chosen.isEmpty())
-        m_edtFolder->setText(QDir::toNativeSeparators(chosen));
+        m_edtFolder->setText(chosen);
 }
 
 void TfrmExport::m_btnOKClick()

@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -180,18 +179,9 @@ void TfrmImport::SourceClick()
 
 void TfrmImport::m_btnIESelClick()
 {
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (desktop.isEmpty()) {
-        platform::showError(this, QStringLiteral("SHGetFolderPath failed !"));
-        return;
-    }
-    platform::FileRequest request;
-    request.mode = platform::FileMode::Folder;
-    request.caption = QStringLiteral("Please Select Directory");
-    request.directory = desktop;
-    const QString chosen = platform::chooseFile(this, request);
+    const QString chosen = platform::chooseFolderFromDesktop(this, QStringLiteral("Please Select Directory"));
     if (!chosen.isEmpty())
-        m_edtIEFolder->setText(QDir::toNativeSeparators(chosen));
+        m_edtIEFolder->setText(chosen);
 }
 
 void TfrmImport::m_btnFFSelClick()

@@ -1,10 +1,14 @@
 #include "platform/filedialog.h"
 
+#include "platform/messagebox.h"
+
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QQueue>
 #include <QSortFilterProxyModel>
+#include <QStandardPaths>
 
 namespace platform {
 namespace {
@@ -103,6 +107,20 @@ QString chooseFile(QWidget *parent, const FileRequest &request)
     if (request.mode == FileMode::Program && !isProgram(chosen))
         return QString();
     return chosen.absoluteFilePath();
+}
+
+QString chooseFolderFromDesktop(QWidget *parent, const QString &caption)
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty()) {
+        showError(parent, QStringLiteral("SHGetFolderPath failed !"));
+        return QString();
+    }
+    FileRequest request;
+    request.mode = FileMode::Folder;
+    request.caption = caption;
+    request.directory = desktop;
+    return QDir::toNativeSeparators(chooseFile(parent, request));
 }
 
 namespace testing {

@@ -30,6 +30,12 @@ struct FileRequest {
 // The chosen absolute path, or an empty string when the user cancelled.
 QString chooseFile(QWidget *parent, const FileRequest &request);
 
+// A folder picker that starts on the user's desktop folder, as the import
+// and export pickers do. Without a desktop folder it says so
+// ("SHGetFolderPath failed !") and gives an empty string, as a cancel does.
+// The choice comes in the system's separators.
+QString chooseFolderFromDesktop(QWidget *parent, const QString &caption);
+
 namespace testing {
 void setFileRecording(bool on);
 void setNextPath(const QString &path);
