@@ -62,15 +62,6 @@ protected:
     ResultsPane *pane() { return finder().resultsPane(); }
     QTreeWidget *results() { return window->m_lvFind; }
 
-    void focus(QWidget *view)
-    {
-        window->activateWindow();
-        QDeadlineTimer deadline(5000);
-        while (!window->isActiveWindow() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        view->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(view->hasFocus());
-    }
     void search(const QString &text)
     {
         panel()->m_edtFind->setText(text);

@@ -76,16 +76,6 @@ protected:
         window->show();
     }
 
-    // Gives `view` the keyboard focus, as a click on it would.
-    void focus(QWidget *view)
-    {
-        window->activateWindow();
-        QDeadlineTimer deadline(5000);
-        while (!window->isActiveWindow() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        view->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(view->hasFocus());
-    }
 
     QTreeWidgetItem *node(const QString &path) { return FindNodeByPath(window->m_tvFolder, path); }
     void select(const QString &path)

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -104,6 +105,16 @@ void MainWindowFixture::startWith(const std::function<void(URLBOOK_T &)> &build)
     build(book);
     SaveDataFile(folderPath + QStringLiteral("Record.LKB"), book);
     window = std::make_unique<TfrmMain>(folderPath);
+}
+
+void MainWindowFixture::focus(QWidget *view)
+{
+    window->activateWindow();
+    QDeadlineTimer deadline(5000);
+    while (!window->isActiveWindow() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    view->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(view->hasFocus());
 }
 
 }  // namespace testutil

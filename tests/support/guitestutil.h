@@ -61,6 +61,9 @@ protected:
     // window over it.
     void startWith(const std::function<void(URLBOOK_T &)> &build);
 
+    // Gives `view` the keyboard focus, as a click on it would.
+    void focus(QWidget *view);
+
     QTemporaryDir dir;
     QString folderPath;
     std::unique_ptr<TfrmMain> window;
