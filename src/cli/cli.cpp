@@ -354,9 +354,25 @@ std::vector<ItemAt> findItems(URLBOOK_T &book, const QString &path)
 
 // ---- Output ----
 
+// The columns a text takes on a terminal: East Asian wide and full-width
+// characters take two, so Chinese titles line up too.
+int displayWidth(const QString &text)
+{
+    int width = 0;
+    for (const uint code : text.toUcs4()) {
+        const bool wide = (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0xA4CF) ||
+                          (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF) ||
+                          (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFF60) ||
+                          (code >= 0xFFE0 && code <= 0xFFE6) || (code >= 0x20000 && code <= 0x3FFFD);
+        width += wide ? 2 : 1;
+    }
+    return width;
+}
+
 QString padded(const QString &text, int width)
 {
-    return text.size() >= width ? text : text + QString(width - text.size(), QLatin1Char(' '));
+    const int taken = displayWidth(text);
+    return taken >= width ? text : text + QString(width - taken, QLatin1Char(' '));
 }
 
 // Rows of columns, each column but the last padded to its widest cell.
@@ -367,7 +383,7 @@ void printColumns(QTextStream &out, const std::vector<QStringList> &rows)
         for (int c = 0; c + 1 < row.size(); ++c) {
             if (int(widths.size()) <= c)
                 widths.push_back(0);
-            widths[c] = std::max(widths[c], std::min<int>(int(row.at(c).size()), kMaxColumnWidth));
+            widths[c] = std::max(widths[c], std::min(displayWidth(row.at(c)), kMaxColumnWidth));
         }
     for (const QStringList &row : rows) {
         QString line;

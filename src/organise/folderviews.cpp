@@ -3,6 +3,7 @@
 #include "organise/images.h"
 #include "platform/codepage.h"
 
+#include <QCollator>
 #include <QLocale>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>

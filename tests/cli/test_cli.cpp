@@ -120,6 +120,11 @@ TEST_F(Cli, ListsFoldersAndItemsInTheDesktopOrderWithPathsAndColumns)
                            R"({"address":"https://doc.qt.io/","folder":"\\Work\\tools","remark":"the reference",)"
                            R"("title":"Qt docs","type":"item"})"}));
 
+    // Chinese characters take two columns of a terminal each.
+    ASSERT_EQ(run({"add", "/Beta", "中文标题", "http://zh.test", "--codepage", "UTF-8"}).code, 0);
+    EXPECT_EQ(lines(run({"ls", "/Beta", "--codepage", "UTF-8"}).out),
+              QStringList({"  Example again  https://example.com", "  中文标题       http://zh.test"}));
+
     const Outcome missing = run({"ls", "/Nowhere"});
     EXPECT_EQ(missing.code, 1);
     EXPECT_TRUE(missing.out.isEmpty());
