@@ -18,7 +18,7 @@ const QHash<QString, int> &levels()
 {
     static const QHash<QString, int> table = {
         {"platform", 0}, {"store", 1},  {"organise", 2}, {"find", 3},
-        {"desktop", 3},  {"exchange", 3}, {"app", 4},
+        {"desktop", 3},  {"exchange", 3}, {"app", 4}, {"cli", 4},
     };
     return table;
 }
@@ -94,7 +94,10 @@ TEST(Layers, BreachesAreFound)
         {"find/a.cpp", "#include \"desktop/x.h\"\n", true},
         {"organise/a.cpp", "#include \"find/x.h\"\n", true},
         {"desktop/a.h", "class TfrmMain;\n", true},
-        {"cli/a.cpp", "\n", true},
+        {"tools/a.cpp", "\n", true},
+        {"cli/a.cpp", "#include \"find/x.h\"\n#include \"store/y.h\"\n", false},
+        {"cli/a.cpp", "#include \"app/frmmain.h\"\n", true},
+        {"app/a.cpp", "#include \"cli/cli.h\"\n", true},
     };
     for (const auto &c : cases) {
         QTemporaryDir dir;

@@ -29,6 +29,17 @@ using FolderWalk = std::vector<FolderStep>;
 // lists, with the folder paths made of the folder names. Uses no recursion.
 FolderWalk BookFolderWalk(const URLBOOK_T &book);
 
+// The same walk with the siblings of every level in the folder tree's order
+// (CompareText of the names, equal names in list order): the order the main
+// window searches in, for programs that have no tree.
+FolderWalk SortedFolderWalk(const URLBOOK_T &book);
+// The walk of `roots` and everything below them, their paths after
+// `parentPath` (the folder path of their parent; empty for root folders).
+FolderWalk SortedFolderWalk(const FolderList &roots, const QString &parentPath);
+
+// The folders of `folders` in the folder tree's order.
+std::vector<URLFOLDER_T *> SortedFolders(const FolderList &folders);
+
 // One row of the results pane. `item` and `folder` may be stale once the book
 // has changed: compare them as pointers (see ItemHolders), never follow
 // them without checking first. The title and address are copies of the

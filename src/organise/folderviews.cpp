@@ -50,34 +50,6 @@ public:
     }
 };
 
-// ---- Collation ----
-
-std::unique_ptr<QCollator> &collatorSlot()
-{
-    static std::unique_ptr<QCollator> collator;
-    return collator;
-}
-
-void makeCollator(const QLocale &locale)
-{
-    // The C and POSIX locales order by code point ("Docs" before "abc",
-    // Chinese in code order); names sort by the language-neutral root
-    // collation there instead, which English uses untailored.
-    const QLocale collation = locale.language() == QLocale::C ? QLocale(QLocale::English) : locale;
-    auto collator = std::make_unique<QCollator>(collation);
-    collator->setCaseSensitivity(Qt::CaseSensitive);
-    collator->setNumericMode(false);
-    collatorSlot() = std::move(collator);
-}
-
-const QCollator &collator()
-{
-    if (!collatorSlot())
-        // collation() follows LC_COLLATE, where the user sets how words sort.
-        makeCollator(QLocale::system().collation());
-    return *collatorSlot();
-}
-
 // ---- Tree helpers ----
 
 QTreeWidgetItem *levelOf(QTreeWidget *tree, QTreeWidgetItem *node)
@@ -326,20 +298,6 @@ void SortWholeTree(QTreeWidget *tree)
     tree->sortItems(0, Qt::AscendingOrder);
 }
 
-int CompareText(const QString &a, const QString &b)
-{
-    return collator().compare(a, b);
-}
-
-void SetCollationLocale(const QLocale &locale)
-{
-    makeCollator(locale);
-}
-
-void UseSystemCollation()
-{
-    collatorSlot().reset();
-}
 
 // ---- Item list ----
 
@@ -365,7 +323,7 @@ void FillItemList(QTreeWidget *list, const URLFOLDER_T *folder)
             QTreeWidgetItem *row = makeItemRow(item);
             entries.push_back({row, row->text(0), false});
         }
-        const QCollator &order = collator();
+        const QCollator &order = TextCollator();
         std::stable_sort(entries.begin(), entries.end(), [&order](const Entry &a, const Entry &b) {
             if (a.isFolder != b.isFolder)
                 return a.isFolder;

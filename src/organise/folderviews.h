@@ -17,6 +17,7 @@
 // only when rows are added (FillItemList, SortItemList), so a caption that
 // changes keeps its row where it is until the next fill.
 
+#include "organise/collation.h"
 #include "store/urlbook.h"
 
 #include <QString>
@@ -109,15 +110,7 @@ void SortTreeLevel(QTreeWidget *tree, QTreeWidgetItem *parent);
 // Sorts every level of the tree the same way.
 void SortWholeTree(QTreeWidget *tree);
 
-// The user locale's case-sensitive collation (the system locale's collation
-// setting, no numeric mode): negative, zero or positive. Under the C or POSIX
-// locale, the language-neutral collation.
-int CompareText(const QString &a, const QString &b);
-// Makes CompareText collate as `locale` does, instead of the system locale.
-// For tests, which must not depend on the machine's locale.
-void SetCollationLocale(const QLocale &locale);
-// Back to the system locale's collation.
-void UseSystemCollation();
+// CompareText, SetCollationLocale, UseSystemCollation: organise/collation.h.
 
 // ---- Item list ----
 

@@ -13,6 +13,7 @@ endif()
 set(id io.github.linkery.Linkery)
 set(expected
   bin/linkery
+  bin/linkery-cli
   share/linkery/help/index.html
   share/applications/${id}.desktop
   share/metainfo/${id}.metainfo.xml)
