@@ -91,9 +91,9 @@ const std::vector<CommandSpec> &commands()
 
 const CommandSpec *findCommand(const QString &name)
 {
-    for (const CommandSpec &spec : commands())
-        if (spec.name == name)
-            return &spec;
+    for (const CommandSpec &command : commands())
+        if (command.name == name)
+            return &command;
     return nullptr;
 }
 
@@ -101,20 +101,20 @@ void printOverview(QTextStream &stream)
 {
     stream << "Usage: " << kProgram << " COMMAND [ARGUMENTS] [OPTIONS]\n"
            << "The Linkery book from the shell.\n\nCommands:\n";
-    for (const CommandSpec &spec : commands())
-        stream << "  " << spec.usage << '\n';
+    for (const CommandSpec &command : commands())
+        stream << "  " << command.usage << '\n';
     stream << "\n" << kProgram << " COMMAND --help tells more of each." << kCommonHelp;
 }
 
-void printCommandHelp(QTextStream &stream, const CommandSpec &spec)
+void printCommandHelp(QTextStream &stream, const CommandSpec &command)
 {
-    stream << "Usage: " << kProgram << ' ' << spec.usage << "\n\n" << spec.help << '\n' << kCommonHelp;
+    stream << "Usage: " << kProgram << ' ' << command.usage << "\n\n" << command.help << '\n' << kCommonHelp;
 }
 
 // ---- Parsed command line ----
 
 struct Options {
-    const CommandSpec *spec = nullptr;
+    const CommandSpec *command = nullptr;
     QStringList args;
     std::set<QString> flags;
     std::map<QString, QString> values;
@@ -171,21 +171,21 @@ void parse(const QStringList &arguments, Options &options)
     }
     const QString name = positional.front().first;
     positional.erase(positional.begin());
-    options.spec = findCommand(name);
-    if (!options.spec)
+    options.command = findCommand(name);
+    if (!options.command)
         throw UsageError(QStringLiteral("unknown command \"%1\"").arg(name));
-    const CommandSpec &spec = *options.spec;
+    const CommandSpec &command = *options.command;
     for (size_t i = 0; i < positional.size(); ++i) {
         const QString &arg = positional[i].first;
         if (!positional[i].second) {
-            if (spec.flags.contains(arg)) {
+            if (command.flags.contains(arg)) {
                 options.flags.insert(arg);
-            } else if (spec.valued.contains(arg)) {
+            } else if (command.valued.contains(arg)) {
                 if (i + 1 >= positional.size())
                     throw UsageError(QStringLiteral("%1 needs a value").arg(arg));
                 options.values[arg] = positional[++i].first;
             } else {
-                throw UsageError(QStringLiteral("%1 does not take the option %2").arg(spec.name, arg));
+                throw UsageError(QStringLiteral("%1 does not take the option %2").arg(command.name, arg));
             }
         } else {
             options.args << arg;
@@ -193,10 +193,10 @@ void parse(const QStringList &arguments, Options &options)
     }
     if (options.help)
         return;
-    if (options.args.size() < spec.minArgs)
-        throw UsageError(QStringLiteral("%1: missing arguments").arg(spec.name));
-    if (options.args.size() > spec.maxArgs)
-        throw UsageError(QStringLiteral("%1: too many arguments").arg(spec.name));
+    if (options.args.size() < command.minArgs)
+        throw UsageError(QStringLiteral("%1: missing arguments").arg(command.name));
+    if (options.args.size() > command.maxArgs)
+        throw UsageError(QStringLiteral("%1: too many arguments").arg(command.name));
 }
 
 // ---- The book ----
@@ -647,11 +647,11 @@ int execute(const Options &options, Io &io)
 {
     applyCodePage(options, io);
     const QString path = dataFilePath(options, io);
-    const CommandSpec &spec = *options.spec;
+    const CommandSpec &command = *options.command;
     // A change holds the lock from before the read until after the save, so
     // nobody writes the file in between.
     std::unique_ptr<platform::DataFileLock> lock;
-    if (spec.changes) {
+    if (command.changes) {
         lock = std::make_unique<platform::DataFileLock>(path);
         switch (lock->lock()) {
         case platform::DataFileLock::Result::Locked:
@@ -670,8 +670,8 @@ int execute(const Options &options, Io &io)
     }
     URLBOOK_T book;
     openBook(path, options, io, book);
-    const int code = functionOf(spec.name)(book, options, io);
-    if (spec.changes && code == kExitDone) {
+    const int code = functionOf(command.name)(book, options, io);
+    if (command.changes && code == kExitDone) {
         try {
             SaveDataFile(path, book);
         } catch (const DataFileError &error) {
@@ -689,8 +689,8 @@ int Run(const QStringList &arguments, Io &io)
     try {
         parse(arguments, options);
         if (options.help) {
-            if (options.spec)
-                printCommandHelp(io.out, *options.spec);
+            if (options.command)
+                printCommandHelp(io.out, *options.command);
             else
                 printOverview(io.out);
             return kExitDone;
@@ -698,7 +698,7 @@ int Run(const QStringList &arguments, Io &io)
         return execute(options, io);
     } catch (const UsageError &error) {
         io.err << kProgram << ": " << error.text << '\n';
-        io.err << "Try '" << kProgram << (options.spec ? ' ' + options.spec->name : QString()) << " --help'.\n";
+        io.err << "Try '" << kProgram << (options.command ? ' ' + options.command->name : QString()) << " --help'.\n";
         return kExitUsage;
     } catch (const Failure &failure) {
         io.err << kProgram << ": " << failure.text << '\n';
