@@ -215,8 +215,10 @@ void TfrmMain::buildWindow()
     buildMenus();
     m_finder->attachLeftSide(m_plLeft, m_plFolder, m_muiFolder, m_tbnFolder, m_spbFolderClose);
 
-    // The design's client area; the menu bar, tool bar and status bar come on top.
-    resize(kDesignClientWidth, kDesignClientHeight + menuBar()->sizeHint().height()
+    // The design's client area, widened to show every tool button; the menu
+    // bar, tool bar and status bar come on top.
+    resize(qMax(kDesignClientWidth, m_tobButton->sizeHint().width()),
+           kDesignClientHeight + menuBar()->sizeHint().height()
                                    + m_tobButton->sizeHint().height() + statusBar()->sizeHint().height());
 }
 
