@@ -30,10 +30,6 @@
 namespace cli {
 namespace {
 
-// The item dialog's length limits, in UTF-16 code units of the stored text.
-constexpr int kTitleLimit = 255;
-constexpr int kAddressLimit = 511;
-constexpr int kRemarkLimit = 1023;
 // Columns wider than this are not padded further, so one long title does
 // not push every address off the screen.
 constexpr int kMaxColumnWidth = 48;

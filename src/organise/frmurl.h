@@ -26,12 +26,6 @@ class TfrmURL : public QDialog {
 public:
     TfrmURL(BookViews &views, QWidget *parent);
 
-    // Typing and pasting limits of the three fields, in characters; a line
-    // break of the remark counts as the two characters (CR LF) it is stored as.
-    static constexpr int kTitleLimit = 255;
-    static constexpr int kAddressLimit = 511;
-    static constexpr int kRemarkLimit = 1023;
-
     void setEditMode(bool on) { m_editMode = on; }
     // Fills the address before the dialog is shown (an address dropped on the
     // list), whole even when longer than can be typed.

@@ -7,6 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+// Length limits of the three fields, in characters (UTF-16 code units); a
+// line break of the remark counts as the two characters (CR LF) it is
+// stored as.
+constexpr int kTitleLimit = 255;
+constexpr int kAddressLimit = 511;
+constexpr int kRemarkLimit = 1023;
 
 // The remark as the book keeps it: every line break of the memo text (line
 // feed, carriage return, CR LF, and the paragraph and line separators of a
