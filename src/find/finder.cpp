@@ -222,6 +222,7 @@ void Finder::m_muiCheckLinksClick()
     if (m_checker->isRunning())
         return;
     showResultsOf(QStringLiteral("检查链接"));
+    ShowNotedResults(m_plFind->m_lvFind, {}, {});
     m_showCheck = true;
     if (m_muiCheckLinks)
         m_muiCheckLinks->setEnabled(false);
@@ -263,7 +264,7 @@ void Finder::linkCheckFinished(bool cancelled)
                                : LinkReasonText(result, true));
     }
     const int moved = static_cast<int>(rows.size()) - dead;
-    ShowResults(m_plFind->m_lvFind, std::move(rows), std::move(notes));
+    ShowNotedResults(m_plFind->m_lvFind, std::move(rows), std::move(notes));
     m_plFind->m_lblFindHead->setText(QStringLiteral("检查链接：%1 个失效，%2 个已转移").arg(dead).arg(moved));
     emit statusTextChanged(cancelled ? QStringLiteral("链接检查已停止：已检查 %1/%2 个网址，%3 个失效，%4 个已转移")
                                            .arg(m_checker->done())

@@ -71,12 +71,17 @@ void SetUpResultList(QTreeWidget *list)
     list->setColumnWidth(TitleColumn, kTitleWidth);
 }
 
-void ShowResults(QTreeWidget *list, std::vector<ResultRow> rows, std::vector<QString> notes)
+void ShowResults(QTreeWidget *list, std::vector<ResultRow> rows)
+{
+    ShowNotedResults(list, std::move(rows), {});
+    list->setColumnHidden(NoteColumn, true);
+}
+
+void ShowNotedResults(QTreeWidget *list, std::vector<ResultRow> rows, std::vector<QString> notes)
 {
     list->setUpdatesEnabled(false);
     list->clear();
-    const bool noted = !notes.empty();
-    list->setColumnHidden(NoteColumn, !noted);
+    list->setColumnHidden(NoteColumn, false);
     notes.resize(rows.size());
     QList<QTreeWidgetItem *> items;
     items.reserve(static_cast<qsizetype>(rows.size()));

@@ -18,9 +18,11 @@ class QTreeWidgetItem;
 // whole-row selection, several rows selectable, no sorting.
 void SetUpResultList(QTreeWidget *list);
 
-// Clears the list and adds one row per result, in order. With `notes` (one
-// per row) the fourth column shows them; without, it is hidden.
-void ShowResults(QTreeWidget *list, std::vector<ResultRow> rows, std::vector<QString> notes = {});
+// Clears the list and adds one row per result, in order, the fourth column
+// hidden.
+void ShowResults(QTreeWidget *list, std::vector<ResultRow> rows);
+// The same with the fourth column shown, `notes[i]` in the row of `rows[i]`.
+void ShowNotedResults(QTreeWidget *list, std::vector<ResultRow> rows, std::vector<QString> notes);
 
 // The result a row stands for; nullptr for null or a row of another list.
 const ResultRow *ResultOf(const QTreeWidgetItem *row);
