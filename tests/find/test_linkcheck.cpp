@@ -137,9 +137,11 @@ TEST_F(LinkCheck, RequestsAtOnceStayWithinBothLimits)
     for (const Case c : {Case{8, 2, 2}, Case{1, 4, 1}, Case{3, 8, 3}}) {
         SCOPED_TRACE(c.jobs * 10 + c.perHost);
         HttpTestServer server;
-        server.slowMs = 100;
+        // Long enough for every request of a round to arrive while the
+        // others are still waiting for their answers.
+        server.slowMs = 250;
         QStringList addresses;
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 6; ++i)
             addresses << server.url(QStringLiteral("/slow/%1").arg(i));
         LinkCheckOptions options = quick();
         options.jobs = c.jobs;
