@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "cli/check_command.h"
 
 #include "find/search.h"
 #include "organise/collation.h"
@@ -72,6 +73,7 @@ const std::vector<CommandSpec> &commands()
         {"dups", 0, 0, {}, {}, false, "dups",
          "Lists the items whose addresses are the same (ignoring http://, https://, www., a trailing /\n"
          "and case), group by group."},
+        {"check", 0, 1, {}, {"--jobs", "--timeout"}, false, kCheckUsage, CheckHelp()},
         {"add", 3, 3, {}, {"--remark"}, true, "add FOLDER TITLE ADDRESS [--remark TEXT]",
          "Adds a URL item to a folder. Its title must not be taken in that folder."},
         {"mkdir", 1, 1, {}, {}, true, "mkdir FOLDER",
@@ -526,6 +528,11 @@ int commandDups(URLBOOK_T &book, const Options &options, Io &io)
     return kExitDone;
 }
 
+int commandCheck(URLBOOK_T &book, const Options &options, Io &io)
+{
+    return RunCheck(book, CheckArguments{options.args.value(0), options.values, options.json, printColumns}, io);
+}
+
 int commandAdd(URLBOOK_T &book, const Options &options, Io &io)
 {
     URLFOLDER_T *folder = requireFolder(book, options.args.at(0));
@@ -633,6 +640,7 @@ using CommandFunction = int (*)(URLBOOK_T &, const Options &, Io &);
 CommandFunction functionOf(const QString &name)
 {
     static const std::map<QString, CommandFunction> table = {
+        {"check", commandCheck},
         {"ls", commandLs},       {"search", commandSearch}, {"dups", commandDups}, {"add", commandAdd},
         {"mkdir", commandMkdir}, {"rm", commandRm},         {"mv", commandMv},
     };

@@ -1,5 +1,6 @@
 #include "find/finder.h"
 
+#include "find/linkcheck.h"
 #include "find/resultlist.h"
 #include "find/resultspane.h"
 #include "find/search.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -45,7 +47,12 @@ FolderWalk TreeFolderWalk(const QTreeWidget *tree)
 }  // namespace
 
 Finder::Finder(BookViews &views, QWidget *window)
-    : QObject(window), m_views(views), m_window(window), m_plSearch(new SearchPanel), m_plFind(new ResultsPane)
+    : QObject(window),
+      m_views(views),
+      m_window(window),
+      m_plSearch(new SearchPanel),
+      m_plFind(new ResultsPane),
+      m_checker(new LinkChecker(this))
 {
     m_plSearch->hide();
     m_plFind->hide();
@@ -56,8 +63,15 @@ Finder::Finder(BookViews &views, QWidget *window)
     connect(m_plFind, &ResultsPane::openRequested, this, &Finder::OpenResult);
     connect(m_plFind, &ResultsPane::deleteRequested, this, &Finder::m_pmuiFDeleteClick);
     connect(m_plFind, &ResultsPane::rowPressed, this, &Finder::m_lvFindMouseDown);
-    // Rows point into the book: a book that goes takes its results along.
-    connect(&m_views, &BookViews::bookReplaced, this, &Finder::clearResults);
+    connect(m_plFind, &ResultsPane::stopCheckRequested, this, &Finder::m_btnStopCheckClick);
+    connect(m_checker, &LinkChecker::progress, this, [this](int done, int total) { linkCheckProgress(done, total); });
+    connect(m_checker, &LinkChecker::finished, this, &Finder::linkCheckFinished);
+    // Rows point into the book: a book that goes takes its results, and a
+    // check of its addresses, along.
+    connect(&m_views, &BookViews::bookReplaced, this, [this] {
+        dropLinkCheck();
+        clearResults();
+    });
 }
 
 QTreeWidget *Finder::resultList() const
@@ -93,6 +107,8 @@ void Finder::addCommands(const MainMenus &menus)
 
     m_muiSearchDup = newAction("m_muiSearchDup", QStringLiteral("搜索重复的网址"));
     menus.options->addAction(m_muiSearchDup);
+    m_muiCheckLinks = newAction("m_muiCheckLinks", QStringLiteral("检查失效链接"));
+    menus.options->addAction(m_muiCheckLinks);
 
     connect(m_muiSearch, &QAction::triggered, this, &Finder::m_muiSearchClick);
     connect(m_muiVSearch, &QAction::triggered, this,
@@ -101,6 +117,7 @@ void Finder::addCommands(const MainMenus &menus)
             [this](bool down) { down ? showSearchState() : setLeftSide(LeftSide::None); });
     connect(m_muiResults, &QAction::triggered, this, &Finder::setResultsShown);
     connect(m_muiSearchDup, &QAction::triggered, this, &Finder::m_muiSearchDupClick);
+    connect(m_muiCheckLinks, &QAction::triggered, this, &Finder::m_muiCheckLinksClick);
 }
 
 void Finder::attachLeftSide(QWidget *leftSide, QWidget *folderPanel, QAction *folderMenuItem,
@@ -169,8 +186,7 @@ void Finder::m_btnSearchClick()
     const QString text = SearchText(m_plSearch->text());
     if (text.isEmpty())
         return;
-    clearResults();
-    setResultsShown(true);
+    showResultsOf(QStringLiteral("搜索结果"));
     emit statusTextChanged(QStringLiteral("搜索中 ..."));
     ShowResults(m_plFind->m_lvFind, SearchItems(TreeFolderWalk(m_views.tree()), text, m_plSearch->fields(),
                                                 QLocale::system()));
@@ -179,11 +195,86 @@ void Finder::m_btnSearchClick()
 
 void Finder::m_muiSearchDupClick()
 {
-    clearResults();
-    setResultsShown(true);
+    showResultsOf(QStringLiteral("搜索结果"));
     emit statusTextChanged(QStringLiteral("搜索中..."));
     ShowResults(m_plFind->m_lvFind, FindDuplicates(TreeFolderWalk(m_views.tree()), QLocale::system().collation()));
     emit statusTextChanged(QStringLiteral("搜索完成"));
+}
+
+// The results pane cleared and shown for new results: a check still running
+// gives it up.
+void Finder::showResultsOf(const QString &head)
+{
+    dropLinkCheck();
+    clearResults();
+    m_plFind->m_lblFindHead->setText(head);
+    setResultsShown(true);
+}
+
+void Finder::dropLinkCheck()
+{
+    m_showCheck = false;
+    m_checker->cancel();
+}
+
+void Finder::m_muiCheckLinksClick()
+{
+    if (m_checker->isRunning())
+        return;
+    showResultsOf(QStringLiteral("检查链接"));
+    ShowNotedResults(m_plFind->m_lvFind, {}, {});
+    m_showCheck = true;
+    if (m_muiCheckLinks)
+        m_muiCheckLinks->setEnabled(false);
+    m_checker->start(LinkTargets(TreeFolderWalk(m_views.tree())));
+    linkCheckProgress(m_checker->done(), m_checker->total());
+}
+
+void Finder::m_btnStopCheckClick()
+{
+    m_checker->cancel();
+}
+
+void Finder::linkCheckProgress(int done, int total)
+{
+    if (!m_showCheck)
+        return;
+    m_plFind->showCheckProgress(done, total);
+    emit statusTextChanged(QStringLiteral("检查链接中 %1/%2 ...").arg(done).arg(total));
+}
+
+void Finder::linkCheckFinished(bool cancelled)
+{
+    m_plFind->hideCheckProgress();
+    if (m_muiCheckLinks)
+        m_muiCheckLinks->setEnabled(true);
+    if (!m_showCheck)
+        return;
+    m_showCheck = false;
+    std::vector<ResultRow> rows;
+    std::vector<QString> notes;
+    int dead = 0;
+    for (const LinkResult &result : m_checker->results()) {
+        if (result.state != LinkState::Dead && result.state != LinkState::Moved)
+            continue;
+        const bool isDead = result.state == LinkState::Dead;
+        dead += isDead ? 1 : 0;
+        rows.push_back(result.row);
+        notes.push_back(isDead ? QStringLiteral("失效：") + LinkReasonText(result, true)
+                               : LinkReasonText(result, true));
+    }
+    const int moved = static_cast<int>(rows.size()) - dead;
+    ShowNotedResults(m_plFind->m_lvFind, std::move(rows), std::move(notes));
+    m_plFind->m_lblFindHead->setText(QStringLiteral("检查链接：%1 个失效，%2 个已转移").arg(dead).arg(moved));
+    emit statusTextChanged(cancelled ? QStringLiteral("链接检查已停止：已检查 %1/%2 个网址，%3 个失效，%4 个已转移")
+                                           .arg(m_checker->done())
+                                           .arg(m_checker->total())
+                                           .arg(dead)
+                                           .arg(moved)
+                                     : QStringLiteral("链接检查完成：%1 个网址，%2 个失效，%3 个已转移")
+                                           .arg(m_checker->total())
+                                           .arg(dead)
+                                           .arg(moved));
 }
 
 void Finder::OpenResult()

@@ -1,7 +1,7 @@
 #pragma once
 // The finding commands of the main window: the left side's three states
 // (folder panel, search panel, neither), the text search, the duplicate
-// search, and the results pane's opening and deleting. The main window owns
+// search, the link check, and the results pane's opening and deleting. The main window owns
 // one, places its search panel and results pane, and hands it the menus
 // (addCommands) and the folder panel's controls (attachFolderSide).
 
@@ -11,6 +11,7 @@
 #include <QString>
 
 class BookViews;
+class LinkChecker;
 class QAction;
 class QToolButton;
 class QTreeWidget;
@@ -31,9 +32,11 @@ public:
     SearchPanel *searchPanel() const { return m_plSearch; }
     ResultsPane *resultsPane() const { return m_plFind; }
     QTreeWidget *resultList() const;
+    LinkChecker *linkChecker() const { return m_checker; }
 
     // "查找" in the file menu, "查找" and "搜索结果" in the view menu, the
-    // tool button "查找", and "搜索重复的网址" in the options menu.
+    // tool button "查找", and "搜索重复的网址" and "检查失效链接" in the
+    // options menu.
     void addCommands(const MainMenus &menus);
 
     // The left side of the window, which holds the folder panel and the
@@ -58,6 +61,12 @@ public slots:
     void m_muiSearchClick();
     void m_btnSearchClick();
     void m_muiSearchDupClick();
+    // Checks every address of the book, the folders in the tree's order,
+    // while the window stays usable; the dead and moved ones go into the
+    // results pane with their reasons.
+    void m_muiCheckLinksClick();
+    // "停止": the addresses checked so far are listed.
+    void m_btnStopCheckClick();
     // Opens the address shown in the first selected row.
     void OpenResult();
     // "删除" in the results list's popup menu.
@@ -74,6 +83,10 @@ private:
     void showSearchState();
     void deleteResults(const QString &question);
     void clearResults();
+    void showResultsOf(const QString &head);
+    void dropLinkCheck();
+    void linkCheckProgress(int done, int total);
+    void linkCheckFinished(bool cancelled);
     QAction *newAction(const char *name, const QString &text);
 
     BookViews &m_views;
@@ -81,6 +94,10 @@ private:
     SearchPanel *m_plSearch;
     ResultsPane *m_plFind;
     LeftSide m_leftSide = LeftSide::Folders;
+    LinkChecker *m_checker;
+    // Whether the running check's results go into the results pane; not
+    // once a search took the pane or the book was replaced.
+    bool m_showCheck = false;
 
     QWidget *m_plLeft = nullptr;
     QWidget *m_plFolder = nullptr;
@@ -91,4 +108,5 @@ private:
     QAction *m_tbnSearch = nullptr;
     QAction *m_muiResults = nullptr;
     QAction *m_muiSearchDup = nullptr;
+    QAction *m_muiCheckLinks = nullptr;
 };

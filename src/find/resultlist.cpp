@@ -10,7 +10,7 @@
 
 namespace {
 
-enum Column { TitleColumn, AddressColumn, FolderColumn };
+enum Column { TitleColumn, AddressColumn, FolderColumn, NoteColumn };
 
 constexpr int kResultRowType = QTreeWidgetItem::UserType + 10;
 constexpr int kTitleWidth = 150;
@@ -21,7 +21,10 @@ constexpr int kTitleWidth = 150;
 // 100 000 results quick.
 class ResultItem : public QTreeWidgetItem {
 public:
-    explicit ResultItem(ResultRow row) : QTreeWidgetItem(kResultRowType), result(std::move(row)) {}
+    ResultItem(ResultRow row, QString noteText)
+        : QTreeWidgetItem(kResultRowType), result(std::move(row)), note(std::move(noteText))
+    {
+    }
 
     QVariant data(int column, int role) const override
     {
@@ -30,6 +33,7 @@ public:
             case TitleColumn: return result.titleText();
             case AddressColumn: return result.addressText();
             case FolderColumn: return result.folderPath;
+            case NoteColumn: return note;
             default: break;
             }
         }
@@ -37,14 +41,17 @@ public:
     }
 
     ResultRow result;
+    QString note;
 };
 
 }  // namespace
 
 void SetUpResultList(QTreeWidget *list)
 {
-    list->setColumnCount(3);
-    list->setHeaderLabels({QStringLiteral("标题"), QStringLiteral("网址"), QStringLiteral("文件夹")});
+    list->setColumnCount(4);
+    list->setHeaderLabels(
+        {QStringLiteral("标题"), QStringLiteral("网址"), QStringLiteral("文件夹"), QStringLiteral("检查结果")});
+    list->setColumnHidden(NoteColumn, true);
     list->setRootIsDecorated(false);
     list->setItemsExpandable(false);
     list->setUniformRowHeights(true);
@@ -53,24 +60,33 @@ void SetUpResultList(QTreeWidget *list)
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSortingEnabled(false);
     list->header()->setSectionsClickable(false);
-    // The title keeps its width; the address and folder columns share what
-    // is left.
+    // The title keeps its width; the address, folder and note columns share
+    // what is left.
     QHeaderView *header = list->header();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(TitleColumn, QHeaderView::Interactive);
     header->setSectionResizeMode(AddressColumn, QHeaderView::Stretch);
     header->setSectionResizeMode(FolderColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(NoteColumn, QHeaderView::Stretch);
     list->setColumnWidth(TitleColumn, kTitleWidth);
 }
 
 void ShowResults(QTreeWidget *list, std::vector<ResultRow> rows)
 {
+    ShowNotedResults(list, std::move(rows), {});
+    list->setColumnHidden(NoteColumn, true);
+}
+
+void ShowNotedResults(QTreeWidget *list, std::vector<ResultRow> rows, std::vector<QString> notes)
+{
     list->setUpdatesEnabled(false);
     list->clear();
+    list->setColumnHidden(NoteColumn, false);
+    notes.resize(rows.size());
     QList<QTreeWidgetItem *> items;
     items.reserve(static_cast<qsizetype>(rows.size()));
-    for (ResultRow &row : rows)
-        items.append(new ResultItem(std::move(row)));
+    for (size_t i = 0; i < rows.size(); ++i)
+        items.append(new ResultItem(std::move(rows[i]), std::move(notes[i])));
     list->addTopLevelItems(items);
     list->setUpdatesEnabled(true);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The results list m_lvFind as functions over its QTreeWidget: three columns
-// ("标题", "网址", "文件夹"), one row per ResultRow, the row keeping its
-// ResultRow (the item and folder by pointer, copies of the texts shown).
+// ("标题", "网址", "文件夹"), and a fourth ("检查结果") for the link check's
+// results only; one row per ResultRow, the row keeping its ResultRow (the
+// item and folder by pointer, copies of the texts shown).
 
 #include "find/search.h"
 
@@ -17,8 +18,11 @@ class QTreeWidgetItem;
 // whole-row selection, several rows selectable, no sorting.
 void SetUpResultList(QTreeWidget *list);
 
-// Clears the list and adds one row per result, in order.
+// Clears the list and adds one row per result, in order, the fourth column
+// hidden.
 void ShowResults(QTreeWidget *list, std::vector<ResultRow> rows);
+// The same with the fourth column shown, `notes[i]` in the row of `rows[i]`.
+void ShowNotedResults(QTreeWidget *list, std::vector<ResultRow> rows, std::vector<QString> notes);
 
 // The result a row stands for; nullptr for null or a row of another list.
 const ResultRow *ResultOf(const QTreeWidgetItem *row);

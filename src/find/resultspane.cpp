@@ -6,10 +6,14 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QMenu>
+#include <QProgressBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 bool ResultListView::event(QEvent *event)
 {
@@ -48,6 +52,18 @@ ResultsPane::ResultsPane(QWidget *parent) : QWidget(parent)
     QWidget *head = MakePanelHead(QStringLiteral("m_plFindHead"), m_lblFindHead, QStringLiteral("搜索结果"),
                                   m_spbClose3, QStringLiteral("m_spbClose3"));
     m_lblFindHead->setObjectName(QStringLiteral("m_lblFindHead"));
+    m_pbCheck = new QProgressBar(head);
+    m_pbCheck->setObjectName(QStringLiteral("m_pbCheck"));
+    m_pbCheck->setFormat(QStringLiteral("%v / %m"));
+    m_pbCheck->setMaximumWidth(220);
+    m_btnStopCheck = new QToolButton(head);
+    m_btnStopCheck->setObjectName(QStringLiteral("m_btnStopCheck"));
+    m_btnStopCheck->setText(QStringLiteral("停止"));
+    m_btnStopCheck->setToolTip(QStringLiteral("停止检查链接"));
+    auto *headLayout = static_cast<QHBoxLayout *>(head->layout());
+    headLayout->insertWidget(1, m_pbCheck);
+    headLayout->insertWidget(2, m_btnStopCheck);
+    hideCheckProgress();
 
     m_lvFind = new ResultListView(this);
     m_lvFind->setObjectName(QStringLiteral("m_lvFind"));
@@ -70,6 +86,7 @@ ResultsPane::ResultsPane(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_lvFind, 1);
 
     connect(m_spbClose3, &QToolButton::clicked, this, &ResultsPane::closeRequested);
+    connect(m_btnStopCheck, &QToolButton::clicked, this, &ResultsPane::stopCheckRequested);
     connect(m_lvFind, &QTreeWidget::itemDoubleClicked, this, &ResultsPane::openRequested);
     connect(m_lvFind, &ResultListView::enterPressed, this, &ResultsPane::openRequested);
     connect(m_lvFind, &ResultListView::mousePressed, this, &ResultsPane::rowPressed);
@@ -88,4 +105,18 @@ void ResultsPane::m_pmuFindPopup()
     const qsizetype selected = m_lvFind->selectedItems().size();
     m_pmuiFOpen->setEnabled(focused && selected == 1);
     m_pmuiFDelete->setEnabled(focused && selected >= 1);
+}
+
+void ResultsPane::showCheckProgress(int done, int total)
+{
+    m_pbCheck->setRange(0, std::max(total, 1));
+    m_pbCheck->setValue(done);
+    m_pbCheck->show();
+    m_btnStopCheck->show();
+}
+
+void ResultsPane::hideCheckProgress()
+{
+    m_pbCheck->hide();
+    m_btnStopCheck->hide();
 }

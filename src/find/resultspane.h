@@ -1,7 +1,9 @@
 #pragma once
 // The results pane m_plFind below the URL list: a head "搜索结果" with its
 // close button and the results list m_lvFind with its popup menu m_pmuFind
-// ("打开", the default entry, and "删除"). The pane only reports what the
+// ("打开", the default entry, and "删除"); while the link check runs, its
+// progress m_pbCheck and the button m_btnStopCheck in the head. The pane
+// only reports what the
 // user asks for; the commands that search, open and delete act on its
 // list (find/resultlist.h).
 
@@ -11,6 +13,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QToolButton;
 
 // The results list: Ctrl+A selects every row even where the window has a
@@ -45,6 +48,12 @@ public:
     QMenu *m_pmuFind;
     QAction *m_pmuiFOpen;
     QAction *m_pmuiFDelete;
+    QProgressBar *m_pbCheck;
+    QToolButton *m_btnStopCheck;
+
+    // Shows the link check's progress (and the stop button), or hides both.
+    void showCheckProgress(int done, int total);
+    void hideCheckProgress();
 
 signals:
     // Double-click, "打开", or Enter with exactly one row selected.
@@ -52,6 +61,8 @@ signals:
     // "删除" of the popup menu.
     void deleteRequested();
     void closeRequested();
+    // "停止" of the link check.
+    void stopCheckRequested();
     void rowPressed(QTreeWidgetItem *rowUnderMouse);
 
 public slots:

@@ -1,0 +1,164 @@
+#include "cli/check_command.h"
+
+#include "find/linkcheck.h"
+#include "find/search.h"
+#include "store/urlbook.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <optional>
+
+namespace cli {
+namespace {
+
+constexpr int kMaxJobs = 64;
+constexpr double kMaxTimeout = 3600;
+
+const QString kProgram = QStringLiteral("linkery-cli");
+
+// Progress on standard error while the check runs: the place of the
+// terminal's progress bar, which draws nothing yet.
+class CheckProgress {
+public:
+    explicit CheckProgress(QTextStream &err) { Q_UNUSED(err); }
+    void update(qint64 done, qint64 total, const QString &label)
+    {
+        Q_UNUSED(done);
+        Q_UNUSED(total);
+        Q_UNUSED(label);
+    }
+    void finish() {}
+};
+
+int usageError(Io &io, const QString &message)
+{
+    io.err << kProgram << ": " << message << '\n' << "Try '" << kProgram << " check --help'.\n";
+    return kExitUsage;
+}
+
+// The walk of the folder at `path` and everything below it, or of the whole
+// book for a path of no names; none when no folder has that path.
+std::optional<FolderWalk> walkOf(const URLBOOK_T &book, const QString &path)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
+    QStringList names = path.split(separators);
+    names.removeAll(QString());
+    const FolderWalk all = SortedFolderWalk(book);
+    if (names.isEmpty())
+        return all;
+    const QString wanted = QLatin1Char('\\') + names.join(QLatin1Char('\\'));
+    for (const FolderStep &step : all) {
+        if (step.path == wanted)
+            return SortedFolderWalk(FolderList{step.folder}, step.path.left(step.path.lastIndexOf(QLatin1Char('\\'))));
+    }
+    return std::nullopt;
+}
+
+QString stateName(LinkState state)
+{
+    return state == LinkState::Moved ? QStringLiteral("moved") : QStringLiteral("dead");
+}
+
+}  // namespace
+
+QString CheckHelp()
+{
+    return QStringLiteral(
+        "Requests every http and https address of the book, or of FOLDER and everything below it, and\n"
+        "lists the dead ones (an error answer such as 404, no such host, refused, reset, no answer in\n"
+        "time, a redirect loop or too many redirects) and the moved ones (redirected elsewhere: the new\n"
+        "address is shown), with their folders. Other addresses (ftp:, file:, mailto:, ...) are not\n"
+        "checked. Only the headers of each answer are read. The book is never changed.\n"
+        "\n"
+        "  --jobs N       addresses asked at the same time, 1 to 64 (default 8; at most 2 per host)\n"
+        "  --timeout S    seconds for each address, redirects included (default 10)\n"
+        "\n"
+        "Columns: dead or moved, title, address, folder, reason or new address. With --json one object\n"
+        "per address listed. A summary goes to standard error.\n"
+        "Exit codes of check: 0 no address is dead (moved ones may be listed), 1 some are dead or the\n"
+        "check could not run (the message says which), 2 wrong usage.");
+}
+
+int RunCheck(URLBOOK_T &book, const CheckArguments &arguments, Io &io)
+{
+    LinkCheckOptions options;
+    if (const auto jobs = arguments.values.find(QStringLiteral("--jobs")); jobs != arguments.values.end()) {
+        bool ok = false;
+        options.jobs = jobs->second.toInt(&ok);
+        if (!ok || options.jobs < 1 || options.jobs > kMaxJobs)
+            return usageError(io, QStringLiteral("--jobs takes a whole number from 1 to %1").arg(kMaxJobs));
+    }
+    if (const auto timeout = arguments.values.find(QStringLiteral("--timeout"));
+        timeout != arguments.values.end()) {
+        bool ok = false;
+        const double seconds = timeout->second.toDouble(&ok);
+        if (!ok || !(seconds > 0) || seconds > kMaxTimeout)
+            return usageError(io, QStringLiteral("--timeout takes seconds above 0, up to %1").arg(kMaxTimeout));
+        options.timeoutMs = std::max(1, qRound(seconds * 1000));
+    }
+    const std::optional<FolderWalk> walk = walkOf(book, arguments.folder);
+    if (!walk) {
+        io.err << kProgram << ": no folder \"" << arguments.folder << "\"\n";
+        return kExitFailed;
+    }
+
+    LinkChecker checker;
+    CheckProgress progress(io.err);
+    QEventLoop loop;
+    QObject::connect(&checker, &LinkChecker::progress, &loop,
+                     [&progress](int done, int total, const QString &address) { progress.update(done, total, address); });
+    QObject::connect(&checker, &LinkChecker::finished, &loop, &QEventLoop::quit);
+    checker.start(LinkTargets(*walk), options);
+    loop.exec();
+    progress.finish();
+
+    int dead = 0;
+    int moved = 0;
+    int skipped = 0;
+    std::vector<QStringList> rows;
+    for (const LinkResult &result : checker.results()) {
+        if (result.state == LinkState::Skipped)
+            ++skipped;
+        if (result.state != LinkState::Dead && result.state != LinkState::Moved)
+            continue;
+        ++(result.state == LinkState::Dead ? dead : moved);
+        const QString reason = LinkReasonText(result);
+        if (arguments.json) {
+            QJsonObject object{{"type", "link"},
+                               {"state", stateName(result.state)},
+                               {"folder", result.row.folderPath},
+                               {"title", result.row.titleText()},
+                               {"address", result.row.addressText()},
+                               {"reason", reason}};
+            if (result.status != 0)
+                object.insert("status", result.status);
+            if (!result.hops.empty()) {
+                QJsonArray hops;
+                for (const LinkHop &hop : result.hops)
+                    hops.append(QJsonObject{{"address", hop.address}, {"status", hop.status}});
+                object.insert("redirects", hops);
+                object.insert("final", result.finalAddress);
+            }
+            io.out << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << '\n';
+        } else {
+            rows.push_back({stateName(result.state), result.row.titleText(), result.row.addressText(),
+                            result.row.folderPath, reason});
+        }
+    }
+    if (arguments.printColumns)
+        arguments.printColumns(io.out, rows);
+    const int total = checker.total();
+    io.err << kProgram << ": " << total - skipped << " of " << total << " addresses checked: " << dead << " dead, "
+           << moved << " moved";
+    if (skipped > 0)
+        io.err << ", " << skipped << " skipped (not http or https)";
+    io.err << ".\n";
+    return dead > 0 ? kExitFailed : kExitDone;
+}
+
+}  // namespace cli

@@ -1,0 +1,155 @@
+#pragma once
+// Checking the book's web addresses, without any window: every http(s)
+// address is requested, redirects are followed hop by hop, and each item gets
+// a verdict (ok, moved, dead, skipped) with its reason.
+//
+// The check runs in the event loop of its caller and never waits in a loop of
+// its own: start() returns at once, progress() reports along the way and
+// finished() comes once every address has its verdict or the check was
+// cancelled. Only the status line and the headers of an answer are read; a
+// body is never read (a GET is aborted as soon as its status is known), so a
+// server sending an endless body costs nothing.
+//
+// Limits: at most `jobs` addresses at a time, at most `perHost` of them on one
+// host, at most `maxRedirects` hops, and `timeoutMs` for each address from its
+// first request to its verdict, redirects and retries included.
+
+#include "find/search.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <deque>
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+
+struct LinkCheckOptions {
+    int jobs = 8;
+    int perHost = 2;
+    int timeoutMs = 10000;
+    int maxRedirects = 10;
+};
+
+enum class LinkState {
+    Pending,  // not checked (yet): the check was cancelled before it
+    Ok,
+    Moved,    // answers, but from another address: see finalAddress
+    Dead,
+    Skipped,  // not a web address (ftp:, file:, mailto:, a note, ...)
+};
+
+// Why an address is dead (or skipped); None for ok and moved.
+enum class LinkFault {
+    None,
+    HttpStatus,         // a 4xx or 5xx answer: see status
+    HostNotFound,
+    Refused,
+    Closed,             // the connection was closed or reset without an answer
+    TimedOut,
+    TooManyRedirects,
+    RedirectLoop,
+    RedirectNowhere,    // a redirect without a usable Location
+    Tls,                // no secure connection (certificate, handshake)
+    Network,            // any other failure: see detail
+    NotWeb,             // skipped: not an http or https address
+};
+
+// One hop of a redirect chain: the address that answered with a redirect and
+// its status.
+struct LinkHop {
+    QString address;
+    int status = 0;
+};
+
+struct LinkResult {
+    ResultRow row;  // the item, its folder and folder path, its texts
+    LinkState state = LinkState::Pending;
+    LinkFault fault = LinkFault::None;
+    int status = 0;           // the last HTTP status; 0 when none came
+    QString reasonPhrase;     // the server's words for the last status
+    QString detail;           // the network layer's message of a failure
+    std::vector<LinkHop> hops;  // every redirect followed, in order
+    QString finalAddress;     // the last address requested (moved: the new one)
+    bool permanent = false;   // a 301 or 308 among the hops
+};
+
+// The items of the walk, folder by folder in walk order and each folder's
+// items in list order: what a check of these folders looks at.
+std::vector<ResultRow> LinkTargets(const FolderWalk &walk);
+
+// The address as it is requested: an http or https address as it stands; an
+// address without a scheme the way a browser takes it ("www.example.com" is
+// http://www.example.com); anything else (ftp:, file:, mailto:, ...) gives an
+// invalid QUrl and is not checked.
+QUrl CheckableUrl(const QString &address);
+
+// The verdict in plain words, for people: "404 Not Found", "host not found",
+// "moved permanently to https://...", ... `chinese` chooses the language of
+// the desktop program.
+QString LinkReasonText(const LinkResult &result, bool chinese = false);
+
+class LinkChecker : public QObject {
+    Q_OBJECT
+
+public:
+    // Uses `manager` for every request when given (tests set its proxy),
+    // otherwise one of its own.
+    explicit LinkChecker(QObject *parent = nullptr, QNetworkAccessManager *manager = nullptr);
+    ~LinkChecker() override;
+
+    // Starts checking the rows' addresses; a check already running is
+    // cancelled first. The same address in several rows is requested once.
+    void start(std::vector<ResultRow> rows, const LinkCheckOptions &options = {});
+    // Stops at once: every request still open is aborted, the rows not yet
+    // checked stay Pending, and finished(true) follows.
+    void cancel();
+
+    bool isRunning() const { return m_running; }
+    // One result per row given to start(), in that order.
+    const std::vector<LinkResult> &results() const { return m_results; }
+    int done() const { return m_done; }
+    int total() const { return static_cast<int>(m_results.size()); }
+
+signals:
+    // `done` of `total` rows have their verdict; `address` is the one just
+    // checked.
+    void progress(int done, int total, const QString &address);
+    // Sent once per start(), always from the event loop (never from inside
+    // start()).
+    void finished(bool cancelled);
+
+private:
+    struct Job;
+    struct Host {
+        std::deque<Job *> waiting;
+        int active = 0;
+    };
+
+    void pump();
+    void request(Job *job, bool get);
+    void answered(Job *job, QNetworkReply *reply);
+    void failed(Job *job, QNetworkReply *reply);
+    void timedOut(Job *job);
+    void settle(Job *job, LinkState state, LinkFault fault);
+    void release(Job *job);
+    void finishLater(bool cancelled);
+
+    QNetworkAccessManager *m_manager;
+    LinkCheckOptions m_options;
+    std::vector<LinkResult> m_results;
+    std::vector<std::unique_ptr<Job>> m_jobs;
+    std::map<QString, Host> m_hosts;
+    std::list<QString> m_hostOrder;  // hosts with waiting jobs, in order of first use
+    int m_active = 0;
+    int m_done = 0;
+    int m_unsettled = 0;
+    bool m_running = false;
+    unsigned m_generation = 0;
+};

@@ -1,0 +1,148 @@
+// "检查失效链接" on the real main window against a server on 127.0.0.1: the
+// dead and moved addresses in the results pane with their folders and
+// reasons, opened and deleted there; stopping; a search taking the pane.
+#include "app/frmmain.h"
+#include "find/finder.h"
+#include "find/linkcheck.h"
+#include "find/resultspane.h"
+#include "find/searchpanel.h"
+#include "organise/folderviews.h"
+#include "platform/messagebox.h"
+#include "support/guitestutil.h"
+#include "support/httptestserver.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using platform::MsgAnswer;
+using testutil::action;
+
+namespace {
+
+class FinderLinkCheck : public testutil::MainWindowFixture {
+protected:
+    // Work (Gone, Fine) with Old (Renamed) below it, and Notes (Mirror, a
+    // silent server).
+    void start()
+    {
+        startWith([this](URLBOOK_T &book) {
+            URLFOLDER_T *work = testutil::folder(book.folders, "Work");
+            testutil::item(work, "Gone", url("/missing"));
+            testutil::item(work, "Fine", url("/ok"));
+            testutil::item(testutil::folder(work->folders, "Old"), "Renamed", url("/old"));
+            URLFOLDER_T *notes = testutil::folder(book.folders, "Notes");
+            testutil::item(notes, "Mirror", "ftp://127.0.0.1/pub/");
+        });
+        window->show();
+    }
+    std::string url(const char *path) const { return server.url(QString::fromLatin1(path)).toStdString(); }
+
+    Finder &finder() { return window->finder(); }
+    ResultsPane *pane() { return finder().resultsPane(); }
+    QTreeWidget *results() { return window->m_lvFind; }
+    QStringList column(int c)
+    {
+        QStringList out;
+        for (int i = 0; i < results()->topLevelItemCount(); ++i)
+            out << results()->topLevelItem(i)->text(c);
+        return out;
+    }
+    // Starts the check from the menu and waits for its end.
+    void checkAll()
+    {
+        QSignalSpy finished(finder().linkChecker(), &LinkChecker::finished);
+        action(*window, "m_muiCheckLinks")->trigger();
+        ASSERT_TRUE(finished.wait(10000));
+    }
+
+    testutil::HttpTestServer server;
+};
+
+TEST_F(FinderLinkCheck, ListsTheDeadAndMovedWithReasonsToOpenAndDelete)
+{
+    start();
+    pane()->hide();
+    checkAll();
+    EXPECT_TRUE(pane()->isVisible());
+    EXPECT_FALSE(pane()->m_pbCheck->isVisible());
+    EXPECT_TRUE(action(*window, "m_muiCheckLinks")->isEnabled());
+    EXPECT_EQ(column(0), (QStringList{"Gone", "Renamed"}));
+    EXPECT_EQ(column(2), (QStringList{"\\Work", "\\Work\\Old"}));
+    EXPECT_EQ(column(3), (QStringList{"失效：服务器答复 404 Not Found",
+                                      "已永久转移到 " + server.url("/ok")}));
+    EXPECT_FALSE(results()->isColumnHidden(3));
+    EXPECT_EQ(results()->headerItem()->text(3), "检查结果");
+    EXPECT_EQ(window->statusText(), "链接检查完成：4 个网址，1 个失效，1 个已转移");
+    // Nothing was changed by the check.
+    URLFOLDER_T *work = NodeFolder(FindNodeByPath(window->m_tvFolder, "\\Work"));
+    ASSERT_EQ(work->items.size(), 2u);
+
+    // Opened and deleted as search results are.
+    QSignalSpy opened(&finder(), &Finder::openAddress);
+    results()->topLevelItem(1)->setSelected(true);
+    finder().OpenResult();
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.at(0).at(0).toString(), server.url("/old"));
+    results()->clearSelection();
+    results()->topLevelItem(0)->setSelected(true);
+    focus(results());
+    platform::testing::setNextAnswer(MsgAnswer::Yes);
+    pane()->m_pmuiFDelete->trigger();
+    testutil::messageTexts();
+    EXPECT_EQ(column(0), QStringList{"Renamed"});
+    ASSERT_EQ(work->items.size(), 1u);
+    EXPECT_EQ(work->items.front()->title, "Fine");
+
+    // A search afterwards shows its three columns again.
+    window->finder().searchPanel()->m_edtFind->setText("Fine");
+    window->finder().searchPanel()->m_btnSearch->click();
+    EXPECT_EQ(column(0), QStringList{"Fine"});
+    EXPECT_TRUE(results()->isColumnHidden(3));
+    EXPECT_EQ(pane()->m_lblFindHead->text(), "搜索结果");
+}
+
+TEST_F(FinderLinkCheck, StopListsWhatWasCheckedAndASearchTakesThePane)
+{
+    startWith([this](URLBOOK_T &book) {
+        URLFOLDER_T *a = testutil::folder(book.folders, "A");
+        testutil::item(a, "Gone", url("/missing"));
+        testutil::item(a, "Quiet", url("/silent"));
+    });
+    window->show();
+    LinkChecker *checker = finder().linkChecker();
+    QSignalSpy progress(checker, &LinkChecker::progress);
+    QSignalSpy finished(checker, &LinkChecker::finished);
+    action(*window, "m_muiCheckLinks")->trigger();
+    EXPECT_TRUE(pane()->m_pbCheck->isVisible());
+    EXPECT_FALSE(action(*window, "m_muiCheckLinks")->isEnabled());
+    ASSERT_TRUE(progress.wait(5000));
+    EXPECT_EQ(window->statusText(), "检查链接中 1/2 ...");
+    EXPECT_EQ(pane()->m_pbCheck->value(), 1);
+
+    pane()->m_btnStopCheck->click();
+    ASSERT_TRUE(finished.wait(3000));
+    EXPECT_EQ(column(0), QStringList{"Gone"});
+    EXPECT_EQ(window->statusText(), "链接检查已停止：已检查 1/2 个网址，1 个失效，0 个已转移");
+    EXPECT_FALSE(pane()->m_btnStopCheck->isVisible());
+
+    // A search while a check runs stops it, and its results stay.
+    action(*window, "m_muiCheckLinks")->trigger();
+    ASSERT_TRUE(checker->isRunning());
+    finder().searchPanel()->m_edtFind->setText("Quiet");
+    finder().searchPanel()->m_btnSearch->click();
+    EXPECT_FALSE(checker->isRunning());
+    ASSERT_TRUE(finished.wait(3000));
+    EXPECT_EQ(column(0), QStringList{"Quiet"});
+    EXPECT_EQ(window->statusText(), "搜索完成");
+    EXPECT_TRUE(action(*window, "m_muiCheckLinks")->isEnabled());
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// The link check against a server on 127.0.0.1: every kind of answer, the
+// servers that never answer, reset or stream forever, redirects, the limits
+// on requests at once, and cancelling.
+#include "find/linkcheck.h"
+#include "support/httptestserver.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using testutil::HttpTestServer;
+
+namespace {
+
+ResultRow rowOf(const QString &address)
+{
+    return ResultRow{nullptr, nullptr, "title", address.toStdString(), QStringLiteral("\\F")};
+}
+
+class LinkCheck : public ::testing::Test {
+protected:
+    LinkCheck() { m_manager.setProxy(QNetworkProxy::NoProxy); }
+
+    // Checks the addresses and waits for the end.
+    std::vector<LinkResult> check(const QStringList &addresses, LinkCheckOptions options = quick())
+    {
+        std::vector<ResultRow> rows;
+        for (const QString &address : addresses)
+            rows.push_back(rowOf(address));
+        QSignalSpy finished(&m_checker, &LinkChecker::finished);
+        m_checker.start(rows, options);
+        EXPECT_TRUE(finished.wait(10000));
+        EXPECT_EQ(finished.count(), 1);
+        return m_checker.results();
+    }
+
+    static LinkCheckOptions quick()
+    {
+        LinkCheckOptions options;
+        options.timeoutMs = 1000;
+        return options;
+    }
+
+    HttpTestServer m_server;
+    QNetworkAccessManager m_manager;
+    LinkChecker m_checker{nullptr, &m_manager};
+};
+
+struct Expected {
+    const char *path;
+    LinkState state;
+    LinkFault fault;
+    int status;
+    const char *finalPath;  // null: the address itself
+    size_t hops;
+};
+
+TEST_F(LinkCheck, EveryKindOfAnswerGetsItsVerdict)
+{
+    const Expected cases[] = {
+        {"/ok", LinkState::Ok, LinkFault::None, 200, nullptr, 0},
+        {"/missing", LinkState::Dead, LinkFault::HttpStatus, 404, nullptr, 0},
+        {"/old", LinkState::Moved, LinkFault::None, 200, "/ok", 1},
+        {"/temp", LinkState::Moved, LinkFault::None, 200, "/ok", 1},
+        {"/loop/a", LinkState::Dead, LinkFault::RedirectLoop, 302, "/loop/a", 2},
+        {"/hop/0", LinkState::Dead, LinkFault::TooManyRedirects, 302, "/hop/11", 11},
+        {"/nowhere", LinkState::Dead, LinkFault::RedirectNowhere, 302, nullptr, 1},
+        {"/nohead", LinkState::Ok, LinkFault::None, 200, nullptr, 0},
+        {"/endless", LinkState::Ok, LinkFault::None, 200, nullptr, 0},
+        {"/endless/404", LinkState::Dead, LinkFault::HttpStatus, 404, nullptr, 0},
+        {"/silent", LinkState::Dead, LinkFault::TimedOut, 0, nullptr, 0},
+        {"/reset", LinkState::Dead, LinkFault::Closed, 0, nullptr, 0},
+    };
+    QStringList addresses;
+    for (const Expected &c : cases)
+        addresses << m_server.url(QString::fromLatin1(c.path));
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(testutil::ClosedPort());
+    addresses << refused << QStringLiteral("ftp://127.0.0.1/file") << QStringLiteral("mailto:someone@127.0.0.1")
+              << QString();
+
+    const std::vector<LinkResult> results = check(addresses);
+
+    ASSERT_EQ(results.size(), std::size(cases) + 4);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Expected &c = cases[i];
+        const LinkResult &r = results[i];
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(r.row.addressText(), addresses[int(i)]);
+        EXPECT_EQ(r.state, c.state) << LinkReasonText(r).toStdString();
+        EXPECT_EQ(r.fault, c.fault);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.finalAddress, m_server.url(QString::fromLatin1(c.finalPath ? c.finalPath : c.path)));
+        EXPECT_EQ(r.hops.size(), c.hops);
+    }
+    EXPECT_TRUE(results[2].permanent);
+    EXPECT_FALSE(results[3].permanent);
+    EXPECT_EQ(results[2].hops.front().address, m_server.url(QStringLiteral("/old")));
+    EXPECT_EQ(results[2].hops.front().status, 301);
+    EXPECT_EQ(results[std::size(cases)].state, LinkState::Dead);
+    EXPECT_EQ(results[std::size(cases)].fault, LinkFault::Refused);
+    for (size_t i = std::size(cases) + 1; i < results.size(); ++i)
+        EXPECT_EQ(results[i].state, LinkState::Skipped);
+
+    // A refused HEAD is asked again with GET; the endless bodies were cut
+    // short at their headers, their connections closed.
+    EXPECT_TRUE(m_server.requests().contains(QStringLiteral("GET /nohead")));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_server.openStreams() == 0; }, 2000));
+    EXPECT_LT(m_server.endlessBytes(), 64 * 1024 * 1024);
+    EXPECT_FALSE(m_server.requests().contains(QStringLiteral("GET /ok")));
+    EXPECT_EQ(LinkReasonText(results[1]), QStringLiteral("404 Not Found"));
+    EXPECT_EQ(LinkReasonText(results[2]), QStringLiteral("moved permanently to ") + m_server.url("/ok"));
+}
+
+TEST_F(LinkCheck, TheTimeOutCoversTheWholeRedirectChain)
+{
+    // Every hop answers well within the time-out, the chain as a whole does
+    // not: the address times out before the hop limit is reached.
+    m_server.slowMs = 150;
+    const std::vector<LinkResult> results = check({m_server.url("/slowhop/0")});
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].fault, LinkFault::TimedOut);
+    EXPECT_GT(results[0].hops.size(), 2u);
+    EXPECT_LT(results[0].hops.size(), 10u);
+    EXPECT_EQ(LinkReasonText(results[0], true).left(7), QStringLiteral("超时，没有答复"));
+}
+
+TEST_F(LinkCheck, RequestsAtOnceStayWithinBothLimits)
+{
+    struct Case {
+        int jobs;
+        int perHost;
+        int expected;
+    };
+    for (const Case c : {Case{8, 2, 2}, Case{1, 4, 1}, Case{3, 8, 3}}) {
+        SCOPED_TRACE(c.jobs * 10 + c.perHost);
+        HttpTestServer server;
+        // Long enough for every request of a round to arrive while the
+        // others are still waiting for their answers.
+        server.slowMs = 250;
+        QStringList addresses;
+        for (int i = 0; i < 6; ++i)
+            addresses << server.url(QStringLiteral("/slow/%1").arg(i));
+        LinkCheckOptions options = quick();
+        options.jobs = c.jobs;
+        options.perHost = c.perHost;
+        const std::vector<LinkResult> results = check(addresses, options);
+        EXPECT_EQ(server.maxInFlight(), c.expected);
+        for (const LinkResult &r : results)
+            EXPECT_EQ(r.state, LinkState::Ok);
+    }
+}
+
+TEST_F(LinkCheck, OneAddressInManyItemsIsAskedForOnce)
+{
+    const std::vector<LinkResult> results =
+        check({m_server.url("/missing"), m_server.url("/ok"), m_server.url("/missing#part")});
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].state, LinkState::Dead);
+    EXPECT_EQ(results[2].state, LinkState::Dead);
+    EXPECT_EQ(m_server.requests().count(QStringLiteral("HEAD /missing")), 1);
+    EXPECT_EQ(m_checker.done(), 3);
+}
+
+TEST_F(LinkCheck, CancelStopsEveryRequestAndSaysSo)
+{
+    QSignalSpy finished(&m_checker, &LinkChecker::finished);
+    QSignalSpy progress(&m_checker, &LinkChecker::progress);
+    m_checker.start({rowOf(m_server.url("/ok")), rowOf(m_server.url("/silent")), rowOf(m_server.url("/silent/2"))},
+                    quick());
+    EXPECT_TRUE(m_checker.isRunning());
+    ASSERT_TRUE(progress.wait(3000));
+    m_checker.cancel();
+    EXPECT_FALSE(m_checker.isRunning());
+    ASSERT_TRUE(finished.wait(3000));
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(m_checker.results()[0].state, LinkState::Ok);
+    EXPECT_EQ(m_checker.results()[1].state, LinkState::Pending);
+    // Nothing more comes once cancelled, not even the time-outs.
+    EXPECT_FALSE(finished.wait(1500));
+    EXPECT_EQ(progress.count(), 1);
+}
+
+TEST_F(LinkCheck, NothingToCheckStillFinishesFromTheEventLoop)
+{
+    QSignalSpy finished(&m_checker, &LinkChecker::finished);
+    m_checker.start({rowOf(QStringLiteral("file:///etc/passwd"))});
+    EXPECT_EQ(finished.count(), 0);
+    ASSERT_TRUE(finished.wait(1000));
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(m_checker.results()[0].state, LinkState::Skipped);
+}
+
+TEST(CheckableUrl, WebAddressesAsABrowserTakesThem)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"https://example.com/a?b=1", "https://example.com/a?b=1"},
+        {"  HTTP://Example.COM/x#part  ", "http://example.com/x"},
+        {"www.example.com/page", "http://www.example.com/page"},
+        {"example.com:8080/x", "http://example.com:8080/x"},
+        {"ftp://example.com/", ""},
+        {"mailto:a@example.com", ""},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"/home/user/notes.txt", ""},
+        {"see the remark", ""},
+        {"", ""},
+    };
+    for (const auto &[address, expected] : cases)
+        EXPECT_EQ(CheckableUrl(QString::fromLatin1(address)).toString(), QString::fromLatin1(expected)) << address;
+}
+
+}  // namespace
