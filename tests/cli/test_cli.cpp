@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -571,6 +572,37 @@ TEST_F(Cli, AChangeLeavesTheDesktopsBackupOfTheFileBeforeIt)
     EXPECT_EQ(run({"mkdir", "/Two"}).code, 1);
     EXPECT_FALSE(QFile::exists(BackupPath(m_file)));
 }
+
+#ifdef LINKERY_CLI_MANPAGE
+// The manual page speaks of every command and every format the help lists.
+TEST_F(Cli, TheManualPageNamesEveryCommandAndFormat)
+{
+    const QString page = QString::fromUtf8(testutil::readAll(QStringLiteral(LINKERY_CLI_MANPAGE)));
+    // The names standing first on the help's two-blank indented lines that
+    // are no options.
+    auto listed = [this](const QStringList &arguments) {
+        QStringList names;
+        static const QRegularExpression entry(QStringLiteral("^  ([a-z][a-z0-9-]*)"));
+        for (const QString &line : lines(runBare(arguments).out)) {
+            const QRegularExpressionMatch match = entry.match(line);
+            if (match.hasMatch())
+                names << match.captured(1);
+        }
+        return names;
+    };
+    const QStringList commands = listed({"--help"});
+    const QStringList formats = listed({"import", "--help"}) + listed({"export", "--help"});
+    EXPECT_TRUE(commands.contains("import") && commands.contains("mv")) << commands.join(' ').toStdString();
+    EXPECT_TRUE(formats.contains("favorites") && formats.contains("url")) << formats.join(' ').toStdString();
+    for (const QString &name : commands + formats) {
+        // In bold: ".B name", ".BR name", ".BI name" or "\fBname".
+        const QString roff = QRegularExpression::escape(QString(name).replace("-", "\\-"));
+        const QRegularExpression bold(QStringLiteral("(^\\.B[IR]? |\\\\fB)%1\\b").arg(roff),
+                                      QRegularExpression::MultilineOption);
+        EXPECT_TRUE(page.contains(bold)) << name.toStdString();
+    }
+}
+#endif
 
 #ifdef LINKERY_CLI_BINARY
 // The lock held by another process (the desktop program while it has the
