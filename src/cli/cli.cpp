@@ -8,8 +8,8 @@
 #include "exchange/importtree.h"
 #include "exchange/mergefile.h"
 #include "find/search.h"
-#include "organise/foldercontents.h"
 #include "organise/collation.h"
+#include "organise/foldercontents.h"
 #include "organise/folderrules.h"
 #include "organise/itemrules.h"
 #include "organise/moverules.h"
@@ -112,8 +112,11 @@ ExportResult exportHtml(const std::vector<ExportFolder> &folders, const QString 
     return ExportBookmarkHtmlFile(folders, destination, control);
 }
 
-// formats: one line each; the import and export commands, their help and
-// the manual page follow this table.
+// formats: a format is one line of its table (name, the kind of source, the
+// import root's name, the reader or writer with the signature of the
+// exchange functions, a refusal check, the help's words). The commands and
+// their help follow the tables; the manual page names every format too, and
+// a test holds it to that.
 const std::vector<ImportFormat> &importFormats()
 {
     static const std::vector<ImportFormat> table = {
