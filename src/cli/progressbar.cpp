@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace cli {
@@ -27,10 +28,18 @@ QString barLine(const QString &label, int percent, int width)
     return line;
 }
 
+int terminalWidth()
+{
+    winsize size{};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1)
+        return std::min(79, size.ws_col - 1);
+    return 79;
+}
+
 }  // namespace
 
 ProgressBar::ProgressBar(QTextStream &err, bool enabled, int width)
-    : m_err(err), m_enabled(enabled), m_width(std::max(20, width))
+    : m_err(err), m_enabled(enabled), m_width(std::max(20, width > 0 ? width : enabled ? terminalWidth() : 79))
 {
 }
 

@@ -14,7 +14,9 @@ namespace cli {
 class ProgressBar {
 public:
     // `enabled`: whether `err` goes to a terminal (see StandardErrorIsTerminal).
-    ProgressBar(QTextStream &err, bool enabled, int width = 79);
+    // `width`: the columns the line takes; 0 for one less than the width of
+    // the terminal on standard error (at most 79), so the line never wraps.
+    ProgressBar(QTextStream &err, bool enabled, int width = 0);
     ~ProgressBar();  // finish()
     ProgressBar(const ProgressBar &) = delete;
     ProgressBar &operator=(const ProgressBar &) = delete;
