@@ -16,6 +16,7 @@ packages=(
   fonts-noto-cjk
   xvfb xauth
   desktop-file-utils appstream
+  groff-base
   "$@"
 )
 

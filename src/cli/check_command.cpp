@@ -1,4 +1,5 @@
 #include "cli/check_command.h"
+#include "cli/progressbar.h"
 
 #include "find/linkcheck.h"
 #include "find/search.h"
@@ -20,20 +21,6 @@ constexpr int kMaxJobs = 64;
 constexpr double kMaxTimeout = 3600;
 
 const QString kProgram = QStringLiteral("linkery-cli");
-
-// Progress on standard error while the check runs: the place of the
-// terminal's progress bar, which draws nothing yet.
-class CheckProgress {
-public:
-    explicit CheckProgress(QTextStream &err) { Q_UNUSED(err); }
-    void update(qint64 done, qint64 total, const QString &label)
-    {
-        Q_UNUSED(done);
-        Q_UNUSED(total);
-        Q_UNUSED(label);
-    }
-    void finish() {}
-};
 
 int usageError(Io &io, const QString &message)
 {
@@ -108,7 +95,7 @@ int RunCheck(URLBOOK_T &book, const CheckArguments &arguments, Io &io)
     }
 
     LinkChecker checker;
-    CheckProgress progress(io.err);
+    ProgressBar progress(io.err, io.errIsTerminal);
     QEventLoop loop;
     QObject::connect(&checker, &LinkChecker::progress, &loop,
                      [&progress](int done, int total, const QString &address) { progress.update(done, total, address); });

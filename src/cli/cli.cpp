@@ -1,20 +1,32 @@
 #include "cli/cli.h"
 #include "cli/check_command.h"
 
+#include "cli/progressbar.h"
+#include "exchange/bookmarkhtml.h"
+#include "exchange/exportbook.h"
+#include "exchange/favorites.h"
+#include "exchange/firefox.h"
+#include "exchange/importtree.h"
+#include "exchange/mergefile.h"
 #include "find/search.h"
 #include "organise/collation.h"
+#include "organise/foldercontents.h"
 #include "organise/folderrules.h"
 #include "organise/itemrules.h"
 #include "organise/moverules.h"
 #include "organise/trimming.h"
 #include "platform/codepage.h"
 #include "platform/datafilelock.h"
+#include "platform/processes.h"
+#include "store/backup.h"
 #include "store/datafile.h"
 #include "store/md5.h"
 #include "store/settings.h"
 #include "store/urlbook.h"
 
 #include <QCollator>
+#include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,6 +48,142 @@ namespace {
 constexpr int kMaxColumnWidth = 48;
 
 const QString kProgram = QStringLiteral("linkery-cli");
+
+// ---- Formats ----
+
+enum class SourceKind { Folder, File };
+
+// A source the import command reads. The import root folder is named as the
+// import dialog names it, unless --name says otherwise.
+struct ImportFormat {
+    QString name;
+    SourceKind source;
+    QString (*rootName)(const QString &source);
+    // Reads the source below a new import root folder; none for another
+    // data file, whose password may have to be asked first.
+    ImportOutcome (*read)(const QString &source, const ImportControl &control);
+    // Why the source cannot be read now; none, or empty, when it can.
+    QString (*refusal)(const QString &source);
+    QString what;
+};
+
+// A destination the export command writes. DEST is handed on as typed,
+// made absolute.
+struct ExportFormat {
+    QString name;
+    ExportResult (*write)(const std::vector<ExportFolder> &folders, const QString &destination,
+                          const ImportControl &control);
+    QString what;
+};
+
+QString favoritesRoot(const QString &)
+{
+    return FavoritesRootName();
+}
+
+QString firefoxRoot(const QString &)
+{
+    return FirefoxRootName();
+}
+
+QString firefoxRunning(const QString &)
+{
+    if (platform::isProcessRunning(FirefoxProcessNames()))
+        return QStringLiteral("Firefox is running and keeps its bookmark database locked; close Firefox first. "
+                              "Nothing changed.");
+    return QString();
+}
+
+// A folder of shortcut files; DEST is made when it is missing.
+ExportResult exportShortcuts(const std::vector<ExportFolder> &folders, const QString &destination,
+                             const ImportControl &control)
+{
+    if (!QFileInfo(destination).isDir() && !QDir().mkpath(destination))
+        return ExportResult{false, false, QStringLiteral("cannot make the folder \"%1\"").arg(destination)};
+    return ExportShortcutFiles(folders, destination, control);
+}
+
+// Into an existing folder, the file the export dialog writes there;
+// otherwise DEST is the file.
+ExportResult exportHtml(const std::vector<ExportFolder> &folders, const QString &destination,
+                        const ImportControl &control)
+{
+    if (QFileInfo(destination).isDir())
+        return ExportBookmarkHtml(folders, destination, control);
+    return ExportBookmarkHtmlFile(folders, destination, control);
+}
+
+// formats: a format is one line of its table (name, the kind of source, the
+// import root's name, the reader or writer with the signature of the
+// exchange functions, a refusal check, the help's words). The commands and
+// their help follow the tables; the manual page names every format too, and
+// a test holds it to that.
+const std::vector<ImportFormat> &importFormats()
+{
+    static const std::vector<ImportFormat> table = {
+        {"favorites", SourceKind::Folder, favoritesRoot, ImportFavorites, nullptr, "a folder of .url shortcut files"},
+        {"firefox", SourceKind::File, firefoxRoot, ImportFirefox, firefoxRunning,
+         "a Firefox profile's places.sqlite (Firefox closed)"},
+        {"html", SourceKind::File, ImportRootNameForFile, ImportBookmarkHtml, nullptr,
+         "a bookmark HTML file as browsers export it"},
+        {"lkb", SourceKind::File, ImportRootNameForFile, nullptr, nullptr, "another Linkery data file"},
+    };
+    return table;
+}
+
+const std::vector<ExportFormat> &exportFormats()
+{
+    static const std::vector<ExportFormat> table = {
+        {"url", exportShortcuts, "DEST is a folder (made when missing): a folder per book folder, a .url file per item"},
+        {"html", exportHtml,
+         "DEST is the bookmark HTML file, or an existing folder to hold Linkery_Bookmarks.html"},
+    };
+    return table;
+}
+
+template <typename Format>
+const Format *findFormat(const std::vector<Format> &table, const QString &name)
+{
+    for (const Format &format : table)
+        if (format.name == name)
+            return &format;
+    return nullptr;
+}
+
+template <typename Format>
+QString formatList(const std::vector<Format> &table)
+{
+    QString text;
+    for (const Format &format : table)
+        text += QStringLiteral("\n  %1%2").arg(format.name, -16).arg(format.what);
+    return text;
+}
+
+template <typename Format>
+QString formatNames(const std::vector<Format> &table)
+{
+    QStringList names;
+    for (const Format &format : table)
+        names << format.name;
+    return names.join(QStringLiteral(", "));
+}
+
+QString importHelp()
+{
+    return QStringLiteral(
+               "Imports SOURCE below a new root folder, named as the import dialog names it (\\From ...) or ROOT.\n"
+               "A root folder of that name already there refuses the import. Formats:") +
+           formatList(importFormats()) +
+           QStringLiteral(
+               "\nThe password of a guarded data file (lkb) is asked on the terminal, or read from the next line of\n"
+               "standard input with --source-password-stdin (after the book's own with --password-stdin).");
+}
+
+QString exportHelp()
+{
+    return QStringLiteral("Writes the book, or FOLDER with everything below it, in the folder tree's order. Formats:") +
+           formatList(exportFormats());
+}
 
 // ---- Commands and their usage ----
 
@@ -82,7 +230,10 @@ const std::vector<CommandSpec> &commands()
          "Deletes a folder with everything in it, or one item named by its folder path and title\n"
          "(\\Work\\Tools\\Some title)."},
         {"mv", 2, 2, {}, {}, true, "mv SOURCE DEST-FOLDER",
-         "Moves a folder or an item into another folder."},
+         "Moves a folder or an item into another folder; a folder moved to / (or \\) becomes a root folder."},
+        {"import", 2, 2, {"--source-password-stdin"}, {"--name"}, true,
+         "import FORMAT SOURCE [--name ROOT] [--source-password-stdin]", importHelp()},
+        {"export", 2, 3, {}, {}, false, "export FORMAT DEST [FOLDER]", exportHelp()},
     };
     return table;
 }
@@ -122,6 +273,7 @@ struct Options {
     bool passwordStdin = false;
     bool json = false;
     bool help = false;
+    QString dataFile;  // the book's data file, absolute
 };
 
 class UsageError {
@@ -195,6 +347,13 @@ void parse(const QStringList &arguments, Options &options)
         throw UsageError(QStringLiteral("%1: missing arguments").arg(command.name));
     if (options.args.size() > command.maxArgs)
         throw UsageError(QStringLiteral("%1: too many arguments").arg(command.name));
+    // A format is checked before the book is read.
+    if (command.name == QLatin1String("import") && !findFormat(importFormats(), options.args.at(0)))
+        throw UsageError(QStringLiteral("import: unknown format \"%1\" (formats: %2)")
+                             .arg(options.args.at(0), formatNames(importFormats())));
+    if (command.name == QLatin1String("export") && !findFormat(exportFormats(), options.args.at(0)))
+        throw UsageError(QStringLiteral("export: unknown format \"%1\" (formats: %2)")
+                             .arg(options.args.at(0), formatNames(exportFormats())));
 }
 
 // ---- The book ----
@@ -614,24 +773,188 @@ int commandMv(URLBOOK_T &book, const Options &options, Io &io)
 {
     Q_UNUSED(io);
     const QString source = options.args.at(0);
-    URLFOLDER_T *destination = requireFolder(book, options.args.at(1));
+    const QString target = options.args.at(1);
+    // "/" or "\" alone: the top level, where only folders stand.
+    const bool toTop = !target.isEmpty() && pathNames(target).isEmpty();
+    URLFOLDER_T *destination = toTop ? nullptr : requireFolder(book, target);
     const std::optional<Located> folder = findFolder(book, source);
     const std::vector<ItemAt> items = findItems(book, source);
     if (folder && !items.empty())
         throw Failure(QStringLiteral("\"%1\" names both a folder and an item; nothing moved").arg(source));
     if (items.size() > 1)
         throw Failure(QStringLiteral("\"%1\" names %2 items; nothing moved").arg(source).arg(items.size()));
-    if (folder) {
+    if (folder && toTop) {
+        const QString name = platform::fromNarrow(folder->folder->name);
+        if (folder->parentList == &book.folders)
+            throw Failure(FolderMoveMessage(FolderMoveVerdict::SameFolder, name, MoveWording::MoveToDialog));
+        if (FolderNameExists(book.folders, folder->folder->name))
+            throw Failure(FolderMoveMessage(FolderMoveVerdict::NameClash, name, MoveWording::MoveToDialog));
+        MoveFolderPointer(*folder->parentList, book.folders, folder->folder);
+    } else if (folder) {
         const FolderMoveVerdict verdict = CheckFolderMove(folder->folder, destination);
         if (verdict != FolderMoveVerdict::Allowed)
             throw Failure(FolderMoveMessage(verdict, platform::fromNarrow(folder->folder->name),
                                             MoveWording::MoveToDialog));
         MoveFolderPointer(*folder->parentList, destination->folders, folder->folder);
     } else if (items.size() == 1) {
+        if (toTop)
+            throw Failure(QStringLiteral("an item stands in a folder, not at the top level; nothing moved"));
         MoveItemPointer(items.front().holder.folder->items, destination->items, items.front().item);
     } else {
         throw Failure(QStringLiteral("no folder or item \"%1\"").arg(source));
     }
+    return kExitDone;
+}
+
+QString counted(int count, const char *noun)
+{
+    return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(noun)).arg(count == 1 ? "" : "s");
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (first.exists() && second.exists())
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    return first.absoluteFilePath() == second.absoluteFilePath();
+}
+
+// Another data file below an import root folder, after its password when it
+// is guarded.
+ImportOutcome importDataFile(const QString &source, const Options &options, Io &io)
+{
+    if (sameFile(source, options.dataFile))
+        throw Failure(QStringLiteral("\"%1\" is the book's own data file; nothing changed").arg(source));
+    URLBOOK_T other;
+    QString error;
+    if (!LoadOtherDataFile(source, other, &error))
+        throw Failure(error);
+    if (!other.password.empty()) {
+        std::optional<QString> password;
+        if (options.flags.count(QStringLiteral("--source-password-stdin"))) {
+            password = io.readStdinLine ? io.readStdinLine() : std::nullopt;
+            if (!password)
+                throw Failure(QStringLiteral("\"%1\" is guarded by a password, and standard input gave none; "
+                                             "nothing changed")
+                                  .arg(source));
+        } else {
+            password = io.askPassword ? io.askPassword(QStringLiteral("Password of %1: ").arg(source)) : std::nullopt;
+            if (!password)
+                throw Failure(QStringLiteral("\"%1\" is guarded by a password: type it on a terminal or give it "
+                                             "with --source-password-stdin; nothing changed")
+                                  .arg(source));
+        }
+        if (PasswordDigest(platform::toNarrow(*password)) != other.password)
+            throw Failure(QStringLiteral("wrong password of \"%1\"; nothing changed").arg(source));
+    }
+    return MergeIntoImportRoot(source, other);
+}
+
+int commandImport(URLBOOK_T &book, const Options &options, Io &io)
+{
+    const ImportFormat *format = findFormat(importFormats(), options.args.at(0));  // checked in parse
+    const QString source = QFileInfo(options.args.at(1)).absoluteFilePath();
+    if (format->source == SourceKind::Folder && !QFileInfo(source).isDir())
+        throw Failure(QStringLiteral("the folder \"%1\" does not exist").arg(options.args.at(1)));
+    if (format->source == SourceKind::File && !QFileInfo(source).isFile())
+        throw Failure(QStringLiteral("the file \"%1\" does not exist").arg(options.args.at(1)));
+    if (format->refusal) {
+        const QString why = format->refusal(source);
+        if (!why.isEmpty())
+            throw Failure(why);
+    }
+
+    const auto named = options.values.find(QStringLiteral("--name"));
+    const QString name = named == options.values.end() ? format->rootName(source) : TrimBlanks(named->second);
+    if (named != options.values.end()) {
+        const FolderNameFault fault = CheckFolderName(name);
+        if (fault == FolderNameFault::Empty)
+            throw Failure(QStringLiteral("--name: a folder needs a name"));
+        if (fault != FolderNameFault::None)
+            throw Failure(FolderNameMessage(fault, FolderNameWording::InPlaceRename));
+    }
+    if (FolderNameExists(book.folders, platform::toNarrow(name)))
+        throw Failure(QStringLiteral("a root folder \"%1\" exists already; nothing imported (another name: --name)")
+                          .arg(stored(name)));
+
+    ImportOutcome outcome;
+    {
+        ProgressBar bar(io.err, io.errIsTerminal);
+        const QString label = QStringLiteral("import");
+        ImportControl control;
+        control.progress = [&bar, &label](qint64 done, qint64 total) { bar.update(done, total, label); };
+        outcome = format->read ? format->read(source, control) : importDataFile(source, options, io);
+    }
+    if (outcome.status != ImportOutcome::Done)
+        throw Failure(outcome.message.isEmpty() ? QStringLiteral("the import stopped; nothing changed")
+                                                : outcome.message + QStringLiteral(" Nothing changed."));
+    outcome.root->name = platform::toNarrow(name);
+    const URLFOLDER_T *root = AttachImportRoot(book, std::move(outcome.root));
+    const FolderCounts counts = CountContents(root);
+    const QString path = QLatin1Char('\\') + platform::fromNarrow(root->name);
+    if (options.json)
+        printJson(io.out, QJsonObject{{"type", "import"}, {"path", path}, {"folders", counts.folders},
+                                      {"items", counts.items}});
+    else
+        io.out << "Imported " << counted(counts.items, "item") << " in " << counted(counts.folders, "folder")
+               << " into " << path << '\n';
+    if (!outcome.message.isEmpty())
+        io.err << kProgram << ": " << outcome.message << '\n';
+    return kExitDone;
+}
+
+// The folders in the folder tree's order, a folder before its sub-folders;
+// `start`, when given, alone at depth 0 with everything below it.
+std::vector<ExportFolder> treeOrder(const URLBOOK_T &book, URLFOLDER_T *start)
+{
+    std::vector<ExportFolder> order;
+    std::vector<ExportFolder> pending;
+    auto pushChildren = [&pending](const std::vector<URLFOLDER_T *> &sorted, int depth) {
+        for (auto it = sorted.rbegin(); it != sorted.rend(); ++it)
+            pending.push_back({*it, depth});
+    };
+    if (start)
+        pending.push_back({start, 0});
+    else
+        pushChildren(SortedFolders(book.folders), 0);
+    while (!pending.empty()) {
+        const ExportFolder next = pending.back();
+        pending.pop_back();
+        order.push_back(next);
+        pushChildren(SortedFolders(next.folder->folders), next.depth + 1);
+    }
+    return order;
+}
+
+int commandExport(URLBOOK_T &book, const Options &options, Io &io)
+{
+    const ExportFormat *format = findFormat(exportFormats(), options.args.at(0));  // checked in parse
+    URLFOLDER_T *start = nullptr;
+    if (options.args.size() > 2 && !pathNames(options.args.at(2)).isEmpty())
+        start = requireFolder(book, options.args.at(2));
+    const std::vector<ExportFolder> order = treeOrder(book, start);
+    const QString destination = QFileInfo(options.args.at(1)).absoluteFilePath();
+
+    ExportResult result;
+    {
+        ProgressBar bar(io.err, io.errIsTerminal);
+        const QString label = QStringLiteral("export");
+        ImportControl control;
+        control.progress = [&bar, &label](qint64 done, qint64 total) { bar.update(done, total, label); };
+        result = format->write(order, destination, control);
+    }
+    if (!result.ok)
+        throw Failure(result.message.isEmpty() ? QStringLiteral("the export stopped") : result.message);
+    int items = 0;
+    for (const ExportFolder &folder : order)
+        items += int(folder.folder->items.size());
+    if (options.json)
+        printJson(io.out, QJsonObject{{"type", "export"}, {"destination", destination},
+                                      {"folders", int(order.size())}, {"items", items}});
+    else
+        io.out << "Exported " << counted(items, "item") << " in " << counted(int(order.size()), "folder") << " to "
+               << destination << '\n';
     return kExitDone;
 }
 
@@ -642,15 +965,30 @@ CommandFunction functionOf(const QString &name)
     static const std::map<QString, CommandFunction> table = {
         {"check", commandCheck},
         {"ls", commandLs},       {"search", commandSearch}, {"dups", commandDups}, {"add", commandAdd},
-        {"mkdir", commandMkdir}, {"rm", commandRm},         {"mv", commandMv},
+        {"mkdir", commandMkdir}, {"rm", commandRm},         {"mv", commandMv},     {"import", commandImport},
+        {"export", commandExport},
     };
     return table.at(name);
 }
 
-int execute(const Options &options, Io &io)
+// The backup copy the desktop program makes, of the file as it was before
+// this change. A settings file that cannot be written costs the backup, not
+// the change.
+void backUp(const QString &path, Io &io)
+{
+    try {
+        Settings settings(io.programFolder + QStringLiteral("Linkery.ini"));
+        MakeBackup(settings, path, true, QDate::currentDate());
+    } catch (const SettingsWriteError &error) {
+        io.err << kProgram << ": no backup made: " << error.message() << '\n';
+    }
+}
+
+int execute(Options options, Io &io)
 {
     applyCodePage(options, io);
     const QString path = dataFilePath(options, io);
+    options.dataFile = path;
     const CommandSpec &command = *options.command;
     // A change holds the lock from before the read until after the save, so
     // nobody writes the file in between.
@@ -676,6 +1014,7 @@ int execute(const Options &options, Io &io)
     openBook(path, options, io, book);
     const int code = functionOf(command.name)(book, options, io);
     if (command.changes && code == kExitDone) {
+        backUp(path, io);
         try {
             SaveDataFile(path, book);
         } catch (const DataFileError &error) {

@@ -29,6 +29,9 @@ struct Io {
     std::function<std::optional<QString>()> readStdinLine;
     // Asks on the terminal with the echo off; none when there is no terminal.
     std::function<std::optional<QString>(const QString &prompt)> askPassword;
+    // Whether `err` is a terminal: long imports and exports then show a
+    // progress bar on it.
+    bool errIsTerminal = false;
 };
 
 // Runs one command line (without the program's name) and returns the exit

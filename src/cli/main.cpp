@@ -1,6 +1,7 @@
 // linkery-cli: process entry. The terminal's streams and password prompt,
 // then the command.
 #include "cli/cli.h"
+#include "cli/progressbar.h"
 #include "platform/programfolder.h"
 
 #include <QCoreApplication>
@@ -67,7 +68,8 @@ int main(int argc, char **argv)
 
     QTextStream out(stdout);
     QTextStream err(stderr);
-    cli::Io io{out, err, platform::ProgramFolder(), [] { return readLine(stdin); }, askOnTerminal};
+    cli::Io io{out, err, platform::ProgramFolder(), [] { return readLine(stdin); }, askOnTerminal,
+               cli::StandardErrorIsTerminal()};
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     const int code = cli::Run(arguments, io);

@@ -265,6 +265,12 @@ QByteArray BookmarkHtmlBytes(const std::vector<ExportFolder> &folders, const Imp
 ExportResult ExportBookmarkHtml(const std::vector<ExportFolder> &folders, const QString &destination,
                                 const ImportControl &control)
 {
+    return ExportBookmarkHtmlFile(folders, BookmarkHtmlPath(destination), control);
+}
+
+ExportResult ExportBookmarkHtmlFile(const std::vector<ExportFolder> &folders, const QString &path,
+                                    const ImportControl &control)
+{
     ExportResult result;
     const QByteArray bytes = BookmarkHtmlBytes(folders, control);
     if (control.cancelled()) {
@@ -272,7 +278,6 @@ ExportResult ExportBookmarkHtml(const std::vector<ExportFolder> &folders, const 
         result.cancelled = true;
         return result;
     }
-    const QString path = BookmarkHtmlPath(destination);
     QString error;
     if (!platform::WriteFileAtomically(path, [&bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); },
                                        &error)) {

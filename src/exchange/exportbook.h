@@ -49,3 +49,6 @@ QByteArray BookmarkHtmlBytes(const std::vector<ExportFolder> &folders, const Imp
 // file at once or not at all ("无法创建文件" with the path and the reason).
 ExportResult ExportBookmarkHtml(const std::vector<ExportFolder> &folders, const QString &destination,
                                 const ImportControl &control = {});
+// The same, to the file at `path`.
+ExportResult ExportBookmarkHtmlFile(const std::vector<ExportFolder> &folders, const QString &path,
+                                    const ImportControl &control = {});

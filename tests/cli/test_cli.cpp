@@ -2,23 +2,35 @@
 // temporary folder, and as a process where the lock of another process
 // matters.
 #include "cli/cli.h"
+#include "exchange/bookmarkhtml.h"
+#include "exchange/exportbook.h"
+#include "exchange/favorites.h"
+#include "exchange/firefox.h"
+#include "exchange/mergefile.h"
 #include "find/search.h"
 #include "organise/collation.h"
 #include "platform/codepage.h"
 #include "platform/datafilelock.h"
 #include "store/datafile.h"
+#include "store/backup.h"
 #include "store/md5.h"
+#include "store/settings.h"
+#include "support/placesdb.h"
 #include "support/testutil.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <optional>
 
 using testutil::folder;
@@ -58,22 +70,28 @@ protected:
 
     void save() { SaveDataFile(m_file, m_book); }
 
-    Outcome run(QStringList arguments, std::optional<QString> stdinLine = std::nullopt,
-                std::optional<QString> typed = std::nullopt)
+    // `stdinLines`: the lines standard input gives, one per read.
+    Outcome run(QStringList arguments, const QStringList &stdinLines = {},
+                std::optional<QString> typed = std::nullopt, bool terminal = false)
     {
         arguments << QStringLiteral("--file") << m_file;
-        return runBare(arguments, stdinLine, typed);
+        return runBare(arguments, stdinLines, typed, terminal);
     }
 
-    Outcome runBare(const QStringList &arguments, std::optional<QString> stdinLine = std::nullopt,
-                    std::optional<QString> typed = std::nullopt)
+    Outcome runBare(const QStringList &arguments, QStringList stdinLines = {},
+                    std::optional<QString> typed = std::nullopt, bool terminal = false)
     {
         QString out;
         QString err;
         QTextStream outStream(&out);
         QTextStream errStream(&err);
-        cli::Io io{outStream, errStream, m_dir.path() + QLatin1Char('/'), [stdinLine] { return stdinLine; },
-                   [typed](const QString &) { return typed; }};
+        auto readLine = [&stdinLines]() -> std::optional<QString> {
+            if (stdinLines.isEmpty())
+                return std::nullopt;
+            return stdinLines.takeFirst();
+        };
+        cli::Io io{outStream, errStream, m_dir.path() + QLatin1Char('/'), readLine,
+                   [typed](const QString &) { return typed; }, terminal};
         const int code = cli::Run(arguments, io);
         outStream.flush();
         errStream.flush();
@@ -96,6 +114,28 @@ QStringList lines(const QString &text)
 {
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
+
+// Every file below a folder by its relative path, with its contents.
+std::map<QString, QByteArray> filesBelow(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(folder).relativeFilePath(path)] = testutil::readAll(path);
+    }
+    return files;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    testutil::writeAll(path, bytes);
+}
+
+const QByteArray kBookmarkHtml = "<DL><p><DT><H3>Folder &amp; more</H3><DL><p>"
+                                 "<DT><A HREF=\"http://a.test/?x=1&amp;y=2\">A</A><DD>its remark</DL><p>"
+                                 "<DT><A HREF=\"http://b.test/\">B</A></DL>";
 
 TEST_F(Cli, ListsFoldersAndItemsInTheDesktopOrderWithPathsAndColumns)
 {
@@ -198,6 +238,8 @@ TEST_F(Cli, RefusedChangesLeaveTheFileAsItWas)
         {{"rm", "/Work/nothing"}, "no folder or item"},
         {{"mv", "/Work", "/Work/tools"}, "Can not move"},
         {{"mv", "/Work/Alpha", "/Nowhere"}, "no folder"},
+        {{"mv", "/Beta", "/"}, "same folder"},
+        {{"mv", "/Work/Alpha", "\\"}, "not at the top level"},
     };
     for (const auto &c : cases) {
         const Outcome outcome = run(c.arguments);
@@ -218,6 +260,12 @@ TEST_F(Cli, WrongUsageExitsWithTwoAndHelpWithZero)
         {"add", "/Work", "t", "http://t", "--remark"},
         {"search", "   "},
         {"ls", "--codepage", "no-such-code-page"},
+        {"import", "opera", "bookmarks.adr"},
+        {"import", "html"},
+        {"import", "html", "b.html", "--name"},
+        {"export", "pdf", "out"},
+        {"export", "html"},
+        {"export", "url", "out", "/Work", "/Beta"},
     };
     const QByteArray before = testutil::readAll(m_file);
     for (const QStringList &arguments : cases) {
@@ -229,7 +277,7 @@ TEST_F(Cli, WrongUsageExitsWithTwoAndHelpWithZero)
     EXPECT_EQ(runBare({"ls", "--file"}).code, 2);
     EXPECT_EQ(testutil::readAll(m_file), before);
 
-    for (const char *command : {"ls", "search", "dups", "add", "mkdir", "rm", "mv"}) {
+    for (const char *command : {"ls", "search", "dups", "add", "mkdir", "rm", "mv", "import", "export"}) {
         const Outcome help = runBare({command, "--help"});
         EXPECT_EQ(help.code, 0);
         EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: linkery-cli ") + command)) << command;
@@ -247,17 +295,17 @@ TEST_F(Cli, AGuardedBookOpensOnlyWithItsPassword)
     save();
     const QByteArray before = testutil::readAll(m_file);
 
-    const Outcome wrong = run({"mkdir", "/New", "--password-stdin"}, QStringLiteral("Secret"));
+    const Outcome wrong = run({"mkdir", "/New", "--password-stdin"}, {"Secret"});
     EXPECT_EQ(wrong.code, 1);
     EXPECT_TRUE(wrong.err.contains("wrong password"));
-    EXPECT_EQ(run({"ls", "/Work"}, std::nullopt, QStringLiteral("nope")).code, 1);
+    EXPECT_EQ(run({"ls", "/Work"}, {}, QStringLiteral("nope")).code, 1);
     const Outcome none = run({"ls"});  // no terminal, no standard input
     EXPECT_EQ(none.code, 1);
     EXPECT_TRUE(none.err.contains("--password-stdin"));
     EXPECT_EQ(testutil::readAll(m_file), before);
 
-    EXPECT_EQ(run({"ls"}, std::nullopt, QStringLiteral("secret")).code, 0);
-    ASSERT_EQ(run({"mkdir", "/New", "--password-stdin"}, QStringLiteral("secret")).code, 0);
+    EXPECT_EQ(run({"ls"}, {}, QStringLiteral("secret")).code, 0);
+    ASSERT_EQ(run({"mkdir", "/New", "--password-stdin"}, {"secret"}).code, 0);
     URLBOOK_T book = reload();
     EXPECT_EQ(book.password, PasswordDigest("secret"));  // the guard stays
     EXPECT_EQ(book.folders.size(), 3u);
@@ -287,6 +335,274 @@ TEST_F(Cli, TheDataFileAndCodePageComeFromTheSettingsFile)
     EXPECT_EQ(outcome.code, 0) << outcome.err.toStdString();
     EXPECT_EQ(lines(outcome.out), QStringList({QStringLiteral("\\你好\\")}));
 }
+
+TEST_F(Cli, EachFormatImportsItsImportersTreeUnderItsName)
+{
+    const QString favorites = m_dir.filePath("Favorites");
+    writeFile(favorites + "/Example.url", "[InternetShortcut]\r\nURL=https://example.com/\r\n");
+    writeFile(favorites + "/News/Loud.URL", "[InternetShortcut]\r\nURL=https://news.example/\r\n");
+    const QString places = m_dir.filePath("places.sqlite");
+    {
+        testutil::PlacesWriter writer(places);
+        const long long tools = writer.addFolder(testutil::PlacesWriter::kToolbar, "Tools");
+        writer.addBookmark(tools, "Qt", "https://qt.io/");
+        writer.addBookmark(testutil::PlacesWriter::kMenu, "Menu item", "https://menu.example/");
+    }
+    const QString html = m_dir.filePath("bookmarks.html");
+    writeFile(html, kBookmarkHtml);
+    const QString other = m_dir.filePath("Other.LKB");
+    {
+        URLBOOK_T book;
+        item(folder(folder(book.folders, "Elsewhere")->folders, "Deeper"), "Deep", "http://deep.test", "remark");
+        SaveDataFile(other, book);
+    }
+
+    // What the import dialog attaches: the importer's own outcome.
+    const struct {
+        const char *format;
+        QString source;
+        std::function<ImportOutcome()> importer;
+    } cases[] = {
+        {"favorites", favorites, [&] { return ImportFavorites(favorites); }},
+        {"firefox", places, [&] { return ImportFirefox(places); }},
+        {"html", html, [&] { return ImportBookmarkHtml(html); }},
+        {"lkb", other,
+         [&] {
+             URLBOOK_T book;
+             EXPECT_TRUE(LoadOtherDataFile(other, book, nullptr));
+             return MergeIntoImportRoot(other, book);
+         }},
+    };
+    QStringList roots = testutil::names(m_book.folders);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.format);
+        const Outcome outcome = run({"import", c.format, c.source});
+        ASSERT_EQ(outcome.code, 0) << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.out.startsWith("Imported ")) << outcome.out.toStdString();
+        const ImportOutcome expected = c.importer();
+        ASSERT_EQ(expected.status, ImportOutcome::Done);
+        URLBOOK_T book = reload();
+        const URLFOLDER_T *root = book.folders.back();
+        EXPECT_EQ(root->name, expected.root->name);
+        EXPECT_EQ(testutil::treeText(root), testutil::treeText(expected.root.get()));
+        EXPECT_NE(testutil::treeText(root), "");
+        roots << platform::fromNarrow(root->name);
+        EXPECT_EQ(testutil::names(book.folders), roots);
+    }
+    EXPECT_EQ(roots.mid(2), QStringList({FavoritesRootName(), FirefoxRootName(), "From bookmarks.html",
+                                         "From Other.LKB"}));
+}
+
+TEST_F(Cli, TheImportRootTakesNameAndIsNeverThereTwice)
+{
+    const QString html = m_dir.filePath("b.html");
+    writeFile(html, kBookmarkHtml);
+    ASSERT_EQ(run({"import", "html", html}).code, 0);
+    const QByteArray once = testutil::readAll(m_file);
+    const struct {
+        QStringList arguments;
+        const char *message;
+    } refused[] = {
+        {{"import", "html", html}, "\"From b.html\" exists already"},
+        {{"import", "html", html, "--name", "Work"}, "exists already"},
+        {{"import", "html", html, "--name", "a/b"}, "Name cannot contain"},
+        {{"import", "html", html, "--name", "  "}, "needs a name"},
+    };
+    for (const auto &c : refused) {
+        const Outcome outcome = run(c.arguments);
+        EXPECT_EQ(outcome.code, 1);
+        EXPECT_TRUE(outcome.err.contains(c.message)) << outcome.err.toStdString();
+    }
+    EXPECT_EQ(testutil::readAll(m_file), once);
+
+    const Outcome named = run({"import", "html", html, "--name", " Second ", "--json"});
+    ASSERT_EQ(named.code, 0);
+    EXPECT_EQ(lines(named.out), QStringList({R"({"folders":1,"items":2,"path":"\\Second","type":"import"})"}));
+    EXPECT_EQ(testutil::names(reload().folders), QStringList({"Work", "Beta", "From b.html", "Second"}));
+}
+
+TEST_F(Cli, AFailedImportChangesNothing)
+{
+    const QString html = m_dir.filePath("b.html");
+    writeFile(html, kBookmarkHtml);
+    const QString guarded = m_dir.filePath("Guarded.LKB");
+    {
+        URLBOOK_T book;
+        book.password = PasswordDigest("inner");
+        item(folder(book.folders, "Kept"), "K", "http://k.test");
+        SaveDataFile(guarded, book);
+    }
+    writeFile(m_dir.filePath("Broken.LKB"), "22 serialization::archive 5 no book");
+    const QByteArray before = testutil::readAll(m_file);
+    const struct {
+        QStringList arguments;
+        QStringList stdinLines;
+        std::optional<QString> typed;
+        const char *message;
+    } cases[] = {
+        {{"import", "html", m_dir.filePath("missing.html")}, {}, {}, "does not exist"},
+        {{"import", "favorites", html}, {}, {}, "the folder"},
+        {{"import", "firefox", html}, {}, {}, "Nothing changed"},
+        {{"import", "lkb", m_file}, {}, {}, "the book's own data file"},
+        {{"import", "lkb", m_dir.filePath("Broken.LKB")}, {}, {}, ""},
+        {{"import", "lkb", guarded}, {}, {}, "--source-password-stdin"},
+        {{"import", "lkb", guarded}, {}, QStringLiteral("Inner"), "wrong password"},
+        {{"import", "lkb", guarded, "--source-password-stdin"}, {"inner "}, {}, "wrong password"},
+        {{"import", "lkb", guarded, "--source-password-stdin"}, {}, QStringLiteral("inner"), "standard input gave none"},
+    };
+    for (const auto &c : cases) {
+        const Outcome outcome = run(c.arguments, c.stdinLines, c.typed);
+        EXPECT_EQ(outcome.code, 1) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(outcome.err.contains(c.message)) << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.out.isEmpty());
+    }
+    EXPECT_EQ(testutil::readAll(m_file), before);
+
+    // The right password, typed or on standard input after the book's own.
+    ASSERT_EQ(run({"import", "lkb", guarded}, {}, QStringLiteral("inner")).code, 0);
+    m_book.password = PasswordDigest("outer");
+    save();
+    const Outcome both = run({"import", "lkb", guarded, "--name", "Again", "--password-stdin",
+                              "--source-password-stdin"},
+                             {"outer", "inner"});
+    ASSERT_EQ(both.code, 0) << both.err.toStdString();
+    URLBOOK_T book = reload();
+    EXPECT_EQ(book.password, PasswordDigest("outer"));
+    EXPECT_EQ(testutil::names(book.folders), QStringList({"Work", "Beta", "Again"}));
+    EXPECT_EQ(testutil::treeText(book.folders.back()), "Kept/\n  K | http://k.test | \n");
+}
+
+TEST_F(Cli, ExportWritesTheExportersFilesInTheFolderTreesOrder)
+{
+    // Shortcut files: the folder is made; the files are those of the export.
+    const QString urls = m_dir.filePath("out/urls");
+    const Outcome shortcuts = run({"export", "url", urls});
+    ASSERT_EQ(shortcuts.code, 0) << shortcuts.err.toStdString();
+    QTemporaryDir reference;
+    ASSERT_TRUE(ExportShortcutFiles(BookPreorder(m_book), reference.path()).ok);
+    EXPECT_EQ(filesBelow(urls), filesBelow(reference.path()));
+    EXPECT_EQ(filesBelow(urls).size(), 4u);
+
+    // HTML into a folder takes the export dialog's file name; any other
+    // path is the file itself. The same bytes either way.
+    const QString folderDest = m_dir.filePath("html");
+    QDir().mkpath(folderDest);
+    ASSERT_EQ(run({"export", "html", folderDest}).code, 0);
+    ASSERT_EQ(run({"export", "html", m_dir.filePath("mine.htm")}).code, 0);
+    const QByteArray written = testutil::readAll(BookmarkHtmlPath(folderDest));
+    EXPECT_EQ(testutil::readAll(m_dir.filePath("mine.htm")), written);
+
+    // Read back: the whole book, its folders in the tree's order.
+    DetachedFolder back("back");
+    ASSERT_TRUE(ReadBookmarkHtml(written, back.get()));
+    EXPECT_EQ(testutil::names(back->folders), QStringList({"Beta", "Work"}));
+    EXPECT_EQ(testutil::names(back->folders.back()->folders), QStringList({"Archive", "tools"}));
+    EXPECT_EQ(testutil::treeText(back->folders.front()), testutil::treeText(m_book.folders.back()));
+
+    // One folder with everything below it.
+    ASSERT_EQ(run({"export", "html", m_dir.filePath("part.html"), "/Work/tools"}).code, 0);
+    DetachedFolder part("part");
+    ASSERT_TRUE(ReadBookmarkHtml(testutil::readAll(m_dir.filePath("part.html")), part.get()));
+    EXPECT_EQ(testutil::treeText(part.get()), "tools/\n  Qt docs | https://doc.qt.io/ | the reference\n");
+
+    const Outcome nowhere = run({"export", "html", m_dir.filePath("no/such/folder/x.html")});
+    EXPECT_EQ(nowhere.code, 1);
+    EXPECT_TRUE(nowhere.err.contains("x.html")) << nowhere.err.toStdString();
+    EXPECT_EQ(run({"export", "url", urls, "/Nowhere"}).code, 1);
+}
+
+TEST_F(Cli, AProgressBarIsDrawnOnATerminalOnly)
+{
+    const QString html = m_dir.filePath("b.html");
+    writeFile(html, kBookmarkHtml);
+    const QString out = m_dir.filePath("out.html");
+    for (const bool terminal : {false, true}) {
+        SCOPED_TRACE(terminal);
+        const Outcome imported = run({"import", "html", html, "--name", terminal ? "T" : "P"}, {}, {}, terminal);
+        const Outcome exported = run({"export", "url", m_dir.filePath("urls")}, {}, {}, terminal);
+        for (const Outcome &outcome : {imported, exported}) {
+            EXPECT_EQ(outcome.code, 0);
+            if (terminal) {
+                // Drawn in place and wiped: carriage returns, no line break.
+                EXPECT_TRUE(outcome.err.startsWith('\r') && outcome.err.endsWith('\r')) << outcome.err.toStdString();
+                EXPECT_FALSE(outcome.err.contains('\n'));
+                EXPECT_TRUE(outcome.err.contains("100%"));
+            } else {
+                EXPECT_TRUE(outcome.err.isEmpty()) << outcome.err.toStdString();
+            }
+            EXPECT_FALSE(outcome.out.contains('\r'));
+        }
+    }
+}
+
+TEST_F(Cli, AFolderMovesToTheTopLevel)
+{
+    ASSERT_EQ(run({"mv", "/Work/tools", "/"}).code, 0);
+    ASSERT_EQ(run({"mkdir", "/Beta/Work"}).code, 0);
+    const Outcome clash = run({"mv", "/Beta/Work", "\\"});
+    EXPECT_EQ(clash.code, 1);
+    EXPECT_TRUE(clash.err.contains("The name has existed")) << clash.err.toStdString();
+    URLBOOK_T book = reload();
+    EXPECT_EQ(testutil::names(book.folders), QStringList({"Work", "Beta", "tools"}));
+    EXPECT_EQ(testutil::names(book.folders.front()->folders), QStringList({"Archive"}));
+    EXPECT_EQ(book.folders.back()->items.size(), 1u);
+}
+
+TEST_F(Cli, AChangeLeavesTheDesktopsBackupOfTheFileBeforeIt)
+{
+    using namespace settings_keys;
+    const QDate today = QDate::currentDate();
+    Settings settings(m_dir.filePath("Linkery.ini"));
+    // The first change only stamps the date, as the desktop's first run.
+    ASSERT_EQ(run({"mkdir", "/One"}).code, 0);
+    EXPECT_FALSE(QFile::exists(BackupPath(m_file)));
+    EXPECT_EQ(settings.readDate(IMPRINT, LASTDATE, QDate()), today);
+
+    // Ten days on, the file as it was before the change is kept.
+    settings.writeDate(IMPRINT, LASTDATE, today.addDays(-10));
+    const QByteArray before = testutil::readAll(m_file);
+    ASSERT_EQ(run({"mkdir", "/Two"}).code, 0);
+    EXPECT_EQ(testutil::readAll(BackupPath(m_file)), before);
+    EXPECT_EQ(settings.readDate(IMPRINT, LASTDATE, QDate()), today);
+
+    // Reading or a refused change makes none.
+    settings.writeDate(IMPRINT, LASTDATE, today.addDays(-10));
+    QFile::remove(BackupPath(m_file));
+    EXPECT_EQ(run({"ls"}).code, 0);
+    EXPECT_EQ(run({"mkdir", "/Two"}).code, 1);
+    EXPECT_FALSE(QFile::exists(BackupPath(m_file)));
+}
+
+#ifdef LINKERY_CLI_MANPAGE
+// The manual page speaks of every command and every format the help lists.
+TEST_F(Cli, TheManualPageNamesEveryCommandAndFormat)
+{
+    const QString page = QString::fromUtf8(testutil::readAll(QStringLiteral(LINKERY_CLI_MANPAGE)));
+    // The names standing first on the help's two-blank indented lines that
+    // are no options.
+    auto listed = [this](const QStringList &arguments) {
+        QStringList names;
+        static const QRegularExpression entry(QStringLiteral("^  ([a-z][a-z0-9-]*)"));
+        for (const QString &line : lines(runBare(arguments).out)) {
+            const QRegularExpressionMatch match = entry.match(line);
+            if (match.hasMatch())
+                names << match.captured(1);
+        }
+        return names;
+    };
+    const QStringList commands = listed({"--help"});
+    const QStringList formats = listed({"import", "--help"}) + listed({"export", "--help"});
+    EXPECT_TRUE(commands.contains("import") && commands.contains("mv")) << commands.join(' ').toStdString();
+    EXPECT_TRUE(formats.contains("favorites") && formats.contains("url")) << formats.join(' ').toStdString();
+    for (const QString &name : commands + formats) {
+        // In bold: ".B name", ".BR name", ".BI name" or "\fBname".
+        const QString roff = QRegularExpression::escape(QString(name).replace("-", "\\-"));
+        const QRegularExpression bold(QStringLiteral("(^\\.B[IR]? |\\\\fB)%1\\b").arg(roff),
+                                      QRegularExpression::MultilineOption);
+        EXPECT_TRUE(page.contains(bold)) << name.toStdString();
+    }
+}
+#endif
 
 #ifdef LINKERY_CLI_BINARY
 // The lock held by another process (the desktop program while it has the
@@ -319,6 +635,11 @@ TEST_F(Cli, AChangeIsRefusedWhileAnotherProgramHoldsTheLock)
     held.unlock();
     EXPECT_EQ(runBinary({"mkdir", "/New"}).code, 0);
     EXPECT_EQ(runBinary({"bogus"}).code, 2);
+
+    // Standard error is a pipe here: no progress bar.
+    const Outcome exported = runBinary({"export", "url", m_dir.filePath("urls")});
+    EXPECT_EQ(exported.code, 0);
+    EXPECT_TRUE(exported.err.isEmpty()) << exported.err.toStdString();
 }
 #endif
 

@@ -14,6 +14,7 @@ set(id io.github.linkery.Linkery)
 set(expected
   bin/linkery
   bin/linkery-cli
+  share/man/man1/linkery-cli.1
   share/linkery/help/index.html
   share/applications/${id}.desktop
   share/metainfo/${id}.metainfo.xml)
