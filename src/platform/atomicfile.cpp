@@ -58,7 +58,7 @@ public:
             left -= n;
             m_written += n;
         }
-        m_buffer.clear();
+        m_buffer.resize(0);  // keeps the allocation, unlike clear()
         return true;
     }
 
