@@ -1,0 +1,17 @@
+// libFuzzer target: the Chromium bookmark reader must take any bytes without
+// a crash, a leak, undefined behaviour or a hang, and make nothing when it
+// fails.
+#include "exchange/chromium.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const ImportOutcome outcome = ReadChromiumBookmarks(
+        QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)), QStringLiteral("root"));
+    if ((outcome.status == ImportOutcome::Done) != static_cast<bool>(outcome.root))
+        std::abort();
+    return 0;
+}

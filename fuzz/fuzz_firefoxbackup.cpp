@@ -1,0 +1,17 @@
+// libFuzzer target: the Firefox backup reader (its JSON) must take any bytes
+// without a crash, a leak, undefined behaviour or a hang, and make nothing
+// when it fails.
+#include "exchange/firefoxbackup.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const ImportOutcome outcome = ReadFirefoxBackup(
+        QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)), QStringLiteral("root"));
+    if ((outcome.status == ImportOutcome::Done) != static_cast<bool>(outcome.root))
+        std::abort();
+    return 0;
+}
