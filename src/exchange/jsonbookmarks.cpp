@@ -60,13 +60,13 @@ bool AddJsonChildren(URLFOLDER_T *folder, int depth, const QJsonArray &children,
             levels.pop_back();
             continue;
         }
-        const QJsonValue value = level.list.at(level.next++);
-        ++done;
         if ((done & 1023) == 0) {
             if (control.cancelled())
                 return false;
             progress.report(done, total);
         }
+        const QJsonValue value = level.list.at(level.next++);
+        ++done;
         if (!value.isObject())
             continue;
         JsonEntry entry = read(value.toObject());

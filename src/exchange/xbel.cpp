@@ -50,14 +50,14 @@ public:
         const qint64 total = m_device.isSequential() ? 0 : m_device.size();
         qint64 tokens = 0;
         while (!m_xml.atEnd()) {
-            const QXmlStreamReader::TokenType token = m_xml.readNext();
-            if ((++tokens & 1023) == 0) {
+            if ((tokens++ & 1023) == 0) {
                 if (m_control.cancelled()) {
                     m_cancelled = true;
                     return false;
                 }
                 m_progress.report(m_xml.characterOffset() < total ? m_xml.characterOffset() : total, total);
             }
+            const QXmlStreamReader::TokenType token = m_xml.readNext();
             if (token == QXmlStreamReader::EndElement) {
                 // Only <folder> and <xbel> stay open here; <xbel> ends the walk.
                 levels.pop_back();

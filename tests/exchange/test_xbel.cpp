@@ -1,11 +1,16 @@
 #include "exchange/xbel.h"
 
+#include "exchange/chromium.h"
+#include "exchange/firefoxbackup.h"
+
 #include "support/testutil.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using testutil::folder;
 using testutil::item;
@@ -171,6 +176,46 @@ TEST(Xbel, BadInputIsRefusedWithItsReasonAndNothingMade)
         EXPECT_TRUE(outcome.message.contains(c.reason)) << c.what << ": " << outcome.message.toStdString();
     }
     EXPECT_TRUE(ImportXbel(dir.filePath("missing.xbel")).message.contains("cannot be read"));
+}
+
+// The readers of this folder's newer formats, side by side: progress runs up
+// to its whole and a cancel stops them with nothing made.
+TEST(NewFormats, ProgressReachesTheWholeAndACancelMakesNothing)
+{
+    QTemporaryDir dir;
+    const QString xbel = dir.filePath("b.xbel");
+    writeAll(xbel, kKdeFile);
+    const QString chromium = dir.filePath("Bookmarks");
+    writeAll(chromium, R"({"roots":{"other":{"children":[{"type":"url","name":"a","url":"https://a/"}]}}})");
+    const QString backup = dir.filePath("backup.json");
+    writeAll(backup, R"({"type":"text/x-moz-place-container","children":[{"type":"text/x-moz-place-container",)"
+                     R"("title":"menu","children":[{"type":"text/x-moz-place","title":"a","uri":"https://a/"}]}]})");
+    const struct {
+        const char *what;
+        ImportOutcome (*importer)(const QString &, const ImportControl &);
+        QString path;
+    } readers[] = {{"XBEL", ImportXbel, xbel}, {"Chromium", ImportChromiumBookmarks, chromium},
+                   {"Firefox backup", ImportFirefoxBackup, backup}};
+    for (const auto &r : readers) {
+        qint64 lastDone = -1, lastTotal = -1;
+        bool beyond = false;
+        ImportControl control;
+        control.progress = [&](qint64 done, qint64 total) {
+            beyond = beyond || done > total;
+            lastDone = done;
+            lastTotal = total;
+        };
+        EXPECT_EQ(r.importer(r.path, control).status, ImportOutcome::Done) << r.what;
+        EXPECT_FALSE(beyond) << r.what;
+        EXPECT_GT(lastTotal, 0) << r.what;
+        EXPECT_EQ(lastDone, lastTotal) << r.what;
+
+        std::atomic<bool> cancel{true};
+        control.cancel = &cancel;
+        const ImportOutcome outcome = r.importer(r.path, control);
+        EXPECT_EQ(outcome.status, ImportOutcome::Cancelled) << r.what;
+        EXPECT_FALSE(outcome.root) << r.what;
+    }
 }
 
 }  // namespace
