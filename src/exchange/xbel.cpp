@@ -192,10 +192,11 @@ ImportOutcome ImportXbel(const QString &path, const ImportControl &control)
 
 namespace {
 
-// The text with every character XML 1.0 cannot hold as U+FFFD.
-QString xmlText(const std::string &narrow)
+// The book's text, with every character XML 1.0 cannot hold as U+FFFD.
+QString xmlText(const std::string &narrow, bool utf8)
 {
-    QString text = platform::fromNarrow(narrow);
+    QString text = utf8 ? QString::fromUtf8(narrow.data(), static_cast<qsizetype>(narrow.size()))
+                        : platform::fromNarrow(narrow);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
@@ -212,9 +213,9 @@ QString xmlText(const std::string &narrow)
 
 // Element text with each carriage return as a character reference: a
 // reader turns a written CR LF or CR into a line feed.
-void writeText(QXmlStreamWriter &xml, const QString &element, const std::string &narrow)
+void writeText(QXmlStreamWriter &xml, const QString &element, const std::string &narrow, bool utf8)
 {
-    const QString text = xmlText(narrow);
+    const QString text = xmlText(narrow, utf8);
     xml.writeStartElement(element);
     qsizetype from = 0;
     for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r', from)) {
@@ -241,6 +242,7 @@ QByteArray XbelBytes(const std::vector<ExportFolder> &folders, const ImportContr
     ProgressThrottle progress(control);
     const qint64 total = static_cast<qint64>(folders.size());
     qint64 done = 0;
+    const bool utf8 = platform::isUtf8CodePage();
 
     xml.writeStartDocument();
     xml.writeDTD(QStringLiteral("<!DOCTYPE xbel PUBLIC \"+//IDN python.org//DTD XML Bookmark Exchange Language 1.0//EN//XML\" "
@@ -251,13 +253,13 @@ QByteArray XbelBytes(const std::vector<ExportFolder> &folders, const ImportContr
     // A folder's bookmarks follow its sub-folders, so they are written when
     // it closes.
     std::vector<ExportFolder> open;
-    auto close = [&xml](const ExportFolder &f) {
+    auto close = [&xml, utf8](const ExportFolder &f) {
         for (const URLITEM_T *item : f.folder->items) {
             xml.writeStartElement(QStringLiteral("bookmark"));
-            xml.writeAttribute(QStringLiteral("href"), xmlText(item->address));
-            writeText(xml, QStringLiteral("title"), item->title);
+            xml.writeAttribute(QStringLiteral("href"), xmlText(item->address, utf8));
+            writeText(xml, QStringLiteral("title"), item->title, utf8);
             if (!item->remark.empty())
-                writeText(xml, QStringLiteral("desc"), item->remark);
+                writeText(xml, QStringLiteral("desc"), item->remark, utf8);
             xml.writeEndElement();
         }
         xml.writeEndElement();
@@ -270,7 +272,7 @@ QByteArray XbelBytes(const std::vector<ExportFolder> &folders, const ImportContr
             open.pop_back();
         }
         xml.writeStartElement(QStringLiteral("folder"));
-        writeText(xml, QStringLiteral("title"), node.folder->name);
+        writeText(xml, QStringLiteral("title"), node.folder->name, utf8);
         open.push_back(node);
         progress.report(++done, total);
     }

@@ -6,6 +6,7 @@
 #include "support/testutil.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -176,6 +177,22 @@ TEST(Xbel, BadInputIsRefusedWithItsReasonAndNothingMade)
         EXPECT_TRUE(outcome.message.contains(c.reason)) << c.what << ": " << outcome.message.toStdString();
     }
     EXPECT_TRUE(ImportXbel(dir.filePath("missing.xbel")).message.contains("cannot be read"));
+
+    const QString huge = dir.filePath("huge.xbel");
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize((qint64(1) << 30) + 1));
+    file.close();
+    EXPECT_TRUE(ImportXbel(huge).message.contains("larger than 1024 MB"));
+
+    // An external entity is never fetched: the file it names stays unread.
+    const QString secret = dir.filePath("secret.txt");
+    writeAll(secret, "SECRET");
+    const QString external = dir.filePath("external.xbel");
+    writeAll(external, "<!DOCTYPE xbel [<!ENTITY x SYSTEM \"file://" + secret.toUtf8()
+                           + "\">]><xbel><folder><title>&x;</title></folder></xbel>");
+    const ImportOutcome outcome = ImportXbel(external);
+    if (outcome.root)
+        EXPECT_EQ(treeText(outcome.root.get()).find("SECRET"), std::string::npos);
 }
 
 // The readers of this folder's newer formats, side by side: progress runs up
