@@ -10,6 +10,7 @@
 #include "exchange/xbel.h"
 #include "platform/dialogbuttons.h"
 #include "platform/filedialog.h"
+#include "platform/filelock.h"
 #include "platform/messagebox.h"
 #include "platform/processes.h"
 #include "store/frmentry.h"
@@ -39,6 +40,7 @@ ImportSetup ImportSetup::standard()
         return files.isEmpty() ? QString() : files.front();
     };
     setup.firefoxRunning = [] { return platform::isProcessRunning(FirefoxProcessNames()); };
+    setup.databaseLocked = [](const QString &database) { return platform::isWriteLockedByOther(database); };
     return setup;
 }
 
@@ -291,7 +293,8 @@ void TfrmImport::m_btnOKClick()
             platform::showError(this, fileMissing());
             return;
         }
-        if (m_setup.firefoxRunning && m_setup.firefoxRunning()) {
+        if ((m_setup.firefoxRunning && m_setup.firefoxRunning())
+            || (m_setup.databaseLocked && m_setup.databaseLocked(file))) {
             imported = offerFirefoxBackup(file);
         } else {
             if (!nameIsFree(FirefoxRootName()))

@@ -33,6 +33,9 @@ struct ImportSetup {
     std::function<QString()> firefoxBackup;
     std::function<QString()> chromiumFile;
     std::function<bool()> firefoxRunning;
+    // Whether another program holds the Firefox database locked (a Firefox
+    // the running test does not see, such as one in a sandbox).
+    std::function<bool(const QString &)> databaseLocked;
 
     // The setup with the standard defaults and test.
     static ImportSetup standard();
@@ -106,7 +109,7 @@ private:
     // is free; false when it did not (what went wrong was told).
     bool importFile(const QString &file, const QString &rootName,
                     ImportOutcome (*importer)(const QString &, const ImportControl &));
-    // Firefox runs and keeps its database locked: offers the newest backup
+    // Firefox runs or keeps its database locked: offers the newest backup
     // of the database's profile instead. False when there is none, it was
     // declined or its import did not succeed.
     bool offerFirefoxBackup(const QString &database);

@@ -97,6 +97,7 @@ protected:
         setup.firefoxBackup = [] { return QStringLiteral("/profile/bookmarkbackups/bookmarks-2026-12-01.jsonlz4"); };
         setup.chromiumFile = [] { return QStringLiteral("/home/me/.config/chromium/Default/Bookmarks"); };
         setup.firefoxRunning = [this] { return firefoxRunning; };
+        setup.databaseLocked = [this](const QString &) { return databaseLocked; };
     }
 
     std::unique_ptr<TfrmImport> open()
@@ -112,6 +113,7 @@ protected:
     ImportSetup setup;
     QStringList rootNames;
     bool firefoxRunning = false;
+    bool databaseLocked = false;
     int attached = 0;
     QString attachedName;
     std::string attachedTree;
@@ -331,10 +333,12 @@ TEST_F(ImportDialog, EachSourceImportsThroughTheDialog)
 
 TEST_F(ImportDialog, WhileFirefoxRunsItsNewestBackupIsOffered)
 {
-    firefoxRunning = true;
     const QString older = dir.filePath("profile/bookmarkbackups/bookmarks-2026-11-30_1_y.json");
     testutil::writeAll(older, "{}");
+    // Firefox seen running, then a database locked by a Firefox not seen.
     for (const platform::MsgAnswer answer : {platform::MsgAnswer::No, platform::MsgAnswer::Yes}) {
+        firefoxRunning = answer == platform::MsgAnswer::No;
+        databaseLocked = !firefoxRunning;
         attached = 0;
         auto d = open();
         d->m_rbFF->setChecked(true);
