@@ -3,10 +3,19 @@
 // exactly the size its header gives and goes on to the backup reader.
 #include "exchange/firefoxbackup.h"
 
+#include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+// Texts go into the book in UTF-8, as on most systems (the C locale would
+// turn every other character into '?').
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    std::setlocale(LC_ALL, "C.UTF-8");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 
+#include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +31,14 @@ std::string texts(const URLFOLDER_T *folder)
 }
 
 }  // namespace
+
+// Texts go into the book in UTF-8, as on most systems (the C locale would
+// turn every other character into '?').
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    std::setlocale(LC_ALL, "C.UTF-8");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
