@@ -6,11 +6,17 @@
 //     against the file's size;
 //   - a places.sqlite with Firefox's schema against the bookmark query alone
 //     through the SQLite C API (sqlite3_exec with a row callback);
-//   - both exports, and the favorites import of the exported shortcut tree.
+//   - both exports, and the favorites import of the exported shortcut tree;
+//   - the XBEL file, a Chromium Bookmarks file and a packed Firefox backup
+//     of the same book (the HTML import is their reference), and the XBEL
+//     export.
 #include "exchange/bookmarkhtml.h"
+#include "exchange/chromium.h"
 #include "exchange/exportbook.h"
 #include "exchange/favorites.h"
 #include "exchange/firefox.h"
+#include "exchange/firefoxbackup.h"
+#include "exchange/xbel.h"
 #include "store/datafile.h"
 
 #include "placesdb.h"
@@ -19,10 +25,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <lz4.h>
 
 #include <cstdio>
 #include <string>
@@ -45,7 +56,7 @@ std::string address(int n)
 struct Inputs {
     QTemporaryDir dir;
     URLBOOK_T book;
-    QString dataFile, htmlFile, places, shortcuts;
+    QString dataFile, htmlFile, places, shortcuts, xbelFile, chromiumFile, backupFile;
     qint64 htmlSize = 0;
 
     Inputs()
@@ -75,7 +86,84 @@ struct Inputs {
         ExportShortcutFiles(BookPreorder(book), shortcuts);
         places = dir.filePath("places.sqlite");
         writePlaces();
+        xbelFile = XbelPath(dir.path());
+        ExportXbel(BookPreorder(book), xbelFile);
+        writeJsonFiles();
     }
+
+    // The same tree as a Chromium Bookmarks file (the root folders in the
+    // bookmark bar) and as a packed Firefox backup (in the menu).
+    void writeJsonFiles()
+    {
+        auto chromiumFolder = [](const URLFOLDER_T *f) {
+            QJsonArray children;
+            for (const URLFOLDER_T *sub : f->folders) {
+                QJsonArray items;
+                for (const URLITEM_T *item : sub->items)
+                    items.append(QJsonObject{{"type", "url"}, {"name", QString::fromStdString(item->title)},
+                                             {"url", QString::fromStdString(item->address)}, {"id", "1"},
+                                             {"guid", "00000000-0000-4000-8000-000000000000"},
+                                             {"date_added", "13290000000000000"}});
+                children.append(QJsonObject{{"type", "folder"}, {"name", QString::fromStdString(sub->name)},
+                                            {"children", items}});
+            }
+            for (const URLITEM_T *item : f->items)
+                children.append(QJsonObject{{"type", "url"}, {"name", QString::fromStdString(item->title)},
+                                            {"url", QString::fromStdString(item->address)}});
+            return QJsonObject{{"type", "folder"}, {"name", QString::fromStdString(f->name)}, {"children", children}};
+        };
+        QJsonArray bar;
+        for (const URLFOLDER_T *root : book.folders)
+            bar.append(chromiumFolder(root));
+        const QJsonObject roots{{"bookmark_bar", QJsonObject{{"type", "folder"}, {"name", "Bookmarks bar"}, {"children", bar}}},
+                                {"other", QJsonObject{{"type", "folder"}, {"children", QJsonArray()}}}};
+        chromiumFile = dir.filePath("Bookmarks");
+        writeFile(chromiumFile, QJsonDocument(QJsonObject{{"roots", roots}, {"version", 1}}).toJson());
+
+        auto place = [](const URLITEM_T *item) {
+            return QJsonObject{{"type", "text/x-moz-place"}, {"title", QString::fromStdString(item->title)},
+                               {"uri", QString::fromStdString(item->address)}, {"guid", "abcdefghijkl"},
+                               {"dateAdded", 1700000000000000.0}};
+        };
+        auto container = [](const QString &title, const QJsonArray &children) {
+            return QJsonObject{{"type", "text/x-moz-place-container"}, {"title", title}, {"children", children}};
+        };
+        QJsonArray menu;
+        for (const URLFOLDER_T *root : book.folders) {
+            QJsonArray children;
+            for (const URLFOLDER_T *sub : root->folders) {
+                QJsonArray items;
+                for (const URLITEM_T *item : sub->items)
+                    items.append(place(item));
+                children.append(container(QString::fromStdString(sub->name), items));
+            }
+            for (const URLITEM_T *item : root->items)
+                children.append(place(item));
+            menu.append(container(QString::fromStdString(root->name), children));
+        }
+        QJsonObject menuRoot = container("menu", menu);
+        menuRoot["root"] = "bookmarksMenuFolder";
+        QJsonObject placesRoot = container("", QJsonArray{menuRoot});
+        const QByteArray json = QJsonDocument(placesRoot).toJson(QJsonDocument::Compact);
+        QByteArray block(LZ4_compressBound(static_cast<int>(json.size())), Qt::Uninitialized);
+        block.resize(LZ4_compress_default(json.constData(), block.data(), static_cast<int>(json.size()),
+                                          static_cast<int>(block.size())));
+        QByteArray packed("mozLz40", 8);
+        for (int shift = 0; shift < 32; shift += 8)
+            packed.append(static_cast<char>((json.size() >> shift) & 0xFF));
+        backupFile = dir.filePath("bookmarks-2026-12-01_100000_x.jsonlz4");
+        writeFile(backupFile, packed + block);
+        backupJsonSize = json.size();
+    }
+
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
+
+    qint64 backupJsonSize = 0;
 
     // The same tree in Firefox's schema: the root folders in the menu.
     void writePlaces()
@@ -226,6 +314,45 @@ void BM_ExportShortcutFiles(benchmark::State &state)
     }
 }
 
+void importFile(benchmark::State &state, ImportOutcome (*importer)(const QString &, const ImportControl &),
+                const QString &path)
+{
+    for (auto _ : state) {
+        ImportOutcome outcome = importer(path, {});
+        if (outcome.status != ImportOutcome::Done)
+            state.SkipWithError(outcome.message.toStdString().c_str());
+        benchmark::DoNotOptimize(outcome.root);
+    }
+    state.counters["file_MB"] = QFileInfo(path).size() / 1e6;
+}
+
+void BM_ImportXbel(benchmark::State &state)
+{
+    importFile(state, ImportXbel, inputs().xbelFile);
+}
+
+void BM_ImportChromiumBookmarks(benchmark::State &state)
+{
+    importFile(state, ImportChromiumBookmarks, inputs().chromiumFile);
+}
+
+void BM_ImportFirefoxBackup(benchmark::State &state)
+{
+    importFile(state, ImportFirefoxBackup, inputs().backupFile);
+    state.counters["json_MB"] = inputs().backupJsonSize / 1e6;
+}
+
+void BM_ExportXbel(benchmark::State &state)
+{
+    QTemporaryDir out;
+    const std::vector<ExportFolder> order = BookPreorder(inputs().book);
+    for (auto _ : state) {
+        const ExportResult result = ExportXbel(order, XbelPath(out.path()));
+        if (!result.ok)
+            state.SkipWithError(result.message.toStdString().c_str());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_LoadDataFile)->Unit(benchmark::kMillisecond);
@@ -235,6 +362,10 @@ BENCHMARK(BM_ImportFirefox)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportFavorites)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ExportBookmarkHtml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportShortcutFiles)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportXbel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportChromiumBookmarks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportFirefoxBackup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportXbel)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

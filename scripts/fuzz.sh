@@ -1,17 +1,37 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and UBSan,
-# and runs the bookmark HTML reader on mutated inputs. The first argument is
-# the number of seconds to run (default 300); further arguments go to
-# libFuzzer. New inputs collect in build/fuzz/corpus (the seeds in fuzz/ stay
-# as they are).
+# Builds a fuzz target with clang, libFuzzer, AddressSanitizer and UBSan, and
+# runs it on mutated inputs:
+#   scripts/fuzz.sh [TARGET] [SECONDS] [libFuzzer arguments...]
+# TARGET is one of bookmarkhtml (the default), chromium, firefoxbackup,
+# mozlz4 and xbel; SECONDS defaults to 300. New inputs collect in
+# build/fuzz/corpus_TARGET (the seeds in fuzz/ stay as they are); a finding
+# is written to build/fuzz/ as crash-*, leak-* or timeout-*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+targets=(bookmarkhtml chromium firefoxbackup mozlz4 xbel)
+target=bookmarkhtml
+if [ $# -gt 0 ] && [[ ! "$1" =~ ^[0-9]+$ ]]; then
+  target="$1"
+  shift
+fi
+if [[ ! " ${targets[*]} " =~ " ${target} " ]]; then
+  echo "usage: $0 [${targets[*]// /|}] [SECONDS] [libFuzzer arguments...]" >&2
+  exit 2
+fi
+seconds=300
+if [ $# -gt 0 ]; then
+  seconds="$1"
+  shift
+fi
 ./scripts/install-deps.sh clang libclang-rt-14-dev
-seconds="${1:-300}"
-shift || true
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
   -DLINKERY_SANITIZE=ON -DLINKERY_BUILD_TESTS=OFF -DLINKERY_BUILD_FUZZ=ON >/dev/null
-cmake --build build/fuzz -j2 --target fuzz_bookmarkhtml
-mkdir -p build/fuzz/corpus
-build/fuzz/fuzz/fuzz_bookmarkhtml -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 -artifact_prefix=build/fuzz/ "$@" build/fuzz/corpus fuzz/corpus_bookmarkhtml
+cmake --build build/fuzz -j2 --target "fuzz_$target"
+mkdir -p "build/fuzz/corpus_$target"
+dict=()
+case "$target" in
+  chromium|firefoxbackup|mozlz4) dict=(-dict=fuzz/json.dict) ;;
+  xbel) dict=(-dict=fuzz/xbel.dict) ;;
+esac
+"build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix=build/fuzz/ "${dict[@]}" "$@" "build/fuzz/corpus_$target" "fuzz/corpus_$target"

@@ -31,13 +31,22 @@ QString DefaultFirefoxFolder()
     return QDir::home().filePath(QStringLiteral(".mozilla/firefox"));
 }
 
-QString DefaultFirefoxDatabase(const QString &firefoxFolder)
+QString DefaultFirefoxProfile(const QString &firefoxFolder)
 {
     const platform::IniFile profiles(QDir(firefoxFolder).filePath(QStringLiteral("profiles.ini")));
     const QString profile = profiles.readString(QStringLiteral("Profile0"), QStringLiteral("Path"), QString());
     if (profile.isEmpty())
         return {};
-    const QString database = QDir(QDir(firefoxFolder).filePath(profile)).filePath(QStringLiteral("places.sqlite"));
+    const QString folder = QDir(firefoxFolder).filePath(profile);
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
+QString DefaultFirefoxDatabase(const QString &firefoxFolder)
+{
+    const QString profile = DefaultFirefoxProfile(firefoxFolder);
+    if (profile.isEmpty())
+        return {};
+    const QString database = QDir(profile).filePath(QStringLiteral("places.sqlite"));
     return QFileInfo(database).isFile() ? database : QString();
 }
 

@@ -22,6 +22,9 @@ extern const char kPlacesQuery[];
 // below that folder unless it is absolute); empty when the profile list, the
 // entry or the database is missing.
 QString DefaultFirefoxDatabase(const QString &firefoxFolder);
+// The folder of that first profile; empty when the profile list, the entry
+// or the folder is missing.
+QString DefaultFirefoxProfile(const QString &firefoxFolder);
 // $HOME/.mozilla/firefox
 QString DefaultFirefoxFolder();
 

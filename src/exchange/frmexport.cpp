@@ -1,6 +1,7 @@
 #include "exchange/frmexport.h"
 
 #include "exchange/frmprogress.h"
+#include "exchange/xbel.h"
 #include "platform/dialogbuttons.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
@@ -41,6 +42,8 @@ TfrmExport::TfrmExport(std::function<std::vector<ExportFolder>()> folders, QWidg
     m_rbIndividual->setChecked(true);
     m_rbSingle = new QRadioButton(QStringLiteral("单个书签文件涵盖所有的URL项目"), this);
     m_rbSingle->setObjectName(QStringLiteral("m_rbSingle"));
+    m_rbXBEL = new QRadioButton(QStringLiteral("单个 XBEL 书签文件涵盖所有的URL项目"), this);
+    m_rbXBEL->setObjectName(QStringLiteral("m_rbXBEL"));
     m_lblFolder = new QLabel(QStringLiteral("目标文件夹:"), this);
     m_lblFolder->setObjectName(QStringLiteral("m_lblFolder"));
     m_edtFolder = new QLineEdit(this);
@@ -55,10 +58,11 @@ TfrmExport::TfrmExport(std::function<std::vector<ExportFolder>()> folders, QWidg
     auto *grid = new QGridLayout;
     grid->addWidget(m_rbIndividual, 0, 0, 1, 3);
     grid->addWidget(m_rbSingle, 1, 0, 1, 3);
-    grid->setRowMinimumHeight(2, 10);
-    grid->addWidget(m_lblFolder, 3, 0, 1, 3);
-    grid->addWidget(m_edtFolder, 4, 0, 1, 2);
-    grid->addWidget(m_btnFolder, 4, 2);
+    grid->addWidget(m_rbXBEL, 2, 0, 1, 3);
+    grid->setRowMinimumHeight(3, 10);
+    grid->addWidget(m_lblFolder, 4, 0, 1, 3);
+    grid->addWidget(m_edtFolder, 5, 0, 1, 2);
+    grid->addWidget(m_btnFolder, 5, 2);
 
     QHBoxLayout *buttons = OkCancelRow(this, m_btnOK, QStringLiteral("m_btnOK"), m_btnCancel,
                                        QStringLiteral("m_btnCancel"));
@@ -100,11 +104,16 @@ void TfrmExport::m_btnOKClick()
     // it runs can reach it.
     const ExportSnapshot snapshot = SnapshotForExport(m_folders ? m_folders() : std::vector<ExportFolder>());
     const bool single = m_rbSingle->isChecked();
+    const bool xbel = m_rbXBEL->isChecked();
     ExportResult result;
     hide();
     RunWithProgress(parentWidget(), [&](const ImportControl &control) {
-        result = single ? ExportBookmarkHtml(snapshot.order, destination, control)
-                        : ExportShortcutFiles(snapshot.order, destination, control);
+        if (xbel)
+            result = ExportXbel(snapshot.order, XbelPath(destination), control);
+        else if (single)
+            result = ExportBookmarkHtml(snapshot.order, destination, control);
+        else
+            result = ExportShortcutFiles(snapshot.order, destination, control);
     });
     show();
     if (result.cancelled)

@@ -1,6 +1,6 @@
 #pragma once
-// "输出": write the whole book out as a tree of shortcut files or as one
-// bookmark HTML file, into a destination folder.
+// "输出": write the whole book out as a tree of shortcut files, as one
+// bookmark HTML file or as one XBEL file, into a destination folder.
 
 #include "exchange/exportbook.h"
 
@@ -23,6 +23,7 @@ public:
 
     QRadioButton *m_rbIndividual;
     QRadioButton *m_rbSingle;
+    QRadioButton *m_rbXBEL;
     QLabel *m_lblFolder;
     QLineEdit *m_edtFolder;
     QPushButton *m_btnFolder;

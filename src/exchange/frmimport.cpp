@@ -1,12 +1,16 @@
 #include "exchange/frmimport.h"
 
 #include "exchange/bookmarkhtml.h"
+#include "exchange/chromium.h"
 #include "exchange/favorites.h"
 #include "exchange/firefox.h"
+#include "exchange/firefoxbackup.h"
 #include "exchange/frmprogress.h"
 #include "exchange/mergefile.h"
+#include "exchange/xbel.h"
 #include "platform/dialogbuttons.h"
 #include "platform/filedialog.h"
+#include "platform/filelock.h"
 #include "platform/messagebox.h"
 #include "platform/processes.h"
 #include "store/frmentry.h"
@@ -27,7 +31,16 @@ ImportSetup ImportSetup::standard()
     ImportSetup setup;
     setup.favoritesFolder = [] { return DefaultFavoritesFolder(); };
     setup.firefoxDatabase = [] { return DefaultFirefoxDatabase(DefaultFirefoxFolder()); };
+    setup.firefoxBackup = [] {
+        const QString profile = DefaultFirefoxProfile(DefaultFirefoxFolder());
+        return profile.isEmpty() ? QString() : NewestFirefoxBackup(profile);
+    };
+    setup.chromiumFile = [] {
+        const QStringList files = ChromiumBookmarkFiles();
+        return files.isEmpty() ? QString() : files.front();
+    };
     setup.firefoxRunning = [] { return platform::isProcessRunning(FirefoxProcessNames()); };
+    setup.databaseLocked = [](const QString &database) { return platform::isWriteLockedByOther(database); };
     return setup;
 }
 
@@ -40,6 +53,11 @@ QPushButton *pickerButton(QWidget *parent, const QString &name)
     button->setAutoDefault(false);
     button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
     return button;
+}
+
+QString fileMissing()
+{
+    return QStringLiteral("The file does not exist!");
 }
 
 QString nameClash(const QString &name)
@@ -81,29 +99,31 @@ TfrmImport::TfrmImport(ImportSetup setup, QWidget *owner)
          m_edtIEFolder, "m_edtIEFolder", m_btnIESel, "m_btnIESel");
     make(m_rbFF, "m_rbFF", QStringLiteral("从 Mozilla Firefox 书签文件"), m_lblFF, "m_lblFF",
          QStringLiteral("Firefox 书签文件:"), m_edtFFFile, "m_edtFFFile", m_btnFFSel, "m_btnFFSel");
+    make(m_rbFFBackup, "m_rbFFBackup", QStringLiteral("从 Mozilla Firefox 书签备份（Firefox 运行时也可导入）"),
+         m_lblFFBackup, "m_lblFFBackup", QStringLiteral("Firefox 书签备份:"), m_edtFFBackupFile, "m_edtFFBackupFile",
+         m_btnFFBackupSel, "m_btnFFBackupSel");
+    make(m_rbChromium, "m_rbChromium", QStringLiteral("从 Chrome、Edge、Chromium、Brave 或 Vivaldi 书签文件"),
+         m_lblChromium, "m_lblChromium", QStringLiteral("Chromium 书签文件:"), m_edtChromiumFile, "m_edtChromiumFile",
+         m_btnChromiumSel, "m_btnChromiumSel");
     make(m_rbCommon, "m_rbCommon", QStringLiteral("从公共书签文件"), m_lblCommon, "m_lblCommon",
          QStringLiteral("常见书签文件:"), m_edtCommonFile, "m_edtCommonFile", m_btnCommonSel, "m_btnCommonSel");
+    make(m_rbXBEL, "m_rbXBEL", QStringLiteral("从 XBEL 书签文件"), m_lblXBEL, "m_lblXBEL",
+         QStringLiteral("XBEL 书签文件:"), m_edtXBELFile, "m_edtXBELFile", m_btnXBELSel, "m_btnXBELSel");
     make(m_rbLKB, "m_rbLKB", QStringLiteral("从其它 Linkery 数据文件"), m_lblURL, "m_lblURL",
          QStringLiteral("Linkery 数据文件:"), m_edtURLFile, "m_edtURLFile", m_btnURLSel, "m_btnURLSel");
 
     connect(m_btnIESel, &QPushButton::clicked, this, &TfrmImport::m_btnIESelClick);
     connect(m_btnFFSel, &QPushButton::clicked, this, &TfrmImport::m_btnFFSelClick);
+    connect(m_btnFFBackupSel, &QPushButton::clicked, this, &TfrmImport::m_btnFFBackupSelClick);
+    connect(m_btnChromiumSel, &QPushButton::clicked, this, &TfrmImport::m_btnChromiumSelClick);
     connect(m_btnCommonSel, &QPushButton::clicked, this, &TfrmImport::m_btnCommonSelClick);
+    connect(m_btnXBELSel, &QPushButton::clicked, this, &TfrmImport::m_btnXBELSelClick);
     connect(m_btnURLSel, &QPushButton::clicked, this, &TfrmImport::m_btnURLSelClick);
 
     auto *grid = new QGridLayout;
     grid->setColumnMinimumWidth(0, 20);
     int row = 0;
-    const struct {
-        QRadioButton *radio;
-        QLabel *label;
-        QLineEdit *edit;
-        QPushButton *picker;
-    } sources[] = {{m_rbIE, m_lblIE, m_edtIEFolder, m_btnIESel},
-                   {m_rbFF, m_lblFF, m_edtFFFile, m_btnFFSel},
-                   {m_rbCommon, m_lblCommon, m_edtCommonFile, m_btnCommonSel},
-                   {m_rbLKB, m_lblURL, m_edtURLFile, m_btnURLSel}};
-    for (const auto &s : sources) {
+    for (const Source &s : sources()) {
         if (row > 0)
             grid->setRowMinimumHeight(row++, 8);
         grid->addWidget(s.radio, row++, 0, 1, 4);
@@ -144,20 +164,24 @@ void TfrmImport::FormShow()
 {
     m_edtIEFolder->setText(m_setup.favoritesFolder ? m_setup.favoritesFolder() : QString());
     m_edtFFFile->setText(m_setup.firefoxDatabase ? m_setup.firefoxDatabase() : QString());
+    m_edtFFBackupFile->setText(m_setup.firefoxBackup ? m_setup.firefoxBackup() : QString());
+    m_edtChromiumFile->setText(m_setup.chromiumFile ? m_setup.chromiumFile() : QString());
+}
+
+std::vector<TfrmImport::Source> TfrmImport::sources() const
+{
+    return {{m_rbIE, m_lblIE, m_edtIEFolder, m_btnIESel},
+            {m_rbFF, m_lblFF, m_edtFFFile, m_btnFFSel},
+            {m_rbFFBackup, m_lblFFBackup, m_edtFFBackupFile, m_btnFFBackupSel},
+            {m_rbChromium, m_lblChromium, m_edtChromiumFile, m_btnChromiumSel},
+            {m_rbCommon, m_lblCommon, m_edtCommonFile, m_btnCommonSel},
+            {m_rbXBEL, m_lblXBEL, m_edtXBELFile, m_btnXBELSel},
+            {m_rbLKB, m_lblURL, m_edtURLFile, m_btnURLSel}};
 }
 
 void TfrmImport::SourceClick()
 {
-    const struct {
-        QRadioButton *radio;
-        QWidget *label;
-        QLineEdit *edit;
-        QWidget *picker;
-    } sources[] = {{m_rbIE, m_lblIE, m_edtIEFolder, m_btnIESel},
-                   {m_rbFF, m_lblFF, m_edtFFFile, m_btnFFSel},
-                   {m_rbCommon, m_lblCommon, m_edtCommonFile, m_btnCommonSel},
-                   {m_rbLKB, m_lblURL, m_edtURLFile, m_btnURLSel}};
-    for (const auto &s : sources) {
+    for (const Source &s : sources()) {
         const bool on = s.radio->isChecked();
         s.label->setEnabled(on);
         s.edit->setEnabled(on);
@@ -184,26 +208,46 @@ void TfrmImport::m_btnIESelClick()
         m_edtIEFolder->setText(chosen);
 }
 
-void TfrmImport::m_btnFFSelClick()
+void TfrmImport::pickFile(QLineEdit *edit, const QString &filter, const QString &fallback)
 {
     platform::FileRequest request;
     request.mode = platform::FileMode::Open;
-    request.directory = startFolder(m_edtFFFile->text());
-    request.filter = QStringLiteral("SQLite file (*.sqlite *.SQLite *.SQLITE)");
+    request.directory = startFolder(edit->text().isEmpty() ? fallback : edit->text());
+    request.filter = filter;
     const QString chosen = platform::chooseFile(this, request);
     if (!chosen.isEmpty())
-        m_edtFFFile->setText(chosen);
+        edit->setText(chosen);
+}
+
+void TfrmImport::m_btnFFSelClick()
+{
+    pickFile(m_edtFFFile, QStringLiteral("SQLite file (*.sqlite *.SQLite *.SQLITE)"));
+}
+
+void TfrmImport::m_btnFFBackupSelClick()
+{
+    // Without a backup in the field, the picker starts in the backups of
+    // the database's profile.
+    const QString database = m_edtFFFile->text();
+    const QString backups = database.isEmpty()
+                                ? QString()
+                                : QFileInfo(database).dir().filePath(QStringLiteral("bookmarkbackups/x"));
+    pickFile(m_edtFFBackupFile, QStringLiteral("Firefox bookmark backup (*.jsonlz4 *.json)"), backups);
+}
+
+void TfrmImport::m_btnChromiumSelClick()
+{
+    pickFile(m_edtChromiumFile, QStringLiteral("Chromium bookmark file (Bookmarks *.json);;All files (*)"));
 }
 
 void TfrmImport::m_btnCommonSelClick()
 {
-    platform::FileRequest request;
-    request.mode = platform::FileMode::Open;
-    request.directory = startFolder(m_edtCommonFile->text());
-    request.filter = QStringLiteral("Bookmark HTML file (*.html *.htm *.HTML *.HTM)");
-    const QString chosen = platform::chooseFile(this, request);
-    if (!chosen.isEmpty())
-        m_edtCommonFile->setText(chosen);
+    pickFile(m_edtCommonFile, QStringLiteral("Bookmark HTML file (*.html *.htm *.HTML *.HTM)"));
+}
+
+void TfrmImport::m_btnXBELSelClick()
+{
+    pickFile(m_edtXBELFile, QStringLiteral("XBEL file (*.xbel *.XBEL *.xml)"));
 }
 
 void TfrmImport::m_btnURLSelClick()
@@ -233,7 +277,6 @@ bool TfrmImport::nameIsFree(const QString &name)
 
 void TfrmImport::m_btnOKClick()
 {
-    const QString fileMissing = QStringLiteral("The file does not exist!");
     bool imported = false;
     if (m_rbIE->isChecked()) {
         const QString folder = m_edtIEFolder->text();
@@ -247,29 +290,33 @@ void TfrmImport::m_btnOKClick()
     } else if (m_rbFF->isChecked()) {
         const QString file = m_edtFFFile->text();
         if (file.isEmpty() || !QFileInfo(file).isFile()) {
-            platform::showError(this, fileMissing);
+            platform::showError(this, fileMissing());
             return;
         }
-        if (m_setup.firefoxRunning && m_setup.firefoxRunning()) {
-            platform::showError(this, QStringLiteral("Firefox is running, please close it firstly !"));
-            return;
+        if ((m_setup.firefoxRunning && m_setup.firefoxRunning())
+            || (m_setup.databaseLocked && m_setup.databaseLocked(file))) {
+            imported = offerFirefoxBackup(file);
+        } else {
+            if (!nameIsFree(FirefoxRootName()))
+                return;
+            imported = runImport([file](const ImportControl &control) { return ImportFirefox(file, control); });
         }
-        if (!nameIsFree(FirefoxRootName()))
-            return;
-        imported = runImport([file](const ImportControl &control) { return ImportFirefox(file, control); });
+    } else if (m_rbFFBackup->isChecked()) {
+        const QString file = m_edtFFBackupFile->text();
+        imported = importFile(file, FirefoxBackupRootName(file), ImportFirefoxBackup);
+    } else if (m_rbChromium->isChecked()) {
+        const QString file = m_edtChromiumFile->text();
+        imported = importFile(file, ChromiumRootName(file), ImportChromiumBookmarks);
     } else if (m_rbCommon->isChecked()) {
         const QString file = m_edtCommonFile->text();
-        if (file.isEmpty() || !QFileInfo(file).isFile()) {
-            platform::showError(this, fileMissing);
-            return;
-        }
-        if (!nameIsFree(ImportRootNameForFile(file)))
-            return;
-        imported = runImport([file](const ImportControl &control) { return ImportBookmarkHtml(file, control); });
+        imported = importFile(file, ImportRootNameForFile(file), ImportBookmarkHtml);
+    } else if (m_rbXBEL->isChecked()) {
+        const QString file = m_edtXBELFile->text();
+        imported = importFile(file, ImportRootNameForFile(file), ImportXbel);
     } else {
         const QString file = m_edtURLFile->text();
         if (file.isEmpty() || !QFileInfo(file).isFile()) {
-            platform::showError(this, fileMissing);
+            platform::showError(this, fileMissing());
             return;
         }
         if (!nameIsFree(ImportRootNameForFile(file)))
@@ -278,6 +325,33 @@ void TfrmImport::m_btnOKClick()
     }
     if (imported)
         accept();
+}
+
+bool TfrmImport::importFile(const QString &file, const QString &rootName,
+                            ImportOutcome (*importer)(const QString &, const ImportControl &))
+{
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        platform::showError(this, fileMissing());
+        return false;
+    }
+    if (!nameIsFree(rootName))
+        return false;
+    return runImport([file, importer](const ImportControl &control) { return importer(file, control); });
+}
+
+bool TfrmImport::offerFirefoxBackup(const QString &database)
+{
+    const QString backup = NewestFirefoxBackup(QFileInfo(database).absolutePath());
+    if (backup.isEmpty()) {
+        platform::showError(this, QStringLiteral("Firefox is running, please close it firstly !"));
+        return false;
+    }
+    const QString question = QStringLiteral("Firefox 正在运行，书签文件已被锁定，无法读取。\n\n"
+                                            "是否导入 Firefox 最新的书签备份？\n%1")
+                                 .arg(QDir::toNativeSeparators(backup));
+    if (!platform::askYesNo(this, question))
+        return false;
+    return importFile(backup, FirefoxBackupRootName(backup), ImportFirefoxBackup);
 }
 
 bool TfrmImport::runImport(const std::function<ImportOutcome(const ImportControl &)> &importer)

@@ -1,6 +1,7 @@
 #pragma once
-// "导入": choose a source (a favorites folder, a Firefox database, a
-// bookmark HTML file or another data file), check it, and import it under a
+// "导入": choose a source (a favorites folder, a Firefox database or one of
+// its bookmark backups, a Chromium-family Bookmarks file, a bookmark HTML
+// file, an XBEL file or another data file), check it, and import it under a
 // new root folder of the book.
 
 #include "exchange/importtree.h"
@@ -8,6 +9,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -28,7 +30,12 @@ struct ImportSetup {
     // ones look at the user's home folder and the processes of the system.
     std::function<QString()> favoritesFolder;
     std::function<QString()> firefoxDatabase;
+    std::function<QString()> firefoxBackup;
+    std::function<QString()> chromiumFile;
     std::function<bool()> firefoxRunning;
+    // Whether another program holds the Firefox database locked (a Firefox
+    // the running test does not see, such as one in a sandbox).
+    std::function<bool(const QString &)> databaseLocked;
 
     // The setup with the standard defaults and test.
     static ImportSetup standard();
@@ -42,19 +49,31 @@ public:
 
     QRadioButton *m_rbIE;
     QRadioButton *m_rbFF;
+    QRadioButton *m_rbFFBackup;
+    QRadioButton *m_rbChromium;
     QRadioButton *m_rbCommon;
+    QRadioButton *m_rbXBEL;
     QRadioButton *m_rbLKB;
     QLabel *m_lblIE;
     QLabel *m_lblFF;
+    QLabel *m_lblFFBackup;
+    QLabel *m_lblChromium;
     QLabel *m_lblCommon;
+    QLabel *m_lblXBEL;
     QLabel *m_lblURL;
     QLineEdit *m_edtIEFolder;
     QLineEdit *m_edtFFFile;
+    QLineEdit *m_edtFFBackupFile;
+    QLineEdit *m_edtChromiumFile;
     QLineEdit *m_edtCommonFile;
+    QLineEdit *m_edtXBELFile;
     QLineEdit *m_edtURLFile;
     QPushButton *m_btnIESel;
     QPushButton *m_btnFFSel;
+    QPushButton *m_btnFFBackupSel;
+    QPushButton *m_btnChromiumSel;
     QPushButton *m_btnCommonSel;
+    QPushButton *m_btnXBELSel;
     QPushButton *m_btnURLSel;
     QPushButton *m_btnOK;
     QPushButton *m_btnCancel;
@@ -64,7 +83,10 @@ public slots:
     void SourceClick();
     void m_btnIESelClick();
     void m_btnFFSelClick();
+    void m_btnFFBackupSelClick();
+    void m_btnChromiumSelClick();
     void m_btnCommonSelClick();
+    void m_btnXBELSelClick();
     void m_btnURLSelClick();
     void m_btnOKClick();
 
@@ -72,6 +94,25 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    struct Source {
+        QRadioButton *radio;
+        QLabel *label;
+        QLineEdit *edit;
+        QPushButton *picker;
+    };
+    // The sources in the order they stand.
+    std::vector<Source> sources() const;
+    // A file picker of the field's own kind, starting at its file's folder
+    // (or `fallback`'s); the choice goes into the field.
+    void pickFile(QLineEdit *edit, const QString &filter, const QString &fallback = {});
+    // Imports the file with the importer when it exists and its root name
+    // is free; false when it did not (what went wrong was told).
+    bool importFile(const QString &file, const QString &rootName,
+                    ImportOutcome (*importer)(const QString &, const ImportControl &));
+    // Firefox runs or keeps its database locked: offers the newest backup
+    // of the database's profile instead. False when there is none, it was
+    // declined or its import did not succeed.
+    bool offerFirefoxBackup(const QString &database);
     // Checks that no root folder bears the name; says so when one does.
     bool nameIsFree(const QString &name);
     // Runs an importer off the user-interface thread with the progress

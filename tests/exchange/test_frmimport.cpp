@@ -33,6 +33,12 @@ using testutil::treeText;
 namespace {
 
 const char kHtml[] = "<DL><p><DT><H3>F</H3><DL><p><DT><A HREF=\"https://a/\">a</A></DL><p></DL><p>";
+const char kChromium[] = R"({"roots":{"bookmark_bar":{"name":"Bar","type":"folder","children":[)"
+                         R"({"name":"c","type":"url","url":"https://c/"}]}}})";
+const char kXbel[] = "<xbel><folder><title>X</title><bookmark href=\"https://x/\"><title>x</title></bookmark></folder></xbel>";
+const char kBackup[] = R"({"type":"text/x-moz-place-container","root":"placesRoot","children":[)"
+                       R"({"type":"text/x-moz-place-container","root":"toolbarFolder","title":"toolbar","children":[)"
+                       R"({"type":"text/x-moz-place","title":"b","uri":"https://b/"}]}]})";
 
 QList<ShownMessage> shown()
 {
@@ -70,6 +76,15 @@ protected:
         testutil::writeAll(favorites + "/x.url", "[InternetShortcut]\r\nURL=https://x/\r\n");
         html = dir.filePath("bookmarks.html");
         testutil::writeAll(html, kHtml);
+        chromium = dir.filePath("Bookmarks");
+        testutil::writeAll(chromium, kChromium);
+        xbel = dir.filePath("bookmarks.xbel");
+        testutil::writeAll(xbel, kXbel);
+        QDir().mkpath(dir.filePath("profile/bookmarkbackups"));
+        database = dir.filePath("profile/places.sqlite");
+        testutil::writeAll(database, "not read while Firefox runs");
+        backup = dir.filePath("profile/bookmarkbackups/bookmarks-2026-12-01_1_x.json");
+        testutil::writeAll(backup, kBackup);
         setup.currentDataFile = dir.filePath("Record.LKB");
         setup.rootNameExists = [this](const QString &name) { return rootNames.contains(name); };
         setup.attach = [this](DetachedFolder root) {
@@ -79,7 +94,10 @@ protected:
         };
         setup.favoritesFolder = [this] { return favorites; };
         setup.firefoxDatabase = [] { return QStringLiteral("/profile/places.sqlite"); };
+        setup.firefoxBackup = [] { return QStringLiteral("/profile/bookmarkbackups/bookmarks-2026-12-01.jsonlz4"); };
+        setup.chromiumFile = [] { return QStringLiteral("/home/me/.config/chromium/Default/Bookmarks"); };
         setup.firefoxRunning = [this] { return firefoxRunning; };
+        setup.databaseLocked = [this](const QString &) { return databaseLocked; };
     }
 
     std::unique_ptr<TfrmImport> open()
@@ -91,10 +109,11 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<QWidget> owner;
-    QString favorites, html;
+    QString favorites, html, chromium, xbel, database, backup;
     ImportSetup setup;
     QStringList rootNames;
     bool firefoxRunning = false;
+    bool databaseLocked = false;
     int attached = 0;
     QString attachedName;
     std::string attachedTree;
@@ -107,7 +126,10 @@ TEST_F(ImportDialog, OpensOnTheFavoritesWithDefaultsAndEnablesOneSourceAtATime)
     EXPECT_TRUE(d->m_rbIE->isChecked());
     EXPECT_EQ(d->m_edtIEFolder->text(), favorites);
     EXPECT_EQ(d->m_edtFFFile->text(), "/profile/places.sqlite");
+    EXPECT_EQ(d->m_edtFFBackupFile->text(), "/profile/bookmarkbackups/bookmarks-2026-12-01.jsonlz4");
+    EXPECT_EQ(d->m_edtChromiumFile->text(), "/home/me/.config/chromium/Default/Bookmarks");
     EXPECT_TRUE(d->m_edtCommonFile->text().isEmpty());
+    EXPECT_TRUE(d->m_edtXBELFile->text().isEmpty());
     EXPECT_TRUE(d->m_edtURLFile->text().isEmpty());
 
     const struct {
@@ -116,7 +138,10 @@ TEST_F(ImportDialog, OpensOnTheFavoritesWithDefaultsAndEnablesOneSourceAtATime)
         QPushButton *picker;
     } rows[] = {{d->m_rbIE, d->m_edtIEFolder, d->m_btnIESel},
                 {d->m_rbFF, d->m_edtFFFile, d->m_btnFFSel},
+                {d->m_rbFFBackup, d->m_edtFFBackupFile, d->m_btnFFBackupSel},
+                {d->m_rbChromium, d->m_edtChromiumFile, d->m_btnChromiumSel},
                 {d->m_rbCommon, d->m_edtCommonFile, d->m_btnCommonSel},
+                {d->m_rbXBEL, d->m_edtXBELFile, d->m_btnXBELSel},
                 {d->m_rbLKB, d->m_edtURLFile, d->m_btnURLSel}};
     for (const auto &selected : rows) {
         selected.radio->setChecked(true);
@@ -136,7 +161,7 @@ TEST_F(ImportDialog, ChecksOfOkInOrderKeepTheDialogOpen)
     SaveDataFile(lkb, URLBOOK_T());
     const QString missing = dir.filePath("missing");
     const struct {
-        int source;  // 0 favorites, 1 Firefox, 2 HTML, 3 data file
+        int source;  // 0 favorites, 1 Firefox, 2 HTML, 3 data file, 4 Firefox backup, 5 Chromium, 6 XBEL
         QString path;
         QStringList roots;
         bool running;
@@ -152,13 +177,21 @@ TEST_F(ImportDialog, ChecksOfOkInOrderKeepTheDialogOpen)
         {2, html, {"From bookmarks.html"}, false, "Folder name - \"From bookmarks.html\" has existed!"},
         {3, favorites, {}, false, "The file does not exist!"},
         {3, lkb, {"From Other.LKB"}, false, "Folder name - \"From Other.LKB\" has existed!"},
+        {4, missing, {}, false, "The file does not exist!"},
+        {4, backup, {"From Firefox backup 2026-12-01"}, true, "Folder name - \"From Firefox backup 2026-12-01\" has existed!"},
+        {5, favorites, {}, false, "The file does not exist!"},
+        {5, chromium, {"From Bookmarks"}, false, "Folder name - \"From Bookmarks\" has existed!"},
+        {6, "", {}, false, "The file does not exist!"},
+        {6, xbel, {"From bookmarks.xbel"}, false, "Folder name - \"From bookmarks.xbel\" has existed!"},
     };
     for (const auto &c : cases) {
         rootNames = c.roots;
         firefoxRunning = c.running;
         auto d = open();
-        QRadioButton *radios[] = {d->m_rbIE, d->m_rbFF, d->m_rbCommon, d->m_rbLKB};
-        QLineEdit *edits[] = {d->m_edtIEFolder, d->m_edtFFFile, d->m_edtCommonFile, d->m_edtURLFile};
+        QRadioButton *radios[] = {d->m_rbIE,  d->m_rbFF,       d->m_rbCommon,  d->m_rbLKB,
+                                  d->m_rbFFBackup, d->m_rbChromium, d->m_rbXBEL};
+        QLineEdit *edits[] = {d->m_edtIEFolder,     d->m_edtFFFile,       d->m_edtCommonFile, d->m_edtURLFile,
+                              d->m_edtFFBackupFile, d->m_edtChromiumFile, d->m_edtXBELFile};
         radios[c.source]->setChecked(true);
         edits[c.source]->setText(c.path);
         d->m_btnOK->click();
@@ -203,6 +236,31 @@ TEST_F(ImportDialog, PickersFillTheFieldsButNotWithTheOpenDataFile)
     const QList<platform::FileRequest> requests = platform::testing::takeFileRequests();
     ASSERT_EQ(requests.size(), 3);
     EXPECT_TRUE(requests[2].filter.contains("*.html"));
+
+    // The new sources' pickers, each with its own kind of file; the backup
+    // picker starts in the backups of the database's profile.
+    const struct {
+        QRadioButton *radio;
+        QPushButton *picker;
+        QLineEdit *edit;
+        QString chosen;
+        const char *filter;
+    } pickers[] = {{d->m_rbFFBackup, d->m_btnFFBackupSel, d->m_edtFFBackupFile, backup, "*.jsonlz4"},
+                   {d->m_rbChromium, d->m_btnChromiumSel, d->m_edtChromiumFile, chromium, "Bookmarks"},
+                   {d->m_rbXBEL, d->m_btnXBELSel, d->m_edtXBELFile, xbel, "*.xbel"}};
+    d->m_edtFFFile->setText(database);
+    d->m_edtFFBackupFile->clear();
+    for (const auto &p : pickers) {
+        p.radio->setChecked(true);
+        platform::testing::setNextPath(p.chosen);
+        p.picker->click();
+        EXPECT_EQ(p.edit->text(), p.chosen);
+        const QList<platform::FileRequest> asked = platform::testing::takeFileRequests();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].filter.contains(p.filter)) << asked[0].filter.toStdString();
+        if (p.picker == d->m_btnFFBackupSel)
+            EXPECT_EQ(asked[0].directory, dir.filePath("profile/bookmarkbackups"));
+    }
 }
 
 TEST_F(ImportDialog, EachSourceImportsThroughTheDialog)
@@ -216,6 +274,30 @@ TEST_F(ImportDialog, EachSourceImportsThroughTheDialog)
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_EQ(attachedName, "From bookmarks.html");
     EXPECT_EQ(attachedTree, "F/\n  a | https://a/ | \n");
+
+    // The new sources, each with its own root folder name.
+    const struct {
+        QRadioButton *TfrmImport::*radio;
+        QLineEdit *TfrmImport::*edit;
+        QString path;
+        const char *root;
+        const char *tree;
+    } files[] = {
+        {&TfrmImport::m_rbChromium, &TfrmImport::m_edtChromiumFile, chromium, "From Bookmarks", "Bar/\n  c | https://c/ | \n"},
+        {&TfrmImport::m_rbXBEL, &TfrmImport::m_edtXBELFile, xbel, "From bookmarks.xbel", "X/\n  x | https://x/ | \n"},
+        {&TfrmImport::m_rbFFBackup, &TfrmImport::m_edtFFBackupFile, backup, "From Firefox backup 2026-12-01",
+         "toolbar/\n  b | https://b/ | \n"},
+    };
+    for (const auto &f : files) {
+        d = open();
+        (d.get()->*f.radio)->setChecked(true);
+        (d.get()->*f.edit)->setText(f.path);
+        d->m_btnOK->click();
+        EXPECT_TRUE(shown().isEmpty()) << f.root;
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+        EXPECT_EQ(attachedName, f.root);
+        EXPECT_EQ(attachedTree, f.tree);
+    }
 
     // A data file guarded by a password (MD5 of "abc"): asked for, then merged.
     const QString lkb = dir.filePath("Other.LKB");
@@ -249,6 +331,36 @@ TEST_F(ImportDialog, EachSourceImportsThroughTheDialog)
     EXPECT_EQ(attached, 0);
 }
 
+TEST_F(ImportDialog, WhileFirefoxRunsItsNewestBackupIsOffered)
+{
+    const QString older = dir.filePath("profile/bookmarkbackups/bookmarks-2026-11-30_1_y.json");
+    testutil::writeAll(older, "{}");
+    // Firefox seen running, then a database locked by a Firefox not seen.
+    for (const platform::MsgAnswer answer : {platform::MsgAnswer::No, platform::MsgAnswer::Yes}) {
+        firefoxRunning = answer == platform::MsgAnswer::No;
+        databaseLocked = !firefoxRunning;
+        attached = 0;
+        auto d = open();
+        d->m_rbFF->setChecked(true);
+        d->m_edtFFFile->setText(database);
+        platform::testing::setNextAnswer(answer);
+        d->m_btnOK->click();
+        const QList<ShownMessage> boxes = shown();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].kind, MsgKind::Question);
+        EXPECT_EQ(boxes[0].text, "Firefox 正在运行，书签文件已被锁定，无法读取。\n\n是否导入 Firefox 最新的书签备份？\n" + backup);
+        if (answer == platform::MsgAnswer::No) {
+            EXPECT_EQ(attached, 0);
+            EXPECT_TRUE(d->isVisible());
+        } else {
+            EXPECT_EQ(attached, 1);
+            EXPECT_EQ(attachedName, "From Firefox backup 2026-12-01");
+            EXPECT_EQ(attachedTree, "toolbar/\n  b | https://b/ | \n");
+            EXPECT_EQ(d->result(), QDialog::Accepted);
+        }
+    }
+}
+
 TEST_F(ImportDialog, AFailureAfterTheChecksIsToldAndTheDialogStaysUsable)
 {
     const QString notSqlite = dir.filePath("places.sqlite");
@@ -263,6 +375,9 @@ TEST_F(ImportDialog, AFailureAfterTheChecksIsToldAndTheDialogStaysUsable)
     } cases[] = {
         {&TfrmImport::m_rbFF, &TfrmImport::m_edtFFFile, notSqlite, "SQL error: file is not a database"},
         {&TfrmImport::m_rbLKB, &TfrmImport::m_edtURLFile, damaged, "The data file \"" + damaged + "\" cannot be read"},
+        {&TfrmImport::m_rbXBEL, &TfrmImport::m_edtXBELFile, html, "The file \"" + html + "\" is not a readable XBEL file"},
+        {&TfrmImport::m_rbChromium, &TfrmImport::m_edtChromiumFile, html, "The file \"" + html + "\" is not a Chromium"},
+        {&TfrmImport::m_rbFFBackup, &TfrmImport::m_edtFFBackupFile, chromium, "The file \"" + chromium + "\" is not a Firefox"},
     };
     for (const auto &c : cases) {
         auto d = open();
@@ -346,6 +461,14 @@ TEST(ExportDialog, ChecksTheDestinationWritesAndTellsFailures)
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_TRUE(testutil::readAll(dir.filePath("Linkery_Bookmarks.html")).contains("https://t/"));
+
+    d = open();
+    d->m_edtFolder->setText(dir.path());
+    d->m_rbXBEL->setChecked(true);
+    d->m_btnOK->click();
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_TRUE(testutil::readAll(dir.filePath("Linkery_Bookmarks.xbel")).contains("<bookmark href=\"https://t/\">"));
 
     d = open();
     testutil::writeAll(dir.filePath("F"), "a file where the folder would go");

@@ -1,0 +1,26 @@
+// libFuzzer target: the Chromium bookmark reader must take any bytes without
+// a crash, a leak, undefined behaviour or a hang, and make nothing when it
+// fails.
+#include "exchange/chromium.h"
+
+#include <clocale>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+// Texts go into the book in UTF-8, as on most systems (the C locale would
+// turn every other character into '?').
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    std::setlocale(LC_ALL, "C.UTF-8");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const ImportOutcome outcome = ReadChromiumBookmarks(
+        QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)), QStringLiteral("root"));
+    if ((outcome.status == ImportOutcome::Done) != static_cast<bool>(outcome.root))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,183 @@
+#include "exchange/chromium.h"
+
+#include "exchange/jsonbookmarks.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+struct Browser {
+    const char *folder;  // below ~/.config
+    const char *name;
+};
+
+const Browser kBrowsers[] = {
+    {"chromium", "Chromium"},
+    {"google-chrome", "Google Chrome"},
+    {"google-chrome-beta", "Google Chrome Beta"},
+    {"microsoft-edge", "Microsoft Edge"},
+    {"BraveSoftware/Brave-Browser", "Brave"},
+    {"vivaldi", "Vivaldi"},
+};
+
+const QLatin1String kBookmarks("Bookmarks");
+
+// "Profile 12" -> 12; -1 for any other name.
+int profileNumber(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^Profile ([0-9]{1,9})$"));
+    const QRegularExpressionMatch match = pattern.match(name);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+QString cannotRead(const QString &path, const QString &reason)
+{
+    return QStringLiteral("The file \"%1\" cannot be read: %2.").arg(QDir::toNativeSeparators(path), reason);
+}
+
+}  // namespace
+
+QStringList ChromiumBookmarkFiles(const QString &home)
+{
+    QStringList files;
+    const QDir config(QDir(home).filePath(QStringLiteral(".config")));
+    for (const Browser &browser : kBrowsers) {
+        const QDir folder(config.filePath(QLatin1String(browser.folder)));
+        if (!folder.exists())
+            continue;
+        const QString first = folder.filePath(QStringLiteral("Default/") + kBookmarks);
+        if (QFileInfo(first).isFile())
+            files << first;
+        std::vector<std::pair<int, QString>> profiles;
+        for (const QString &name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const int number = profileNumber(name);
+            const QString file = folder.filePath(name + u'/' + kBookmarks);
+            if (number >= 0 && QFileInfo(file).isFile())
+                profiles.emplace_back(number, file);
+        }
+        std::sort(profiles.begin(), profiles.end());
+        for (const auto &profile : profiles)
+            files << profile.second;
+    }
+    return files;
+}
+
+QString ChromiumRootName(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString profile = info.dir().dirName();
+    const QString browserFolder = QFileInfo(info.absolutePath()).absolutePath();
+    if (info.fileName() == kBookmarks && (profile == QLatin1String("Default") || profileNumber(profile) >= 0)) {
+        for (const Browser &browser : kBrowsers) {
+            const QString tail = QStringLiteral("/.config/") + QLatin1String(browser.folder);
+            if (browserFolder.endsWith(tail)) {
+                QString name = QStringLiteral("From ") + QLatin1String(browser.name);
+                if (profile != QLatin1String("Default"))
+                    name += QStringLiteral(" (%1)").arg(profile);
+                return name;
+            }
+        }
+    }
+    return ImportRootNameForFile(path);
+}
+
+namespace {
+
+JsonEntry readEntry(const QJsonObject &object)
+{
+    JsonEntry entry;
+    const QString type = object.value(QLatin1String("type")).toString();
+    if (type == QLatin1String("url")) {
+        const QJsonValue url = object.value(QLatin1String("url"));
+        if (!url.isString())
+            return entry;
+        entry.kind = JsonEntry::Bookmark;
+        entry.address = url.toString();
+    } else if (type == QLatin1String("folder")) {
+        entry.kind = JsonEntry::Folder;
+        entry.children = object.value(QLatin1String("children")).toArray();
+    } else {
+        return entry;
+    }
+    entry.name = object.value(QLatin1String("name")).toString();
+    return entry;
+}
+
+}  // namespace
+
+ImportOutcome ReadChromiumBookmarks(const QByteArray &json, const QString &rootName, const ImportControl &control)
+{
+    QJsonObject top;
+    QString error;
+    if (!ParseJsonObject(json, &top, &error))
+        return ImportOutcome::failed(error);
+    const QJsonValue roots = top.value(QLatin1String("roots"));
+    if (!roots.isObject())
+        return ImportOutcome::failed(QStringLiteral("it holds no bookmark roots"));
+
+    const struct {
+        const char *key;
+        const char *name;
+    } kRoots[] = {{"bookmark_bar", "Bookmarks bar"}, {"other", "Other bookmarks"}, {"synced", "Mobile bookmarks"}};
+    std::vector<std::pair<QString, QJsonArray>> present;
+    qint64 total = 0;
+    for (const auto &root : kRoots) {
+        const QJsonValue value = roots.toObject().value(QLatin1String(root.key));
+        if (!value.isObject())
+            continue;
+        const QJsonObject object = value.toObject();
+        QString name = object.value(QLatin1String("name")).toString();
+        if (name.isEmpty())
+            name = QLatin1String(root.name);
+        QJsonArray children = object.value(QLatin1String("children")).toArray();
+        total += CountJsonEntries(children);
+        present.emplace_back(std::move(name), std::move(children));
+    }
+    if (present.empty())
+        return ImportOutcome::failed(QStringLiteral("it holds no bookmark roots"));
+
+    ImportOutcome outcome;
+    outcome.root = DetachedFolder(NarrowText(rootName));
+    ProgressThrottle progress(control);
+    qint64 done = 0;
+    bool depthCut = false;
+    for (const auto &[name, children] : present) {
+        auto *folder = new URLFOLDER_T{NarrowText(name), {}, {}};
+        outcome.root->folders.push_back(folder);
+        if (!AddJsonChildren(folder, 1, children, readEntry, control, progress, done, total, &depthCut))
+            return ImportOutcome::cancelled();
+    }
+    progress.report(total, total);
+    if (depthCut)
+        outcome.message = DepthCutNote(true);
+    return outcome;
+}
+
+ImportOutcome ImportChromiumBookmarks(const QString &path, const ImportControl &control)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return ImportOutcome::failed(cannotRead(path, QStringLiteral("it is a folder")));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ImportOutcome::failed(cannotRead(path, file.errorString()));
+    if (file.size() > kMaxJsonBytes)
+        return ImportOutcome::failed(cannotRead(path, QStringLiteral("it is larger than %1 MB").arg(kMaxJsonBytes >> 20)));
+    const QByteArray json = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return ImportOutcome::failed(cannotRead(path, file.errorString()));
+    if (json.size() > kMaxJsonBytes)
+        return ImportOutcome::failed(cannotRead(path, QStringLiteral("it is larger than %1 MB").arg(kMaxJsonBytes >> 20)));
+    if (control.cancelled())
+        return ImportOutcome::cancelled();
+    ImportOutcome outcome = ReadChromiumBookmarks(json, ChromiumRootName(path), control);
+    if (outcome.status == ImportOutcome::Failed)
+        outcome.message = QStringLiteral("The file \"%1\" is not a Chromium bookmark file: %2.")
+                              .arg(QDir::toNativeSeparators(path), outcome.message);
+    return outcome;
+}

@@ -1,0 +1,142 @@
+#include "exchange/chromium.h"
+
+#include "support/testutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using testutil::treeText;
+using testutil::writeAll;
+
+namespace {
+
+// A file as the browsers write it: ids, dates, guids, meta_info, a checksum;
+// the bookmark bar named in the user's language, "other" without a name.
+const char kBookmarks[] = R"({
+   "checksum": "0f1e2d3c4b5a69788796a5b4c3d2e1f0",
+   "roots": {
+      "bookmark_bar": {
+         "children": [ {
+            "date_added": "13290000000000000", "guid": "a1", "id": "5",
+            "meta_info": { "power_bookmark_meta": "" },
+            "name": "中文 & <标题>", "type": "url", "url": "https://例子.example/?a=1&b=2"
+         }, {
+            "children": [ {
+               "children": [ ], "name": "Empty", "type": "folder"
+            }, {
+               "name": "Deep", "type": "url", "url": "https://deep.example/"
+            } ],
+            "date_added": "13290000000000001", "date_modified": "0", "guid": "f1", "id": "6",
+            "name": "Work", "type": "folder"
+         }, {
+            "name": "Second", "type": "url", "url": "https://second.example/"
+         }, {
+            "name": "No address", "type": "url"
+         }, {
+            "name": "Numeric address", "type": "url", "url": 12
+         }, {
+            "name": "Unknown kind", "type": "separator", "url": "https://sep.example/"
+         }, "not an object", {
+            "name": "No children", "type": "folder"
+         } ],
+         "name": "书签栏", "type": "folder"
+      },
+      "other": { "children": [ { "name": "", "type": "url", "url": "https://untitled.example/" } ], "type": "folder" },
+      "synced": { "children": [ ], "name": "Mobile bookmarks", "type": "folder" },
+      "workspaces": { "children": [ { "name": "x", "type": "url", "url": "https://x/" } ], "name": "W", "type": "folder" }
+   },
+   "version": 1
+})";
+
+TEST(Chromium, ReadsTheRootsInTheirOrderAndEntriesInFileOrder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Bookmarks");
+    writeAll(path, kBookmarks);
+    ImportOutcome outcome = ImportChromiumBookmarks(path);
+    ASSERT_EQ(outcome.status, ImportOutcome::Done) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.isEmpty());
+    EXPECT_EQ(outcome.root->name, "From Bookmarks");
+    EXPECT_EQ(treeText(outcome.root.get()),
+              "书签栏/\n"
+              "  Work/\n"
+              "    Empty/\n"
+              "    Deep | https://deep.example/ | \n"
+              "  No children/\n"
+              "  中文 & <标题> | https://例子.example/?a=1&b=2 | \n"
+              "  Second | https://second.example/ | \n"
+              "Other bookmarks/\n"
+              "   | https://untitled.example/ | \n"
+              "Mobile bookmarks/\n");
+}
+
+TEST(Chromium, FindsTheProfilesOfEveryBrowserAndNamesTheImportAfterThem)
+{
+    QTemporaryDir home;
+    const QStringList present{".config/google-chrome/Profile 10/Bookmarks", ".config/google-chrome/Profile 2/Bookmarks",
+                              ".config/google-chrome/Default/Bookmarks",    ".config/chromium/Profile 1/Bookmarks",
+                              ".config/BraveSoftware/Brave-Browser/Default/Bookmarks",
+                              ".config/google-chrome/Guest Profile/Bookmarks", ".config/vivaldi/Default/Bookmarks.bak"};
+    for (const QString &file : present) {
+        QDir(home.path()).mkpath(QFileInfo(home.filePath(file)).path());
+        writeAll(home.filePath(file), "{}");
+    }
+    const QStringList expected{".config/chromium/Profile 1/Bookmarks", ".config/google-chrome/Default/Bookmarks",
+                               ".config/google-chrome/Profile 2/Bookmarks", ".config/google-chrome/Profile 10/Bookmarks",
+                               ".config/BraveSoftware/Brave-Browser/Default/Bookmarks"};
+    QStringList found = ChromiumBookmarkFiles(home.path());
+    for (QString &file : found)
+        file = QDir(home.path()).relativeFilePath(file);
+    EXPECT_EQ(found, expected);
+
+    EXPECT_EQ(ChromiumRootName(home.filePath(expected[0])), "From Chromium (Profile 1)");
+    EXPECT_EQ(ChromiumRootName(home.filePath(expected[1])), "From Google Chrome");
+    EXPECT_EQ(ChromiumRootName(home.filePath(expected[4])), "From Brave");
+    EXPECT_EQ(ChromiumRootName(home.filePath(".config/google-chrome/Guest Profile/Bookmarks")), "From Bookmarks");
+    EXPECT_EQ(ChromiumRootName("/elsewhere/Default/Bookmarks"), "From Bookmarks");
+    EXPECT_TRUE(ChromiumBookmarkFiles(home.filePath("nobody")).isEmpty());
+}
+
+TEST(Chromium, BadInputIsRefusedWithItsReasonAndNothingMade)
+{
+    QTemporaryDir dir;
+    QByteArray flipped(kBookmarks);
+    flipped[flipped.indexOf("\"roots\"") + 9] = '\x01';
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        const char *reason;
+    } cases[] = {
+        {"empty", "", "illegal value"},
+        {"truncated", QByteArray(kBookmarks).left(400), "at byte"},
+        {"bit-flipped", flipped, "at byte"},
+        {"an array", "[1,2]", "no JSON object"},
+        {"no roots", R"({"version":1})", "no bookmark roots"},
+        {"roots of no object", R"({"roots":[]})", "no bookmark roots"},
+        {"no known root", R"({"roots":{"trash":{"type":"folder"}}})", "no bookmark roots"},
+        {"nested too deep", QByteArray(R"({"roots":{"other":{"children":)") + QByteArray("[").repeated(5000), "deeply nested"},
+    };
+    for (const auto &c : cases) {
+        const QString path = dir.filePath("Bookmarks");
+        writeAll(path, c.bytes);
+        const ImportOutcome outcome = ImportChromiumBookmarks(path);
+        EXPECT_EQ(outcome.status, ImportOutcome::Failed) << c.what;
+        EXPECT_FALSE(outcome.root) << c.what;
+        EXPECT_TRUE(outcome.message.contains(path)) << c.what;
+        EXPECT_TRUE(outcome.message.contains(c.reason)) << c.what << ": " << outcome.message.toStdString();
+    }
+
+    // Larger than any bookmark file (a sparse file: no disk is used).
+    const QString huge = dir.filePath("huge");
+    QFile file(huge);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize((qint64(512) << 20) + 1));
+    file.close();
+    EXPECT_TRUE(ImportChromiumBookmarks(huge).message.contains("larger than 512 MB"));
+    EXPECT_TRUE(ImportChromiumBookmarks(dir.filePath("missing")).message.contains("cannot be read"));
+    EXPECT_TRUE(ImportChromiumBookmarks(dir.path()).message.contains("it is a folder"));
+}
+
+}  // namespace
