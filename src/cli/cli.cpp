@@ -3,11 +3,14 @@
 
 #include "cli/progressbar.h"
 #include "exchange/bookmarkhtml.h"
+#include "exchange/chromium.h"
 #include "exchange/exportbook.h"
 #include "exchange/favorites.h"
 #include "exchange/firefox.h"
+#include "exchange/firefoxbackup.h"
 #include "exchange/importtree.h"
 #include "exchange/mergefile.h"
+#include "exchange/xbel.h"
 #include "find/search.h"
 #include "organise/collation.h"
 #include "organise/foldercontents.h"
@@ -113,6 +116,13 @@ ExportResult exportHtml(const std::vector<ExportFolder> &folders, const QString 
     return ExportBookmarkHtmlFile(folders, destination, control);
 }
 
+// The same for an XBEL file.
+ExportResult exportXbel(const std::vector<ExportFolder> &folders, const QString &destination,
+                        const ImportControl &control)
+{
+    return ExportXbel(folders, QFileInfo(destination).isDir() ? XbelPath(destination) : destination, control);
+}
+
 // formats: a format is one line of its table (name, the kind of source, the
 // import root's name, the reader or writer with the signature of the
 // exchange functions, a refusal check, the help's words). The commands and
@@ -127,6 +137,11 @@ const std::vector<ImportFormat> &importFormats()
         {"html", SourceKind::File, ImportRootNameForFile, ImportBookmarkHtml, nullptr,
          "a bookmark HTML file as browsers export it"},
         {"lkb", SourceKind::File, ImportRootNameForFile, nullptr, nullptr, "another Linkery data file"},
+        {"chromium", SourceKind::File, ChromiumRootName, ImportChromiumBookmarks, nullptr,
+         "a Chromium, Chrome, Edge, Brave or Vivaldi profile's Bookmarks file"},
+        {"firefox-backup", SourceKind::File, FirefoxBackupRootName, ImportFirefoxBackup, nullptr,
+         "a Firefox bookmark backup (bookmarkbackups/*.jsonlz4 or .json; Firefox may run)"},
+        {"xbel", SourceKind::File, ImportRootNameForFile, ImportXbel, nullptr, "an XBEL bookmark file"},
     };
     return table;
 }
@@ -137,6 +152,7 @@ const std::vector<ExportFormat> &exportFormats()
         {"url", exportShortcuts, "DEST is a folder (made when missing): a folder per book folder, a .url file per item"},
         {"html", exportHtml,
          "DEST is the bookmark HTML file, or an existing folder to hold Linkery_Bookmarks.html"},
+        {"xbel", exportXbel, "DEST is the XBEL file, or an existing folder to hold Linkery_Bookmarks.xbel"},
     };
     return table;
 }

@@ -3,10 +3,13 @@
 // matters.
 #include "cli/cli.h"
 #include "exchange/bookmarkhtml.h"
+#include "exchange/chromium.h"
 #include "exchange/exportbook.h"
 #include "exchange/favorites.h"
 #include "exchange/firefox.h"
+#include "exchange/firefoxbackup.h"
 #include "exchange/mergefile.h"
+#include "exchange/xbel.h"
 #include "find/search.h"
 #include "organise/collation.h"
 #include "platform/codepage.h"
@@ -356,6 +359,19 @@ TEST_F(Cli, EachFormatImportsItsImportersTreeUnderItsName)
         item(folder(folder(book.folders, "Elsewhere")->folders, "Deeper"), "Deep", "http://deep.test", "remark");
         SaveDataFile(other, book);
     }
+    const QString chromium = m_dir.filePath("Bookmarks");
+    writeFile(chromium, R"({"roots":{"bookmark_bar":{"name":"Bar","type":"folder","children":[)"
+                        R"({"name":"Qt","type":"url","url":"https://qt.io/"},)"
+                        R"({"name":"Tools","type":"folder","children":[{"name":"Gcc","type":"url","url":"https://gcc.gnu.org/"}]}]},)"
+                        R"("other":{"name":"Other","type":"folder","children":[]}},"version":1})");
+    const QString backup = m_dir.filePath("bookmarks-2026-12-01_3_abc.json");
+    writeFile(backup, R"({"type":"text/x-moz-place-container","root":"placesRoot","children":[)"
+                      R"({"type":"text/x-moz-place-container","root":"toolbarFolder","title":"toolbar","children":[)"
+                      R"({"type":"text/x-moz-place","title":"Firefox","uri":"https://firefox.example/"}]}]})");
+    const QString xbel = m_dir.filePath("marks.xbel");
+    writeFile(xbel, "<?xml version=\"1.0\"?>\n<xbel version=\"1.0\"><folder><title>Kde</title>"
+                    "<bookmark href=\"https://kde.org/\"><title>KDE</title><desc>desk</desc></bookmark>"
+                    "</folder></xbel>\n");
 
     // What the import dialog attaches: the importer's own outcome.
     const struct {
@@ -372,6 +388,9 @@ TEST_F(Cli, EachFormatImportsItsImportersTreeUnderItsName)
              EXPECT_TRUE(LoadOtherDataFile(other, book, nullptr));
              return MergeIntoImportRoot(other, book);
          }},
+        {"chromium", chromium, [&] { return ImportChromiumBookmarks(chromium); }},
+        {"firefox-backup", backup, [&] { return ImportFirefoxBackup(backup); }},
+        {"xbel", xbel, [&] { return ImportXbel(xbel); }},
     };
     QStringList roots = testutil::names(m_book.folders);
     for (const auto &c : cases) {
@@ -390,7 +409,8 @@ TEST_F(Cli, EachFormatImportsItsImportersTreeUnderItsName)
         EXPECT_EQ(testutil::names(book.folders), roots);
     }
     EXPECT_EQ(roots.mid(2), QStringList({FavoritesRootName(), FirefoxRootName(), "From bookmarks.html",
-                                         "From Other.LKB"}));
+                                         "From Other.LKB", ChromiumRootName(chromium),
+                                         "From Firefox backup 2026-12-01", "From marks.xbel"}));
 }
 
 TEST_F(Cli, TheImportRootTakesNameAndIsNeverThereTwice)
@@ -504,6 +524,16 @@ TEST_F(Cli, ExportWritesTheExportersFilesInTheFolderTreesOrder)
     DetachedFolder part("part");
     ASSERT_TRUE(ReadBookmarkHtml(testutil::readAll(m_dir.filePath("part.html")), part.get()));
     EXPECT_EQ(testutil::treeText(part.get()), "tools/\n  Qt docs | https://doc.qt.io/ | the reference\n");
+
+    // XBEL the same way, and it reads back as the book.
+    ASSERT_EQ(run({"export", "xbel", folderDest}).code, 0);
+    ASSERT_EQ(run({"export", "xbel", m_dir.filePath("mine.xbel")}).code, 0);
+    EXPECT_EQ(testutil::readAll(m_dir.filePath("mine.xbel")), testutil::readAll(XbelPath(folderDest)));
+    QFile xbelFile(XbelPath(folderDest));
+    ASSERT_TRUE(xbelFile.open(QIODevice::ReadOnly));
+    const ImportOutcome xbelBack = ReadXbel(xbelFile, "back");
+    ASSERT_EQ(xbelBack.status, ImportOutcome::Done) << xbelBack.message.toStdString();
+    EXPECT_EQ(testutil::treeText(xbelBack.root.get()), testutil::treeText(back.get()));
 
     const Outcome nowhere = run({"export", "html", m_dir.filePath("no/such/folder/x.html")});
     EXPECT_EQ(nowhere.code, 1);
