@@ -145,6 +145,9 @@ int RunCheck(URLBOOK_T &book, const CheckArguments &arguments, Io &io)
     if (skipped > 0)
         io.err << ", " << skipped << " skipped (not http or https)";
     io.err << ".\n";
+    if (LooksOffline(checker.results()))
+        io.err << kProgram << ": no server answered at all; the network may be down, so these addresses may not be "
+                              "dead.\n";
     return dead > 0 ? kExitFailed : kExitDone;
 }
 

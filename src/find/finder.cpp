@@ -265,7 +265,10 @@ void Finder::linkCheckFinished(bool cancelled)
     }
     const int moved = static_cast<int>(rows.size()) - dead;
     ShowNotedResults(m_plFind->m_lvFind, std::move(rows), std::move(notes));
-    m_plFind->m_lblFindHead->setText(QStringLiteral("检查链接：%1 个失效，%2 个已转移").arg(dead).arg(moved));
+    QString head = QStringLiteral("检查链接：%1 个失效，%2 个已转移").arg(dead).arg(moved);
+    if (LooksOffline(m_checker->results()))
+        head += QStringLiteral("（没有一个服务器答复，网络可能不通：请先检查网络连接，再删除这些网址）");
+    m_plFind->m_lblFindHead->setText(head);
     emit statusTextChanged(cancelled ? QStringLiteral("链接检查已停止：已检查 %1/%2 个网址，%3 个失效，%4 个已转移")
                                            .arg(m_checker->done())
                                            .arg(m_checker->total())

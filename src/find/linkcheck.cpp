@@ -54,6 +54,21 @@ QUrl CheckableUrl(const QString &address)
     return url;
 }
 
+bool LooksOffline(const std::vector<LinkResult> &results)
+{
+    int asked = 0;
+    for (const LinkResult &r : results) {
+        if (r.state == LinkState::Skipped || r.state == LinkState::Pending)
+            continue;
+        if (r.state != LinkState::Dead || r.status != 0)
+            return false;
+        if (r.fault != LinkFault::HostNotFound && r.fault != LinkFault::TimedOut && r.fault != LinkFault::Network)
+            return false;
+        ++asked;
+    }
+    return asked >= 2;
+}
+
 QString LinkReasonText(const LinkResult &r, bool chinese)
 {
     auto tr = [chinese](const char *english, const char *zh) {

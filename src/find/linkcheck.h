@@ -95,6 +95,13 @@ QUrl CheckableUrl(const QString &address);
 // the desktop program.
 QString LinkReasonText(const LinkResult &result, bool chinese = false);
 
+// Whether the results look like a machine without a working network rather
+// than dead links: at least two web addresses were asked, and every one of
+// them failed before any server answered (no such host, no answer in time, or
+// the network layer's own failure). A listing of "dead" links is then no
+// reason to delete anything.
+bool LooksOffline(const std::vector<LinkResult> &results);
+
 class LinkChecker : public QObject {
     Q_OBJECT
 

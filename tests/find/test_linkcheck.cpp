@@ -212,4 +212,39 @@ TEST(CheckableUrl, WebAddressesAsABrowserTakesThem)
         EXPECT_EQ(CheckableUrl(QString::fromLatin1(address)).toString(), QString::fromLatin1(expected)) << address;
 }
 
+// A check where no server answered at all says so, so "dead" links are not
+// deleted while the network is down; one answer, or a refusal, is no sign.
+TEST(LooksOffline, OnlyWhenNoServerAnsweredAtAll)
+{
+    auto dead = [](LinkFault fault, int status = 0) {
+        LinkResult r;
+        r.state = LinkState::Dead;
+        r.fault = fault;
+        r.status = status;
+        return r;
+    };
+    LinkResult ok;
+    ok.state = LinkState::Ok;
+    ok.status = 200;
+    LinkResult skipped;
+    skipped.state = LinkState::Skipped;
+    skipped.fault = LinkFault::NotWeb;
+    const auto host = dead(LinkFault::HostNotFound);
+    const auto late = dead(LinkFault::TimedOut);
+    const struct {
+        const char *name;
+        std::vector<LinkResult> results;
+        bool offline;
+    } cases[] = {
+        {"no host anywhere", {host, late, dead(LinkFault::Network), skipped}, true},
+        {"one address only", {host, skipped}, false},
+        {"one server answered", {host, late, ok}, false},
+        {"one server said 404", {host, late, dead(LinkFault::HttpStatus, 404)}, false},
+        {"one refused", {host, late, dead(LinkFault::Refused)}, false},
+        {"nothing asked", {skipped, skipped}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LooksOffline(c.results), c.offline) << c.name;
+}
+
 }  // namespace
