@@ -593,19 +593,13 @@ bool ReadBookmarkHtml(QByteArrayView bytes, URLFOLDER_T *root, const ImportContr
 ImportOutcome ImportBookmarkHtml(const QString &path, const ImportControl &control)
 {
     const auto cannotRead = [&path](const QString &reason) {
-        return ImportOutcome::failed(QStringLiteral("The file \"%1\" cannot be read: %2.").arg(path, reason));
+        return ImportOutcome::failed(CannotReadMessage(path, reason));
     };
     QFile file(path);
-    const QFileInfo info(path);
-    if (info.isDir())
-        return cannotRead(QStringLiteral("it is a folder"));
-    if (info.exists() && !info.isFile())
-        return cannotRead(QStringLiteral("it is not a regular file"));
-    if (!file.open(QIODevice::ReadOnly))
-        return cannotRead(file.errorString());
+    QString error;
+    if (!OpenImportFile(file, kMaxFileSize, &error))
+        return ImportOutcome::failed(error);
     const qint64 size = file.size();
-    if (size > kMaxFileSize)
-        return cannotRead(QStringLiteral("it is larger than %1 MB").arg(kMaxFileSize >> 20));
 
     ImportOutcome outcome;
     outcome.root = DetachedFolder(NarrowText(ImportRootNameForFile(path)));

@@ -35,11 +35,6 @@ int profileNumber(const QString &name)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-QString cannotRead(const QString &path, const QString &reason)
-{
-    return QStringLiteral("The file \"%1\" cannot be read: %2.").arg(QDir::toNativeSeparators(path), reason);
-}
-
 }  // namespace
 
 QStringList ChromiumBookmarkFiles(const QString &home)
@@ -124,8 +119,7 @@ ImportOutcome ReadChromiumBookmarks(const QByteArray &json, const QString &rootN
         const char *key;
         const char *name;
     } kRoots[] = {{"bookmark_bar", "Bookmarks bar"}, {"other", "Other bookmarks"}, {"synced", "Mobile bookmarks"}};
-    std::vector<std::pair<QString, QJsonArray>> present;
-    qint64 total = 0;
+    JsonRoots present;
     for (const auto &root : kRoots) {
         const QJsonValue value = roots.toObject().value(QLatin1String(root.key));
         if (!value.isObject())
@@ -134,45 +128,20 @@ ImportOutcome ReadChromiumBookmarks(const QByteArray &json, const QString &rootN
         QString name = object.value(QLatin1String("name")).toString();
         if (name.isEmpty())
             name = QLatin1String(root.name);
-        QJsonArray children = object.value(QLatin1String("children")).toArray();
-        total += CountJsonEntries(children);
-        present.emplace_back(std::move(name), std::move(children));
+        present.emplace_back(std::move(name), object.value(QLatin1String("children")).toArray());
     }
     if (present.empty())
         return ImportOutcome::failed(QStringLiteral("it holds no bookmark roots"));
 
-    ImportOutcome outcome;
-    outcome.root = DetachedFolder(NarrowText(rootName));
-    ProgressThrottle progress(control);
-    qint64 done = 0;
-    bool depthCut = false;
-    for (const auto &[name, children] : present) {
-        auto *folder = new URLFOLDER_T{NarrowText(name), {}, {}};
-        outcome.root->folders.push_back(folder);
-        if (!AddJsonChildren(folder, 1, children, readEntry, control, progress, done, total, &depthCut))
-            return ImportOutcome::cancelled();
-    }
-    progress.report(total, total);
-    if (depthCut)
-        outcome.message = DepthCutNote(true);
-    return outcome;
+    return FillJsonRoots(rootName, present, readEntry, control);
 }
 
 ImportOutcome ImportChromiumBookmarks(const QString &path, const ImportControl &control)
 {
-    const QFileInfo info(path);
-    if (info.isDir())
-        return ImportOutcome::failed(cannotRead(path, QStringLiteral("it is a folder")));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ImportOutcome::failed(cannotRead(path, file.errorString()));
-    if (file.size() > kMaxJsonBytes)
-        return ImportOutcome::failed(cannotRead(path, QStringLiteral("it is larger than %1 MB").arg(kMaxJsonBytes >> 20)));
-    const QByteArray json = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return ImportOutcome::failed(cannotRead(path, file.errorString()));
-    if (json.size() > kMaxJsonBytes)
-        return ImportOutcome::failed(cannotRead(path, QStringLiteral("it is larger than %1 MB").arg(kMaxJsonBytes >> 20)));
+    QByteArray json;
+    QString error;
+    if (!ReadJsonFile(path, &json, &error))
+        return ImportOutcome::failed(error);
     if (control.cancelled())
         return ImportOutcome::cancelled();
     ImportOutcome outcome = ReadChromiumBookmarks(json, ChromiumRootName(path), control);

@@ -33,11 +33,6 @@ bool isBackupName(const QString &fileName)
     return fileName.endsWith(QLatin1String(".jsonlz4")) || fileName.endsWith(QLatin1String(".json"));
 }
 
-QString cannotRead(const QString &path, const QString &reason)
-{
-    return QStringLiteral("The file \"%1\" cannot be read: %2.").arg(QDir::toNativeSeparators(path), reason);
-}
-
 QString description(const QJsonObject &object)
 {
     // Backups of older Firefox versions keep descriptions as annotations.
@@ -152,8 +147,7 @@ ImportOutcome ReadFirefoxBackup(const QByteArray &bytes, const QString &rootName
                       {"toolbarFolder", "toolbar"},
                       {"unfiledBookmarksFolder", "unfiled"},
                       {"mobileFolder", "mobile"}};
-    std::vector<std::pair<QString, QJsonArray>> roots;
-    qint64 total = 0;
+    JsonRoots roots;
     for (const QJsonValue &value : top.value(QLatin1String("children")).toArray()) {
         const QJsonObject object = value.toObject();
         if (object.value(QLatin1String("type")).toString() != kContainer)
@@ -166,44 +160,18 @@ ImportOutcome ReadFirefoxBackup(const QByteArray &bytes, const QString &rootName
             if (name.isEmpty() && root == QLatin1String(known.root))
                 name = QLatin1String(known.name);
         }
-        QJsonArray children = object.value(QLatin1String("children")).toArray();
-        total += CountJsonEntries(children);
-        roots.emplace_back(std::move(name), std::move(children));
+        roots.emplace_back(std::move(name), object.value(QLatin1String("children")).toArray());
     }
 
-    ImportOutcome outcome;
-    outcome.root = DetachedFolder(NarrowText(rootName));
-    ProgressThrottle progress(control);
-    qint64 done = 0;
-    bool depthCut = false;
-    for (const auto &[name, children] : roots) {
-        auto *folder = new URLFOLDER_T{NarrowText(name), {}, {}};
-        outcome.root->folders.push_back(folder);
-        if (!AddJsonChildren(folder, 1, children, readEntry, control, progress, done, total, &depthCut))
-            return ImportOutcome::cancelled();
-    }
-    progress.report(total, total);
-    if (depthCut)
-        outcome.message = DepthCutNote(true);
-    return outcome;
+    return FillJsonRoots(rootName, roots, readEntry, control);
 }
 
 ImportOutcome ImportFirefoxBackup(const QString &path, const ImportControl &control)
 {
-    const QFileInfo info(path);
-    if (info.isDir())
-        return ImportOutcome::failed(cannotRead(path, QStringLiteral("it is a folder")));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ImportOutcome::failed(cannotRead(path, file.errorString()));
-    const QString tooLarge = QStringLiteral("it is larger than %1 MB").arg(kMaxJsonBytes >> 20);
-    if (file.size() > kMaxJsonBytes)
-        return ImportOutcome::failed(cannotRead(path, tooLarge));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return ImportOutcome::failed(cannotRead(path, file.errorString()));
-    if (bytes.size() > kMaxJsonBytes)
-        return ImportOutcome::failed(cannotRead(path, tooLarge));
+    QByteArray bytes;
+    QString error;
+    if (!ReadJsonFile(path, &bytes, &error))
+        return ImportOutcome::failed(error);
     ImportOutcome outcome = ReadFirefoxBackup(bytes, FirefoxBackupRootName(path), control);
     if (outcome.status == ImportOutcome::Failed)
         outcome.message = QStringLiteral("The file \"%1\" is not a Firefox bookmark backup: %2.")

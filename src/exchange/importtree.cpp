@@ -4,6 +4,7 @@
 #include "store/datafile.h"
 
 #include <QByteArrayView>
+#include <QDir>
 #include <QFileInfo>
 
 #include <utility>
@@ -94,4 +95,29 @@ std::string NarrowFromUtf8(std::string_view utf8, bool utf8CodePage)
     if (utf8CodePage && QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())).isValidUtf8())
         return std::string(utf8);
     return platform::toNarrow(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+QString CannotReadMessage(const QString &path, const QString &reason)
+{
+    return QStringLiteral("The file \"%1\" cannot be read: %2.").arg(QDir::toNativeSeparators(path), reason);
+}
+
+bool OpenImportFile(QFile &file, qint64 maxBytes, QString *error)
+{
+    const QString path = file.fileName();
+    const QFileInfo info(path);
+    QString reason;
+    if (info.isDir())
+        reason = QStringLiteral("it is a folder");
+    else if (info.exists() && !info.isFile())
+        reason = QStringLiteral("it is not a regular file");
+    else if (!file.open(QIODevice::ReadOnly))
+        reason = file.errorString();
+    else if (file.size() > maxBytes)
+        reason = QStringLiteral("it is larger than %1 MB").arg(maxBytes >> 20);
+    if (reason.isEmpty())
+        return true;
+    file.close();
+    *error = CannotReadMessage(path, reason);
+    return false;
 }

@@ -9,6 +9,7 @@
 
 #include "store/urlbook.h"
 
+#include <QFile>
 #include <QString>
 
 #include <atomic>
@@ -98,6 +99,15 @@ URLFOLDER_T *AttachImportRoot(URLBOOK_T &book, DetachedFolder root);
 // The name of the import root folder for a file: "From " and the file's
 // name with extension, without its directory.
 QString ImportRootNameForFile(const QString &path);
+
+// "The file "<path>" cannot be read: <reason>." with the path as the system
+// writes it.
+QString CannotReadMessage(const QString &path, const QString &reason);
+
+// Opens an import source file for reading: refused (false, with
+// CannotReadMessage in `error`) when it is a folder or no regular file, cannot
+// be opened, or is larger than `maxBytes`.
+bool OpenImportFile(QFile &file, qint64 maxBytes, QString *error);
 
 // Text that arrives as wide text, in the book's narrow code page.
 std::string NarrowText(const QString &text);

@@ -109,3 +109,43 @@ QString RemarkLines(const QString &text)
     }
     return lines;
 }
+
+bool ReadJsonFile(const QString &path, QByteArray *json, QString *error)
+{
+    QFile file(path);
+    if (!OpenImportFile(file, kMaxJsonBytes, error))
+        return false;
+    *json = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = CannotReadMessage(path, file.errorString());
+        return false;
+    }
+    if (json->size() > kMaxJsonBytes) {  // grew while it was read
+        *error = CannotReadMessage(path, QStringLiteral("it is larger than %1 MB").arg(kMaxJsonBytes >> 20));
+        return false;
+    }
+    return true;
+}
+
+ImportOutcome FillJsonRoots(const QString &rootName, const JsonRoots &roots, const JsonEntryReader &read,
+                            const ImportControl &control)
+{
+    qint64 total = 0;
+    for (const auto &root : roots)
+        total += CountJsonEntries(root.second);
+    ImportOutcome outcome;
+    outcome.root = DetachedFolder(NarrowText(rootName));
+    ProgressThrottle progress(control);
+    qint64 done = 0;
+    bool depthCut = false;
+    for (const auto &[name, children] : roots) {
+        auto *folder = new URLFOLDER_T{NarrowText(name), {}, {}};
+        outcome.root->folders.push_back(folder);
+        if (!AddJsonChildren(folder, 1, children, read, control, progress, done, total, &depthCut))
+            return ImportOutcome::cancelled();
+    }
+    progress.report(total, total);
+    if (depthCut)
+        outcome.message = DepthCutNote(true);
+    return outcome;
+}

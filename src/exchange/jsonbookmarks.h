@@ -11,6 +11,8 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 // The largest JSON text a reader takes (a file, or a backup once unpacked).
 constexpr qint64 kMaxJsonBytes = qint64(512) << 20;
@@ -42,6 +44,18 @@ using JsonEntryReader = std::function<JsonEntry(const QJsonObject &)>;
 bool AddJsonChildren(URLFOLDER_T *folder, int depth, const QJsonArray &children, const JsonEntryReader &read,
                      const ImportControl &control, ProgressThrottle &progress, qint64 &done, qint64 total,
                      bool *depthCut);
+
+// The whole of a JSON file of at most kMaxJsonBytes; false with
+// CannotReadMessage in `error` otherwise.
+bool ReadJsonFile(const QString &path, QByteArray *json, QString *error);
+
+// The top folders of a JSON bookmark tree: each name with its "children".
+using JsonRoots = std::vector<std::pair<QString, QJsonArray>>;
+
+// A new import root folder named `rootName` with one folder per root, in
+// order, each filled by AddJsonChildren; the outcome notes a cut nesting.
+ImportOutcome FillJsonRoots(const QString &rootName, const JsonRoots &roots, const JsonEntryReader &read,
+                            const ImportControl &control);
 
 // The number of entries in `children` and in every "children" list below
 // them: the whole of the walk's progress.

@@ -16,11 +16,6 @@ namespace {
 // An XBEL file larger than this is refused.
 constexpr qint64 kMaxFileSize = qint64(1) << 30;
 
-QString cannotRead(const QString &path, const QString &reason)
-{
-    return QStringLiteral("The file \"%1\" cannot be read: %2.").arg(QDir::toNativeSeparators(path), reason);
-}
-
 class XbelReader {
 public:
     XbelReader(QIODevice &device, const ImportControl &control)
@@ -173,14 +168,10 @@ ImportOutcome ReadXbel(QIODevice &device, const QString &rootName, const ImportC
 
 ImportOutcome ImportXbel(const QString &path, const ImportControl &control)
 {
-    const QFileInfo info(path);
-    if (info.isDir())
-        return ImportOutcome::failed(cannotRead(path, QStringLiteral("it is a folder")));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ImportOutcome::failed(cannotRead(path, file.errorString()));
-    if (file.size() > kMaxFileSize)
-        return ImportOutcome::failed(cannotRead(path, QStringLiteral("it is larger than %1 MB").arg(kMaxFileSize >> 20)));
+    QString error;
+    if (!OpenImportFile(file, kMaxFileSize, &error))
+        return ImportOutcome::failed(error);
     ImportOutcome outcome = ReadXbel(file, ImportRootNameForFile(path), control);
     if (outcome.status == ImportOutcome::Failed) {
         const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : outcome.message;

@@ -258,8 +258,9 @@ TEST_F(ImportDialog, PickersFillTheFieldsButNotWithTheOpenDataFile)
         const QList<platform::FileRequest> asked = platform::testing::takeFileRequests();
         ASSERT_EQ(asked.size(), 1);
         EXPECT_TRUE(asked[0].filter.contains(p.filter)) << asked[0].filter.toStdString();
-        if (p.picker == d->m_btnFFBackupSel)
+        if (p.picker == d->m_btnFFBackupSel) {
             EXPECT_EQ(asked[0].directory, dir.filePath("profile/bookmarkbackups"));
+        }
     }
 }
 

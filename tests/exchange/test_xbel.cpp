@@ -191,8 +191,9 @@ TEST(Xbel, BadInputIsRefusedWithItsReasonAndNothingMade)
     writeAll(external, "<!DOCTYPE xbel [<!ENTITY x SYSTEM \"file://" + secret.toUtf8()
                            + "\">]><xbel><folder><title>&x;</title></folder></xbel>");
     const ImportOutcome outcome = ImportXbel(external);
-    if (outcome.root)
+    if (outcome.root) {
         EXPECT_EQ(treeText(outcome.root.get()).find("SECRET"), std::string::npos);
+    }
 }
 
 // The readers of this folder's newer formats, side by side: progress runs up
