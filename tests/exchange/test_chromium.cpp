@@ -1,5 +1,6 @@
 #include "exchange/chromium.h"
 
+#include "support/importchecks.h"
 #include "support/testutil.h"
 
 #include <QDir>
@@ -119,15 +120,7 @@ TEST(Chromium, BadInputIsRefusedWithItsReasonAndNothingMade)
         {"no known root", R"({"roots":{"trash":{"type":"folder"}}})", "no bookmark roots"},
         {"nested too deep", QByteArray(R"({"roots":{"other":{"children":)") + QByteArray("[").repeated(5000), "deeply nested"},
     };
-    for (const auto &c : cases) {
-        const QString path = dir.filePath("Bookmarks");
-        writeAll(path, c.bytes);
-        const ImportOutcome outcome = ImportChromiumBookmarks(path);
-        EXPECT_EQ(outcome.status, ImportOutcome::Failed) << c.what;
-        EXPECT_FALSE(outcome.root) << c.what;
-        EXPECT_TRUE(outcome.message.contains(path)) << c.what;
-        EXPECT_TRUE(outcome.message.contains(c.reason)) << c.what << ": " << outcome.message.toStdString();
-    }
+    testutil::expectEachRefused(cases, dir.filePath("Bookmarks"), [](const QString &path) { return ImportChromiumBookmarks(path); });
 
     // Larger than any bookmark file (a sparse file: no disk is used).
     const QString huge = dir.filePath("huge");

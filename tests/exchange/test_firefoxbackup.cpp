@@ -1,5 +1,6 @@
 #include "exchange/firefoxbackup.h"
 
+#include "support/importchecks.h"
 #include "support/testutil.h"
 
 #include <QDateTime>
@@ -153,15 +154,7 @@ TEST(FirefoxBackup, BadInputIsRefusedWithItsReasonAndNothingMade)
         {"nested too deep", mozLz4(QByteArray(R"({"children":)") + QByteArray("[").repeated(5000)), "deeply nested"},
     };
     QTemporaryDir dir;
-    for (const auto &c : cases) {
-        const QString path = dir.filePath("bookmarks-2026-12-01_1_x.jsonlz4");
-        writeAll(path, c.bytes);
-        const ImportOutcome outcome = ImportFirefoxBackup(path);
-        EXPECT_EQ(outcome.status, ImportOutcome::Failed) << c.what;
-        EXPECT_FALSE(outcome.root) << c.what;
-        EXPECT_TRUE(outcome.message.contains(path)) << c.what;
-        EXPECT_TRUE(outcome.message.contains(c.reason)) << c.what << ": " << outcome.message.toStdString();
-    }
+    testutil::expectEachRefused(cases, dir.filePath("bookmarks-2026-12-01_1_x.jsonlz4"), [](const QString &path) { return ImportFirefoxBackup(path); });
     const QString huge = dir.filePath("huge.json");
     QFile file(huge);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize((qint64(512) << 20) + 1));

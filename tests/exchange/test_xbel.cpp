@@ -3,6 +3,7 @@
 #include "exchange/chromium.h"
 #include "exchange/firefoxbackup.h"
 
+#include "support/importchecks.h"
 #include "support/testutil.h"
 
 #include <QBuffer>
@@ -167,15 +168,7 @@ TEST(Xbel, BadInputIsRefusedWithItsReasonAndNothingMade)
          "line 1"},
     };
     QTemporaryDir dir;
-    for (const auto &c : cases) {
-        const QString path = dir.filePath("b.xbel");
-        writeAll(path, c.bytes);
-        const ImportOutcome outcome = ImportXbel(path);
-        EXPECT_EQ(outcome.status, ImportOutcome::Failed) << c.what;
-        EXPECT_FALSE(outcome.root) << c.what;
-        EXPECT_TRUE(outcome.message.contains(path)) << c.what;
-        EXPECT_TRUE(outcome.message.contains(c.reason)) << c.what << ": " << outcome.message.toStdString();
-    }
+    testutil::expectEachRefused(cases, dir.filePath("b.xbel"), [](const QString &path) { return ImportXbel(path); });
     EXPECT_TRUE(ImportXbel(dir.filePath("missing.xbel")).message.contains("cannot be read"));
 
     const QString huge = dir.filePath("huge.xbel");
