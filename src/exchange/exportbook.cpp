@@ -268,11 +268,9 @@ ExportResult ExportBookmarkHtml(const std::vector<ExportFolder> &folders, const 
     return ExportBookmarkHtmlFile(folders, BookmarkHtmlPath(destination), control);
 }
 
-ExportResult ExportBookmarkHtmlFile(const std::vector<ExportFolder> &folders, const QString &path,
-                                    const ImportControl &control)
+ExportResult WriteExportFile(const QString &path, const QByteArray &bytes, const ImportControl &control)
 {
     ExportResult result;
-    const QByteArray bytes = BookmarkHtmlBytes(folders, control);
     if (control.cancelled()) {
         result.ok = false;
         result.cancelled = true;
@@ -285,4 +283,10 @@ ExportResult ExportBookmarkHtmlFile(const std::vector<ExportFolder> &folders, co
         result.message = QStringLiteral("无法创建文件\"%1\".%2").arg(QDir::toNativeSeparators(path), error);
     }
     return result;
+}
+
+ExportResult ExportBookmarkHtmlFile(const std::vector<ExportFolder> &folders, const QString &path,
+                                    const ImportControl &control)
+{
+    return WriteExportFile(path, BookmarkHtmlBytes(folders, control), control);
 }

@@ -45,6 +45,11 @@ ExportResult ExportShortcutFiles(const std::vector<ExportFolder> &folders, const
 // CR LF line ends; names, titles, addresses and remarks escaped.
 QByteArray BookmarkHtmlBytes(const std::vector<ExportFolder> &folders, const ImportControl &control = {});
 
+// Writes the bytes an exporter made to `path`, replacing the file at once or
+// not at all ("无法创建文件" with the path and the reason); a cancelled
+// export (`control`) writes nothing.
+ExportResult WriteExportFile(const QString &path, const QByteArray &bytes, const ImportControl &control);
+
 // Writes BookmarkHtmlBytes to BookmarkHtmlPath(destination), replacing the
 // file at once or not at all ("无法创建文件" with the path and the reason).
 ExportResult ExportBookmarkHtml(const std::vector<ExportFolder> &folders, const QString &destination,

@@ -1,7 +1,6 @@
 #include "exchange/xbel.h"
 
 #include "exchange/jsonbookmarks.h"
-#include "platform/atomicfile.h"
 #include "platform/codepage.h"
 
 #include <QBuffer>
@@ -283,19 +282,5 @@ QString XbelPath(const QString &destination)
 ExportResult ExportXbel(const std::vector<ExportFolder> &folders, const QString &destinationFile,
                         const ImportControl &control)
 {
-    ExportResult result;
-    const QByteArray bytes = XbelBytes(folders, control);
-    if (control.cancelled()) {
-        result.ok = false;
-        result.cancelled = true;
-        return result;
-    }
-    QString error;
-    if (!platform::WriteFileAtomically(destinationFile,
-                                       [&bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); },
-                                       &error)) {
-        result.ok = false;
-        result.message = QStringLiteral("无法创建文件\"%1\".%2").arg(QDir::toNativeSeparators(destinationFile), error);
-    }
-    return result;
+    return WriteExportFile(destinationFile, XbelBytes(folders, control), control);
 }
