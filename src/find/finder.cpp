@@ -26,13 +26,17 @@
 namespace {
 
 // The folders of the tree in pre-order, in the tree's display order, each
-// with its folder path: the order a search walks and lists them in.
-FolderWalk TreeFolderWalk(const QTreeWidget *tree)
+// with its folder path: the order a search walks and lists them in. With a
+// `start` node, that folder and everything below it.
+FolderWalk TreeFolderWalk(const QTreeWidget *tree, QTreeWidgetItem *start = nullptr)
 {
     FolderWalk walk;
     std::vector<QTreeWidgetItem *> pending;
-    for (int i = tree->topLevelItemCount() - 1; i >= 0; --i)
-        pending.push_back(tree->topLevelItem(i));
+    if (start)
+        pending.push_back(start);
+    else
+        for (int i = tree->topLevelItemCount() - 1; i >= 0; --i)
+            pending.push_back(tree->topLevelItem(i));
     while (!pending.empty()) {
         QTreeWidgetItem *node = pending.back();
         pending.pop_back();
@@ -109,6 +113,12 @@ void Finder::addCommands(const MainMenus &menus)
     menus.options->addAction(m_muiSearchDup);
     m_muiCheckLinks = newAction("m_muiCheckLinks", QStringLiteral("检查失效链接"));
     menus.options->addAction(m_muiCheckLinks);
+    m_pmuiFCheckLinks = newAction("m_pmuiFCheckLinks", QStringLiteral("检查失效链接"));
+    menus.folderPopup->addSeparator();
+    menus.folderPopup->addAction(m_pmuiFCheckLinks);
+    connect(menus.folderPopup, &QMenu::aboutToShow, this, [this] {
+        m_pmuiFCheckLinks->setEnabled(m_views.selectedNode() != nullptr && !m_checker->isRunning());
+    });
 
     connect(m_muiSearch, &QAction::triggered, this, &Finder::m_muiSearchClick);
     connect(m_muiVSearch, &QAction::triggered, this,
@@ -118,6 +128,7 @@ void Finder::addCommands(const MainMenus &menus)
     connect(m_muiResults, &QAction::triggered, this, &Finder::setResultsShown);
     connect(m_muiSearchDup, &QAction::triggered, this, &Finder::m_muiSearchDupClick);
     connect(m_muiCheckLinks, &QAction::triggered, this, &Finder::m_muiCheckLinksClick);
+    connect(m_pmuiFCheckLinks, &QAction::triggered, this, &Finder::m_pmuiFCheckLinksClick);
 }
 
 void Finder::attachLeftSide(QWidget *leftSide, QWidget *folderPanel, QAction *folderMenuItem,
@@ -219,15 +230,33 @@ void Finder::dropLinkCheck()
 
 void Finder::m_muiCheckLinksClick()
 {
+    checkLinks(TreeFolderWalk(m_views.tree()));
+}
+
+void Finder::m_pmuiFCheckLinksClick()
+{
+    if (QTreeWidgetItem *node = m_views.selectedNode())
+        checkLinks(TreeFolderWalk(m_views.tree(), node));
+}
+
+void Finder::checkLinks(const FolderWalk &walk)
+{
     if (m_checker->isRunning())
         return;
     showResultsOf(QStringLiteral("检查链接"));
     ShowNotedResults(m_plFind->m_lvFind, {}, {});
     m_showCheck = true;
-    if (m_muiCheckLinks)
-        m_muiCheckLinks->setEnabled(false);
-    m_checker->start(LinkTargets(TreeFolderWalk(m_views.tree())));
+    setCheckCommandsEnabled(false);
+    m_checker->start(LinkTargets(walk));
     linkCheckProgress(m_checker->done(), m_checker->total());
+}
+
+void Finder::setCheckCommandsEnabled(bool enabled)
+{
+    if (m_muiCheckLinks)
+        m_muiCheckLinks->setEnabled(enabled);
+    if (m_pmuiFCheckLinks)
+        m_pmuiFCheckLinks->setEnabled(enabled);
 }
 
 void Finder::m_btnStopCheckClick()
@@ -246,8 +275,7 @@ void Finder::linkCheckProgress(int done, int total)
 void Finder::linkCheckFinished(bool cancelled)
 {
     m_plFind->hideCheckProgress();
-    if (m_muiCheckLinks)
-        m_muiCheckLinks->setEnabled(true);
+    setCheckCommandsEnabled(true);
     if (!m_showCheck)
         return;
     m_showCheck = false;

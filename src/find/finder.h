@@ -5,6 +5,7 @@
 // one, places its search panel and results pane, and hands it the menus
 // (addCommands) and the folder panel's controls (attachFolderSide).
 
+#include "find/search.h"
 #include "organise/mainmenus.h"
 
 #include <QObject>
@@ -65,6 +66,9 @@ public slots:
     // while the window stays usable; the dead and moved ones go into the
     // results pane with their reasons.
     void m_muiCheckLinksClick();
+    // "检查失效链接" in the folder tree's popup: the selected folder and
+    // everything below it.
+    void m_pmuiFCheckLinksClick();
     // "停止": the addresses checked so far are listed.
     void m_btnStopCheckClick();
     // Opens the address shown in the first selected row.
@@ -87,6 +91,9 @@ private:
     void dropLinkCheck();
     void linkCheckProgress(int done, int total);
     void linkCheckFinished(bool cancelled);
+    // Starts a check of the walk's addresses unless one runs.
+    void checkLinks(const FolderWalk &walk);
+    void setCheckCommandsEnabled(bool enabled);
     QAction *newAction(const char *name, const QString &text);
 
     BookViews &m_views;
@@ -109,4 +116,5 @@ private:
     QAction *m_muiResults = nullptr;
     QAction *m_muiSearchDup = nullptr;
     QAction *m_muiCheckLinks = nullptr;
+    QAction *m_pmuiFCheckLinks = nullptr;
 };

@@ -145,4 +145,24 @@ TEST_F(FinderLinkCheck, StopListsWhatWasCheckedAndASearchTakesThePane)
     EXPECT_TRUE(action(*window, "m_muiCheckLinks")->isEnabled());
 }
 
+// The folder popup's entry checks the selected folder and everything below it.
+TEST_F(FinderLinkCheck, TheFolderPopupChecksOneFolderWithItsSubFolders)
+{
+    start();
+    window->m_tvFolder->setCurrentItem(FindNodeByPath(window->m_tvFolder, "\\Work\\Old"));
+    QSignalSpy finished(finder().linkChecker(), &LinkChecker::finished);
+    QAction *entry = action(*window, "m_pmuiFCheckLinks");
+    entry->trigger();
+    EXPECT_FALSE(entry->isEnabled());
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_TRUE(entry->isEnabled());
+    EXPECT_EQ(column(0), QStringList{"Renamed"});
+    EXPECT_EQ(window->statusText(), "链接检查完成：1 个网址，0 个失效，1 个已转移");
+
+    window->m_tvFolder->setCurrentItem(FindNodeByPath(window->m_tvFolder, "\\Work"));
+    entry->trigger();
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(column(0), (QStringList{"Gone", "Renamed"}));
+}
+
 }  // namespace
