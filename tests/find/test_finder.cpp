@@ -290,6 +290,8 @@ TEST_F(FinderTest, StaleRowsAndReplacedBooks)
     messageTexts();
 
     // Opening a stale row opens the address it shows.
+    // (the address goes to the spy alone: no browser of this machine starts)
+    QObject::disconnect(&finder(), &Finder::openAddress, nullptr, nullptr);
     QSignalSpy opened(&finder(), &Finder::openAddress);
     selectResults({0});
     finder().OpenResult();

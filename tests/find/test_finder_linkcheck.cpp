@@ -86,6 +86,8 @@ TEST_F(FinderLinkCheck, ListsTheDeadAndMovedWithReasonsToOpenAndDelete)
     ASSERT_EQ(work->items.size(), 2u);
 
     // Opened and deleted as search results are.
+    // (the address goes to the spy alone: no browser of this machine starts)
+    QObject::disconnect(&finder(), &Finder::openAddress, nullptr, nullptr);
     QSignalSpy opened(&finder(), &Finder::openAddress);
     results()->topLevelItem(1)->setSelected(true);
     finder().OpenResult();

@@ -6,6 +6,7 @@
 #include "store/datafile.h"
 
 #include <QAction>
+#include <QFile>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QTimer>
@@ -104,6 +105,11 @@ void MainWindowFixture::startWith(const std::function<void(URLBOOK_T &)> &build)
     URLBOOK_T book;
     build(book);
     SaveDataFile(folderPath + QStringLiteral("Record.LKB"), book);
+    // Addresses a test opens go to a browser that does nothing, never to one
+    // of this machine that a first start would find on PATH.
+    const QString settings = folderPath + QStringLiteral("Linkery.ini");
+    if (!QFile::exists(settings))
+        writeAll(settings, "[BROWSER]\r\nCount=1\r\nBrowser1=Stand-in,\"/bin/true\",Default\r\n");
     window = std::make_unique<TfrmMain>(folderPath);
 }
 

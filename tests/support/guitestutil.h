@@ -58,7 +58,8 @@ protected:
     void TearDown() override;
 
     // Saves the book that `build` makes as the data file and starts the
-    // window over it.
+    // window over it; without a settings file, one whose only browser is
+    // /bin/true.
     void startWith(const std::function<void(URLBOOK_T &)> &build);
 
     // Gives `view` the keyboard focus, as a click on it would.
