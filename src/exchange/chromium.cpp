@@ -12,18 +12,31 @@
 namespace {
 
 struct Browser {
-    const char *folder;  // below ~/.config
+    const char *folder;   // below the configuration folder
     const char *name;
+    const char *flatpak;  // the Flatpak application id
 };
 
 const Browser kBrowsers[] = {
-    {"chromium", "Chromium"},
-    {"google-chrome", "Google Chrome"},
-    {"google-chrome-beta", "Google Chrome Beta"},
-    {"microsoft-edge", "Microsoft Edge"},
-    {"BraveSoftware/Brave-Browser", "Brave"},
-    {"vivaldi", "Vivaldi"},
+    {"chromium", "Chromium", "org.chromium.Chromium"},
+    {"google-chrome", "Google Chrome", "com.google.Chrome"},
+    {"google-chrome-beta", "Google Chrome Beta", "com.google.ChromeDev"},
+    {"microsoft-edge", "Microsoft Edge", "com.microsoft.Edge"},
+    {"BraveSoftware/Brave-Browser", "Brave", "com.brave.Browser"},
+    {"vivaldi", "Vivaldi", "com.vivaldi.Vivaldi"},
 };
+
+// The configuration folders a browser's profiles may stand in, below the
+// home folder: the usual one, the Flatpak one, and for Chromium the Snap one.
+QStringList configFolders(const QString &home, const Browser &browser)
+{
+    const QDir dir(home);
+    QStringList folders{dir.filePath(QStringLiteral(".config/")),
+                        dir.filePath(QStringLiteral(".var/app/%1/config/").arg(QLatin1String(browser.flatpak)))};
+    if (qstrcmp(browser.folder, "chromium") == 0)
+        folders << dir.filePath(QStringLiteral("snap/chromium/common/"));
+    return folders;
+}
 
 const QLatin1String kBookmarks("Bookmarks");
 
@@ -35,29 +48,35 @@ int profileNumber(const QString &name)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
+// The "Bookmarks" files of a browser's folder: its "Default" profile first,
+// then "Profile 1", "Profile 2", ... in the order of their numbers.
+void addProfileFiles(const QDir &folder, QStringList &files)
+{
+    if (!folder.exists())
+        return;
+    const QString first = folder.filePath(QStringLiteral("Default/") + kBookmarks);
+    if (QFileInfo(first).isFile())
+        files << first;
+    std::vector<std::pair<int, QString>> profiles;
+    for (const QString &name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const int number = profileNumber(name);
+        const QString file = folder.filePath(name + u'/' + kBookmarks);
+        if (number >= 0 && QFileInfo(file).isFile())
+            profiles.emplace_back(number, file);
+    }
+    std::sort(profiles.begin(), profiles.end());
+    for (const auto &profile : profiles)
+        files << profile.second;
+}
+
 }  // namespace
 
 QStringList ChromiumBookmarkFiles(const QString &home)
 {
     QStringList files;
-    const QDir config(QDir(home).filePath(QStringLiteral(".config")));
     for (const Browser &browser : kBrowsers) {
-        const QDir folder(config.filePath(QLatin1String(browser.folder)));
-        if (!folder.exists())
-            continue;
-        const QString first = folder.filePath(QStringLiteral("Default/") + kBookmarks);
-        if (QFileInfo(first).isFile())
-            files << first;
-        std::vector<std::pair<int, QString>> profiles;
-        for (const QString &name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            const int number = profileNumber(name);
-            const QString file = folder.filePath(name + u'/' + kBookmarks);
-            if (number >= 0 && QFileInfo(file).isFile())
-                profiles.emplace_back(number, file);
-        }
-        std::sort(profiles.begin(), profiles.end());
-        for (const auto &profile : profiles)
-            files << profile.second;
+        for (const QString &config : configFolders(home, browser))
+            addProfileFiles(QDir(config + QLatin1String(browser.folder)), files);
     }
     return files;
 }
@@ -69,7 +88,7 @@ QString ChromiumRootName(const QString &path)
     const QString browserFolder = QFileInfo(info.absolutePath()).absolutePath();
     if (info.fileName() == kBookmarks && (profile == QLatin1String("Default") || profileNumber(profile) >= 0)) {
         for (const Browser &browser : kBrowsers) {
-            const QString tail = QStringLiteral("/.config/") + QLatin1String(browser.folder);
+            const QString tail = u'/' + QLatin1String(browser.folder);
             if (browserFolder.endsWith(tail)) {
                 QString name = QStringLiteral("From ") + QLatin1String(browser.name);
                 if (profile != QLatin1String("Default"))

@@ -13,7 +13,9 @@
 // The "Bookmarks" files that exist under `home`/.config, browser by browser
 // (Chromium, Google Chrome, Chrome Beta, Microsoft Edge, Brave, Vivaldi),
 // each browser's "Default" profile first, then "Profile 1", "Profile 2", ...
-// in the order of their numbers.
+// in the order of their numbers; after a browser's usual folder, its Flatpak
+// folder (`home`/.var/app/ID/config) and, for Chromium, its Snap folder
+// (`home`/snap/chromium/common).
 QStringList ChromiumBookmarkFiles(const QString &home = QDir::homePath());
 
 // The name of the import root folder for a file: "From " and the browser's

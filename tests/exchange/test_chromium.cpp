@@ -80,22 +80,28 @@ TEST(Chromium, FindsTheProfilesOfEveryBrowserAndNamesTheImportAfterThem)
     const QStringList present{".config/google-chrome/Profile 10/Bookmarks", ".config/google-chrome/Profile 2/Bookmarks",
                               ".config/google-chrome/Default/Bookmarks",    ".config/chromium/Profile 1/Bookmarks",
                               ".config/BraveSoftware/Brave-Browser/Default/Bookmarks",
-                              ".config/google-chrome/Guest Profile/Bookmarks", ".config/vivaldi/Default/Bookmarks.bak"};
+                              ".config/google-chrome/Guest Profile/Bookmarks", ".config/vivaldi/Default/Bookmarks.bak",
+                              "snap/chromium/common/chromium/Default/Bookmarks",
+                              ".var/app/com.brave.Browser/config/BraveSoftware/Brave-Browser/Profile 3/Bookmarks"};
     for (const QString &file : present) {
         QDir(home.path()).mkpath(QFileInfo(home.filePath(file)).path());
         writeAll(home.filePath(file), "{}");
     }
-    const QStringList expected{".config/chromium/Profile 1/Bookmarks", ".config/google-chrome/Default/Bookmarks",
-                               ".config/google-chrome/Profile 2/Bookmarks", ".config/google-chrome/Profile 10/Bookmarks",
-                               ".config/BraveSoftware/Brave-Browser/Default/Bookmarks"};
+    const QStringList expected{".config/chromium/Profile 1/Bookmarks", "snap/chromium/common/chromium/Default/Bookmarks",
+                               ".config/google-chrome/Default/Bookmarks", ".config/google-chrome/Profile 2/Bookmarks",
+                               ".config/google-chrome/Profile 10/Bookmarks",
+                               ".config/BraveSoftware/Brave-Browser/Default/Bookmarks",
+                               ".var/app/com.brave.Browser/config/BraveSoftware/Brave-Browser/Profile 3/Bookmarks"};
     QStringList found = ChromiumBookmarkFiles(home.path());
     for (QString &file : found)
         file = QDir(home.path()).relativeFilePath(file);
     EXPECT_EQ(found, expected);
 
     EXPECT_EQ(ChromiumRootName(home.filePath(expected[0])), "From Chromium (Profile 1)");
-    EXPECT_EQ(ChromiumRootName(home.filePath(expected[1])), "From Google Chrome");
-    EXPECT_EQ(ChromiumRootName(home.filePath(expected[4])), "From Brave");
+    EXPECT_EQ(ChromiumRootName(home.filePath(expected[1])), "From Chromium");
+    EXPECT_EQ(ChromiumRootName(home.filePath(expected[2])), "From Google Chrome");
+    EXPECT_EQ(ChromiumRootName(home.filePath(expected[5])), "From Brave");
+    EXPECT_EQ(ChromiumRootName(home.filePath(expected[6])), "From Brave (Profile 3)");
     EXPECT_EQ(ChromiumRootName(home.filePath(".config/google-chrome/Guest Profile/Bookmarks")), "From Bookmarks");
     EXPECT_EQ(ChromiumRootName("/elsewhere/Default/Bookmarks"), "From Bookmarks");
     EXPECT_TRUE(ChromiumBookmarkFiles(home.filePath("nobody")).isEmpty());
