@@ -130,9 +130,7 @@ TEST(Chromium, BadInputIsRefusedWithItsReasonAndNothingMade)
 
     // Larger than any bookmark file (a sparse file: no disk is used).
     const QString huge = dir.filePath("huge");
-    QFile file(huge);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize((qint64(512) << 20) + 1));
-    file.close();
+    testutil::makeSparseFile(huge, (qint64(512) << 20) + 1);
     EXPECT_TRUE(ImportChromiumBookmarks(huge).message.contains("larger than 512 MB"));
     EXPECT_TRUE(ImportChromiumBookmarks(dir.filePath("missing")).message.contains("cannot be read"));
     EXPECT_TRUE(ImportChromiumBookmarks(dir.path()).message.contains("it is a folder"));

@@ -156,9 +156,7 @@ TEST(FirefoxBackup, BadInputIsRefusedWithItsReasonAndNothingMade)
     QTemporaryDir dir;
     testutil::expectEachRefused(cases, dir.filePath("bookmarks-2026-12-01_1_x.jsonlz4"), [](const QString &path) { return ImportFirefoxBackup(path); });
     const QString huge = dir.filePath("huge.json");
-    QFile file(huge);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize((qint64(512) << 20) + 1));
-    file.close();
+    testutil::makeSparseFile(huge, (qint64(512) << 20) + 1);
     EXPECT_TRUE(ImportFirefoxBackup(huge).message.contains("larger than 512 MB"));
     EXPECT_TRUE(ImportFirefoxBackup(dir.filePath("missing.jsonlz4")).message.contains("cannot be read"));
 }

@@ -172,9 +172,7 @@ TEST(Xbel, BadInputIsRefusedWithItsReasonAndNothingMade)
     EXPECT_TRUE(ImportXbel(dir.filePath("missing.xbel")).message.contains("cannot be read"));
 
     const QString huge = dir.filePath("huge.xbel");
-    QFile file(huge);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize((qint64(1) << 30) + 1));
-    file.close();
+    testutil::makeSparseFile(huge, (qint64(1) << 30) + 1);
     EXPECT_TRUE(ImportXbel(huge).message.contains("larger than 1024 MB"));
 
     // An external entity is never fetched: the file it names stays unread.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QString>
 
 namespace testutil {
@@ -24,6 +25,14 @@ void expectEachRefused(const Cases &cases, const QString &path, Import import)
         EXPECT_TRUE(outcome.message.contains(path)) << c.what;
         EXPECT_TRUE(outcome.message.contains(c.reason)) << c.what << ": " << outcome.message.toStdString();
     }
+}
+
+// A file of `size` bytes that takes no disk (sparse): larger than a reader
+// takes.
+inline void makeSparseFile(const QString &path, qint64 size)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(size)) << path.toStdString();
 }
 
 }  // namespace testutil
