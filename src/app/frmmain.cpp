@@ -9,6 +9,7 @@
 #include "exchange/exchanger.h"
 #include "desktop/helpcommands.h"
 #include "desktop/windowbehaviour.h"
+#include "organise/bookedits.h"
 #include "organise/bookviews.h"
 #include "organise/folderviews.h"
 #include "organise/images.h"
@@ -590,8 +591,13 @@ void TfrmMain::updateGeneralCommands()
 
 void TfrmMain::m_muiChangPwdClick()
 {
-    TfrmSetPwd dialog(m_book, this);
-    dialog.exec();
+    // The dialog sets the digest of a stand-in; the book takes it as a change
+    // that can be undone and is saved.
+    URLBOOK_T digestOnly;
+    digestOnly.password = m_book.password;
+    TfrmSetPwd dialog(digestOnly, this);
+    if (dialog.exec() == QDialog::Accepted && digestOnly.password != m_book.password)
+        m_views->apply(SetPassword(digestOnly.password));
 }
 
 bool TfrmMain::SwitchDataFile(const QString &path)

@@ -2,7 +2,9 @@
 
 #include "exchange/frmexport.h"
 #include "exchange/frmimport.h"
+#include "organise/bookedits.h"
 #include "organise/bookviews.h"
+#include "organise/folderwalk.h"
 #include "organise/folderviews.h"
 #include "organise/mainmenus.h"
 
@@ -17,21 +19,12 @@
 
 namespace {
 
-// The folders of the tree in its display order, a folder before its
-// sub-folders.
-std::vector<ExportFolder> treePreorder(QTreeWidget *tree)
+// The folders in the folder tree's order, a folder before its sub-folders.
+std::vector<ExportFolder> treePreorder(const URLBOOK_T &book)
 {
     std::vector<ExportFolder> order;
-    std::vector<std::pair<QTreeWidgetItem *, int>> pending;
-    for (int i = tree->topLevelItemCount() - 1; i >= 0; --i)
-        pending.emplace_back(tree->topLevelItem(i), 0);
-    while (!pending.empty()) {
-        const auto [node, depth] = pending.back();
-        pending.pop_back();
-        order.push_back({NodeFolder(node), depth});
-        for (int i = node->childCount() - 1; i >= 0; --i)
-            pending.emplace_back(node->child(i), depth + 1);
-    }
+    for (const FolderStep &step : WalkFolders(book, WalkOrder::Tree))
+        order.push_back({step.folder, step.depth});
     return order;
 }
 
@@ -78,14 +71,18 @@ void Exchanger::m_muiImportClick()
     QTreeWidget *tree = m_views.tree();
     setup.rootNameExists = [tree](const QString &name) { return ChildNameExists(tree, nullptr, name); };
     setup.attach = [this, tree](DetachedFolder root) {
-        // The import root folder goes last at the root level of the book
-        // and of the tree, and is selected.
-        URLFOLDER_T *folder = AttachImportRoot(m_views.book(), std::move(root));
-        QTreeWidgetItem *node = AddFolderNode(tree, nullptr, folder);
-        AddFolderChildren(tree, node, folder);
-        m_views.announceContentsChanged();
-        tree->setCurrentItem(node);
-        tree->scrollToItem(node);
+        // The import root folder goes last at the root level of the book,
+        // as one change, and is selected.
+        URLFOLDER_T *folder = root.get();
+        Edit edit = AttachRoot(m_views.book(), root.release());
+        if (!edit)
+            return edit.message;
+        m_views.apply(std::move(edit.change));
+        if (QTreeWidgetItem *node = FindNodeByFolder(tree, folder)) {
+            tree->setCurrentItem(node);
+            tree->scrollToItem(node);
+        }
+        return QString();
     };
     TfrmImport dialog(std::move(setup), m_window);
     dialog.exec();
@@ -93,7 +90,7 @@ void Exchanger::m_muiImportClick()
 
 void Exchanger::m_muiExportClick()
 {
-    QTreeWidget *tree = m_views.tree();
-    TfrmExport dialog([tree] { return treePreorder(tree); }, m_window);
+    const URLBOOK_T &book = m_views.book();
+    TfrmExport dialog([&book] { return treePreorder(book); }, m_window);
     dialog.exec();
 }

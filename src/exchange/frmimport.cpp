@@ -367,8 +367,11 @@ bool TfrmImport::runImport(const std::function<ImportOutcome(const ImportControl
     if (outcome.status == ImportOutcome::Cancelled)
         return false;
     const QString note = outcome.message;
-    if (m_setup.attach)
-        m_setup.attach(std::move(outcome.root));
+    const QString refusal = m_setup.attach ? m_setup.attach(std::move(outcome.root)) : QString();
+    if (!refusal.isEmpty()) {
+        platform::showError(this, refusal);
+        return false;
+    }
     if (!note.isEmpty())
         platform::showInformation(this, note);
     return true;

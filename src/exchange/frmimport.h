@@ -24,8 +24,9 @@ struct ImportSetup {
     // Whether a root folder of the book is named exactly so.
     std::function<bool(const QString &)> rootNameExists;
     // Appends the filled import root folder to the book's root folders and
-    // its node to the folder tree, and selects it.
-    std::function<void(DetachedFolder)> attach;
+    // its node to the folder tree, and selects it; the reason when it is
+    // refused, else empty.
+    std::function<QString(DetachedFolder)> attach;
     // The defaults of the fields and the running-Firefox test; the standard
     // ones look at the user's home folder and the processes of the system.
     std::function<QString()> favoritesFolder;

@@ -25,27 +25,14 @@
 
 namespace {
 
-// The folders of the tree in pre-order, in the tree's display order, each
+// The folders in the tree's order, a folder before its sub-folders, each
 // with its folder path: the order a search walks and lists them in. With a
 // `start` node, that folder and everything below it.
-FolderWalk TreeFolderWalk(const QTreeWidget *tree, QTreeWidgetItem *start = nullptr)
+FolderWalk TreeFolderWalk(const URLBOOK_T &book, QTreeWidgetItem *start = nullptr)
 {
-    FolderWalk walk;
-    std::vector<QTreeWidgetItem *> pending;
     if (start)
-        pending.push_back(start);
-    else
-        for (int i = tree->topLevelItemCount() - 1; i >= 0; --i)
-            pending.push_back(tree->topLevelItem(i));
-    while (!pending.empty()) {
-        QTreeWidgetItem *node = pending.back();
-        pending.pop_back();
-        if (URLFOLDER_T *folder = NodeFolder(node))
-            walk.push_back(FolderStep{folder, FolderPath(node)});
-        for (int i = node->childCount() - 1; i >= 0; --i)
-            pending.push_back(node->child(i));
-    }
-    return walk;
+        return WalkFolder(NodeFolder(start), WalkOrder::Tree, FolderPath(start));
+    return WalkFolders(book, WalkOrder::Tree);
 }
 
 }  // namespace
@@ -199,7 +186,7 @@ void Finder::m_btnSearchClick()
         return;
     showResultsOf(QStringLiteral("搜索结果"));
     emit statusTextChanged(QStringLiteral("搜索中 ..."));
-    ShowResults(m_plFind->m_lvFind, SearchItems(TreeFolderWalk(m_views.tree()), text, m_plSearch->fields(),
+    ShowResults(m_plFind->m_lvFind, SearchItems(TreeFolderWalk(m_views.book()), text, m_plSearch->fields(),
                                                 QLocale::system()));
     emit statusTextChanged(QStringLiteral("搜索完成"));
 }
@@ -208,7 +195,7 @@ void Finder::m_muiSearchDupClick()
 {
     showResultsOf(QStringLiteral("搜索结果"));
     emit statusTextChanged(QStringLiteral("搜索中..."));
-    ShowResults(m_plFind->m_lvFind, FindDuplicates(TreeFolderWalk(m_views.tree()), QLocale::system().collation()));
+    ShowResults(m_plFind->m_lvFind, FindDuplicates(TreeFolderWalk(m_views.book()), QLocale::system().collation()));
     emit statusTextChanged(QStringLiteral("搜索完成"));
 }
 
@@ -230,13 +217,13 @@ void Finder::dropLinkCheck()
 
 void Finder::m_muiCheckLinksClick()
 {
-    checkLinks(TreeFolderWalk(m_views.tree()));
+    checkLinks(TreeFolderWalk(m_views.book()));
 }
 
 void Finder::m_pmuiFCheckLinksClick()
 {
     if (QTreeWidgetItem *node = m_views.selectedNode())
-        checkLinks(TreeFolderWalk(m_views.tree(), node));
+        checkLinks(TreeFolderWalk(m_views.book(), node));
 }
 
 void Finder::checkLinks(const FolderWalk &walk)
@@ -329,14 +316,11 @@ void Finder::deleteResults(const QString &question)
 {
     if (!platform::askYesNo(m_window, question))
         return;
-    const std::vector<URLFOLDER_T *> changed = ::DeleteSelectedResults(m_plFind->m_lvFind, m_views.book());
-    if (changed.empty())
+    std::unique_ptr<BookChange> change = ::DeleteSelectedResults(m_plFind->m_lvFind, m_views.book());
+    if (!change)
         return;
-    // The list shows the selected folder again, without the deleted items.
-    QTreeWidget *list = m_views.list();
-    FillItemList(list, NodeFolder(m_views.selectedNode()));
-    emit statusTextChanged(ItemCountText(list->topLevelItemCount()));
-    m_views.announceContentsChanged();
+    m_views.apply(std::move(change));
+    emit statusTextChanged(ItemCountText(m_views.list()->topLevelItemCount()));
 }
 
 void Finder::m_lvFindMouseDown(QTreeWidgetItem *rowUnderMouse)

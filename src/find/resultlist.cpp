@@ -1,6 +1,7 @@
 #include "find/resultlist.h"
 
 #include "find/resultrows.h"
+#include "organise/bookedits.h"
 #include "organise/folderviews.h"
 
 #include <QHeaderView>
@@ -105,7 +106,7 @@ QString FirstSelectedAddress(const QTreeWidget *list)
     return result ? result->addressText() : QString();
 }
 
-std::vector<URLFOLDER_T *> DeleteSelectedResults(QTreeWidget *list, const URLBOOK_T &book)
+std::unique_ptr<BookChange> DeleteSelectedResults(QTreeWidget *list, const URLBOOK_T &book)
 {
     // The rows are taken out all at once and the kept ones put back, so
     // deleting many rows of a long list does not shift it row by row.
@@ -126,13 +127,12 @@ std::vector<URLFOLDER_T *> DeleteSelectedResults(QTreeWidget *list, const URLBOO
         if (const ResultRow *result = ResultOf(row))
             results.push_back(result);
     }
-    ItemHolders holders(book);
-    std::vector<URLFOLDER_T *> changed = holders.deleteItems(results);
+    Edit edit = DeleteItems(ItemHolders(book).heldItems(results));
     qDeleteAll(gone);
     list->addTopLevelItems(kept);
     list->setUpdatesEnabled(true);
     list->verticalScrollBar()->setValue(scroll);
-    return changed;
+    return std::move(edit.change);
 }
 
 QString ResultPressStatusText(const QTreeWidget *list, const QTreeWidgetItem *rowUnderMouse)

@@ -5,10 +5,12 @@
 // item and folder by pointer, copies of the texts shown).
 
 #include "find/search.h"
+#include "organise/bookchange.h"
 
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class QTreeWidget;
@@ -31,11 +33,11 @@ const ResultRow *ResultOf(const QTreeWidgetItem *row);
 // text when no row is selected.
 QString FirstSelectedAddress(const QTreeWidget *list);
 
-// Deletes the items of the selected rows from the book, in list order, each
-// from the folder that holds it now, and deletes the rows. A stale row (its
-// item gone from the book or changed) deletes nothing and is dropped too.
-// Returns the folders an item was deleted from.
-std::vector<URLFOLDER_T *> DeleteSelectedResults(QTreeWidget *list, const URLBOOK_T &book);
+// Deletes the selected rows, and gives the change that deletes their items
+// from the book, each from the folder that holds it now (none when every row
+// was stale: its item gone from the book or changed; such rows are dropped
+// too).
+std::unique_ptr<BookChange> DeleteSelectedResults(QTreeWidget *list, const URLBOOK_T &book);
 
 // The status text after a mouse press in the list: two or more rows
 // selected, their number followed by " 个项目选择"; otherwise the address of

@@ -21,36 +21,13 @@ URLFOLDER_T *ItemHolders::holderOf(const ResultRow &row) const
     return found->second;
 }
 
-bool ItemHolders::deleteItem(const ResultRow &row)
+std::vector<std::pair<URLFOLDER_T *, URLITEM_T *>> ItemHolders::heldItems(
+    const std::vector<const ResultRow *> &rows) const
 {
-    URLFOLDER_T *holder = holderOf(row);
-    if (!holder)
-        return false;
-    holder->items.remove(row.item);
-    m_holders.erase(row.item);
-    delete row.item;
-    return true;
-}
-
-std::vector<URLFOLDER_T *> ItemHolders::deleteItems(const std::vector<const ResultRow *> &rows)
-{
-    std::vector<URLFOLDER_T *> folders;
-    std::unordered_map<URLFOLDER_T *, std::unordered_set<const URLITEM_T *>> doomed;
-    for (const ResultRow *row : rows) {
-        URLFOLDER_T *holder = holderOf(*row);
-        if (!holder)
-            continue;
-        auto [at, added] = doomed.try_emplace(holder);
-        if (added)
-            folders.push_back(holder);
-        at->second.insert(row->item);
-        m_holders.erase(row->item);
-    }
-    for (URLFOLDER_T *folder : folders) {
-        const std::unordered_set<const URLITEM_T *> &items = doomed[folder];
-        folder->items.remove_if([&items](const URLITEM_T *item) { return items.count(item) > 0; });
-        for (const URLITEM_T *item : items)
-            delete item;
-    }
-    return folders;
+    std::vector<std::pair<URLFOLDER_T *, URLITEM_T *>> held;
+    std::unordered_set<const URLITEM_T *> seen;
+    for (const ResultRow *row : rows)
+        if (URLFOLDER_T *holder = holderOf(*row); holder && seen.insert(row->item).second)
+            held.emplace_back(holder, row->item);
+    return held;
 }

@@ -9,8 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-// Where every item of the book is now. Build it right before using it; it is
-// kept up to date only by DeleteResultItem.
+// Where every item of the book is now. Build it right before using it.
 class ItemHolders {
 public:
     explicit ItemHolders(const URLBOOK_T &book);
@@ -22,15 +21,10 @@ public:
     // is found in the book.
     URLFOLDER_T *holderOf(const ResultRow &row) const;
 
-    // Removes the row's item from the folder that holds it now (not
-    // necessarily the folder of the search) and frees it. A stale row
-    // touches nothing and gives false.
-    bool deleteItem(const ResultRow &row);
-
-    // The same for many rows at once, each folder's list walked once however
-    // many of its items go. Stale rows, and rows of an item already deleted,
-    // are passed over. Returns the folders that lost items, each once.
-    std::vector<URLFOLDER_T *> deleteItems(const std::vector<const ResultRow *> &rows);
+    // The items of the rows that are not stale, each once, with the folder
+    // that holds it now (not necessarily the folder of the search): what a
+    // deletion of the rows takes out.
+    std::vector<std::pair<URLFOLDER_T *, URLITEM_T *>> heldItems(const std::vector<const ResultRow *> &rows) const;
 
 private:
     std::unordered_map<const URLITEM_T *, URLFOLDER_T *> m_holders;

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr char16_t kBackslash = u'\\';
 
 ResultRow makeRow(URLITEM_T *item, const FolderStep &step)
 {
@@ -171,65 +170,6 @@ QString ResultRow::titleText() const
 QString ResultRow::addressText() const
 {
     return platform::fromNarrow(address);
-}
-
-FolderWalk BookFolderWalk(const URLBOOK_T &book)
-{
-    FolderWalk walk;
-    // Pending folders with the path of their parent, last one next; pushed in
-    // reverse so siblings come out in list order.
-    std::vector<std::pair<URLFOLDER_T *, QString>> pending;
-    for (auto it = book.folders.rbegin(); it != book.folders.rend(); ++it)
-        pending.emplace_back(*it, QString());
-    while (!pending.empty()) {
-        auto [folder, parentPath] = std::move(pending.back());
-        pending.pop_back();
-        QString path = parentPath + kBackslash + platform::fromNarrow(folder->name);
-        for (auto it = folder->folders.rbegin(); it != folder->folders.rend(); ++it)
-            pending.emplace_back(*it, path);
-        walk.push_back(FolderStep{folder, std::move(path)});
-    }
-    return walk;
-}
-
-std::vector<URLFOLDER_T *> SortedFolders(const FolderList &folders)
-{
-    std::vector<std::pair<QString, URLFOLDER_T *>> named;
-    named.reserve(folders.size());
-    for (URLFOLDER_T *folder : folders)
-        named.emplace_back(platform::fromNarrow(folder->name), folder);
-    const QCollator &order = TextCollator();
-    std::stable_sort(named.begin(), named.end(),
-                     [&order](const auto &a, const auto &b) { return order.compare(a.first, b.first) < 0; });
-    std::vector<URLFOLDER_T *> sorted;
-    sorted.reserve(named.size());
-    for (const auto &entry : named)
-        sorted.push_back(entry.second);
-    return sorted;
-}
-
-FolderWalk SortedFolderWalk(const URLBOOK_T &book)
-{
-    return SortedFolderWalk(book.folders, QString());
-}
-
-FolderWalk SortedFolderWalk(const FolderList &roots, const QString &parentPath)
-{
-    FolderWalk walk;
-    std::vector<std::pair<URLFOLDER_T *, QString>> pending;
-    const std::vector<URLFOLDER_T *> sortedRoots = SortedFolders(roots);
-    for (auto it = sortedRoots.rbegin(); it != sortedRoots.rend(); ++it)
-        pending.emplace_back(*it, parentPath);
-    while (!pending.empty()) {
-        auto [folder, parentPath] = std::move(pending.back());
-        pending.pop_back();
-        QString path = parentPath + kBackslash + platform::fromNarrow(folder->name);
-        const std::vector<URLFOLDER_T *> subs = SortedFolders(folder->folders);
-        for (auto it = subs.rbegin(); it != subs.rend(); ++it)
-            pending.emplace_back(*it, path);
-        walk.push_back(FolderStep{folder, std::move(path)});
-    }
-    return walk;
 }
 
 QString SearchText(const QString &typed)

@@ -8,6 +8,7 @@
 // deleting, and copies of the texts it shows, so a row can still be shown
 // and opened after the book changed; see ResultRow.
 
+#include "organise/folderwalk.h"
 #include "store/urlbook.h"
 
 #include <QLocale>
@@ -15,30 +16,6 @@
 
 #include <string>
 #include <vector>
-
-// One folder of a walk, with its folder path (\Root\Sub).
-struct FolderStep {
-    URLFOLDER_T *folder = nullptr;
-    QString path;
-};
-
-// The folders to search, each before its sub-folders.
-using FolderWalk = std::vector<FolderStep>;
-
-// Every folder of the book in pre-order, siblings in the order of the book's
-// lists, with the folder paths made of the folder names. Uses no recursion.
-FolderWalk BookFolderWalk(const URLBOOK_T &book);
-
-// The same walk with the siblings of every level in the folder tree's order
-// (CompareText of the names, equal names in list order): the order the main
-// window searches in, for programs that have no tree.
-FolderWalk SortedFolderWalk(const URLBOOK_T &book);
-// The walk of `roots` and everything below them, their paths after
-// `parentPath` (the folder path of their parent; empty for root folders).
-FolderWalk SortedFolderWalk(const FolderList &roots, const QString &parentPath);
-
-// The folders of `folders` in the folder tree's order.
-std::vector<URLFOLDER_T *> SortedFolders(const FolderList &folders);
 
 // One row of the results pane. `item` and `folder` may be stale once the book
 // has changed: compare them as pointers (see ItemHolders), never follow

@@ -7,9 +7,41 @@
 BookViews::BookViews(URLBOOK_T &book, QTreeWidget *tree, QTreeWidget *list, QObject *parent)
     : QObject(parent),
       m_book(book),
+      m_editor(book),
       m_tree(tree),
       m_list(list)
 {
+    connect(&m_editor, &BookEditor::changed, this, &BookViews::follow);
+}
+
+void BookViews::apply(std::unique_ptr<BookChange> change)
+{
+    m_editor.apply(std::move(change));
+}
+
+void BookViews::announceBookReplaced()
+{
+    m_editor.bookReplaced();
+    emit bookReplaced();
+}
+
+void BookViews::follow(const ChangeScope &scope)
+{
+    const URLFOLDER_T *shown = NodeFolder(selectedNode());
+    if (scope.folders)
+        SyncFolderTree(m_tree, m_book);
+    QTreeWidgetItem *node = selectedNode();
+    if (!node && m_tree->currentItem()) {
+        m_tree->currentItem()->setSelected(true);
+        node = selectedNode();
+    }
+    if (NodeFolder(node) != shown || (!node && m_list->topLevelItemCount() > 0))
+        emit m_tree->currentItemChanged(node, nullptr);  // the list shows the folder now selected
+    else if (scope.wholeBook || scope.touched.count(shown))
+        RefillItemList(m_list, shown);
+    else if (scope.retitled.count(shown))
+        UpdateRowTexts(m_list);  // rows keep their places until the next fill
+    emit contentsChanged();
 }
 
 QTreeWidgetItem *BookViews::selectedNode() const

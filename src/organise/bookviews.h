@@ -4,9 +4,12 @@
 // subsystems, so that they reach the book and the views through one object
 // and hear when either changes.
 
+#include "organise/bookeditor.h"
 #include "store/urlbook.h"
 
 #include <QObject>
+
+#include <memory>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -19,6 +22,10 @@ public:
     BookViews(URLBOOK_T &book, QTreeWidget *tree, QTreeWidget *list, QObject *parent = nullptr);
 
     URLBOOK_T &book() const { return m_book; }
+    // The one owner of the book's changes, with their undo history.
+    BookEditor &editor() { return m_editor; }
+    // Applies a change through the editor; the views follow it at once.
+    void apply(std::unique_ptr<BookChange> change);
     QTreeWidget *tree() const { return m_tree; }
     QTreeWidget *list() const { return m_list; }
 
@@ -32,21 +39,29 @@ public:
     // that has it now, or gets it back when the window is active again.
     static bool isFocused(const QWidget *view);
 
-    // Called by whoever changed things; each emits its signal.
-    void announceBookReplaced() { emit bookReplaced(); }
+    // Called by whoever replaced the book (another data file): the history
+    // of changes goes, and bookReplaced is emitted.
+    void announceBookReplaced();
+    // Tells that the contents changed without a change of the editor (kept
+    // for callers that announce after a dialog; changes announce themselves).
     void announceContentsChanged() { emit contentsChanged(); }
 
 signals:
     // Another data file was opened, or the book was released at close: every
     // pointer into the old book is gone. The views are already refilled.
     void bookReplaced();
-    // Folders or items were created, renamed, edited, moved or deleted. A
-    // deleted folder or item is freed before this is heard: drop pointers
-    // that the book no longer holds without following them.
+    // Folders or items were created, renamed, edited, moved or deleted (a
+    // change, its undo or its redo), and the views show it already. A folder
+    // or item taken out may be freed at any later change: drop pointers that
+    // the book no longer holds without following them.
     void contentsChanged();
 
 private:
+    // The tree and the list follow a change, undo or redo.
+    void follow(const ChangeScope &scope);
+
     URLBOOK_T &m_book;
+    BookEditor m_editor;
     QTreeWidget *m_tree;
     QTreeWidget *m_list;
 };

@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
@@ -14,6 +16,8 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -401,4 +405,168 @@ QList<QTreeWidgetItem *> SelectedRows(const QTreeWidget *list)
             rows.append(row);
     }
     return rows;
+}
+
+// ---- Following the book ----
+
+namespace {
+
+// `node` and every node below it that is expanded.
+std::vector<QTreeWidgetItem *> expandedInSubtree(QTreeWidgetItem *node)
+{
+    std::vector<QTreeWidgetItem *> expanded;
+    std::vector<QTreeWidgetItem *> pending{node};
+    while (!pending.empty()) {
+        QTreeWidgetItem *current = pending.back();
+        pending.pop_back();
+        if (current->isExpanded())
+            expanded.push_back(current);
+        for (int i = 0; i < current->childCount(); ++i)
+            pending.push_back(current->child(i));
+    }
+    return expanded;
+}
+
+// Every node by the folder it shows.
+std::unordered_map<const URLFOLDER_T *, QTreeWidgetItem *> nodesByFolder(QTreeWidget *tree)
+{
+    std::unordered_map<const URLFOLDER_T *, QTreeWidgetItem *> nodes;
+    std::vector<QTreeWidgetItem *> pending{tree->invisibleRootItem()};
+    while (!pending.empty()) {
+        QTreeWidgetItem *node = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < node->childCount(); ++i) {
+            QTreeWidgetItem *child = node->child(i);
+            nodes.emplace(NodeFolder(child), child);
+            pending.push_back(child);
+        }
+    }
+    return nodes;
+}
+
+}  // namespace
+
+void SyncFolderTree(QTreeWidget *tree, const URLBOOK_T &book)
+{
+    const QSignalBlocker blocker(tree);
+    QTreeWidgetItem *top = tree->invisibleRootItem();
+
+    // The folder of the current node and of each node above it: the
+    // nearest that survives is current afterwards.
+    std::vector<const URLFOLDER_T *> currentChain;
+    for (QTreeWidgetItem *up = tree->currentItem(); up; up = up->parent())
+        currentChain.push_back(NodeFolder(up));
+
+    std::unordered_map<const URLFOLDER_T *, QTreeWidgetItem *> nodes = nodesByFolder(tree);
+    std::unordered_set<const QTreeWidgetItem *> kept;
+    std::unordered_set<QTreeWidgetItem *> levelsToSort;
+    struct Pending {
+        URLFOLDER_T *folder;
+        QTreeWidgetItem *level;  // the node to hold it, or the invisible root
+    };
+    std::vector<Pending> pending;
+    for (auto it = book.folders.rbegin(); it != book.folders.rend(); ++it)
+        pending.push_back({*it, top});
+    while (!pending.empty()) {
+        const Pending next = pending.back();
+        pending.pop_back();
+        QTreeWidgetItem *node = nullptr;
+        const auto found = nodes.find(next.folder);
+        if (found == nodes.end()) {
+            node = makeNode(next.folder);
+            next.level->addChild(node);
+            SetNodeImages(node);
+            nodes.emplace(next.folder, node);
+            levelsToSort.insert(next.level);
+            if (next.level != top)
+                next.level->setExpanded(true);
+        } else {
+            node = found->second;
+            QTreeWidgetItem *from = node->parent() ? node->parent() : top;
+            if (from != next.level) {
+                const std::vector<QTreeWidgetItem *> expanded = expandedInSubtree(node);
+                from->takeChild(from->indexOfChild(node));
+                next.level->addChild(node);
+                SetNodeImages(node);
+                for (QTreeWidgetItem *open : expanded)
+                    open->setExpanded(true);
+                if (next.level != top)
+                    next.level->setExpanded(true);
+                levelsToSort.insert(next.level);
+            }
+            const QString name = platform::fromNarrow(next.folder->name);
+            if (node->text(0) != name) {
+                node->setText(0, name);
+                levelsToSort.insert(next.level);
+            }
+        }
+        kept.insert(node);
+        for (auto it = next.folder->folders.rbegin(); it != next.folder->folders.rend(); ++it)
+            pending.push_back({*it, node});
+    }
+
+    // Sorted before the nodes of folders the book no longer holds go, so no
+    // level to sort has gone.
+    for (QTreeWidgetItem *level : levelsToSort)
+        level->sortChildren(0, Qt::AscendingOrder);
+    std::vector<QTreeWidgetItem *> levels{top};
+    while (!levels.empty()) {
+        QTreeWidgetItem *level = levels.back();
+        levels.pop_back();
+        for (int i = level->childCount() - 1; i >= 0; --i) {
+            QTreeWidgetItem *child = level->child(i);
+            if (kept.count(child))
+                levels.push_back(child);
+            else
+                delete level->takeChild(i);  // with what is left below it
+        }
+    }
+
+    QTreeWidgetItem *current = nullptr;
+    for (const URLFOLDER_T *folder : currentChain) {
+        const auto found = nodes.find(folder);
+        if (found != nodes.end() && kept.count(found->second)) {
+            current = found->second;
+            break;
+        }
+    }
+    if (!current && top->childCount() > 0)
+        current = top->child(0);
+    if (current != tree->currentItem())
+        tree->setCurrentItem(current);
+}
+
+void RefillItemList(QTreeWidget *list, const URLFOLDER_T *folder)
+{
+    std::unordered_set<const void *> selected;
+    for (const QTreeWidgetItem *row : list->selectedItems())
+        selected.insert(pointerOf(row));
+    const void *current = pointerOf(list->currentItem());
+    const int scrolled = list->verticalScrollBar()->value();
+    const QSignalBlocker blocker(list);
+    FillItemList(list, folder);
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = list->topLevelItem(i);
+        const void *pointer = pointerOf(row);
+        if (pointer == current)
+            list->setCurrentItem(row, 0, QItemSelectionModel::NoUpdate);
+        if (selected.count(pointer))
+            row->setSelected(true);
+    }
+    list->verticalScrollBar()->setValue(scrolled);
+}
+
+void UpdateRowTexts(QTreeWidget *list)
+{
+    const QSignalBlocker blocker(list);
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = list->topLevelItem(i);
+        if (const URLFOLDER_T *folder = RowFolder(row)) {
+            row->setText(0, platform::fromNarrow(folder->name));
+        } else if (const URLITEM_T *item = RowItem(row)) {
+            row->setText(0, platform::fromNarrow(item->title));
+            row->setText(1, platform::fromNarrow(item->address));
+            row->setText(2, remarkOnOneLine(item->remark));
+        }
+    }
 }

@@ -61,6 +61,14 @@ void AddFolderChildren(QTreeWidget *tree, QTreeWidgetItem *node, URLFOLDER_T *fo
 // sub-tree. Does not clear the tree first, and does not sort.
 void FillFolderTree(QTreeWidget *tree, const URLBOOK_T &book);
 
+// Makes the tree show the book as it is now, by folder pointer: nodes of
+// new folders are made, nodes of moved folders move with their sub-trees and
+// expanded states, renamed ones take the new name, nodes of folders the book
+// no longer holds go; each level that changed is sorted again. The current
+// node stays, or when its folder went, the nearest node above it that
+// stays (the first node when none). No signal of the tree is emitted.
+void SyncFolderTree(QTreeWidget *tree, const URLBOOK_T &book);
+
 // Children of `node`, or the top level when `node` is null, compared with
 // `name` exactly (case-sensitive, whole text). FindChildNode gives the first
 // in the tree's current order.
@@ -118,6 +126,12 @@ void SortWholeTree(QTreeWidget *tree);
 // sub-folder and an item row per URL item, in CompareRows order. Repainting is
 // suspended meanwhile.
 void FillItemList(QTreeWidget *list, const URLFOLDER_T *folder);
+// FillItemList again, keeping the rows selected and the current row (by
+// their pointers) and the scroll position; no signal of the list is emitted.
+void RefillItemList(QTreeWidget *list, const URLFOLDER_T *folder);
+// Gives every row the texts of its folder or item as they are now, where
+// the row stands.
+void UpdateRowTexts(QTreeWidget *list);
 // Append one row each; they do not sort (call SortItemList after).
 QTreeWidgetItem *AddFolderRow(QTreeWidget *list, URLFOLDER_T *folder);
 // Columns: title, address, remark. Line breaks of the remark show as blanks.

@@ -1,5 +1,6 @@
 #include "organise/frmfolder.h"
 
+#include "organise/bookedits.h"
 #include "organise/bookviews.h"
 #include "organise/foldercontents.h"
 #include "organise/folderrules.h"
@@ -131,26 +132,14 @@ void TfrmFolder::m_btnOKClick()
         reject();
         return;
     }
-    const QString typed = m_edtName->text();
-    FolderNameFault fault = CheckFolderName(typed);
-    if (fault == FolderNameFault::None && SiblingNameExists(m_views.tree(), node, typed))
-        fault = FolderNameFault::Taken;
-    if (fault != FolderNameFault::None) {
-        const QString message = FolderNameMessage(fault, FolderNameWording::PropertiesDialog);
-        if (!message.isEmpty())
-            platform::showError(this, message);
+    Edit edit = RenameFolder(m_views.book(), NodeFolder(node->parent()), folder, m_edtName->text(),
+                             FolderNameWording::PropertiesDialog);
+    if (!edit && !edit.message.isEmpty()) {
+        platform::showError(this, edit.message);
         return;
     }
-    if (typed == node->text(0)) {
-        accept();
-        return;
-    }
-
-    // The book first: the tree's change handler then sees nothing to rename.
-    folder->name = platform::toNarrow(typed);
-    node->setText(0, typed);
-    SortTreeLevel(m_views.tree(), node->parent());
-    if (m_listMode && m_row)
-        m_row->setText(0, typed);  // the row keeps its place until the next fill
+    if (!edit && m_edtName->text() != platform::fromNarrow(folder->name))
+        return;  // an empty name: refused without a word
+    m_views.apply(std::move(edit.change));
     accept();
 }

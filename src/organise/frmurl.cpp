@@ -1,5 +1,6 @@
 #include "organise/frmurl.h"
 
+#include "organise/bookedits.h"
 #include "organise/bookviews.h"
 #include "organise/folderviews.h"
 #include "organise/itemrules.h"
@@ -24,12 +25,6 @@
 #include <algorithm>
 
 namespace {
-
-// What a field shows once stored: the code page may not hold every character.
-QString asStored(const QString &text)
-{
-    return platform::fromNarrow(platform::toNarrow(text));
-}
 
 // A field filled from the book keeps all of what is stored, even where an
 // import stored more than can be typed.
@@ -198,6 +193,7 @@ void TfrmURL::FormShow()
     const QList<QTreeWidgetItem *> rows = SelectedRows(m_views.list());
     m_severalSelected = rows.size() > 1;
     m_editedItem = rows.size() == 1 ? RowItem(rows.constFirst()) : nullptr;
+    m_editedHolder = NodeFolder(m_views.selectedNode());
     if (m_severalSelected)
         disableFields();
     else if (m_editedItem)
@@ -230,81 +226,28 @@ void TfrmURL::m_btnOKClick()
         accept();
         return;
     }
-
-    // The texts as the book will hold them: trimmed, in the code page.
-    const QString title = asStored(TrimBlanks(m_edtTitle->text()));
-    const QString address = asStored(TrimBlanks(m_edtAddress->text()));
-    const QString remark = asStored(RemarkForBook(m_mmRemark->toPlainText()));
-    if (title.isEmpty() || address.isEmpty()) {
-        platform::showError(this, QStringLiteral("标题或地址不能为空！"));
+    const ItemTexts texts{m_edtTitle->text(), m_edtAddress->text(), m_mmRemark->toPlainText()};
+    ItemEdit edit;
+    if (m_editMode) {
+        edit = m_editedItem ? EditItem(m_editedHolder, m_editedItem, texts) : ItemEdit{};
+    } else {
+        edit = AddItem(NodeFolder(m_views.selectedNode()), texts);
+    }
+    switch (edit.fault) {
+    case ItemFault::None:
+        m_views.apply(std::move(edit.change));
+        accept();
         return;
-    }
-
-    QStringList otherCaptions;
-    const QTreeWidgetItem *edited = m_editMode ? editedRow() : nullptr;
-    QTreeWidget *list = m_views.list();
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *row = list->topLevelItem(i);
-        if (row != edited)
-            otherCaptions.append(row->text(0));
-    }
-    if (TitleTaken(otherCaptions, title)) {
-        platform::showError(this, QStringLiteral("标题存在！"));
+    case ItemFault::NoFolder:
+        platform::showWarning(this, ItemFaultMessage(edit.fault, ItemWording::Dialog));
+        reject();
+        return;
+    case ItemFault::TitleTaken:
+        platform::showError(this, ItemFaultMessage(edit.fault, ItemWording::Dialog));
         m_edtTitle->setFocus();
         return;
-    }
-
-    if (m_editMode) {
-        applyEdit(title, address, remark);
-        accept();
-    } else if (createItem(title, address, remark)) {
-        accept();
-    } else {
-        reject();
-    }
-}
-
-// The row of the item being edited, found by its pointer: titles can repeat
-// in a folder, so a caption does not tell rows apart.
-QTreeWidgetItem *TfrmURL::editedRow() const
-{
-    if (!m_editedItem)
-        return nullptr;
-    QTreeWidget *list = m_views.list();
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *row = list->topLevelItem(i);
-        if (RowItem(row) == m_editedItem)
-            return row;
-    }
-    return nullptr;
-}
-
-void TfrmURL::applyEdit(const QString &title, const QString &address, const QString &remark)
-{
-    if (!m_editedItem)
+    default:
+        platform::showError(this, ItemFaultMessage(edit.fault, ItemWording::Dialog));
         return;
-    m_editedItem->title = platform::toNarrow(title);
-    m_editedItem->address = platform::toNarrow(address);
-    m_editedItem->remark = platform::toNarrow(remark);
-    // The row keeps its place: a changed caption waits for the next fill.
-    if (QTreeWidgetItem *row = editedRow()) {
-        row->setText(0, title);
-        row->setText(1, address);
-        row->setText(2, RemarkOnOneLine(remark));
     }
-}
-
-bool TfrmURL::createItem(const QString &title, const QString &address, const QString &remark)
-{
-    URLFOLDER_T *folder = NodeFolder(m_views.selectedNode());
-    if (!folder) {
-        platform::showWarning(this, QStringLiteral("请首先创建一个文件夹。"));
-        return false;
-    }
-    auto *item = new URLITEM_T{platform::toNarrow(title), platform::toNarrow(address),
-                               platform::toNarrow(remark)};
-    folder->items.push_back(item);
-    AddItemRow(m_views.list(), item);
-    SortItemList(m_views.list());
-    return true;
 }

@@ -18,6 +18,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class BookViews;
+struct URLFOLDER_T;
 struct URLITEM_T;
 
 class TfrmURL : public QDialog {
@@ -50,9 +51,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    bool createItem(const QString &title, const QString &address, const QString &remark);
-    void applyEdit(const QString &title, const QString &address, const QString &remark);
-    QTreeWidgetItem *editedRow() const;
     void disableFields();
     void fillFields(const URLITEM_T &item);
 
@@ -62,4 +60,5 @@ private:
     // the one item being edited. Its row is found again by this pointer.
     bool m_severalSelected = false;
     URLITEM_T *m_editedItem = nullptr;
+    URLFOLDER_T *m_editedHolder = nullptr;
 };

@@ -6,9 +6,12 @@
 //
 // Handlers keep the names of the controls and events they serve.
 
+#include "organise/bookedits.h"
 #include "organise/mainmenus.h"
 
 #include <QObject>
+
+#include <vector>
 
 class BookViews;
 class QAction;
@@ -90,6 +93,14 @@ protected:
 
 private:
     void setNewCommandsEnabled(bool enabled);
+    // A folder named NewFolder<n> in `parent` (a root folder when null),
+    // selected and opened for its name.
+    void addGeneratedFolder(URLFOLDER_T *parent);
+    // The folders and items of the list's selected rows, in display order.
+    void selectedRowObjects(std::vector<URLFOLDER_T *> &folders, std::vector<URLITEM_T *> &items) const;
+    // Moves the selected rows into the folder of `destination`, showing the
+    // refusals over `messageParent` once the move is made.
+    void moveSelectedRows(QTreeWidgetItem *destination, MoveWording wording, RowWalk walk, QWidget *messageParent);
     void wireViews();
     void setupMoves();  // organiser_moves.cpp
     QAction *newAction(const char *name, const QString &text);

@@ -2,6 +2,7 @@
 // in place, properties and delete.
 #include "organise/organiser.h"
 
+#include "organise/bookedits.h"
 #include "organise/bookviews.h"
 #include "organise/folderrules.h"
 #include "organise/folderviews.h"
@@ -14,54 +15,36 @@
 
 #include <algorithm>
 
-namespace {
-
-// Creates a folder with the first free generated name as the last sub-folder
-// of `parent` (a root folder when `parent` is null), adds its node last, and
-// returns the node; none when all generated names are taken.
-QTreeWidgetItem *addGeneratedFolder(QTreeWidget *tree, URLBOOK_T &book, QTreeWidgetItem *parent)
+void Organiser::addGeneratedFolder(URLFOLDER_T *parent)
 {
-    const std::optional<QString> name =
-        GenerateFolderName([&](const QString &candidate) { return ChildNameExists(tree, parent, candidate); });
-    if (!name)
-        return nullptr;
-    auto *folder = new URLFOLDER_T{platform::toNarrow(*name), {}, {}};
-    (parent ? NodeFolder(parent)->folders : book.folders).push_back(folder);
-    return AddFolderNode(tree, parent, folder);
-}
-
-// Selects a new node and opens its text for editing; what the user types is
-// judged when the edit is committed (m_tvFolderEdited).
-void selectAndEdit(QTreeWidget *tree, QTreeWidgetItem *node)
-{
-    if (QTreeWidgetItem *parent = node->parent())
-        parent->setExpanded(true);
+    FolderEdit edit = AddGeneratedFolder(m_views.book(), parent);
+    if (!edit) {
+        if (!edit.message.isEmpty())
+            platform::showError(m_window, edit.message);
+        return;
+    }
+    m_views.apply(std::move(edit.change));
+    // The new node is selected and opened for editing; what the user types
+    // is judged when the edit is committed (m_tvFolderEdited).
+    QTreeWidget *tree = m_views.tree();
+    QTreeWidgetItem *node = FindNodeByFolder(tree, edit.folder);
+    if (!node)
+        return;
+    m_tvFolderAddition(node);
     tree->setCurrentItem(node);
     tree->scrollToItem(node);
     tree->editItem(node, 0);
 }
 
-}  // namespace
-
 void Organiser::m_muiNewFolderClick()
 {
-    QTreeWidgetItem *parent = m_views.selectedNode();
-    if (!parent)
-        return;
-    if (QTreeWidgetItem *node = addGeneratedFolder(m_views.tree(), m_views.book(), parent)) {
-        m_tvFolderAddition(node);
-        m_views.announceContentsChanged();
-        selectAndEdit(m_views.tree(), node);
-    }
+    if (QTreeWidgetItem *parent = m_views.selectedNode())
+        addGeneratedFolder(NodeFolder(parent));
 }
 
 void Organiser::m_muiNewRootClick()
 {
-    if (QTreeWidgetItem *node = addGeneratedFolder(m_views.tree(), m_views.book(), nullptr)) {
-        m_tvFolderAddition(node);
-        m_views.announceContentsChanged();
-        selectAndEdit(m_views.tree(), node);
-    }
+    addGeneratedFolder(nullptr);
 }
 
 // The tree reports every change of a node here, its pictures and texts set by
@@ -77,18 +60,13 @@ void Organiser::m_tvFolderEdited(QTreeWidgetItem *node, int column)
         return;
 
     m_renaming = true;
-    QTreeWidget *tree = m_views.tree();
-    FolderNameFault fault = CheckFolderName(typed);
-    if (fault == FolderNameFault::None && SiblingNameExists(tree, node, typed))
-        fault = FolderNameFault::Taken;
-    if (fault == FolderNameFault::None) {
-        folder->name = platform::toNarrow(typed);
-        SortTreeLevel(tree, node->parent());
-        m_views.announceContentsChanged();
+    Edit edit = RenameFolder(m_views.book(), NodeFolder(node->parent()), folder, typed,
+                             FolderNameWording::InPlaceRename);
+    if (edit) {
+        m_views.apply(std::move(edit.change));
     } else {
-        const QString message = FolderNameMessage(fault, FolderNameWording::InPlaceRename);
-        if (!message.isEmpty())
-            platform::showError(m_window, message);
+        if (!edit.message.isEmpty())
+            platform::showError(m_window, edit.message);
         node->setText(0, current);
     }
     m_renaming = false;
@@ -106,8 +84,7 @@ void Organiser::ShowRowProperties()
         dialog.exec();
     } else if (anyFolder) {
         TfrmFolder dialog(m_views, true, m_window);
-        if (dialog.exec() == QDialog::Accepted)
-            m_views.announceContentsChanged();
+        dialog.exec();
     } else {
         m_muiEditURLClick();
     }
@@ -118,8 +95,7 @@ void Organiser::ShowFolderProperties()
     if (!m_views.selectedNode())
         return;
     TfrmFolder dialog(m_views, false, m_window);
-    if (dialog.exec() == QDialog::Accepted)
-        m_views.announceContentsChanged();
+    dialog.exec();
 }
 
 void Organiser::DeleteSelectedFolder()
@@ -130,45 +106,37 @@ void Organiser::DeleteSelectedFolder()
     if (!platform::askYesNo(m_window,
                             QStringLiteral("Are you sure to delete the selected category and all its contents ?")))
         return;
-    URLFOLDER_T *folder = NodeFolder(node);
-    QTreeWidgetItem *parent = node->parent();
-    (parent ? NodeFolder(parent)->folders : m_views.book().folders).remove(folder);
-    // The node goes before the folder is freed: the tree moves its
-    // selection to a neighbour and the list follows it, so no view is
-    // left pointing into the freed branch.
-    delete node;
-    FreeFolderContents(folder);
-    delete folder;
-    if (m_views.tree()->topLevelItemCount() == 0)
-        m_views.list()->clear();
+    // The answer may have come after the book changed (a change handed over
+    // from linkery-cli): the node is looked at again.
+    node = m_views.selectedNode();
+    if (!node)
+        return;
+    m_views.apply(DeleteContents(NodeFolder(node->parent()), {NodeFolder(node)}, {}).change);
     updateNewCommands();
-    m_views.announceContentsChanged();
 }
 
 void Organiser::DeleteSelectedRows()
 {
-    const QList<QTreeWidgetItem *> rows = SelectedRows(m_views.list());
-    if (rows.isEmpty())
+    if (SelectedRows(m_views.list()).isEmpty())
         return;
     if (!platform::askYesNo(m_window, QStringLiteral("Are you sure to delete the selected item(s) ?")))
         return;
-    QTreeWidgetItem *selected = m_views.selectedNode();
-    URLFOLDER_T *parentFolder = NodeFolder(selected);
+    URLFOLDER_T *parentFolder = NodeFolder(m_views.selectedNode());
     if (!parentFolder)
         return;
-    for (QTreeWidgetItem *row : rows) {
-        if (URLFOLDER_T *folder = RowFolder(row)) {
-            // The node that holds this very folder: sibling names may repeat.
-            delete NodeOfFolderRow(m_views.tree(), selected, row);
-            parentFolder->folders.remove(folder);
-            FreeFolderContents(folder);
-            delete folder;
-        } else if (URLITEM_T *item = RowItem(row)) {
-            parentFolder->items.remove(item);
-            delete item;
-        }
-        delete row;
-    }
+    std::vector<URLFOLDER_T *> folders;
+    std::vector<URLITEM_T *> items;
+    selectedRowObjects(folders, items);
+    m_views.apply(DeleteContents(parentFolder, folders, items).change);
     updateNewCommands();
-    m_views.announceContentsChanged();
+}
+
+void Organiser::selectedRowObjects(std::vector<URLFOLDER_T *> &folders, std::vector<URLITEM_T *> &items) const
+{
+    for (const QTreeWidgetItem *row : SelectedRows(m_views.list())) {
+        if (URLFOLDER_T *folder = RowFolder(row))
+            folders.push_back(folder);
+        else if (URLITEM_T *item = RowItem(row))
+            items.push_back(item);
+    }
 }

@@ -5,7 +5,6 @@
 #include "organise/bookviews.h"
 #include "organise/folderviews.h"
 #include "organise/frmmoveto.h"
-#include "organise/viewmoves.h"
 #include "organise/moverules.h"
 #include "organise/viewtree.h"
 #include "platform/messagebox.h"
@@ -238,26 +237,35 @@ void Organiser::m_plFolderHeadDragLeave()
 // ---------------------------------------------------------------------------
 // Dropping
 
+void Organiser::moveSelectedRows(QTreeWidgetItem *destination, MoveWording wording, RowWalk walk,
+                                 QWidget *messageParent)
+{
+    std::vector<URLFOLDER_T *> folders;
+    std::vector<URLITEM_T *> items;
+    selectedRowObjects(folders, items);
+    RowsMove move = MoveRows(m_views.book(), NodeFolder(m_views.selectedNode()), folders, items,
+                             NodeFolder(destination), wording, walk);
+    m_views.apply(std::move(move.change));
+    for (const QString &text : move.refusals)
+        platform::showError(messageParent, text);
+}
+
 void Organiser::m_tvFolderDragDrop(QWidget *source, QTreeWidgetItem *target)
 {
     if (!m_tvFolderDragOver(source, target))
         return;
     if (source == m_views.list()) {
-        MoveSelectedRows(m_views, target, MoveWording::DragAndDrop, RowWalk::GoOnAfterRefusal, m_window);
-        m_tvFolderChange(m_views.selectedNode());
-        m_views.announceContentsChanged();
+        moveSelectedRows(target, MoveWording::DragAndDrop, RowWalk::GoOnAfterRefusal, m_window);
         return;
     }
     QTreeWidgetItem *dragged = m_views.selectedNode();
-    const FolderMoveVerdict verdict = CheckNodeMove(m_views, dragged, target);
-    if (verdict != FolderMoveVerdict::Allowed) {
-        platform::showError(m_window, FolderMoveMessage(verdict, dragged->text(0), MoveWording::DragAndDrop));
+    Edit edit = MoveFolder(m_views.book(), NodeFolder(dragged->parent()), NodeFolder(dragged), NodeFolder(target),
+                           MoveWording::DragAndDrop);
+    if (!edit) {
+        platform::showError(m_window, edit.message);
         return;
     }
-    MoveFolderNode(m_views, dragged, target);
-    m_views.tree()->viewport()->update();
-    m_tvFolderChange(m_views.selectedNode());
-    m_views.announceContentsChanged();
+    m_views.apply(std::move(edit.change));
 }
 
 void Organiser::m_lvURLDragDrop(QWidget *source, QTreeWidgetItem *target)
@@ -266,9 +274,7 @@ void Organiser::m_lvURLDragDrop(QWidget *source, QTreeWidgetItem *target)
         return;
     // By folder pointer, so a sibling of the same name is never taken for it.
     if (QTreeWidgetItem *destination = m_views.nodeOfRow(target))
-        MoveSelectedRows(m_views, destination, MoveWording::DragAndDrop, RowWalk::StopAtNameClash, m_window);
-    m_tvFolderChange(m_views.selectedNode());
-    m_views.announceContentsChanged();
+        moveSelectedRows(destination, MoveWording::DragAndDrop, RowWalk::StopAtNameClash, m_window);
 }
 
 void Organiser::m_plFolderHeadDragDrop(QWidget *source)
@@ -277,21 +283,16 @@ void Organiser::m_plFolderHeadDragDrop(QWidget *source)
     QTreeWidgetItem *dragged = source == m_views.tree() ? m_views.selectedNode() : nullptr;
     if (!dragged || !dragged->parent())
         return;
-    const URLFOLDER_T *folder = NodeFolder(dragged);
-    if (!folder)
-        return;
-    if (ChildNameExists(m_views.tree(), nullptr, dragged->text(0))
-        || FolderNameExists(m_views.book().folders, folder->name)) {
-        platform::showError(m_window, FolderMoveMessage(FolderMoveVerdict::NameClash, dragged->text(0),
-                                                        MoveWording::DragAndDrop));
+    Edit edit = MoveFolder(m_views.book(), NodeFolder(dragged->parent()), NodeFolder(dragged), nullptr,
+                           MoveWording::DragAndDrop);
+    if (!edit) {
+        if (!edit.message.isEmpty())
+            platform::showError(m_window, edit.message);
         return;
     }
-    if (!MoveFolderNode(m_views, dragged, nullptr))
-        return;
-    SortWholeTree(m_views.tree());
-    m_views.tree()->scrollToItem(dragged);
-    m_tvFolderChange(m_views.selectedNode());
-    m_views.announceContentsChanged();
+    m_views.apply(std::move(edit.change));
+    if (QTreeWidgetItem *node = m_views.selectedNode())
+        m_views.tree()->scrollToItem(node);
 }
 
 // ---------------------------------------------------------------------------
@@ -309,10 +310,8 @@ void Organiser::m_muiMovetoClick()
         QTreeWidgetItem *destination = NodeAtAbsoluteIndex(m_views.tree(), index);
         if (!destination)
             return;
-        MoveSelectedRows(m_views, destination, MoveWording::MoveToDialog, RowWalk::GoOnAfterRefusal, &dialog);
         m_lastMoveToIndex = index;
-        m_tvFolderChange(m_views.selectedNode());
-        m_views.announceContentsChanged();
+        moveSelectedRows(destination, MoveWording::MoveToDialog, RowWalk::GoOnAfterRefusal, &dialog);
     });
     dialog.exec();
 }

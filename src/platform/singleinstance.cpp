@@ -10,6 +10,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -20,8 +21,6 @@ namespace platform {
 
 namespace {
 
-// A message line is at most an int in decimal and its '\n'.
-constexpr qsizetype MaxLine = 16;
 // A client that has not sent its line by then is dropped.
 constexpr int ClientTimeoutMs = 5000;
 // How long listen() waits for an answer from a socket that may be live.
@@ -31,6 +30,31 @@ constexpr int ProbeTimeoutMs = 500;
 constexpr qsizetype MaxSocketPath = 100;
 
 const QByteArray Ack = QByteArrayLiteral("ok\n");
+// A request: "REQ <kind> <length>\n" and then that many bytes.
+const QByteArray RequestTag = QByteArrayLiteral("REQ ");
+constexpr qsizetype MaxRequestLine = 64;
+constexpr qint64 MaxRequestBytes = qint64(256) << 20;
+// How long a request may take to arrive whole, and its answer to come.
+constexpr int RequestTimeoutMs = 120000;
+
+// Parses "REQ <kind> <length>\n"; false for anything else.
+bool parseRequestLine(const QByteArray &line, QByteArray *kind, qint64 *length)
+{
+    if (!line.startsWith(RequestTag) || !line.endsWith('\n'))
+        return false;
+    const QList<QByteArray> parts = line.mid(RequestTag.size()).chopped(1).split(' ');
+    if (parts.size() != 2 || parts[0].isEmpty())
+        return false;
+    for (char c : parts[0])
+        if (!((c >= 'a' && c <= 'z') || c == '-'))
+            return false;
+    bool ok = false;
+    *length = parts[1].toLongLong(&ok);
+    if (!ok || *length < 0 || *length > MaxRequestBytes)
+        return false;
+    *kind = parts[0];
+    return true;
+}
 
 QString perUserFolder()
 {
@@ -109,6 +133,44 @@ bool SingleInstance::notifyRunningInstance(int message, int timeoutMs)
     return reply == Ack;
 }
 
+std::optional<QByteArray> SingleInstance::sendRequest(const QByteArray &kind, const QByteArray &payload,
+                                                     int connectTimeoutMs, int replyTimeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_serverName);
+    if (!socket.waitForConnected(connectTimeoutMs))
+        return std::nullopt;
+    const QDeadlineTimer deadline(replyTimeoutMs);
+    socket.write(RequestTag + kind + ' ' + QByteArray::number(payload.size()) + '\n');
+    socket.write(payload);
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+            return std::nullopt;
+    }
+    // The answer: "<length>\n" and that many bytes.
+    QByteArray answer;
+    qint64 length = -1;
+    while (true) {
+        if (length < 0) {
+            const qsizetype end = answer.indexOf('\n');
+            if (end >= 0) {
+                bool ok = false;
+                length = answer.left(end).toLongLong(&ok);
+                if (!ok || length < 0 || length > MaxRequestBytes)
+                    return std::nullopt;
+                answer.remove(0, end + 1);
+            } else if (answer.size() > MaxRequestLine) {
+                return std::nullopt;
+            }
+        }
+        if (length >= 0 && answer.size() >= length)
+            return answer.left(length);
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(int(deadline.remainingTime())))
+            return std::nullopt;
+        answer += socket.readAll();
+    }
+}
+
 bool SingleInstance::isListening() const
 {
     return m_server && m_server->isListening();
@@ -147,43 +209,70 @@ void SingleInstance::acceptConnections()
 void SingleInstance::serve(QLocalSocket *client)
 {
     client->setParent(this);
-    client->setReadBufferSize(MaxLine * 4);
+    client->setReadBufferSize(MaxRequestLine * 4);
     connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-    QTimer::singleShot(ClientTimeoutMs, client, [client] {
+    auto *timeout = new QTimer(client);
+    timeout->setSingleShot(true);
+    connect(timeout, &QTimer::timeout, client, [client] {
         client->abort();
         client->deleteLater();
     });
+    timeout->start(ClientTimeoutMs);
 
     struct Pending {
         QByteArray line;
+        QByteArray kind;
+        qint64 length = -1;  // of a request's bytes, once its line was read
+        QByteArray payload;
         bool answered = false;
     };
     auto pending = std::make_shared<Pending>();
-    auto readLine = [this, client, pending] {
+    auto read = [this, client, pending, timeout] {
         if (pending->answered)
-            return;  // anything after the line is ignored
-        QByteArray &line = pending->line;
-        line += client->read(MaxLine + 1 - line.size());
-        const qsizetype end = line.indexOf('\n');
-        if (end < 0 && line.size() <= MaxLine)
-            return;  // wait for the rest
-
-        int message = 0;
-        if (end < 0 || !parseLine(line.left(end + 1), &message)) {
-            client->abort();
-            client->deleteLater();
-            return;
+            return;  // anything after the message is ignored
+        if (pending->length < 0) {
+            QByteArray &line = pending->line;
+            line += client->read(MaxRequestLine + 1 - line.size());
+            const qsizetype end = line.indexOf('\n');
+            if (end < 0 && line.size() <= MaxRequestLine)
+                return;  // wait for the rest
+            int message = 0;
+            if (end >= 0 && parseLine(line.left(end + 1), &message)) {
+                pending->answered = true;
+                client->write(Ack);
+                client->flush();
+                client->disconnectFromServer();
+                emit messageReceived(message);
+                return;
+            }
+            if (end < 0 || !m_requestHandler
+                || !parseRequestLine(line.left(end + 1), &pending->kind, &pending->length)) {
+                client->abort();
+                client->deleteLater();
+                return;
+            }
+            pending->payload = line.mid(end + 1);
+            client->setReadBufferSize(0);
+            timeout->start(RequestTimeoutMs);
         }
+        pending->payload += client->read(pending->length - pending->payload.size());
+        if (pending->payload.size() < pending->length)
+            return;
         pending->answered = true;
-        client->write(Ack);
-        client->flush();
-        client->disconnectFromServer();
-        emit messageReceived(message);
+        QPointer<QLocalSocket> alive(client);
+        m_requestHandler(pending->kind, pending->payload, [alive](const QByteArray &answer) {
+            if (!alive)
+                return;
+            alive->write(QByteArray::number(answer.size()) + '\n');
+            alive->write(answer);
+            alive->flush();
+            alive->disconnectFromServer();
+        });
     };
-    connect(client, &QLocalSocket::readyRead, this, readLine);
-    // The line may have arrived with the connection.
+    connect(client, &QLocalSocket::readyRead, this, read);
+    // The message may have arrived with the connection.
     if (client->bytesAvailable() > 0)
-        readLine();
+        read();
 }
 
 }  // namespace platform

@@ -17,12 +17,16 @@
 // process is gone, and a socket nobody answers on is removed by listen().
 //
 // Wire format: a client sends the message number in decimal ASCII ending in
-// '\n'; the server answers "ok\n" and closes. Anything else is dropped.
+// '\n'; the server answers "ok\n" and closes. A request (linkery-cli handing
+// a change to the window) is "REQ <kind> <length>\n" and that many bytes;
+// the answer is "<length>\n" and that many bytes. Anything else is dropped.
 
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QLocalServer;
 class QLockFile;
@@ -52,6 +56,20 @@ public:
     // thread for at most about timeoutMs.
     bool notifyRunningInstance(int message, int timeoutMs = 2000);
 
+    // Sends a request to the instance that listens and waits for its answer:
+    // none when nobody listens (within connectTimeoutMs), the instance
+    // takes no requests, or no whole answer came within replyTimeoutMs.
+    std::optional<QByteArray> sendRequest(const QByteArray &kind, const QByteArray &payload, int connectTimeoutMs,
+                                          int replyTimeoutMs);
+
+    // How the listening instance answers requests: the handler gets the kind,
+    // the bytes and a function to call once with the answer (at once or
+    // later, on this object's thread; a client gone meanwhile is ignored).
+    // Without a handler, requests are dropped.
+    using Reply = std::function<void(const QByteArray &answer)>;
+    using RequestHandler = std::function<void(const QByteArray &kind, const QByteArray &payload, Reply reply)>;
+    void setRequestHandler(RequestHandler handler) { m_requestHandler = std::move(handler); }
+
     // Starts accepting messages (user-only access). A socket left by a crash
     // is removed first. False when another instance already listens under
     // this name or the socket cannot be created; true when listening (also
@@ -75,6 +93,7 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     bool m_acquired = false;
     QLocalServer *m_server = nullptr;
+    RequestHandler m_requestHandler;
 };
 
 }  // namespace platform

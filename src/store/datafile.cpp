@@ -3,16 +3,13 @@
 #include "platform/atomicfile.h"
 #include "store/bookarchive.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
-#include <boost/archive/text_oarchive.hpp>
 
 
 #include <algorithm>
 #include <cstring>
-#include <ostream>
 #include <streambuf>
 #include <vector>
 
@@ -34,87 +31,6 @@ public:
         setg(begin, begin, begin + size);
     }
 };
-
-// Write buffer that stores every line feed as CR LF, converting a chunk at a
-// time as the archive fills it and passing it on to a device. A line feed at
-// the very end is held back and never written: the file ends with its last
-// token.
-class CrLfWriter : public std::streambuf {
-public:
-    explicit CrLfWriter(QIODevice &device) : m_device(device) { setp(m_chunk, m_chunk + sizeof m_chunk); }
-    bool failed() const { return m_failed; }
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        drain();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-    int sync() override
-    {
-        drain();
-        return m_failed ? -1 : 0;
-    }
-
-private:
-    void drain()
-    {
-        const char *p = pbase();
-        const char *end = pptr();
-        setp(m_chunk, m_chunk + sizeof m_chunk);
-        if (p == end)
-            return;
-        char *o = m_converted;
-        if (m_heldLineFeed) {
-            *o++ = '\r';
-            *o++ = '\n';
-            m_heldLineFeed = false;
-        }
-        if (end[-1] == '\n') {
-            m_heldLineFeed = true;
-            --end;
-        }
-        while (p < end) {
-            const char *lf = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-            const char *stop = lf ? lf : end;
-            std::memcpy(o, p, static_cast<size_t>(stop - p));
-            o += stop - p;
-            p = stop;
-            if (lf) {
-                *o++ = '\r';
-                *o++ = '\n';
-                ++p;
-            }
-        }
-        const qint64 size = o - m_converted;
-        if (!m_failed && m_device.write(m_converted, size) != size)
-            m_failed = true;
-    }
-
-    QIODevice &m_device;
-    bool m_heldLineFeed = false;
-    bool m_failed = false;
-    char m_chunk[1 << 16];
-    char m_converted[2 * (1 << 16) + 2];
-};
-
-// Writes the header and the book to the device; false when a write failed.
-bool writeBook(QIODevice &device, const URLBOOK_T &book)
-{
-    CrLfWriter writer(device);
-    {
-        std::ostream out(&writer);
-        out << sizeof kSignature - 1 << ' ' << kSignature << ' ' << kDataFileVersion << ' ';
-        boost::archive::text_oarchive ar(out, boost::archive::no_header);
-        ar << book;
-    }  // the archive ends its text with a line feed here, which the writer holds back
-    writer.pubsync();
-    return !writer.failed();
-}
 
 // Refusal of a file by the structure check, at an offset of the parsed text.
 struct Refused {
@@ -399,19 +315,16 @@ bool LoadDataFile(const QString &path, URLBOOK_T &book)
     return true;
 }
 
-QByteArray DataFileBytes(const URLBOOK_T &book)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    writeBook(buffer, book);
-    return bytes;
-}
-
 void SaveDataFile(const QString &path, const URLBOOK_T &book)
 {
+    SaveDataFileBytes(path, DataFileBytes(book));
+}
+
+void SaveDataFileBytes(const QString &path, const QByteArray &bytes)
+{
     QString error;
-    if (!platform::WriteFileAtomically(path, [&book](QIODevice &file) { return writeBook(file, book); }, &error)) {
+    const auto write = [&bytes](QIODevice &file) { return file.write(bytes) == bytes.size(); };
+    if (!platform::WriteFileAtomically(path, write, &error)) {
         const QString reason = error.mid(path.size() + 2);  // after "<path>: "
         throw DataFileError(QStringLiteral("The data file \"%1\" cannot be written: %2.").arg(path, reason));
     }

@@ -37,8 +37,12 @@ bool LoadDataFile(const QString &path, URLBOOK_T &book);
 // with the system's reason when the file cannot be written.
 void SaveDataFile(const QString &path, const URLBOOK_T &book);
 
+// Writes text made by DataFileBytes the same way; may run on any thread.
+void SaveDataFileBytes(const QString &path, const QByteArray &bytes);
+
 // The archive text of the book, exactly as stored (CR LF line breaks, no
-// line break after the last token).
+// line break after the last token), byte for byte what the archive library
+// writes (datafilewriter.cpp).
 QByteArray DataFileBytes(const URLBOOK_T &book);
 
 // Parses the archive text of a data file into `book`. `path` only names the

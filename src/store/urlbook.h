@@ -6,6 +6,7 @@
 // The field order of every record is the order of the data file: do not
 // reorder fields without changing the file format.
 
+#include <cstdint>
 #include <list>
 #include <string>
 
@@ -19,6 +20,8 @@ struct URLITEM_T {
     std::string title;
     std::string address;
     std::string remark;  // may hold CR LF line breaks
+    // Not stored in the data file: the item's id for sync, 0 until it has one.
+    std::uint64_t id = 0;
 };
 
 // A folder owns the folders of `folders` and the items of `items`, but its own
@@ -28,6 +31,8 @@ struct URLFOLDER_T {
     std::string name;
     FolderList folders;
     ItemList items;
+    // Not stored in the data file: the folder's id for sync, 0 until it has one.
+    std::uint64_t id = 0;
 };
 
 // The book owns its root folders. Unlike the other records it releases what

@@ -91,6 +91,7 @@ protected:
             attachedName = QString::fromStdString(root->name);
             attachedTree = treeText(root.get());
             ++attached;
+            return QString();
         };
         setup.favoritesFolder = [this] { return favorites; };
         setup.firefoxDatabase = [] { return QStringLiteral("/profile/places.sqlite"); };

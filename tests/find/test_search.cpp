@@ -1,5 +1,6 @@
 #include "find/resultrows.h"
 #include "find/search.h"
+#include "organise/bookedits.h"
 #include "platform/codepage.h"
 #include "support/testutil.h"
 
@@ -253,6 +254,16 @@ TEST(DuplicateSearch, NoDuplicatesNoRows)
 // book as it is now before its item is touched.
 class StaleRows : public ::testing::Test {
 protected:
+    // Deletes the items of the rows as the results pane does: the rows that
+    // are not stale, through the change that deletes items. The number deleted.
+    size_t deleteRows(const std::vector<const ResultRow *> &which)
+    {
+        const auto held = ItemHolders(book).heldItems(which);
+        if (Edit edit = DeleteItems(held))
+            edit.change->apply(book);  // the change frees them when it goes
+        return held.size();
+    }
+
     void SetUp() override
     {
         root = folder(book.folders, "Root");
@@ -273,11 +284,10 @@ protected:
 TEST_F(StaleRows, SameNamedSiblingsAreToldApart)
 {
     EXPECT_EQ(rows[1].folderPath, rows[0].folderPath);
-    ItemHolders holders(book);
-    EXPECT_TRUE(holders.deleteItem(rows[1]));
+    EXPECT_EQ(deleteRows({&rows[1]}), 1u);
     EXPECT_EQ(twinA->items, ItemList{inA});
     EXPECT_TRUE(twinB->items.empty());
-    EXPECT_FALSE(holders.deleteItem(rows[1]));  // deleted already
+    EXPECT_EQ(deleteRows({&rows[1]}), 0u);  // deleted already
 }
 
 TEST_F(StaleRows, MovedItemIsDeletedFromItsNewFolder)
@@ -286,7 +296,7 @@ TEST_F(StaleRows, MovedItemIsDeletedFromItsNewFolder)
     root->items.push_back(inA);
     ItemHolders holders(book);
     EXPECT_EQ(holders.holderOf(rows[0]), root);
-    EXPECT_TRUE(holders.deleteItem(rows[0]));
+    EXPECT_EQ(deleteRows({&rows[0]}), 1u);
     EXPECT_TRUE(root->items.empty());
     EXPECT_EQ(twinB->items, ItemList{inB});
 }
@@ -304,16 +314,14 @@ TEST_F(StaleRows, RowsOfFreedItemsAndFoldersTouchNothing)
     ItemHolders holders(book);
     EXPECT_EQ(holders.holderOf(rows[0]), nullptr);
     EXPECT_EQ(holders.holderOf(rows[1]), nullptr);
-    EXPECT_FALSE(holders.deleteItem(rows[0]));
-    EXPECT_FALSE(holders.deleteItem(rows[1]));
+    EXPECT_EQ(deleteRows({&rows[0], &rows[1]}), 0u);
     EXPECT_EQ(twinA->items, ItemList{next});
 }
 
 TEST_F(StaleRows, EditedItemCountsAsStale)
 {
     inA->address = "http://elsewhere.example/";
-    ItemHolders holders(book);
-    EXPECT_FALSE(holders.deleteItem(rows[0]));
+    EXPECT_EQ(deleteRows({&rows[0]}), 0u);
     EXPECT_EQ(twinA->items, ItemList{inA});
 }
 
@@ -325,9 +333,7 @@ TEST_F(StaleRows, ManyRowsAtOnce)
     twinB->items.remove(inB);
     delete inB;
 
-    ItemHolders holders(book);
-    const std::vector<URLFOLDER_T *> changed = holders.deleteItems({&rows[0], &rows[1], &more[0], &more[0]});
-    EXPECT_EQ(changed, std::vector<URLFOLDER_T *>{twinA});
+    EXPECT_EQ(deleteRows({&rows[0], &rows[1], &more[0], &more[0]}), 2u);
     EXPECT_TRUE(twinA->items.empty());
     EXPECT_TRUE(twinB->items.empty());
 }

@@ -322,3 +322,46 @@ TEST(DataFile, SurvivesMutatedFiles)
     }
     EXPECT_GT(read, 0);  // some mutations only touch string bytes and still read
 }
+
+#include "support/boostwriter.h"
+
+// The program's own writer against the archive library, on books of every
+// shape a data file can hold: the two must agree byte for byte.
+TEST(DataFile, WriterMatchesTheArchiveLibraryByteForByte)
+{
+    std::vector<std::pair<const char *, std::function<void(URLBOOK_T &)>>> books = {
+        {"empty", [](URLBOOK_T &) {}},
+        {"digest only", [](URLBOOK_T &b) { b.password = "900150983cd24fb0d6963f7d28e17f72"; }},
+        {"sample", fillSample},
+        {"line feeds in every kind of string",
+         [](URLBOOK_T &b) {
+             URLFOLDER_T *f = addFolder(b.folders, "a\nb");
+             addItem(f, "\n", "u\r\n", "\r\n\r\n");
+             addItem(addFolder(f->folders, ""), "", "", "\n");
+         }},
+        {"folders without items before and after ones with",
+         [](URLBOOK_T &b) {
+             URLFOLDER_T *a = addFolder(b.folders, "a");
+             addFolder(a->folders, "a1");
+             addItem(addFolder(a->folders, "a2"), "t", "u", "");
+             addFolder(b.folders, "b");
+             addItem(addFolder(b.folders, "c"), "t2", "u2", "r");
+         }},
+    };
+    books.emplace_back("random", [](URLBOOK_T &b) {
+        QRandomGenerator random(7);
+        std::vector<URLFOLDER_T *> all;
+        for (int i = 0; i < 300; ++i) {
+            FolderList &list = all.empty() || random.bounded(4) == 0 ? b.folders
+                                                                        : all[random.bounded(int(all.size()))]->folders;
+            all.push_back(addFolder(list, "f" + std::to_string(i)));
+            for (int n = random.bounded(4); n > 0; --n)
+                addItem(all.back(), std::string(random.bounded(20), 'x') + "\n", "http://x/", std::string(n, ' '));
+        }
+    });
+    for (const auto &[name, build] : books) {
+        URLBOOK_T book;
+        build(book);
+        EXPECT_EQ(DataFileBytes(book), testutil::BoostDataFileBytes(book)) << name;
+    }
+}

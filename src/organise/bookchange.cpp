@@ -1,0 +1,392 @@
+#include "organise/bookchange.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+
+void ChangeScope::merge(const ChangeScope &other)
+{
+    folders = folders || other.folders;
+    wholeBook = wholeBook || other.wholeBook;
+    touched.insert(other.touched.begin(), other.touched.end());
+    retitled.insert(other.retitled.begin(), other.retitled.end());
+}
+
+struct BookChange::Step {
+    enum Kind { RemoveFolders, AppendFolders, RemoveItems, AppendItems, RenameFolder, SetItemTexts, SetPassword,
+                ReplaceBook };
+    Kind kind;
+    URLFOLDER_T *owner = nullptr;  // the list's folder (null: the root list); the parent or holder
+    std::vector<URLFOLDER_T *> folders;
+    std::vector<URLITEM_T *> items;
+    // Remove steps: where each object stood, ascending, in the order of
+    // `folders` or `items`; recorded when applied.
+    std::vector<size_t> positions;
+    std::string texts[3];
+    URLBOOK_T other;
+};
+
+namespace {
+
+// Takes the objects of `wanted` out of `list` in one pass. Afterwards
+// `wanted` holds the objects found, in list order, and `positions` where
+// each stood.
+template <typename T>
+void takeOut(std::list<T *> &list, std::vector<T *> &wanted, std::vector<size_t> &positions)
+{
+    std::unordered_set<T *> set(wanted.begin(), wanted.end());
+    wanted.clear();
+    positions.clear();
+    size_t index = 0;
+    for (auto it = list.begin(); it != list.end() && !set.empty(); ++index) {
+        if (set.erase(*it) > 0) {
+            wanted.push_back(*it);
+            positions.push_back(index);
+            it = list.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Puts the objects back where takeOut found them, in one pass.
+template <typename T>
+void putBack(std::list<T *> &list, const std::vector<T *> &objects, const std::vector<size_t> &positions)
+{
+    auto it = list.begin();
+    size_t index = 0;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        while (index < positions[i] && it != list.end()) {
+            ++it;
+            ++index;
+        }
+        list.insert(it, objects[i]);
+        ++index;
+    }
+}
+
+template <typename T>
+void appendAll(std::list<T *> &list, const std::vector<T *> &objects)
+{
+    list.insert(list.end(), objects.begin(), objects.end());
+}
+
+// Takes the objects an append added off the end again.
+template <typename T>
+void takeAppended(std::list<T *> &list, const std::vector<T *> &objects)
+{
+    for (auto object = objects.rbegin(); object != objects.rend(); ++object) {
+        if (!list.empty() && list.back() == *object)
+            list.pop_back();
+        else
+            list.remove(*object);  // never expected: the change applies to its own state
+    }
+}
+
+FolderList &folderList(URLBOOK_T &book, URLFOLDER_T *parent)
+{
+    return parent ? parent->folders : book.folders;
+}
+
+void freeFolder(URLFOLDER_T *folder)
+{
+    FreeFolderContents(folder);
+    delete folder;
+}
+
+size_t textBytes(const std::string &text)
+{
+    return text.capacity() + sizeof(std::string);
+}
+
+size_t itemBytes(const URLITEM_T *item)
+{
+    return sizeof(URLITEM_T) + 3 * sizeof(void *) + textBytes(item->title) + textBytes(item->address)
+           + textBytes(item->remark);
+}
+
+size_t subtreeBytes(const URLFOLDER_T *folder)
+{
+    size_t bytes = 0;
+    std::vector<const URLFOLDER_T *> pending{folder};
+    while (!pending.empty()) {
+        const URLFOLDER_T *next = pending.back();
+        pending.pop_back();
+        bytes += sizeof(URLFOLDER_T) + textBytes(next->name);
+        for (const URLITEM_T *item : next->items)
+            bytes += itemBytes(item);
+        for (const URLFOLDER_T *sub : next->folders) {
+            bytes += 3 * sizeof(void *);
+            pending.push_back(sub);
+        }
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// Exchanges the values a step keeps with those of the book.
+void BookChange::swapValues(Step &step, URLBOOK_T &book)
+{
+    switch (step.kind) {
+    case Step::RenameFolder:
+        std::swap(step.folders.front()->name, step.texts[0]);
+        break;
+    case Step::SetItemTexts: {
+        URLITEM_T *item = step.items.front();
+        std::swap(item->title, step.texts[0]);
+        std::swap(item->address, step.texts[1]);
+        std::swap(item->remark, step.texts[2]);
+        break;
+    }
+    case Step::SetPassword:
+        std::swap(book.password, step.texts[0]);
+        break;
+    case Step::ReplaceBook:
+        std::swap(book.password, step.other.password);
+        std::swap(book.folders, step.other.folders);
+        break;
+    default:
+        break;
+    }
+}
+
+BookChange::BookChange(QString text) : m_text(std::move(text)) {}
+
+BookChange::~BookChange()
+{
+    freeHeld();
+}
+
+void BookChange::removeFolders(URLFOLDER_T *parent, std::vector<URLFOLDER_T *> folders)
+{
+    auto step = std::make_unique<Step>();
+    step->kind = Step::RemoveFolders;
+    step->owner = parent;
+    step->folders = std::move(folders);
+    m_steps.push_back(std::move(step));
+}
+
+void BookChange::appendFolders(URLFOLDER_T *parent, std::vector<URLFOLDER_T *> folders)
+{
+    auto step = std::make_unique<Step>();
+    step->kind = Step::AppendFolders;
+    step->owner = parent;
+    step->folders = std::move(folders);
+    m_steps.push_back(std::move(step));
+}
+
+void BookChange::removeItems(URLFOLDER_T *folder, std::vector<URLITEM_T *> items)
+{
+    auto step = std::make_unique<Step>();
+    step->kind = Step::RemoveItems;
+    step->owner = folder;
+    step->items = std::move(items);
+    m_steps.push_back(std::move(step));
+}
+
+void BookChange::appendItems(URLFOLDER_T *folder, std::vector<URLITEM_T *> items)
+{
+    auto step = std::make_unique<Step>();
+    step->kind = Step::AppendItems;
+    step->owner = folder;
+    step->items = std::move(items);
+    m_steps.push_back(std::move(step));
+}
+
+void BookChange::renameFolder(URLFOLDER_T *parent, URLFOLDER_T *folder, std::string name)
+{
+    auto step = std::make_unique<Step>();
+    step->kind = Step::RenameFolder;
+    step->owner = parent;
+    step->folders = {folder};
+    step->texts[0] = std::move(name);
+    m_steps.push_back(std::move(step));
+}
+
+void BookChange::setItemTexts(URLFOLDER_T *holder, URLITEM_T *item, std::string title, std::string address,
+                              std::string remark)
+{
+    auto step = std::make_unique<Step>();
+    step->kind = Step::SetItemTexts;
+    step->owner = holder;
+    step->items = {item};
+    step->texts[0] = std::move(title);
+    step->texts[1] = std::move(address);
+    step->texts[2] = std::move(remark);
+    m_steps.push_back(std::move(step));
+}
+
+void BookChange::setPassword(std::string digest)
+{
+    auto step = std::make_unique<Step>();
+    step->kind = Step::SetPassword;
+    step->texts[0] = std::move(digest);
+    m_steps.push_back(std::move(step));
+}
+
+void BookChange::replaceBook(URLBOOK_T book)
+{
+    auto step = std::make_unique<Step>();
+    step->kind = Step::ReplaceBook;
+    step->other = std::move(book);
+    m_steps.push_back(std::move(step));
+}
+
+void BookChange::append(BookChange &&other)
+{
+    for (auto &step : other.m_steps)
+        m_steps.push_back(std::move(step));
+    other.m_steps.clear();
+}
+
+void BookChange::apply(URLBOOK_T &book)
+{
+    if (m_applied)
+        return;
+    for (auto &step : m_steps) {
+        switch (step->kind) {
+        case Step::RemoveFolders:
+            takeOut(folderList(book, step->owner), step->folders, step->positions);
+            break;
+        case Step::AppendFolders:
+            appendAll(folderList(book, step->owner), step->folders);
+            break;
+        case Step::RemoveItems:
+            takeOut(step->owner->items, step->items, step->positions);
+            break;
+        case Step::AppendItems:
+            appendAll(step->owner->items, step->items);
+            break;
+        case Step::RenameFolder:
+        case Step::SetItemTexts:
+        case Step::SetPassword:
+        case Step::ReplaceBook:
+            swapValues(*step, book);
+            break;
+        }
+    }
+    m_applied = true;
+}
+
+void BookChange::revert(URLBOOK_T &book)
+{
+    if (!m_applied)
+        return;
+    for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) {
+        Step &step = **it;
+        switch (step.kind) {
+        case Step::RemoveFolders:
+            putBack(folderList(book, step.owner), step.folders, step.positions);
+            break;
+        case Step::AppendFolders:
+            takeAppended(folderList(book, step.owner), step.folders);
+            break;
+        case Step::RemoveItems:
+            putBack(step.owner->items, step.items, step.positions);
+            break;
+        case Step::AppendItems:
+            takeAppended(step.owner->items, step.items);
+            break;
+        case Step::RenameFolder:
+        case Step::SetItemTexts:
+        case Step::SetPassword:
+        case Step::ReplaceBook:
+            swapValues(step, book);  // a swap is its own inverse
+            break;
+        }
+    }
+    m_applied = false;
+}
+
+ChangeScope BookChange::scope() const
+{
+    ChangeScope scope;
+    for (const auto &step : m_steps) {
+        switch (step->kind) {
+        case Step::RemoveFolders:
+        case Step::AppendFolders:
+            scope.folders = true;
+            scope.touched.insert(step->owner);
+            break;
+        case Step::RenameFolder:
+            scope.folders = true;
+            scope.retitled.insert(step->owner);
+            break;
+        case Step::RemoveItems:
+        case Step::AppendItems:
+            scope.touched.insert(step->owner);
+            break;
+        case Step::SetItemTexts:
+            scope.retitled.insert(step->owner);
+            break;
+        case Step::SetPassword:
+            break;
+        case Step::ReplaceBook:
+            scope.folders = true;
+            scope.wholeBook = true;
+            break;
+        }
+    }
+    return scope;
+}
+
+BookChange::Held BookChange::held() const
+{
+    // Each object's place after the steps as last made: applied, in their
+    // order; reverted, in the reverse order, each step undone.
+    std::unordered_map<const void *, bool> inBook;
+    Held held;
+    auto visit = [&](const Step &step, bool made) {
+        const bool removes = step.kind == Step::RemoveFolders || step.kind == Step::RemoveItems;
+        const bool appends = step.kind == Step::AppendFolders || step.kind == Step::AppendItems;
+        if (!removes && !appends)
+            return;
+        const bool in = removes != made;
+        for (URLFOLDER_T *folder : step.folders) {
+            if (!inBook.count(folder))
+                held.folders.push_back(folder);
+            inBook[folder] = in;
+        }
+        for (URLITEM_T *item : step.items) {
+            if (!inBook.count(item))
+                held.items.push_back(item);
+            inBook[item] = in;
+        }
+    };
+    if (m_applied)
+        for (const auto &step : m_steps) visit(*step, true);
+    else
+        for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) visit(**it, false);
+    auto outside = [&inBook](const void *object) { return !inBook.at(object); };
+    held.folders.erase(std::remove_if(held.folders.begin(), held.folders.end(), [&](auto *f) { return !outside(f); }),
+                       held.folders.end());
+    held.items.erase(std::remove_if(held.items.begin(), held.items.end(), [&](auto *i) { return !outside(i); }),
+                     held.items.end());
+    return held;
+}
+
+size_t BookChange::heldBytes() const
+{
+    const Held objects = held();
+    size_t bytes = 0;
+    for (const URLFOLDER_T *folder : objects.folders)
+        bytes += subtreeBytes(folder);
+    for (const URLITEM_T *item : objects.items)
+        bytes += itemBytes(item);
+    for (const auto &step : m_steps)
+        if (step->kind == Step::ReplaceBook)
+            for (const URLFOLDER_T *root : step->other.folders)
+                bytes += subtreeBytes(root);
+    return bytes;
+}
+
+void BookChange::freeHeld()
+{
+    const Held objects = held();
+    for (URLFOLDER_T *folder : objects.folders)
+        freeFolder(folder);
+    for (URLITEM_T *item : objects.items)
+        delete item;
+    m_steps.clear();  // a ReplaceBook step's book frees itself
+}
