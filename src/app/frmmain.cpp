@@ -1,6 +1,7 @@
 #include "app/frmmain.h"
 
 #include "store/backup.h"
+#include "app/bookfile.h"
 #include "app/frmopen.h"
 #include "desktop/browsers.h"
 #include "find/finder.h"
@@ -17,14 +18,12 @@
 #include "organise/organiser.h"
 #include "organise/viewtree.h"
 #include "platform/codepage.h"
-#include "platform/datafilelock.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"
 #include "platform/programfolder.h"
 #include "store/datafile.h"
 #include "store/frmentry.h"
 #include "store/frmsetpwd.h"
-#include "store/recovery.h"
 
 #include <QAction>
 #include <QApplication>
@@ -165,6 +164,8 @@ void TfrmMain::buildWindow()
     // The subsystems over the book and its views; the finder brings the
     // search panel and the results pane, which the window places.
     m_views = new BookViews(m_book, m_tvFolder, m_lvURL, this);
+    m_file = new BookFile(m_book, m_views->editor(), m_settings, this);
+    m_file->messageParent = [this]() -> QWidget * { return isVisible() ? this : nullptr; };
     m_organiser = new Organiser(*m_views, this, m_plFolderHead);
     m_finder = new Finder(*m_views, this);
     m_browsers = new Browsers(*m_views, m_settings, this);
@@ -203,6 +204,20 @@ void TfrmMain::buildWindow()
     m_ssbStatus->setObjectName(QStringLiteral("m_ssbStatus"));
     statusBar()->setObjectName(QStringLiteral("m_ssbStatusBar"));
     statusBar()->addWidget(m_ssbStatus, 1);
+    // A save that failed says why here until one succeeds; the book stays
+    // in memory and the next change or the close tries again.
+    m_lblSaveState = new QLabel;
+    m_lblSaveState->setObjectName(QStringLiteral("m_lblSaveState"));
+    m_lblSaveState->setStyleSheet(QStringLiteral("color: #b00020;"));
+    m_lblSaveState->hide();
+    statusBar()->addPermanentWidget(m_lblSaveState);
+    connect(m_file, &BookFile::saveFailed, this, [this](const QString &why) {
+        m_lblSaveState->setText(QStringLiteral("未能保存"));
+        m_lblSaveState->setToolTip(why);
+        m_lblSaveState->show();
+        setStatusText(why);
+    });
+    connect(m_file, &BookFile::saveRecovered, m_lblSaveState, &QWidget::hide);
 
     // The views' own wiring (selection, rename, popups, drag and drop) is
     // the organiser's; the menus get every subsystem's commands.
@@ -368,20 +383,19 @@ void TfrmMain::FormCreate()
     }
 
     switch (OpenDataFile(m_dataFile)) {
-    case OpenResult::InUse:
+    case BookFile::OpenResult::InUse:
         // Another program has the book open: this run touches no file.
         m_dataFileInUse = true;
         [[fallthrough]];
-    case OpenResult::Refused:
+    case BookFile::OpenResult::Refused:
         m_bookAccepted = false;
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         break;
-    case OpenResult::Unreadable:
+    case BookFile::OpenResult::Unreadable:
         // The window opens with an empty book; the file is kept as it is.
-        m_dataFileUnreadable = true;
         applyOptionsAndSelection();
         break;
-    case OpenResult::Opened:
+    case BookFile::OpenResult::Opened:
         break;
     }
 
@@ -455,49 +469,21 @@ void TfrmMain::tellRecoveryFile()
     }
 }
 
-TfrmMain::OpenResult TfrmMain::OpenDataFile(const QString &path)
+BookFile::OpenResult TfrmMain::OpenDataFile(const QString &path)
 {
-    // The lock comes first: a book open in another program is not even read.
-    auto lock = std::make_unique<platform::DataFileLock>(path);
-    if (m_dataFileLock && m_dataFileLock->lockPath() == lock->lockPath())
-        lock = std::move(m_dataFileLock);
-    if (lock->lock() == platform::DataFileLock::Result::InUse) {
-        const QString holder = lock->holder();
-        platform::showError(isVisible() ? this : nullptr,
-                            QStringLiteral("The data file \"%1\" is in use by another Linkery%2, so it is not "
-                                           "opened here: neither would see the other's changes.\n"
-                                           "Close the other one first.")
-                                .arg(path, holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder)));
-        return OpenResult::InUse;
-    }
     URLBOOK_T loaded;
-    bool found = false;
-    try {
-        found = LoadDataFile(path, loaded);
-    } catch (const DataFileError &error) {
-        platform::showError(isVisible() ? this : nullptr, error.message());
-        if (!m_dataFileLock)
-            m_dataFileLock = std::move(lock);  // start-up keeps the unreadable file
-        return OpenResult::Unreadable;
-    }
-    if (found && !loaded.password.empty()) {
-        TfrmEntry prompt(loaded.password);
-        if (prompt.exec() != QDialog::Accepted) {
-            if (!m_dataFileLock)
-                m_dataFileLock = std::move(lock);
-            return OpenResult::Refused;
-        }
-    }
-    m_dataFileLock = std::move(lock);
-
+    const BookFile::OpenResult result = m_file->open(path, loaded);
+    if (result == BookFile::OpenResult::Unreadable && m_file->path() == path)
+        m_dataFile = path;  // start-up keeps the unreadable file
+    if (result != BookFile::OpenResult::Opened)
+        return result;
     clearViews();
     m_book = std::move(loaded);
     m_dataFile = path;
-    m_dataFileUnreadable = false;
     FillFolderTree(m_tvFolder, m_book);
     applyOptionsAndSelection();
     m_views->announceBookReplaced();
-    return OpenResult::Opened;
+    return result;
 }
 
 // After a data file was opened: the options, the sorted tree, the stored
@@ -534,6 +520,7 @@ void TfrmMain::BringMainWindowToFront()
 void TfrmMain::CloseForSessionEnd()
 {
     m_endingUnasked = true;
+    m_file->setEndingUnasked();
     platform::setUnattended(true);
     // Dialogs first, so that no command is left running over a released
     // book; the window closes once their loops have returned.
@@ -604,9 +591,9 @@ bool TfrmMain::SwitchDataFile(const QString &path)
 {
     if (path == m_dataFile)
         return true;
-    if (!saveBook())
+    if (!m_file->save())
         return false;
-    return OpenDataFile(path) == OpenResult::Opened;
+    return OpenDataFile(path) == BookFile::OpenResult::Opened;
 }
 
 // ---------------------------------------------------------------------------
@@ -640,99 +627,15 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 bool TfrmMain::FormClose()
 {
-    if (!saveBook())
+    if (!m_file->save())
         return false;
     m_closedNodeIndex = NodeAbsoluteIndex(m_tvFolder, m_views->selectedNode());
     clearViews();
     FreeAllFolders(m_book);
     m_views->announceBookReplaced();
     // The book is saved and no longer open here.
-    m_dataFileLock.reset();
-    return true;
-}
-
-// Writes the book to the data file. A data file that could not be read is
-// never written over: what the user made in this run is offered a new file.
-bool TfrmMain::saveBook()
-{
-    if (m_endingUnasked)
-        return saveBookUnasked();
-    QWidget *owner = isVisible() ? this : nullptr;
-    if (m_dataFileUnreadable) {
-        if (m_book.folders.empty() && m_book.password.empty())
-            return true;
-        const QString question =
-            QStringLiteral("The data file \"%1\" could not be read, so Linkery has left it untouched.\n"
-                           "Save the bookmarks of this session to another file?\n"
-                           "(No discards them.)")
-                .arg(m_dataFile);
-        const bool keep = platform::askYesNo(owner, question, platform::MsgKind::Warning);
-        if (m_endingUnasked)  // the question was ended, not answered
-            return saveBookUnasked();
-        if (!keep)
-            return true;
-        platform::FileRequest request;
-        request.mode = platform::FileMode::Save;
-        request.caption = QStringLiteral("保存数据文件");
-        request.directory = QFileInfo(m_dataFile).absolutePath();
-        request.filter = QStringLiteral("Linkery 文件 (*.lkb *.LKB)");
-        request.defaultSuffix = QStringLiteral("LKB");
-        const QString chosen = platform::chooseFile(owner, request);
-        if (m_endingUnasked)
-            return saveBookUnasked();
-        if (chosen.isEmpty())
-            return false;
-        try {
-            SaveDataFile(chosen, m_book);
-        } catch (const DataFileError &error) {
-            platform::showError(owner, error.message());
-            return false;
-        }
-        m_dataFile = chosen;
-        m_dataFileUnreadable = false;
-        m_dataFileLock = std::make_unique<platform::DataFileLock>(chosen);
-        m_dataFileLock->lock();
-        return true;
-    }
-    try {
-        SaveDataFile(m_dataFile, m_book);
-    } catch (const DataFileError &error) {
-        platform::showError(owner, error.message());
-        if (m_endingUnasked)  // the box was ended by the ending
-            return saveBookUnasked();
-        return false;
-    }
-    return true;
-}
-
-// Saving for an ending that cannot ask: into the data file when it can take
-// the book, else into a new recovery file, whose place the next start tells.
-// Always lets the window close; every failure goes to standard error.
-bool TfrmMain::saveBookUnasked()
-{
-    if (!m_dataFileUnreadable) {
-        try {
-            SaveDataFile(m_dataFile, m_book);
-            return true;
-        } catch (const DataFileError &error) {
-            writeToStandardError(error.message());
-        }
-    } else if (m_book.folders.empty() && m_book.password.empty()) {
-        return true;  // nothing was made in this run
-    }
-    QString error;
-    const QString fallback = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    const QString recovered = SaveRecoveryFile(m_dataFile, m_book, {fallback}, &error);
-    if (recovered.isEmpty()) {
-        writeToStandardError(QStringLiteral("the bookmarks of this session could not be saved anywhere:\n") + error);
-        return true;
-    }
-    writeToStandardError(QStringLiteral("the bookmarks of this session were saved to %1").arg(recovered));
-    try {
-        m_settings.writeString(SETTINGS, RECOVERYFILE, recovered);
-    } catch (const SettingsWriteError &failure) {
-        reportSettingsError(failure);
-    }
+    m_file->close();
+    m_dataFile = m_file->path().isEmpty() ? m_dataFile : m_file->path();
     return true;
 }
 
@@ -761,7 +664,7 @@ void TfrmMain::endOfRun()
     step([&] { m_settings.writeString(SETTINGS, DATAFILE, m_dataFile); });
     step([&] { m_settings.writeInteger(FORM, NODE, node); });
     step([&] {
-        MakeBackup(m_settings, m_dataFile, m_bookAccepted && !m_dataFileUnreadable, QDate::currentDate());
+        MakeBackup(m_settings, m_dataFile, m_bookAccepted && !m_file->isUnreadable(), QDate::currentDate());
     });
     step([&] {
         m_settings.writeInteger(FORM, LEFT, frame.left());

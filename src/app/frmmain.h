@@ -5,6 +5,7 @@
 // Finder, Browsers, Exchanger, ...); the window wires them to its menus,
 // tool bar and keys.
 
+#include "app/bookfile.h"
 #include "store/settings.h"
 #include "store/urlbook.h"
 
@@ -14,8 +15,6 @@
 
 #include <memory>
 #include <optional>
-
-namespace platform { class DataFileLock; }
 
 class BookViews;
 class Browsers;
@@ -102,8 +101,6 @@ private slots:
     void m_muiChangPwdClick();
 
 private:
-    enum class OpenResult { Opened, Refused, Unreadable, InUse };
-
     // Whether `view` has the keyboard focus of this window: the control that
     // has it now, or gets it back when the window is active again.
     bool isFocused(const QWidget *view) const { return focusWidget() == view; }
@@ -111,13 +108,11 @@ private:
     void buildWindow();
     void buildMenus();
     void FormCreate();
-    OpenResult OpenDataFile(const QString &path);
+    BookFile::OpenResult OpenDataFile(const QString &path);
     void applyOptionsAndSelection();
     void applyGeometry();
     void keepOnScreen();
     bool FormClose();
-    bool saveBook();
-    bool saveBookUnasked();
     void tellRecoveryFile();
     void reportSettingsError(const SettingsWriteError &error);
     void endOfRun();
@@ -137,11 +132,8 @@ private:
     Exchanger *m_exchanger = nullptr;
     HelpCommands *m_help = nullptr;
     bool m_bookAccepted = true;
-    // The data file exists but could not be read: this run never writes it
-    // nor copies it over its backup.
-    bool m_dataFileUnreadable = false;
-    // Held for the data file in use, so no other program writes it meanwhile.
-    std::unique_ptr<platform::DataFileLock> m_dataFileLock;
+    // The data file's lock, reading and saving.
+    BookFile *m_file = nullptr;
     // The data file is open in another program: this run writes nothing.
     bool m_dataFileInUse = false;
     // A termination signal or the end of the session: nothing may wait for
@@ -160,6 +152,7 @@ private:
     QSplitter *m_splResults;
     QToolBar *m_tobButton;
     QLabel *m_ssbStatus;
+    QLabel *m_lblSaveState;
 
     QMenu *m_muiFile;
     QMenu *m_muiEdit;

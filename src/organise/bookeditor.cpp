@@ -71,7 +71,6 @@ void BookEditor::clear()
 void BookEditor::bookReplaced()
 {
     clear();
-    ++m_generation;
 }
 
 void BookEditor::trim()

@@ -45,7 +45,7 @@ public:
     // Counts every apply, undo and redo: whoever saves compares it with the
     // count of the book last written.
     quint64 generation() const { return m_generation; }
-    // Counts only a book replaced from outside (another data file).
+    // Another book is in place (another data file): the history goes.
     void bookReplaced();
 
 signals:

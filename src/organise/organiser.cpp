@@ -60,6 +60,7 @@ void Organiser::addCommands(const MainMenus &menus)
     m_tbnNewRoot->setIcon(QIcon::fromTheme(QStringLiteral("list-add"), TreeImage(0)));
     m_tbnMoveto->setIcon(QIcon::fromTheme(QStringLiteral("go-jump"), style->standardIcon(QStyle::SP_ArrowForward)));
 
+    addUndoCommands(menus);
     menus.edit->addAction(m_muiNewURL);
     menus.edit->addAction(m_muiNewFolder);
     menus.edit->addAction(m_muiNewRoot);
@@ -121,6 +122,51 @@ void Organiser::addCommands(const MainMenus &menus)
     // Entries of other subsystems in these popups enable themselves the same way.
     connect(m_pmuFolder, &QMenu::aboutToShow, this, &Organiser::m_pmuFolderPopup);
     connect(m_pmuURL, &QMenu::aboutToShow, this, &Organiser::m_pmuURLPopup);
+}
+
+void Organiser::addUndoCommands(const MainMenus &menus)
+{
+    m_muiUndo = newAction("m_muiUndo", QStringLiteral("撤销"));
+    m_muiRedo = newAction("m_muiRedo", QStringLiteral("重做"));
+    m_tbnUndo = newAction("m_tbnUndo", QStringLiteral("撤销"));
+    m_tbnRedo = newAction("m_tbnRedo", QStringLiteral("重做"));
+    m_muiUndo->setShortcut(QKeySequence::Undo);
+    m_muiRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    QStyle *style = m_window->style();
+    m_tbnUndo->setIcon(QIcon::fromTheme(QStringLiteral("edit-undo"), style->standardIcon(QStyle::SP_ArrowBack)));
+    m_tbnRedo->setIcon(QIcon::fromTheme(QStringLiteral("edit-redo"), style->standardIcon(QStyle::SP_ArrowForward)));
+    menus.edit->addAction(m_muiUndo);
+    menus.edit->addAction(m_muiRedo);
+    menus.edit->addSeparator();
+    menus.toolBar->addAction(m_tbnUndo);
+    menus.toolBar->addAction(m_tbnRedo);
+    menus.toolBar->addSeparator();
+    BookEditor &editor = m_views.editor();
+    for (QAction *a : {m_muiUndo, m_tbnUndo})
+        connect(a, &QAction::triggered, &editor, &BookEditor::undo);
+    for (QAction *a : {m_muiRedo, m_tbnRedo})
+        connect(a, &QAction::triggered, &editor, &BookEditor::redo);
+    connect(&editor, &BookEditor::historyChanged, this, &Organiser::updateUndoCommands);
+    updateUndoCommands();
+}
+
+void Organiser::updateUndoCommands()
+{
+    const BookEditor &editor = m_views.editor();
+    // "撤销 删除文件夹 "Work"": the command names the change it acts on.
+    const auto named = [](const QString &command, const QString &change) {
+        return change.isEmpty() ? command : command + QLatin1Char(' ') + change;
+    };
+    for (QAction *undo : {m_muiUndo, m_tbnUndo}) {
+        undo->setEnabled(editor.canUndo());
+        undo->setText(named(QStringLiteral("撤销"), editor.undoText()));
+    }
+    for (QAction *redo : {m_muiRedo, m_tbnRedo}) {
+        redo->setEnabled(editor.canRedo());
+        redo->setText(named(QStringLiteral("重做"), editor.redoText()));
+    }
+    m_tbnUndo->setToolTip(m_tbnUndo->text());
+    m_tbnRedo->setToolTip(m_tbnRedo->text());
 }
 
 void Organiser::wireViews()

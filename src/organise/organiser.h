@@ -38,6 +38,9 @@ public:
     void updateMoveCommand();
     // The status text for the list's rows and selection as they stand.
     void updateListStatus();
+    // "撤销" and "重做" are enabled while there is something to undo or redo,
+    // and name the change they act on.
+    void updateUndoCommands();
 
     int lastMoveToIndex() const { return m_lastMoveToIndex; }
     void setLastMoveToIndex(int index) { m_lastMoveToIndex = index; }
@@ -93,6 +96,7 @@ protected:
 
 private:
     void setNewCommandsEnabled(bool enabled);
+    void addUndoCommands(const MainMenus &menus);
     // A folder named NewFolder<n> in `parent` (a root folder when null),
     // selected and opened for its name.
     void addGeneratedFolder(URLFOLDER_T *parent);
@@ -115,6 +119,10 @@ private:
     // does not judge it again.
     bool m_renaming = false;
 
+    QAction *m_muiUndo = nullptr;
+    QAction *m_muiRedo = nullptr;
+    QAction *m_tbnUndo = nullptr;
+    QAction *m_tbnRedo = nullptr;
     QAction *m_muiNewURL = nullptr;
     QAction *m_muiNewFolder = nullptr;
     QAction *m_muiNewRoot = nullptr;

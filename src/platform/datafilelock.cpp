@@ -32,9 +32,20 @@ bool TryTakeLock(QLockFile &lock, const QString &lockPath)
     return false;
 }
 
+QString ResolvedDataFile(const QString &dataFile)
+{
+    const QFileInfo file(dataFile);
+    const QString resolved = file.canonicalFilePath();
+    if (!resolved.isEmpty())
+        return resolved;
+    // Not there yet: its folder resolved, and the name as given.
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? file.absoluteFilePath() : folder + QLatin1Char('/') + file.fileName();
+}
+
 DataFileLock::DataFileLock(const QString &dataFile)
     : m_dataFile(dataFile),
-      m_lockPath(QFileInfo(dataFile).absoluteFilePath() + QStringLiteral(".lock")),
+      m_lockPath(ResolvedDataFile(dataFile) + QStringLiteral(".lock")),
       m_lock(std::make_unique<QLockFile>(m_lockPath))
 {
     // Only a dead owner makes the lock stale, never its age.

@@ -5,7 +5,10 @@
 //
 // The lock is a file beside the data file, named after it with ".lock"
 // added ("Record.LKB.lock"), holding the owner's process id, host and
-// program (QLockFile). A lock whose owner process is gone is taken over; one
+// program (QLockFile). A book is known by its file, not by how its path is
+// spelled: the lock is made beside the resolved file (symbolic links of the
+// file and of its folders followed, a relative path made absolute), so every
+// spelling of one book takes the one lock. A lock whose owner process is gone is taken over; one
 // held by a living process, of this user or another, is never stale.
 
 #include <QString>
@@ -15,6 +18,10 @@
 class QLockFile;
 
 namespace platform {
+
+// The data file as the system knows it: the canonical path of the file, or
+// for a file not yet there, of its folder with the file's name.
+QString ResolvedDataFile(const QString &dataFile);
 
 class DataFileLock {
 public:

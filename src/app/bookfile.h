@@ -1,0 +1,115 @@
+#pragma once
+// The data file of the open book, from open to close: the lock that keeps
+// other programs from writing it, reading it (with the password prompt of a
+// guarded book), and saving: a moment after every change, off the window's
+// thread, with an earlier version kept in the history first; at close; and
+// for an ending that cannot ask, into a recovery file when the data file
+// cannot take the book. A data file that exists but could not be read is
+// never written over: at close the user is offered another file.
+
+#include "store/urlbook.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace platform { class DataFileLock; }
+
+class BookEditor;
+class QWidget;
+class Settings;
+
+class BookFile : public QObject {
+    Q_OBJECT
+
+public:
+    enum class OpenResult { Opened, Refused, Unreadable, InUse };
+
+    // How long after a change the book is saved, and at the latest after the
+    // first change of a burst.
+    static constexpr int kSaveDelayMs = 1000;
+    static constexpr int kLongestDelayMs = 2000;
+
+    BookFile(URLBOOK_T &book, BookEditor &editor, Settings &settings, QObject *parent = nullptr);
+    // Waits for a save on its way.
+    ~BookFile() override;
+
+    // Asks for the password of a guarded book: true when it was given right.
+    // The window's prompt unless set otherwise.
+    std::function<bool(const std::string &digest)> passwordAccepted;
+    // The parent of message boxes (none while the window is not shown).
+    std::function<QWidget *()> messageParent;
+
+    // Reads the data file at `path` into `loaded`, with its lock taken first
+    // (a book open in another program is not even read) and its password
+    // asked. Opened: `path` is the data file now, and `loaded` holds its book
+    // (an empty one when there is no file yet). Unreadable: the reason was
+    // shown; at start-up (no file open yet) `path` becomes the data file,
+    // kept untouched. Refused and InUse change nothing here.
+    OpenResult open(const QString &path, URLBOOK_T &loaded);
+
+    const QString &path() const { return m_path; }
+    bool isUnreadable() const { return m_unreadable; }
+    // The lock is let go; nothing more is written (the book was closed).
+    void close();
+
+    // Writes the book now, waiting for a save on its way: at close and
+    // before another data file is opened. For an unreadable data file the
+    // user is asked where the book of this session goes. False when it
+    // could not be written (the reason was shown).
+    bool save();
+    // The same for an ending that cannot ask: the data file when it can
+    // take the book, else a new recovery file; every failure goes to
+    // standard error. Always lets the window close.
+    void saveUnasked();
+    // Whether an ending can no longer wait for an answer.
+    bool endingUnasked() const { return m_endingUnasked; }
+    void setEndingUnasked() { m_endingUnasked = true; }
+
+    // Saves the book off the window's thread as soon as it can (the
+    // hand-over of linkery-cli waits for it), then calls `done` with whether
+    // every change so far is written, and the reason when not.
+    void saveNow(std::function<void(bool saved, const QString &error)> done);
+    // Whether every change made is written.
+    bool isSaved() const;
+
+signals:
+    // A save off the window's thread failed: once, until one succeeds.
+    void saveFailed(const QString &message);
+    // A save succeeded after one had failed.
+    void saveRecovered();
+
+private:
+    struct SaveJob;
+    void scheduleSave();
+    void startBackgroundSave();
+    void backgroundSaveDone(const std::shared_ptr<SaveJob> &job);
+    void waitForBackgroundSave();
+    void tellWaiting(bool saved, const QString &error);
+    bool canSaveUnasked() const;
+    bool writeTo(const QString &path, QString *error);
+    QWidget *owner() const;
+
+    URLBOOK_T &m_book;
+    BookEditor &m_editor;
+    Settings &m_settings;
+    QString m_path;
+    std::unique_ptr<platform::DataFileLock> m_lock;
+    bool m_unreadable = false;
+    bool m_closed = false;
+    bool m_endingUnasked = false;
+
+    QTimer m_timer;
+    qint64 m_burstStart = 0;  // ms since epoch of the first change not yet saved; 0 when none
+    quint64 m_savedGeneration = 0;
+    std::shared_ptr<SaveJob> m_job;  // the save off the window's thread, while there is one
+    std::thread m_worker;
+    bool m_holdSaves = false;
+    bool m_failing = false;
+    std::vector<std::function<void(bool, const QString &)>> m_waiting;
+};
