@@ -59,6 +59,7 @@ int main(int argc, char **argv)
         QApplication::setApplicationDisplayName(QStringLiteral("Destroy Me"));
         switch (handOver(instance)) {
         case HandOver::Delivered:
+            std::fprintf(stderr, "Linkery: already running; its window was brought to the front\n");
             return 0;
         case HandOver::NoAnswer:
             // Never a second instance: two would write over each other's book.
@@ -84,6 +85,15 @@ int main(int argc, char **argv)
             modal->raise();
             modal->activateWindow();
         }
+    });
+    // linkery-cli hands its changes to the window that holds the book; until
+    // the window is there, it is told the book is not held here.
+    instance.setRequestHandler([&mainWindow](const QByteArray &kind, const QByteArray &payload,
+                                             const platform::SingleInstance::Reply &reply) {
+        if (mainWindow)
+            mainWindow->HandleCliRequest(kind, payload, reply);
+        else
+            reply(QByteArray());
     });
     instance.listen();
 

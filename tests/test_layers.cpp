@@ -1,8 +1,9 @@
 // The folders of src/ depend on each other one way only:
-//   platform <- store <- organise <- {find, desktop, exchange} <- app <- main.cpp
+//   platform <- store <- organise <- {find, desktop, exchange} <- cli <- app <- main.cpp
 // A file may include headers of its own folder and of lower folders; the
-// three folders of one level include nothing of each other. Only app/ and
-// main.cpp know the main window.
+// three folders of one level include nothing of each other. cli/ is
+// linkery-cli's window-free commands, which the window also runs for the
+// changes handed to it. Only app/ and main.cpp know the main window.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -18,7 +19,7 @@ const QHash<QString, int> &levels()
 {
     static const QHash<QString, int> table = {
         {"platform", 0}, {"store", 1},  {"organise", 2}, {"find", 3},
-        {"desktop", 3},  {"exchange", 3}, {"app", 4}, {"cli", 4},
+        {"desktop", 3},  {"exchange", 3}, {"cli", 4}, {"app", 5},
     };
     return table;
 }
@@ -97,7 +98,7 @@ TEST(Layers, BreachesAreFound)
         {"tools/a.cpp", "\n", true},
         {"cli/a.cpp", "#include \"find/x.h\"\n#include \"store/y.h\"\n", false},
         {"cli/a.cpp", "#include \"app/frmmain.h\"\n", true},
-        {"app/a.cpp", "#include \"cli/cli.h\"\n", true},
+        {"app/a.cpp", "#include \"cli/cli.h\"\n", false},
     };
     for (const auto &c : cases) {
         QTemporaryDir dir;

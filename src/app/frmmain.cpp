@@ -2,6 +2,7 @@
 
 #include "store/backup.h"
 #include "app/bookfile.h"
+#include "app/clihandover.h"
 #include "app/frmopen.h"
 #include "desktop/browsers.h"
 #include "find/finder.h"
@@ -166,6 +167,7 @@ void TfrmMain::buildWindow()
     m_views = new BookViews(m_book, m_tvFolder, m_lvURL, this);
     m_file = new BookFile(m_book, m_views->editor(), m_settings, this);
     m_file->messageParent = [this]() -> QWidget * { return isVisible() ? this : nullptr; };
+    m_handOver = new CliHandOver(*m_views, *m_file, this);
     m_organiser = new Organiser(*m_views, this, m_plFolderHead);
     m_finder = new Finder(*m_views, this);
     m_browsers = new Browsers(*m_views, m_settings, this);
@@ -511,6 +513,12 @@ void TfrmMain::applyOptionsAndSelection()
 
 // ---------------------------------------------------------------------------
 // Commands
+
+void TfrmMain::HandleCliRequest(const QByteArray &kind, const QByteArray &payload,
+                                const std::function<void(const QByteArray &)> &reply)
+{
+    m_handOver->handle(kind, payload, reply);
+}
 
 void TfrmMain::BringMainWindowToFront()
 {

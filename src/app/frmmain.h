@@ -13,10 +13,12 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class BookViews;
+class CliHandOver;
 class Browsers;
 class Finder;
 class Exchanger;
@@ -57,6 +59,11 @@ public:
     Finder &finder() { return *m_finder; }
     Browsers &browsers() { return *m_browsers; }
     Exchanger &exchanger() { return *m_exchanger; }
+
+    // Answers a request of linkery-cli (a change handed over, or a save
+    // before it reads the file).
+    void HandleCliRequest(const QByteArray &kind, const QByteArray &payload,
+                          const std::function<void(const QByteArray &)> &reply);
 
     // Switches to another data file: the current book is saved first; the
     // other file becomes current only once it was read and its password
@@ -134,6 +141,7 @@ private:
     bool m_bookAccepted = true;
     // The data file's lock, reading and saving.
     BookFile *m_file = nullptr;
+    CliHandOver *m_handOver = nullptr;
     // The data file is open in another program: this run writes nothing.
     bool m_dataFileInUse = false;
     // A termination signal or the end of the session: nothing may wait for

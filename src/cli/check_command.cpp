@@ -1,15 +1,18 @@
-#include "cli/check_command.h"
+// check: the book's web addresses requested many at a time, the dead and
+// the moved ones listed. It only reads the book.
+#include "cli/commands.h"
+#include "cli/output.h"
 #include "cli/progressbar.h"
 
 #include "find/linkcheck.h"
 #include "find/search.h"
+#include "organise/bookpaths.h"
 #include "store/urlbook.h"
 
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QTextStream>
 
 #include <optional>
@@ -19,8 +22,6 @@ namespace {
 
 constexpr int kMaxJobs = 64;
 constexpr double kMaxTimeout = 3600;
-
-const QString kProgram = QStringLiteral("linkery-cli");
 
 int usageError(Io &io, const QString &message)
 {
@@ -32,18 +33,12 @@ int usageError(Io &io, const QString &message)
 // book for a path of no names; none when no folder has that path.
 std::optional<FolderWalk> walkOf(const URLBOOK_T &book, const QString &path)
 {
-    static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
-    QStringList names = path.split(separators);
-    names.removeAll(QString());
-    const FolderWalk all = SortedFolderWalk(book);
-    if (names.isEmpty())
-        return all;
-    const QString wanted = QLatin1Char('\\') + names.join(QLatin1Char('\\'));
-    for (const FolderStep &step : all) {
-        if (step.path == wanted)
-            return SortedFolderWalk(FolderList{step.folder}, step.path.left(step.path.lastIndexOf(QLatin1Char('\\'))));
-    }
-    return std::nullopt;
+    if (PathNames(path).isEmpty())
+        return SortedFolderWalk(book);
+    const std::optional<FolderAt> start = FindFolder(book, path);
+    if (!start)
+        return std::nullopt;
+    return WalkFolder(start->folder, WalkOrder::Tree, start->path);
 }
 
 QString stateName(LinkState state)
@@ -51,9 +46,7 @@ QString stateName(LinkState state)
     return state == LinkState::Moved ? QStringLiteral("moved") : QStringLiteral("dead");
 }
 
-}  // namespace
-
-QString CheckHelp()
+QString checkHelp()
 {
     return QStringLiteral(
         "Requests every http and https address of the book, or of FOLDER and everything below it, and\n"
@@ -71,7 +64,7 @@ QString CheckHelp()
         "check could not run (the message says which), 2 wrong usage.");
 }
 
-int RunCheck(URLBOOK_T &book, const CheckArguments &arguments, Io &io)
+int check(URLBOOK_T &book, const Options &arguments, Io &io)
 {
     LinkCheckOptions options;
     if (const auto jobs = arguments.values.find(QStringLiteral("--jobs")); jobs != arguments.values.end()) {
@@ -88,9 +81,10 @@ int RunCheck(URLBOOK_T &book, const CheckArguments &arguments, Io &io)
             return usageError(io, QStringLiteral("--timeout takes seconds above 0, up to %1").arg(kMaxTimeout));
         options.timeoutMs = std::max(1, qRound(seconds * 1000));
     }
-    const std::optional<FolderWalk> walk = walkOf(book, arguments.folder);
+    const QString folder = arguments.args.value(0);
+    const std::optional<FolderWalk> walk = walkOf(book, folder);
     if (!walk) {
-        io.err << kProgram << ": no folder \"" << arguments.folder << "\"\n";
+        io.err << kProgram << ": no folder \"" << folder << "\"\n";
         return kExitFailed;
     }
 
@@ -137,8 +131,7 @@ int RunCheck(URLBOOK_T &book, const CheckArguments &arguments, Io &io)
                             result.row.folderPath, reason});
         }
     }
-    if (arguments.printColumns)
-        arguments.printColumns(io.out, rows);
+    PrintColumns(io.out, rows);
     const int total = checker.total();
     io.err << kProgram << ": " << total - skipped << " of " << total << " addresses checked: " << dead << " dead, "
            << moved << " moved";
@@ -149,6 +142,17 @@ int RunCheck(URLBOOK_T &book, const CheckArguments &arguments, Io &io)
         io.err << kProgram << ": no server answered at all; the network may be down, so these addresses may not be "
                               "dead.\n";
     return dead > 0 ? kExitFailed : kExitDone;
+}
+
+}  // namespace
+
+Command CheckCommand()
+{
+    Command command;
+    command.spec = {"check", 0, 1, {}, {"--jobs", "--timeout"}, false, "check [FOLDER] [--jobs N] [--timeout S]",
+                    checkHelp()};
+    command.read = check;
+    return command;
 }
 
 }  // namespace cli

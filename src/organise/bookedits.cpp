@@ -90,13 +90,14 @@ QString ItemFaultMessage(ItemFault fault, ItemWording wording)
 
 ItemFault CheckItemTexts(const URLFOLDER_T *folder, const URLITEM_T *edited, ItemTexts &texts)
 {
-    if (!folder)
-        return ItemFault::NoFolder;
     texts.title = TrimBlanks(texts.title);
     texts.address = TrimBlanks(texts.address);
     texts.remark = RemarkForBook(texts.remark);
+    // The fields are judged first, then where the item would go.
     if (texts.title.isEmpty() || texts.address.isEmpty())
         return ItemFault::Empty;
+    if (!folder)
+        return ItemFault::NoFolder;
     // A field kept as stored may be longer than can be typed (an import of
     // old); only what changes is held to the limits.
     auto changed = [edited](const QString &text, const std::string URLITEM_T::*field) {
@@ -343,6 +344,7 @@ RowsMove MoveRows(const URLBOOK_T &book, URLFOLDER_T *source, const std::vector<
     // Names the folders moved so far take in the destination.
     std::unordered_set<std::string> arriving;
     std::vector<URLFOLDER_T *> moving;
+    bool stopped = false;
     for (URLFOLDER_T *folder : folders) {
         FolderMoveVerdict verdict = CheckFolderMove(folder, destination);
         if (verdict == FolderMoveVerdict::Allowed && arriving.count(folder->name))
@@ -357,17 +359,19 @@ RowsMove MoveRows(const URLBOOK_T &book, URLFOLDER_T *source, const std::vector<
             continue;
         }
         move.refusals << FolderMoveMessage(verdict, platform::fromNarrow(folder->name), wording);
-        if (walk == RowWalk::StopAtNameClash && verdict == FolderMoveVerdict::NameClash)
+        if (walk == RowWalk::StopAtNameClash && verdict == FolderMoveVerdict::NameClash) {
+            stopped = true;  // the item rows come after the folder rows: none moves
             break;
+        }
     }
-    if (moving.empty() && items.empty())
+    if (moving.empty() && (items.empty() || stopped))
         return move;
     move.change = std::make_unique<BookChange>(moveText(destination));
     if (!moving.empty()) {
         move.change->removeFolders(source, moving);
         move.change->appendFolders(destination, moving);
     }
-    if (!items.empty()) {
+    if (!items.empty() && !stopped) {
         move.change->removeItems(source, items);
         move.change->appendItems(destination, items);
     }

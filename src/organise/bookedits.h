@@ -119,7 +119,9 @@ struct RowsMove {
 };
 
 // Rows of `source`'s list (sub-folders first to last, then items) into
-// `destination`: each folder when the rules let it, every item.
+// `destination`: each folder when the rules let it, every item. With
+// StopAtNameClash a folder whose name is taken there ends the walk: the
+// rows after it, the items among them, stay.
 RowsMove MoveRows(const URLBOOK_T &book, URLFOLDER_T *source, const std::vector<URLFOLDER_T *> &folders,
                   const std::vector<URLITEM_T *> &items, URLFOLDER_T *destination, MoveWording wording,
                   RowWalk walk);

@@ -29,18 +29,22 @@ void BookViews::follow(const ChangeScope &scope)
 {
     const URLFOLDER_T *shown = NodeFolder(selectedNode());
     if (scope.folders)
-        SyncFolderTree(m_tree, m_book);
+        SyncFolderTree(m_tree, m_book, scope.retitled);
     QTreeWidgetItem *node = selectedNode();
     if (!node && m_tree->currentItem()) {
         m_tree->currentItem()->setSelected(true);
         node = selectedNode();
     }
-    if (NodeFolder(node) != shown || (!node && m_list->topLevelItemCount() > 0))
+    if (NodeFolder(node) != shown || (!node && m_list->topLevelItemCount() > 0)) {
         emit m_tree->currentItemChanged(node, nullptr);  // the list shows the folder now selected
-    else if (scope.wholeBook || scope.touched.count(shown))
+    } else if (scope.wholeBook) {
         RefillItemList(m_list, shown);
-    else if (scope.retitled.count(shown))
-        UpdateRowTexts(m_list);  // rows keep their places until the next fill
+    } else {
+        if (scope.touched.count(shown))
+            SyncItemList(m_list, shown);
+        if (scope.retitled.count(shown))
+            UpdateRowTexts(m_list);  // rows keep their places until the next fill
+    }
     emit contentsChanged();
 }
 

@@ -446,7 +446,7 @@ std::unordered_map<const URLFOLDER_T *, QTreeWidgetItem *> nodesByFolder(QTreeWi
 
 }  // namespace
 
-void SyncFolderTree(QTreeWidget *tree, const URLBOOK_T &book)
+void SyncFolderTree(QTreeWidget *tree, const URLBOOK_T &book, const std::unordered_set<const URLFOLDER_T *> &resort)
 {
     const QSignalBlocker blocker(tree);
     QTreeWidgetItem *top = tree->invisibleRootItem();
@@ -467,6 +467,8 @@ void SyncFolderTree(QTreeWidget *tree, const URLBOOK_T &book)
     std::vector<Pending> pending;
     for (auto it = book.folders.rbegin(); it != book.folders.rend(); ++it)
         pending.push_back({*it, top});
+    if (resort.count(nullptr))
+        levelsToSort.insert(top);
     while (!pending.empty()) {
         const Pending next = pending.back();
         pending.pop_back();
@@ -501,6 +503,8 @@ void SyncFolderTree(QTreeWidget *tree, const URLBOOK_T &book)
             }
         }
         kept.insert(node);
+        if (resort.count(next.folder))
+            levelsToSort.insert(node);
         for (auto it = next.folder->folders.rbegin(); it != next.folder->folders.rend(); ++it)
             pending.push_back({*it, node});
     }
@@ -569,4 +573,42 @@ void UpdateRowTexts(QTreeWidget *list)
             row->setText(2, remarkOnOneLine(item->remark));
         }
     }
+}
+
+void SyncItemList(QTreeWidget *list, const URLFOLDER_T *folder)
+{
+    if (!folder) {
+        list->clear();
+        return;
+    }
+    std::unordered_set<const void *> present;
+    present.insert(folder->folders.begin(), folder->folders.end());
+    present.insert(folder->items.begin(), folder->items.end());
+    std::vector<int> gone;
+    std::unordered_set<const void *> shown;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const void *pointer = pointerOf(list->topLevelItem(i));
+        if (present.count(pointer) && shown.insert(pointer).second)
+            continue;
+        gone.push_back(i);
+    }
+    const size_t added = present.size() - shown.size();
+    // Many rows at once are made again in one go, a few one by one, so the
+    // rows that stay stay the same.
+    if (gone.size() + added > 256) {
+        RefillItemList(list, folder);
+        return;
+    }
+    const QSignalBlocker blocker(list);
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it)
+        delete list->takeTopLevelItem(*it);
+    if (added == 0)
+        return;
+    for (URLFOLDER_T *sub : folder->folders)
+        if (!shown.count(sub))
+            AddFolderRow(list, sub);
+    for (URLITEM_T *item : folder->items)
+        if (!shown.count(item))
+            AddItemRow(list, item);
+    SortItemList(list);
 }

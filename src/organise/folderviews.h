@@ -23,6 +23,8 @@
 #include <QString>
 #include <QTreeWidgetItem>
 
+#include <unordered_set>
+
 class QLocale;
 class QTreeWidget;
 
@@ -67,7 +69,10 @@ void FillFolderTree(QTreeWidget *tree, const URLBOOK_T &book);
 // no longer holds go; each level that changed is sorted again. The current
 // node stays, or when its folder went, the nearest node above it that
 // stays (the first node when none). No signal of the tree is emitted.
-void SyncFolderTree(QTreeWidget *tree, const URLBOOK_T &book);
+// The children of the folders in `resort` (null: the top level) are sorted
+// again too (a name typed into a node already shows it).
+void SyncFolderTree(QTreeWidget *tree, const URLBOOK_T &book,
+                    const std::unordered_set<const URLFOLDER_T *> &resort = {});
 
 // Children of `node`, or the top level when `node` is null, compared with
 // `name` exactly (case-sensitive, whole text). FindChildNode gives the first
@@ -129,6 +134,11 @@ void FillItemList(QTreeWidget *list, const URLFOLDER_T *folder);
 // FillItemList again, keeping the rows selected and the current row (by
 // their pointers) and the scroll position; no signal of the list is emitted.
 void RefillItemList(QTreeWidget *list, const URLFOLDER_T *folder);
+// Makes the list show `folder` as it is now, by pointer: rows of what the
+// folder no longer holds go, rows of what it holds anew come in their
+// sorted places; the other rows stay the same objects. Many rows at once are
+// made again in one go (RefillItemList). No signal of the list is emitted.
+void SyncItemList(QTreeWidget *list, const URLFOLDER_T *folder);
 // Gives every row the texts of its folder or item as they are now, where
 // the row stands.
 void UpdateRowTexts(QTreeWidget *list);

@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/messagebox.h"
 
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -30,6 +31,14 @@ void Organiser::addGeneratedFolder(URLFOLDER_T *parent)
     QTreeWidgetItem *node = FindNodeByFolder(tree, edit.folder);
     if (!node)
         return;
+    // The new node stands last while its name is typed; the level is sorted
+    // once the name is given.
+    QTreeWidgetItem *level = node->parent() ? node->parent() : tree->invisibleRootItem();
+    {
+        const QSignalBlocker blocker(tree);
+        level->addChild(level->takeChild(level->indexOfChild(node)));
+        SetNodeImages(node);
+    }
     m_tvFolderAddition(node);
     tree->setCurrentItem(node);
     tree->scrollToItem(node);

@@ -246,6 +246,8 @@ void Organiser::moveSelectedRows(QTreeWidgetItem *destination, MoveWording wordi
     RowsMove move = MoveRows(m_views.book(), NodeFolder(m_views.selectedNode()), folders, items,
                              NodeFolder(destination), wording, walk);
     m_views.apply(std::move(move.change));
+    // The list shows its folder afresh, nothing selected.
+    m_tvFolderChange(m_views.selectedNode());
     for (const QString &text : move.refusals)
         platform::showError(messageParent, text);
 }

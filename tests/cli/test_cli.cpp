@@ -235,7 +235,7 @@ TEST_F(Cli, RefusedChangesLeaveTheFileAsItWas)
         {{"add", "/Work", "Archive", "http://t"}, "already holds"},  // a folder's name counts too
         {{"add", "/Work", "   ", "http://t"}, "must not be empty"},
         {{"add", "/Work", QString(256, 'x'), "http://t"}, "too long"},
-        {{"mkdir", "/Work/tools"}, "exists already"},
+        {{"mkdir", "/Work/tools"}, "The name has existed"},
         {{"mkdir", "/Work/a*b"}, "Name cannot contain"},
         {{"mkdir", "/Nowhere/x"}, "no folder"},
         {{"rm", "/Work/nothing"}, "no folder or item"},

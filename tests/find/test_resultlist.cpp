@@ -69,9 +69,11 @@ TEST_F(ResultList, DeletingRemovesItemsFromTheirFoldersAndDropsStaleRows)
     delete gone;
 
     select({0, 1, 2});
-    const std::vector<URLFOLDER_T *> changed = DeleteSelectedResults(&list, book);
-    EXPECT_EQ(changed, (std::vector<URLFOLDER_T *>{tools, home}));
+    std::unique_ptr<BookChange> change = DeleteSelectedResults(&list, book);
+    ASSERT_TRUE(change);
     EXPECT_EQ(list.topLevelItemCount(), 0);
+    EXPECT_EQ(tools->items.size(), 1u) << "the book changes when the change is applied";
+    change->apply(book);
     EXPECT_TRUE(tools->items.empty());
     EXPECT_TRUE(home->items.empty());
     EXPECT_EQ(book.folders.front()->items.size(), 1u);  // "keep"
@@ -80,7 +82,7 @@ TEST_F(ResultList, DeletingRemovesItemsFromTheirFoldersAndDropsStaleRows)
 TEST_F(ResultList, DeletingKeepsTheUnselectedRowsInOrder)
 {
     select({1});
-    DeleteSelectedResults(&list, book);
+    DeleteSelectedResults(&list, book)->apply(book);
     EXPECT_EQ(column(0), (QStringList{"hit one", "hit three"}));
     EXPECT_TRUE(tools->items.empty());
 }

@@ -156,6 +156,7 @@ TEST(BookEdits, ItemRulesRefuseWithTheirFaults)
         ItemFault fault;
     } cases[] = {
         {"no folder", nullptr, {"t", "u", ""}, ItemFault::NoFolder},
+        {"the fields first, then the folder", nullptr, {"", "u", ""}, ItemFault::Empty},
         {"blank title", tools, {"  \t", "u", ""}, ItemFault::Empty},
         {"no address", tools, {"t", "", ""}, ItemFault::Empty},
         {"title of an item", tools, {" Qt ", "u", ""}, ItemFault::TitleTaken},

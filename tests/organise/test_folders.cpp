@@ -295,10 +295,11 @@ TEST_F(FolderOperationsTest, InPlaceRenameSortsTheLevelAndKeepsTheList)
     EXPECT_EQ(childTexts(window->m_tvFolder, node("\\Root")), (QStringList{"m", "q", "z"}));
     EXPECT_EQ(childTexts(window->m_tvFolder, nullptr), (QStringList{"Root", "Second"}));
     EXPECT_EQ(NodeFolder(a)->name, "q");
-    // The list is not refilled: its rows are the same objects, captions too.
+    // The list is not refilled: its rows are the same objects in their
+    // places, the renamed one showing its new name.
     EXPECT_EQ(window->m_lvURL->topLevelItem(0), rowsBefore[0]);
     EXPECT_EQ(window->m_lvURL->topLevelItem(1), rowsBefore[1]);
-    EXPECT_EQ(captions(window->m_lvURL), (QStringList{"a", "m", "z", "i"}));
+    EXPECT_EQ(captions(window->m_lvURL), (QStringList{"q", "m", "z", "i"}));
 
     // Pictures set by code are no rename.
     SetNodeImages(a);

@@ -561,19 +561,19 @@ TEST_F(UrlItems, TextsAreStoredInTheCodePage)
         ~Restore() { platform::setCodePage(""); }
     } restore;
 
-    // The snowman is not in the code page: stored, and shown, as '?'.
-    auto dialog = createWith(QString::fromUtf8("网址 ☃"), QString::fromUtf8("http://例子/"),
-                             QString::fromUtf8("备注\n二"));
+    // The snowman is not in the code page: refused, so nothing becomes '?'.
+    const size_t before = work()->items.size();
+    auto dialog = createWith(QString::fromUtf8("网址 ☃"), QString::fromUtf8("http://例子/"));
+    EXPECT_TRUE(onlyMessage().contains(QStringLiteral("CP936")));
+    EXPECT_EQ(work()->items.size(), before);
+
+    dialog = createWith(QString::fromUtf8("网址"), QString::fromUtf8("http://例子/"), QString::fromUtf8("备注\n二"));
     EXPECT_TRUE(platform::testing::takeShownMessages().isEmpty());
     const URLITEM_T *added = work()->items.back();
-    EXPECT_EQ(added->title, "\xcd\xf8\xd6\xb7 ?");
+    EXPECT_EQ(added->title, "\xcd\xf8\xd6\xb7");
     EXPECT_EQ(added->address, "http://\xc0\xfd\xd7\xd3/");
     EXPECT_EQ(added->remark, "\xb1\xb8\xd7\xa2\r\n\xb6\xfe");
-    EXPECT_TRUE(captions(list()).contains(QString::fromUtf8("网址 ?")));
-
-    // The title is compared as it would be stored.
-    dialog = createWith(QString::fromUtf8("网址 ❄"), "http://x/");
-    EXPECT_EQ(onlyMessage(), "标题存在！");
+    EXPECT_TRUE(captions(list()).contains(QString::fromUtf8("网址")));
 }
 
 }  // namespace

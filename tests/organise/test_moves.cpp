@@ -377,7 +377,7 @@ TEST_F(MovesTest, DropWithinTheListStopsAtTheFirstClash)
     EXPECT_EQ(captions(window->m_lvURL), (QStringList{"B", "T", "i"}));
     EXPECT_EQ(names(folderAt("\\Src\\T")->folders), (QStringList{"B", "A"}));
     EXPECT_TRUE(folderAt("\\Src\\T")->items.empty());
-    EXPECT_EQ(childTexts(node("\\Src\\T")), (QStringList{"B", "A"}));  // last until sorted
+    EXPECT_EQ(childTexts(node("\\Src\\T")), (QStringList{"A", "B"}));  // in its sorted place at once
     EXPECT_TRUE(treeMatchesBook(*window));
 
     // Without a clash every row moves, items in row order.
@@ -427,7 +427,7 @@ TEST_F(MovesTest, SiblingsOfOneNameAreToldApartByPointer)
     EXPECT_TRUE(messageTexts(platform::MsgKind::Error).isEmpty());
 }
 
-TEST_F(MovesTest, NodeOntoNodeStandsLastWithSubFolderPictures)
+TEST_F(MovesTest, NodeOntoNodeTakesItsSortedPlaceWithSubFolderPictures)
 {
     open([](URLBOOK_T &book) {
         URLFOLDER_T *a = folder(book.folders, "A");
@@ -444,7 +444,7 @@ TEST_F(MovesTest, NodeOntoNodeStandsLastWithSubFolderPictures)
 
     window->organiser().m_tvFolderDragDrop(tree(), node("\\B"));
     EXPECT_TRUE(messageTexts(platform::MsgKind::Error).isEmpty());
-    EXPECT_EQ(childTexts(node("\\B")), (QStringList{"m", "z", "A"}));
+    EXPECT_EQ(childTexts(node("\\B")), (QStringList{"A", "m", "z"}));
     EXPECT_EQ(names(window->GetBook().folders), (QStringList{"B", "C"}));
     EXPECT_EQ(folderAt("\\B")->folders.back(), a);
     EXPECT_EQ(names(a->folders), QStringList{"x"});

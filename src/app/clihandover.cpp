@@ -1,0 +1,150 @@
+#include "app/clihandover.h"
+
+#include "app/bookfile.h"
+#include "cli/editrequest.h"
+#include "organise/bookviews.h"
+#include "platform/codepage.h"
+#include "platform/datafilelock.h"
+
+#include <QApplication>
+#include <QTextStream>
+#include <QTimer>
+
+namespace {
+
+constexpr int kPollMs = 100;
+
+// The window's book: each change is named for where it came from.
+class WindowTarget : public cli::BookTarget {
+public:
+    explicit WindowTarget(BookViews &views) : m_views(views) {}
+    URLBOOK_T &book() override { return m_views.book(); }
+    void apply(std::unique_ptr<BookChange> change) override
+    {
+        if (!change)
+            return;
+        change->setText(QStringLiteral("linkery-cli ") + change->text());
+        m_views.apply(std::move(change));
+        m_changed = true;
+    }
+    bool changed() const { return m_changed; }
+
+private:
+    BookViews &m_views;
+    bool m_changed = false;
+};
+
+cli::EditReply replyOf(cli::EditReply::Status status, const QString &err = QString())
+{
+    cli::EditReply reply;
+    reply.status = status;
+    reply.code = status == cli::EditReply::Done ? cli::kExitDone : cli::kExitFailed;
+    reply.err = err;
+    return reply;
+}
+
+}  // namespace
+
+CliHandOver::CliHandOver(BookViews &views, BookFile &file, QObject *parent)
+    : QObject(parent), m_views(views), m_file(file)
+{
+}
+
+void CliHandOver::handle(const QByteArray &kind, const QByteArray &payload,
+                         const platform::SingleInstance::Reply &reply)
+{
+    if (kind == cli::kEditRequestKind)
+        handleEdit(payload, reply);
+    else if (kind == cli::kSaveRequestKind)
+        handleSave(payload, reply);
+    else
+        reply(cli::ReplyBytes(replyOf(cli::EditReply::NotThisBook)));
+}
+
+bool CliHandOver::holds(const QString &resolvedDataFile) const
+{
+    return !m_file.path().isEmpty() && platform::ResolvedDataFile(m_file.path()) == resolvedDataFile;
+}
+
+void CliHandOver::whenFree(std::function<void()> work, std::function<void()> busy, int waitedMs)
+{
+    if (!QApplication::activeModalWidget() && !QApplication::activePopupWidget()) {
+        work();
+        return;
+    }
+    if (waitedMs >= kBusyWaitMs) {
+        busy();
+        return;
+    }
+    QTimer::singleShot(kPollMs, this, [this, work = std::move(work), busy = std::move(busy), waitedMs]() mutable {
+        whenFree(std::move(work), std::move(busy), waitedMs + kPollMs);
+    });
+}
+
+void CliHandOver::handleEdit(const QByteArray &payload, const platform::SingleInstance::Reply &reply)
+{
+    const std::optional<cli::HandOver> handOver = cli::HandOverFromBytes(payload);
+    if (!handOver || !holds(handOver->resolvedDataFile)) {
+        reply(cli::ReplyBytes(replyOf(cli::EditReply::NotThisBook)));
+        return;
+    }
+    if (m_file.isUnreadable()) {
+        reply(cli::ReplyBytes(replyOf(
+            cli::EditReply::Refused,
+            QStringLiteral("linkery-cli: Linkery could not read the data file \"%1\" and keeps it untouched; nothing "
+                           "changed\n")
+                .arg(m_file.path()))));
+        return;
+    }
+    if (handOver->codePage != platform::codePage()) {
+        reply(cli::ReplyBytes(replyOf(cli::EditReply::Refused,
+                                      QStringLiteral("linkery-cli: the open Linkery window keeps the book's texts in "
+                                                     "the code page %1, not %2 (--codepage); nothing changed\n")
+                                          .arg(platform::codePage(), handOver->codePage))));
+        return;
+    }
+    const cli::EditRequest request = handOver->request;
+    whenFree(
+        [this, request, reply] {
+            QString out;
+            QString err;
+            QTextStream outStream(&out);
+            QTextStream errStream(&err);
+            cli::Io io{outStream, errStream, QString(), {}, {}, false};
+            WindowTarget target(m_views);
+            cli::EditReply answer;
+            answer.code = cli::ApplyRequest(request, target, io);
+            outStream.flush();
+            errStream.flush();
+            answer.out = out;
+            answer.err = err;
+            if (!target.changed()) {
+                reply(cli::ReplyBytes(answer));
+                return;
+            }
+            // The command ends once its change is written.
+            m_file.saveNow([reply, answer](bool saved, const QString &error) mutable {
+                if (!saved) {
+                    answer.code = cli::kExitFailed;
+                    answer.out.clear();
+                    answer.err = QStringLiteral("linkery-cli: the change was made in the open Linkery window, which "
+                                                "could not save it: %1. It tries again at its next change and when "
+                                                "it closes.\n")
+                                     .arg(error);
+                }
+                reply(cli::ReplyBytes(answer));
+            });
+        },
+        [reply] { reply(cli::ReplyBytes(replyOf(cli::EditReply::Busy))); });
+}
+
+void CliHandOver::handleSave(const QByteArray &payload, const platform::SingleInstance::Reply &reply)
+{
+    if (!holds(QString::fromUtf8(payload))) {
+        reply(QByteArrayLiteral("other"));
+        return;
+    }
+    m_file.saveNow([reply](bool saved, const QString &) {
+        reply(saved ? QByteArrayLiteral("saved") : QByteArrayLiteral("failed"));
+    });
+}

@@ -1,0 +1,221 @@
+#include "cli/bookaccess.h"
+
+#include "organise/bookchange.h"
+#include "platform/codepage.h"
+#include "platform/datafilelock.h"
+#include "platform/singleinstance.h"
+#include "store/backup.h"
+#include "store/datafile.h"
+#include "store/md5.h"
+#include "store/settings.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <memory>
+#include <vector>
+
+namespace cli {
+namespace {
+
+// How long a window may take to answer: to be reached at all, and to make
+// and save a change (an import of many thousand bookmarks included).
+constexpr int kConnectMs = 2000;
+constexpr int kAnswerMs = 60000;
+
+// The book of the data file alone: changes apply to it at once and are kept
+// until it is saved, so what they took out is freed only then.
+class FileTarget : public BookTarget {
+public:
+    explicit FileTarget(URLBOOK_T &book) : m_book(book) {}
+    URLBOOK_T &book() override { return m_book; }
+    void apply(std::unique_ptr<BookChange> change) override
+    {
+        if (!change)
+            return;
+        change->apply(m_book);
+        m_changes.push_back(std::move(change));
+    }
+    bool changed() const { return !m_changes.empty(); }
+
+private:
+    URLBOOK_T &m_book;
+    std::vector<std::unique_ptr<BookChange>> m_changes;
+};
+
+// The backup copy the desktop program makes, of the file as it was before
+// this change. A settings file that cannot be written costs the backup, not
+// the change.
+void backUp(const QString &path, Io &io)
+{
+    try {
+        Settings settings(io.programFolder + QStringLiteral("Linkery.ini"));
+        MakeBackup(settings, path, true, QDate::currentDate());
+    } catch (const SettingsWriteError &error) {
+        io.err << kProgram << ": no backup made: " << error.message() << '\n';
+    }
+}
+
+platform::SingleInstance &instance()
+{
+    static platform::SingleInstance running;
+    return running;
+}
+
+Failure inUse(const QString &path, const platform::DataFileLock &lock)
+{
+    const QString holder = lock.holder();
+    return Failure(QStringLiteral("the data file \"%1\" is open in Linkery or another program%2; close it first, "
+                                  "or its next save would overwrite this change. Nothing changed.")
+                       .arg(path, holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder)));
+}
+
+// Runs `apply` with its output held back, then `commit`; the held output is
+// written only when both went through, so nothing is reported done that was
+// not saved.
+int applyAndSave(const Command &command, const EditRequest &request, BookTarget &target, Io &io,
+                 const std::function<void()> &commit)
+{
+    QString out;
+    QString err;
+    QTextStream outStream(&out);
+    QTextStream errStream(&err);
+    Io held{outStream, errStream, io.programFolder, io.readStdinLine, io.askPassword, io.errIsTerminal};
+    const int code = command.apply(request, target, held);
+    outStream.flush();
+    errStream.flush();
+    if (code == kExitDone)
+        commit();
+    io.out << out;
+    io.err << err;
+    return code;
+}
+
+}  // namespace
+
+QString DataFilePath(const Options &options, const Io &io)
+{
+    if (!options.file.isEmpty())
+        return QFileInfo(options.file).absoluteFilePath();
+    const QString fallback = io.programFolder + QStringLiteral("Record.LKB");
+    const Settings settings(io.programFolder + QStringLiteral("Linkery.ini"));
+    const QString named = settings.readString(settings_keys::SETTINGS, settings_keys::DATAFILE, fallback);
+    return !named.isEmpty() && QFileInfo::exists(named) ? named : fallback;
+}
+
+void ApplyCodePage(const Options &options, Io &io)
+{
+    if (options.codePageGiven) {
+        if (!platform::setCodePage(options.codePage))
+            throw UsageError(QStringLiteral("the code page \"%1\" %2")
+                                 .arg(options.codePage,
+                                      platform::checkCodePage(options.codePage) == platform::CodePageFit::NotAscii
+                                          ? QStringLiteral("does not keep plain ASCII text as it is")
+                                          : QStringLiteral("is not known")));
+        return;
+    }
+    const Settings settings(io.programFolder + QStringLiteral("Linkery.ini"));
+    const QString named = settings.readString(settings_keys::SETTINGS, settings_keys::CODEPAGE, QString());
+    if (!named.isEmpty() && !platform::setCodePage(named))
+        io.err << kProgram << ": the code page \"" << named << "\" named in " << settings.path()
+               << " cannot be used; the system's code page is used.\n";
+}
+
+QString ReadPassword(Io &io, bool fromStdin, const QString &prompt, const QString &noStdinLine,
+                     const QString &noTerminal)
+{
+    std::optional<QString> password;
+    if (fromStdin) {
+        password = io.readStdinLine ? io.readStdinLine() : std::nullopt;
+        if (!password)
+            throw Failure(noStdinLine);
+    } else {
+        password = io.askPassword ? io.askPassword(prompt) : std::nullopt;
+        if (!password)
+            throw Failure(noTerminal);
+    }
+    return *password;
+}
+
+void OpenBook(const QString &path, const Options &options, Io &io, URLBOOK_T &book)
+{
+    try {
+        LoadDataFile(path, book);
+    } catch (const DataFileError &error) {
+        throw Failure(error.message());
+    }
+    if (book.password.empty())
+        return;
+    const QString password = ReadPassword(
+        io, options.passwordStdin, QStringLiteral("Password: "),
+        QStringLiteral("the book is guarded by a password, and standard input gave none"),
+        QStringLiteral("the book is guarded by a password: type it on a terminal or give it with --password-stdin"));
+    if (PasswordDigest(platform::toNarrow(password)) != book.password)
+        throw Failure(QStringLiteral("wrong password"));
+}
+
+int RunReadingCommand(const Command &command, const Options &options, Io &io)
+{
+    const QString &path = options.dataFile;
+    {
+        // An open window writes what it has not yet, so the file is current.
+        platform::DataFileLock lock(path);
+        if (lock.lock() == platform::DataFileLock::Result::InUse)
+            instance().sendRequest(kSaveRequestKind, platform::ResolvedDataFile(path).toUtf8(), kConnectMs, kAnswerMs);
+    }
+    URLBOOK_T book;
+    OpenBook(path, options, io, book);
+    return command.read(book, options, io);
+}
+
+int RunChangingCommand(const Command &command, const Options &options, Io &io)
+{
+    const QString &path = options.dataFile;
+    // The lock is held from before the read until after the save, so
+    // nobody writes the file in between.
+    platform::DataFileLock lock(path);
+    switch (lock.lock()) {
+    case platform::DataFileLock::Result::Locked: {
+        URLBOOK_T book;
+        OpenBook(path, options, io, book);
+        const EditRequest request = command.prepare(options, io, &book);
+        FileTarget target(book);
+        return applyAndSave(command, request, target, io, [&] {
+            if (!target.changed())
+                return;
+            backUp(path, io);
+            try {
+                SaveDataFile(path, book);
+            } catch (const DataFileError &error) {
+                throw Failure(error.message());
+            }
+        });
+    }
+    case platform::DataFileLock::Result::InUse: {
+        // A guarded book open in the window is not asked for again; its
+        // line of standard input is passed over.
+        if (options.passwordStdin && io.readStdinLine)
+            io.readStdinLine();
+        const EditRequest request = command.prepare(options, io, nullptr);
+        const std::optional<QByteArray> answer = instance().sendRequest(
+            kEditRequestKind, HandOverBytes(platform::ResolvedDataFile(path), platform::codePage(), request),
+            kConnectMs, kAnswerMs);
+        const std::optional<EditReply> reply = answer ? ReplyFromBytes(*answer) : std::nullopt;
+        if (!reply || reply->status == EditReply::NotThisBook)
+            throw inUse(path, lock);
+        if (reply->status == EditReply::Busy)
+            throw Failure(QStringLiteral("the book is open in Linkery, which is waiting for an answer in one of its "
+                                         "windows; answer it and try again. Nothing changed."));
+        io.out << reply->out;
+        io.err << reply->err;
+        return reply->code;
+    }
+    case platform::DataFileLock::Result::Unavailable:
+        break;
+    }
+    throw Failure(QStringLiteral("the data file \"%1\" cannot be locked (%2 cannot be made); nothing changed")
+                      .arg(path, lock.lockPath()));
+}
+
+}  // namespace cli

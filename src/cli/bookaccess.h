@@ -1,0 +1,38 @@
+#pragma once
+// The book linkery-cli works on: the data file of Linkery.ini or --file, its
+// code page and password, and the one sequence every command follows. A
+// reading command reads the file (after asking an open Linkery window to
+// write what it has not yet). A changing command takes the data file's lock,
+// reads, makes its change, makes the backup copy when due and saves; while
+// a Linkery window of this user holds the book, the change is handed to
+// that window instead, which makes it, saves it and answers.
+
+#include "cli/commands.h"
+
+#include <QString>
+
+struct URLBOOK_T;
+
+namespace cli {
+
+// The data file, absolute: --file, else DATAFILE of Linkery.ini when that
+// file exists, else Record.LKB in the program folder.
+QString DataFilePath(const Options &options, const Io &io);
+
+// Sets the code page of --codepage or of Linkery.ini (UsageError for a bad
+// --codepage; a bad setting is told and the locale's is used).
+void ApplyCodePage(const Options &options, Io &io);
+
+// A password: the next line of standard input when `fromStdin`, else typed
+// on the terminal after `prompt`. Failure with the matching text when there
+// is none.
+QString ReadPassword(Io &io, bool fromStdin, const QString &prompt, const QString &noStdinLine,
+                     const QString &noTerminal);
+
+// Reads the data file into `book` and checks the password of a guarded one.
+void OpenBook(const QString &path, const Options &options, Io &io, URLBOOK_T &book);
+
+int RunReadingCommand(const Command &command, const Options &options, Io &io);
+int RunChangingCommand(const Command &command, const Options &options, Io &io);
+
+}  // namespace cli

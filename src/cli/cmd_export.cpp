@@ -1,0 +1,142 @@
+// export: the book, or a folder with everything below it, written out.
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "cli/progressbar.h"
+
+#include "exchange/exportbook.h"
+#include "exchange/xbel.h"
+#include "organise/bookpaths.h"
+#include "organise/folderwalk.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace cli {
+namespace {
+
+// A destination the export command writes. DEST is handed on as typed,
+// made absolute.
+struct ExportFormat {
+    QString name;
+    ExportResult (*write)(const std::vector<ExportFolder> &folders, const QString &destination,
+                          const ImportControl &control);
+    QString what;
+};
+
+// A folder of shortcut files; DEST is made when it is missing.
+ExportResult exportShortcuts(const std::vector<ExportFolder> &folders, const QString &destination,
+                             const ImportControl &control)
+{
+    if (!QFileInfo(destination).isDir() && !QDir().mkpath(destination))
+        return ExportResult{false, false, QStringLiteral("cannot make the folder \"%1\"").arg(destination)};
+    return ExportShortcutFiles(folders, destination, control);
+}
+
+// Into an existing folder, the file the export dialog writes there;
+// otherwise DEST is the file.
+ExportResult exportHtml(const std::vector<ExportFolder> &folders, const QString &destination,
+                        const ImportControl &control)
+{
+    if (QFileInfo(destination).isDir())
+        return ExportBookmarkHtml(folders, destination, control);
+    return ExportBookmarkHtmlFile(folders, destination, control);
+}
+
+// The same for an XBEL file.
+ExportResult exportXbel(const std::vector<ExportFolder> &folders, const QString &destination,
+                        const ImportControl &control)
+{
+    return ExportXbel(folders, QFileInfo(destination).isDir() ? XbelPath(destination) : destination, control);
+}
+
+// A format is one line of this table; the help and the manual page name
+// every one.
+const std::vector<ExportFormat> &exportFormats()
+{
+    static const std::vector<ExportFormat> table = {
+        {"url", exportShortcuts, "DEST is a folder (made when missing): a folder per book folder, a .url file per item"},
+        {"html", exportHtml,
+         "DEST is the bookmark HTML file, or an existing folder to hold Linkery_Bookmarks.html"},
+        {"xbel", exportXbel, "DEST is the XBEL file, or an existing folder to hold Linkery_Bookmarks.xbel"},
+    };
+    return table;
+}
+
+const ExportFormat *findFormat(const QString &name)
+{
+    for (const ExportFormat &format : exportFormats())
+        if (format.name == name)
+            return &format;
+    return nullptr;
+}
+
+QString exportHelp()
+{
+    QString formats;
+    for (const ExportFormat &format : exportFormats())
+        formats += QStringLiteral("\n  %1%2").arg(format.name, -16).arg(format.what);
+    return QStringLiteral("Writes the book, or FOLDER with everything below it, in the folder tree's order. Formats:") +
+           formats;
+}
+
+void checkFormat(const Options &options)
+{
+    if (findFormat(options.args.at(0)))
+        return;
+    QStringList names;
+    for (const ExportFormat &format : exportFormats())
+        names << format.name;
+    throw UsageError(QStringLiteral("export: unknown format \"%1\" (formats: %2)")
+                         .arg(options.args.at(0), names.join(QStringLiteral(", "))));
+}
+
+int exportBook(URLBOOK_T &book, const Options &options, Io &io)
+{
+    const ExportFormat *format = findFormat(options.args.at(0));  // checked in parse
+    std::optional<FolderAt> start;
+    if (options.args.size() > 2 && !PathNames(options.args.at(2)).isEmpty()) {
+        start = FindFolder(book, options.args.at(2));
+        if (!start)
+            throw Failure(QStringLiteral("no folder \"%1\"").arg(options.args.at(2)));
+    }
+    std::vector<ExportFolder> order;
+    const FolderWalk walk = start ? WalkFolder(start->folder, WalkOrder::Tree, start->path) : SortedFolderWalk(book);
+    for (const FolderStep &step : walk)
+        order.push_back({step.folder, step.depth});
+    const QString destination = QFileInfo(options.args.at(1)).absoluteFilePath();
+
+    ExportResult result;
+    {
+        ProgressBar bar(io.err, io.errIsTerminal);
+        const QString label = QStringLiteral("export");
+        ImportControl control;
+        control.progress = [&bar, &label](qint64 done, qint64 total) { bar.update(done, total, label); };
+        result = format->write(order, destination, control);
+    }
+    if (!result.ok)
+        throw Failure(result.message.isEmpty() ? QStringLiteral("the export stopped") : result.message);
+    int items = 0;
+    for (const ExportFolder &folder : order)
+        items += int(folder.folder->items.size());
+    if (options.json)
+        PrintJson(io.out, QJsonObject{{"type", "export"}, {"destination", destination},
+                                      {"folders", int(order.size())}, {"items", items}});
+    else
+        io.out << "Exported " << Counted(items, "item") << " in " << Counted(int(order.size()), "folder") << " to "
+               << destination << '\n';
+    return kExitDone;
+}
+
+}  // namespace
+
+Command ExportCommand()
+{
+    Command command;
+    command.spec = {"export", 2, 3, {}, {}, false, "export FORMAT DEST [FOLDER]", exportHelp()};
+    command.checkArguments = checkFormat;
+    command.read = exportBook;
+    return command;
+}
+
+}  // namespace cli

@@ -1,0 +1,71 @@
+// ls: the root folders, or a folder's sub-folders and items.
+#include "cli/commands.h"
+#include "cli/output.h"
+
+#include "organise/bookpaths.h"
+#include "organise/folderwalk.h"
+#include "organise/itemrules.h"
+#include "platform/codepage.h"
+
+#include <QTextStream>
+
+namespace cli {
+namespace {
+
+int ls(URLBOOK_T &book, const Options &options, Io &io)
+{
+    const bool recursive = options.has("-r") || options.has("--recursive");
+    std::optional<FolderAt> start;
+    if (!options.args.isEmpty() && !PathNames(options.args.first()).isEmpty()) {
+        start = FindFolder(book, options.args.first());
+        if (!start)
+            throw Failure(QStringLiteral("no folder \"%1\"").arg(options.args.first()));
+    }
+    std::vector<QStringList> rows;
+    auto folderRow = [&](const QString &path) {
+        if (options.json)
+            PrintJson(io.out, QJsonObject{{"type", "folder"}, {"path", path}});
+        else
+            rows.push_back({path + QLatin1Char('\\')});
+    };
+    auto itemRows = [&](const URLFOLDER_T *folder, const QString &path) {
+        for (const URLITEM_T *item : SortedItems(folder->items)) {
+            if (options.json)
+                PrintJson(io.out, ItemObject(*item, path));
+            else
+                rows.push_back({QStringLiteral("  ") + platform::fromNarrow(item->title),
+                                platform::fromNarrow(item->address),
+                                RemarkOnOneLine(platform::fromNarrow(item->remark))});
+        }
+    };
+    if (!recursive) {
+        const FolderList &subs = start ? start->folder->folders : book.folders;
+        const QString base = start ? start->path : QString();
+        for (URLFOLDER_T *sub : SortedFolders(subs))
+            folderRow(base + QLatin1Char('\\') + platform::fromNarrow(sub->name));
+        if (start)
+            itemRows(start->folder, start->path);
+    } else {
+        const FolderWalk walk =
+            start ? WalkFolder(start->folder, WalkOrder::Tree, start->path) : WalkFolders(book, WalkOrder::Tree);
+        for (const FolderStep &step : walk) {
+            folderRow(step.path);
+            itemRows(step.folder, step.path);
+        }
+    }
+    PrintColumns(io.out, rows);
+    return kExitDone;
+}
+
+}  // namespace
+
+Command LsCommand()
+{
+    Command command;
+    command.spec = {"ls", 0, 1, {"-r", "--recursive"}, {}, false, "ls [FOLDER] [-r]",
+                    "Lists the root folders, or a folder's sub-folders and items; with -r every folder below too."};
+    command.read = ls;
+    return command;
+}
+
+}  // namespace cli

@@ -1,0 +1,40 @@
+// mkdir: a folder, below an existing one or at the top level.
+#include "cli/commands.h"
+
+#include "organise/bookedits.h"
+#include "organise/bookpaths.h"
+
+namespace cli {
+namespace {
+
+int mkdir(const EditRequest &request, BookTarget &target, Io &)
+{
+    // The last separator parts the parent's path from the new name, which
+    // is checked as typed (a separator in it is a forbidden character).
+    QString path = request.args.first();
+    while (path.size() > 1 && (path.endsWith('\\') || path.endsWith('/')))
+        path.chop(1);
+    const qsizetype cut = std::max(path.lastIndexOf('\\'), path.lastIndexOf('/'));
+    const QString parentPath = cut < 0 ? QString() : path.left(cut);
+    const QString typed = cut < 0 ? path : path.mid(cut + 1);
+    URLFOLDER_T *parent = PathNames(parentPath).isEmpty() ? nullptr : RequireFolder(target.book(), parentPath);
+    FolderEdit edit = AddFolder(target.book(), parent, typed, FolderNameWording::InPlaceRename);
+    if (!edit)
+        throw Failure(edit.message.isEmpty() ? QStringLiteral("a folder needs a name") : edit.message);
+    target.apply(std::move(edit.change));
+    return kExitDone;
+}
+
+}  // namespace
+
+Command MkdirCommand()
+{
+    Command command;
+    command.spec = {"mkdir", 1, 1, {}, {}, true, "mkdir FOLDER",
+                    "Makes a folder; its parent folder must exist. A path of one name makes a root folder."};
+    command.prepare = PlainRequest;
+    command.apply = mkdir;
+    return command;
+}
+
+}  // namespace cli

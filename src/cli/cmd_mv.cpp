@@ -1,0 +1,46 @@
+// mv: a folder or an item into another folder, or a folder to the top.
+#include "cli/commands.h"
+
+#include "organise/bookedits.h"
+#include "organise/bookpaths.h"
+
+namespace cli {
+namespace {
+
+int mv(const EditRequest &request, BookTarget &target, Io &)
+{
+    const URLBOOK_T &book = target.book();
+    const QString source = request.args.at(0);
+    const QString destinationPath = request.args.at(1);
+    // "/" or "\" alone: the top level, where only folders stand.
+    const bool toTop = IsTopLevelPath(destinationPath);
+    URLFOLDER_T *destination = toTop ? nullptr : RequireFolder(book, destinationPath);
+    const auto [folder, item] = RequireOne(book, source, QStringLiteral("nothing moved"));
+    if (folder) {
+        Edit edit = MoveFolder(book, folder->parent, folder->folder, destination, MoveWording::MoveToDialog);
+        if (!edit)
+            throw Failure(edit.message);
+        target.apply(std::move(edit.change));
+        return kExitDone;
+    }
+    if (toTop)
+        throw Failure(QStringLiteral("an item stands in a folder, not at the top level; nothing moved"));
+    RowsMove move = MoveRows(book, item->holder.folder, {}, {item->item}, destination, MoveWording::MoveToDialog,
+                             RowWalk::GoOnAfterRefusal);
+    target.apply(std::move(move.change));
+    return kExitDone;
+}
+
+}  // namespace
+
+Command MvCommand()
+{
+    Command command;
+    command.spec = {"mv", 2, 2, {}, {}, true, "mv SOURCE DEST-FOLDER",
+                    "Moves a folder or an item into another folder; a folder moved to / (or \\) becomes a root folder."};
+    command.prepare = PlainRequest;
+    command.apply = mv;
+    return command;
+}
+
+}  // namespace cli

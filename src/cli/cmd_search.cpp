@@ -1,0 +1,39 @@
+// search: the items holding a text, as the desktop program finds them.
+#include "cli/commands.h"
+#include "cli/output.h"
+
+#include "find/search.h"
+
+#include <QLocale>
+
+namespace cli {
+namespace {
+
+int search(URLBOOK_T &book, const Options &options, Io &io)
+{
+    const QString text = SearchText(options.args.first());
+    if (text.isEmpty())
+        throw UsageError(QStringLiteral("search: the text is empty"));
+    SearchFields fields;
+    const bool chosen = !options.flags.empty();
+    fields.title = !chosen || options.has("--title");
+    fields.address = !chosen || options.has("--address");
+    fields.remark = !chosen || options.has("--remark");
+    PrintResults(io.out, SearchItems(SortedFolderWalk(book), text, fields, QLocale::system()), {}, options.json);
+    return kExitDone;
+}
+
+}  // namespace
+
+Command SearchCommand()
+{
+    Command command;
+    command.spec = {"search", 1, 1, {"--title", "--address", "--remark"}, {}, false,
+                    "search TEXT [--title] [--address] [--remark]",
+                    "Finds the items holding TEXT (any case) in the named fields, all three when none is named;\n"
+                    "the same hits in the same order as the desktop program's search."};
+    command.read = search;
+    return command;
+}
+
+}  // namespace cli

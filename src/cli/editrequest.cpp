@@ -1,0 +1,103 @@
+#include "cli/editrequest.h"
+
+#include "cli/commands.h"
+#include "store/datafile.h"
+
+#include <QDataStream>
+#include <QMap>
+#include <QIODevice>
+#include <QTextStream>
+
+namespace cli {
+namespace {
+
+constexpr quint32 kMagic = 0x4c4b4331;  // "LKC1"
+
+QDataStream &operator<<(QDataStream &stream, const EditRequest &request)
+{
+    QMap<QString, QString> values(request.values);
+    QStringList flags(request.flags.begin(), request.flags.end());
+    const QByteArray payload = request.tree ? DataFileBytes(*request.tree) : request.payload;
+    return stream << request.command << request.args << values << flags << payload << request.json;
+}
+
+QDataStream &operator>>(QDataStream &stream, EditRequest &request)
+{
+    QMap<QString, QString> values;
+    QStringList flags;
+    stream >> request.command >> request.args >> values >> flags >> request.payload >> request.json;
+    request.values = values.toStdMap();
+    request.flags = std::set<QString>(flags.begin(), flags.end());
+    return stream;
+}
+
+}  // namespace
+
+QString EditRequest::value(const QString &name) const
+{
+    const auto found = values.find(name);
+    return found == values.end() ? QString() : found->second;
+}
+
+int ApplyRequest(const EditRequest &request, BookTarget &target, Io &io)
+{
+    const Command *command = FindCommand(request.command);
+    if (!command || !command->apply) {
+        io.err << kProgram << ": unknown change \"" << request.command << "\"\n";
+        return kExitUsage;
+    }
+    try {
+        return command->apply(request, target, io);
+    } catch (const Failure &failure) {
+        io.err << kProgram << ": " << failure.text << '\n';
+        return kExitFailed;
+    }
+}
+
+QByteArray HandOverBytes(const QString &resolvedDataFile, const QString &codePage, const EditRequest &request)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << kMagic << resolvedDataFile << codePage << request;
+    return bytes;
+}
+
+std::optional<HandOver> HandOverFromBytes(const QByteArray &bytes)
+{
+    QDataStream stream(bytes);
+    quint32 magic = 0;
+    HandOver handOver;
+    stream >> magic;
+    if (magic != kMagic)
+        return std::nullopt;
+    stream >> handOver.resolvedDataFile >> handOver.codePage >> handOver.request;
+    if (stream.status() != QDataStream::Ok)
+        return std::nullopt;
+    return handOver;
+}
+
+QByteArray ReplyBytes(const EditReply &reply)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << kMagic << qint32(reply.status) << qint32(reply.code) << reply.out << reply.err;
+    return bytes;
+}
+
+std::optional<EditReply> ReplyFromBytes(const QByteArray &bytes)
+{
+    QDataStream stream(bytes);
+    quint32 magic = 0;
+    qint32 status = 0;
+    qint32 code = 0;
+    EditReply reply;
+    stream >> magic >> status >> code >> reply.out >> reply.err;
+    if (magic != kMagic || stream.status() != QDataStream::Ok || status < EditReply::Done
+        || status > EditReply::Refused)
+        return std::nullopt;
+    reply.status = EditReply::Status(status);
+    reply.code = code;
+    return reply;
+}
+
+}  // namespace cli

@@ -1,0 +1,116 @@
+#include "cli/options.h"
+
+#include "cli/commands.h"
+
+#include <QTextStream>
+
+#include <utility>
+#include <vector>
+
+namespace cli {
+namespace {
+
+const QString kCommonHelp = QStringLiteral(
+    "\nOptions of every command:\n"
+    "  --file PATH        the data file (default: DATAFILE of Linkery.ini in the program folder)\n"
+    "  --codepage NAME    the code page of the book's texts (default: CODEPAGE of Linkery.ini,\n"
+    "                     else the locale's)\n"
+    "  --password-stdin   read the password of a guarded book from standard input\n"
+    "  --json             one JSON object per line instead of columns\n"
+    "  -h, --help         this help\n"
+    "\nFolders are named by their path: \\Work\\Tools or /Work/Tools.\n"
+    "While Linkery has the book open, a change is handed to it and made there (it can be undone\n"
+    "there); reading commands read what it has saved.\n"
+    "Exit codes: 0 done, 1 failed (nothing changed), 2 wrong usage.\n");
+
+}  // namespace
+
+QString Options::value(const QString &name) const
+{
+    const auto found = values.find(name);
+    return found == values.end() ? QString() : found->second;
+}
+
+void Parse(const QStringList &arguments, Options &options)
+{
+    // Each with whether it came after "--" and so is no option.
+    std::vector<std::pair<QString, bool>> positional;
+    bool onlyPositional = false;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &arg = arguments.at(i);
+        auto value = [&]() -> QString {
+            if (i + 1 >= arguments.size())
+                throw UsageError(QStringLiteral("%1 needs a value").arg(arg));
+            return arguments.at(++i);
+        };
+        if (onlyPositional || arg == QLatin1String("-") || !arg.startsWith('-')) {
+            positional.emplace_back(arg, true);
+        } else if (arg == QLatin1String("--")) {
+            onlyPositional = true;
+        } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            options.help = true;
+        } else if (arg == QLatin1String("--json")) {
+            options.json = true;
+        } else if (arg == QLatin1String("--password-stdin")) {
+            options.passwordStdin = true;
+        } else if (arg == QLatin1String("--file")) {
+            options.file = value();
+        } else if (arg == QLatin1String("--codepage")) {
+            options.codePage = value();
+            options.codePageGiven = true;
+        } else {
+            // Command options are checked once the command is known.
+            positional.emplace_back(arg, false);
+        }
+    }
+    if (positional.empty()) {
+        if (options.help)
+            return;
+        throw UsageError(QStringLiteral("no command given"));
+    }
+    const QString name = positional.front().first;
+    positional.erase(positional.begin());
+    const Command *found = FindCommand(name);
+    if (!found)
+        throw UsageError(QStringLiteral("unknown command \"%1\"").arg(name));
+    options.command = &found->spec;
+    const CommandSpec &command = found->spec;
+    for (size_t i = 0; i < positional.size(); ++i) {
+        const QString &arg = positional[i].first;
+        if (positional[i].second) {
+            options.args << arg;
+        } else if (command.flags.contains(arg)) {
+            options.flags.insert(arg);
+        } else if (command.valued.contains(arg)) {
+            if (i + 1 >= positional.size())
+                throw UsageError(QStringLiteral("%1 needs a value").arg(arg));
+            options.values[arg] = positional[++i].first;
+        } else {
+            throw UsageError(QStringLiteral("%1 does not take the option %2").arg(command.name, arg));
+        }
+    }
+    if (options.help)
+        return;
+    if (options.args.size() < command.minArgs)
+        throw UsageError(QStringLiteral("%1: missing arguments").arg(command.name));
+    if (options.args.size() > command.maxArgs)
+        throw UsageError(QStringLiteral("%1: too many arguments").arg(command.name));
+    if (found->checkArguments)
+        found->checkArguments(options);
+}
+
+void PrintOverview(QTextStream &stream)
+{
+    stream << "Usage: " << kProgram << " COMMAND [ARGUMENTS] [OPTIONS]\n"
+           << "The Linkery book from the shell.\n\nCommands:\n";
+    for (const Command &command : Commands())
+        stream << "  " << command.spec.usage << '\n';
+    stream << "\n" << kProgram << " COMMAND --help tells more of each." << kCommonHelp;
+}
+
+void PrintCommandHelp(QTextStream &stream, const CommandSpec &command)
+{
+    stream << "Usage: " << kProgram << ' ' << command.usage << "\n\n" << command.help << '\n' << kCommonHelp;
+}
+
+}  // namespace cli
