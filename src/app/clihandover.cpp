@@ -5,6 +5,7 @@
 #include "organise/bookviews.h"
 #include "platform/codepage.h"
 #include "platform/datafilelock.h"
+#include "store/history.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -17,7 +18,7 @@ constexpr int kPollMs = 100;
 // The window's book: each change is named for where it came from.
 class WindowTarget : public cli::BookTarget {
 public:
-    explicit WindowTarget(BookViews &views) : m_views(views) {}
+    WindowTarget(BookViews &views, BookFile &file) : m_views(views), m_file(file) {}
     URLBOOK_T &book() override { return m_views.book(); }
     void apply(std::unique_ptr<BookChange> change) override
     {
@@ -27,10 +28,16 @@ public:
         m_views.apply(std::move(change));
         m_changed = true;
     }
+    void keepCurrentVersion() override
+    {
+        if (m_file.save())
+            KeepSnapshot(m_file.path(), true);
+    }
     bool changed() const { return m_changed; }
 
 private:
     BookViews &m_views;
+    BookFile &m_file;
     bool m_changed = false;
 };
 
@@ -111,7 +118,7 @@ void CliHandOver::handleEdit(const QByteArray &payload, const platform::SingleIn
             QTextStream outStream(&out);
             QTextStream errStream(&err);
             cli::Io io{outStream, errStream, QString(), {}, {}, false};
-            WindowTarget target(m_views);
+            WindowTarget target(m_views, m_file);
             cli::EditReply answer;
             answer.code = cli::ApplyRequest(request, target, io);
             outStream.flush();

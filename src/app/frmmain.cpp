@@ -3,6 +3,7 @@
 #include "store/backup.h"
 #include "app/bookfile.h"
 #include "app/clihandover.h"
+#include "app/frmhistory.h"
 #include "app/frmopen.h"
 #include "desktop/browsers.h"
 #include "find/finder.h"
@@ -25,6 +26,7 @@
 #include "store/datafile.h"
 #include "store/frmentry.h"
 #include "store/frmsetpwd.h"
+#include "store/history.h"
 
 #include <QAction>
 #include <QApplication>
@@ -309,7 +311,9 @@ void TfrmMain::buildMenus()
     // browsers' entries among them.
     m_muiOpen = action(QStringLiteral("m_muiOpen"), QStringLiteral("转换..."));
     m_muiExit = action(QStringLiteral("m_muiExit"), QStringLiteral("退出"));
+    m_muiHistory = action(QStringLiteral("m_muiHistory"), QStringLiteral("历史版本..."));
     m_muiFile->addAction(m_muiOpen);
+    m_muiFile->addAction(m_muiHistory);
 
     m_muiFolder = action(QStringLiteral("m_muiFolder"), QStringLiteral("文件夹"));
     m_tbnFolder = action(QStringLiteral("m_tbnFolder"), QStringLiteral("文件夹"));
@@ -336,6 +340,7 @@ void TfrmMain::buildMenus()
     m_behaviour->addCommands(menus);
 
     connect(m_muiOpen, &QAction::triggered, this, &TfrmMain::m_muiOpenClick);
+    connect(m_muiHistory, &QAction::triggered, this, &TfrmMain::m_muiHistoryClick);
     connect(m_muiExit, &QAction::triggered, this, &TfrmMain::m_muiExitClick);
     connect(m_muiChangPwd, &QAction::triggered, this, &TfrmMain::m_muiChangPwdClick);
 
@@ -548,6 +553,20 @@ void TfrmMain::m_muiOpenClick()
 {
     TfrmOpen dialog(m_dataFile, [this](const QString &path) { return SwitchDataFile(path); }, this);
     dialog.exec();
+}
+
+void TfrmMain::m_muiHistoryClick()
+{
+    TfrmHistory dialog(m_file->path(), m_book, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The book as it is now is kept as a version too, so a restore is never
+    // the only way back.
+    if (!m_file->save())
+        return;
+    KeepSnapshot(m_file->path(), true);
+    m_views->apply(ReplaceBook(dialog.takeChosen(), QStringLiteral("恢复 %1 的版本").arg(dialog.chosenTime())));
+    setStatusText(QStringLiteral("已恢复 %1 的版本；“撤销”可回到恢复之前。").arg(dialog.chosenTime()));
 }
 
 void TfrmMain::m_muiExitClick()

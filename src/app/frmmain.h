@@ -104,6 +104,7 @@ protected:
 
 private slots:
     void m_muiOpenClick();
+    void m_muiHistoryClick();
     void m_muiExitClick();
     void m_muiChangPwdClick();
 
@@ -168,6 +169,7 @@ private:
     QMenu *m_muiOptions;
     QAction *m_muiOpen;
     QAction *m_muiExit;
+    QAction *m_muiHistory;
     QAction *m_muiDelete;
     QAction *m_muiProp;
     QAction *m_muiFolder;

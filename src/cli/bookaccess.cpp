@@ -6,6 +6,7 @@
 #include "platform/singleinstance.h"
 #include "store/backup.h"
 #include "store/datafile.h"
+#include "store/history.h"
 #include "store/md5.h"
 #include "store/settings.h"
 
@@ -28,7 +29,7 @@ constexpr int kAnswerMs = 60000;
 // until it is saved, so what they took out is freed only then.
 class FileTarget : public BookTarget {
 public:
-    explicit FileTarget(URLBOOK_T &book) : m_book(book) {}
+    FileTarget(URLBOOK_T &book, const QString &path) : m_book(book), m_path(path) {}
     URLBOOK_T &book() override { return m_book; }
     void apply(std::unique_ptr<BookChange> change) override
     {
@@ -37,10 +38,12 @@ public:
         change->apply(m_book);
         m_changes.push_back(std::move(change));
     }
+    void keepCurrentVersion() override { KeepSnapshot(m_path, true); }
     bool changed() const { return !m_changes.empty(); }
 
 private:
     URLBOOK_T &m_book;
+    QString m_path;
     std::vector<std::unique_ptr<BookChange>> m_changes;
 };
 
@@ -180,7 +183,7 @@ int RunChangingCommand(const Command &command, const Options &options, Io &io)
         URLBOOK_T book;
         OpenBook(path, options, io, book);
         const EditRequest request = command.prepare(options, io, &book);
-        FileTarget target(book);
+        FileTarget target(book, path);
         return applyAndSave(command, request, target, io, [&] {
             if (!target.changed())
                 return;

@@ -8,7 +8,8 @@ const std::vector<Command> &Commands()
 {
     static const std::vector<Command> table = {
         LsCommand(),  SearchCommand(), DupsCommand(), CheckCommand(), AddCommand(),
-        MkdirCommand(), RmCommand(),   MvCommand(),   ImportCommand(), ExportCommand(),
+        MkdirCommand(), RmCommand(),   MvCommand(),   ImportCommand(), ExportCommand(), HistoryCommand(),
+        RestoreCommand(),
     };
     return table;
 }

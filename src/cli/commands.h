@@ -45,6 +45,8 @@ Command RmCommand();
 Command MvCommand();
 Command ImportCommand();
 Command ExportCommand();
+Command HistoryCommand();
+Command RestoreCommand();
 
 // What most changing commands hand on: their arguments and options as given.
 EditRequest PlainRequest(const Options &options, Io &io, const URLBOOK_T *book);

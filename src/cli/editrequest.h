@@ -50,6 +50,9 @@ public:
     virtual URLBOOK_T &book() = 0;
     // Makes the change (the window keeps it to undo).
     virtual void apply(std::unique_ptr<BookChange> change) = 0;
+    // Keeps the data file as it is now as a version of its own (before a
+    // restore), the book's unsaved changes written first.
+    virtual void keepCurrentVersion() = 0;
 };
 
 // Makes the change of a request on `target`: the command's messages and

@@ -11,6 +11,10 @@
 #include "platform/inifile.h"
 #include "platform/messagebox.h"
 #include "store/datafile.h"
+#include "store/history.h"
+#include "organise/bookedits.h"
+#include "organise/bookviews.h"
+#include "organise/organiser.h"
 #include "store/frmentry.h"
 #include "store/md5.h"
 #include "support/testutil.h"
@@ -25,6 +29,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QThread>
 #include <QTreeWidget>
@@ -598,4 +603,53 @@ TEST_F(MainWindowTest, ADataFileOpenElsewhereIsNeitherReadNorWritten)
     window.reset();
     EXPECT_EQ(testutil::readAll(path("Record.LKB")), book);
     EXPECT_FALSE(settings().keyExists(FORM, NODE));  // no end of run either
+}
+
+namespace {
+
+// Runs the event loop until `done` holds, for at most a few seconds.
+bool waitUntil(const std::function<bool()> &done, int ms = 8000)
+{
+    for (int waited = 0; !done() && waited < ms; waited += 25)
+        QTest::qWait(25);
+    return done();
+}
+
+}  // namespace
+
+// A change is on disk a moment later, without a close, with the version
+// before kept in the history; a save that fails says why once, keeps the
+// book and goes through with the next change.
+TEST_F(MainWindowTest, ChangesAreSavedAtOnceAndAFailedSaveIsTriedAgain)
+{
+    writeBook(path("Record.LKB"), sampleBook);
+    const QByteArray before = testutil::readAll(path("Record.LKB"));
+    auto window = start();
+    BookViews &views = window->views();
+    views.apply(AddGeneratedFolder(views.book(), nullptr).change);
+    const QByteArray once = DataFileBytes(views.book());
+    ASSERT_TRUE(waitUntil([&] { return testutil::readAll(path("Record.LKB")) == once; }));
+    const std::vector<Snapshot> kept = ListSnapshots(path("Record.LKB"));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(testutil::readAll(kept.front().path), before);
+
+    views.editor().undo();
+    ASSERT_TRUE(waitUntil([&] { return testutil::readAll(path("Record.LKB")) == before; }));
+    EXPECT_EQ(ListSnapshots(path("Record.LKB")).size(), 1u) << "at most one version every ten minutes";
+
+    auto *saveState = window->findChild<QLabel *>("m_lblSaveState");
+    ASSERT_NE(saveState, nullptr);
+    platform::testing::failAtomicWritesAt(8, ENOSPC);
+    views.apply(AddGeneratedFolder(views.book(), nullptr).change);
+    ASSERT_TRUE(waitUntil([&] { return saveState->isVisibleTo(window.get()); }));
+    platform::testing::failAtomicWritesAt(-1, 0);
+    EXPECT_TRUE(saveState->toolTip().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    EXPECT_EQ(testutil::readAll(path("Record.LKB")), before) << "nothing written is marked saved";
+    EXPECT_EQ(views.book().folders.size(), 3u);
+
+    views.apply(AddGeneratedFolder(views.book(), nullptr).change);
+    const QByteArray twice = DataFileBytes(views.book());
+    ASSERT_TRUE(waitUntil([&] { return testutil::readAll(path("Record.LKB")) == twice; }));
+    EXPECT_FALSE(saveState->isVisibleTo(window.get()));
+    EXPECT_TRUE(platform::testing::takeShownMessages().isEmpty()) << "a save in the background asks nothing";
 }

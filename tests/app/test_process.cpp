@@ -1,5 +1,6 @@
 // The program as a process: a second start hands over to the first and
 // ends, and a termination signal closes the first as its close box would.
+#include "store/datafile.h"
 #include "support/testutil.h"
 
 #include <QDeadlineTimer>
@@ -11,6 +12,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <signal.h>
 
@@ -176,4 +179,147 @@ TEST(Process, SigtermWhenNothingCanBeWrittenEndsAndKeepsTheBook)
     const QStringList recovered = QDir(run.dir.filePath("bin")).entryList({"Record_recovered_*.LKB"});
     ASSERT_EQ(recovered.size(), 1);
     EXPECT_EQ(testutil::readAll(run.file(recovered.front())), "22 serialization::archive 5 0 0 0  0 0 0 0");
+}
+
+namespace {
+
+// The running program, ready for what linkery-cli hands it, with
+// linkery-cli beside it so both use one program folder.
+class RunningProgram : public ProgramRun {
+public:
+    RunningProgram()
+    {
+        cli = dir.filePath("bin/linkery-cli");
+        QFile::copy(QStringLiteral(LINKERY_CLI_BINARY), cli);
+    }
+    ~RunningProgram()
+    {
+        if (window.state() != QProcess::NotRunning) {
+            window.kill();
+            window.waitForFinished(20000);
+        }
+    }
+
+    // Starts the program over `book` and waits until its window is up.
+    void startOver(const std::function<void(URLBOOK_T &)> &book)
+    {
+        URLBOOK_T start;
+        book(start);
+        SaveDataFile(file("Record.LKB"), start);
+        ProgramRun::start(window);
+        ASSERT_TRUE(waitUntilSigtermIsCaught(window));
+    }
+
+    void startCli(QProcess &process, const QStringList &arguments)
+    {
+        process.setProcessEnvironment(env);
+        process.start(cli, arguments);
+    }
+
+    // Runs linkery-cli to its end: its exit code and what it wrote.
+    std::pair<int, QString> runCli(const QStringList &arguments)
+    {
+        QProcess process;
+        startCli(process, arguments);
+        if (!process.waitForFinished(90000))
+            return {-1, QStringLiteral("did not end")};
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())};
+    }
+
+    std::string bookText()
+    {
+        URLBOOK_T book;
+        LoadDataFile(file("Record.LKB"), book);
+        return testutil::treeText(book.folders);
+    }
+
+    QString cli;
+    QProcess window;
+};
+
+}  // namespace
+
+// Each kind of change linkery-cli hands to the open window is made there and
+// written at once: a SIGKILL right after the command ended loses nothing.
+TEST(Process, ChangesHandedToTheWindowSurviveAKill)
+{
+    const QByteArray html = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+                            "<DT><A HREF=\"http://imported.test/\">Imported</A>\n</DL><p>\n";
+    const struct {
+        QStringList arguments;
+        const char *expected;  // the book afterwards
+    } cases[] = {
+        {{"mkdir", "/Work/New"}, "Work/\n  Tools/\n  New/\n  Qt | http://qt.test/ | \n"},
+        {{"add", "/Work", "Mail", "http://mail.test/"},
+         "Work/\n  Tools/\n  Qt | http://qt.test/ | \n  Mail | http://mail.test/ | \n"},
+        {{"rm", "/Work/Qt"}, "Work/\n  Tools/\n"},
+        {{"mv", "/Work/Qt", "/Work/Tools"}, "Work/\n  Tools/\n    Qt | http://qt.test/ | \n"},
+        {{"import", "html", "IMPORT"},
+         "Work/\n  Tools/\n  Qt | http://qt.test/ | \nFrom b.html/\n  Imported | http://imported.test/ | \n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        RunningProgram run;
+        testutil::writeAll(run.dir.filePath("b.html"), html);
+        run.startOver([](URLBOOK_T &book) {
+            URLFOLDER_T *work = testutil::folder(book.folders, "Work");
+            testutil::folder(work->folders, "Tools");
+            testutil::item(work, "Qt", "http://qt.test/");
+        });
+        QStringList arguments = c.arguments;
+        arguments.replaceInStrings("IMPORT", run.dir.filePath("b.html"));
+        const auto [code, said] = run.runCli(arguments);
+        EXPECT_EQ(code, 0) << said.toStdString();
+        run.window.kill();
+        ASSERT_TRUE(run.window.waitForFinished(20000));
+        EXPECT_EQ(run.bookText(), c.expected);
+    }
+}
+
+// Twenty commands at once while the window holds the book: every one is
+// made, none lost, none refused.
+TEST(Process, TwentyAddsAtOnceAllLand)
+{
+    RunningProgram run;
+    run.startOver([](URLBOOK_T &book) { testutil::folder(book.folders, "Inbox"); });
+    constexpr int Count = 20;
+    QProcess adds[Count];
+    for (int i = 0; i < Count; ++i)
+        run.startCli(adds[i], {"add", "/Inbox", QStringLiteral("page %1").arg(i), QStringLiteral("http://p%1.test/").arg(i)});
+    for (QProcess &add : adds) {
+        ASSERT_TRUE(add.waitForFinished(120000));
+        EXPECT_EQ(add.exitCode(), 0) << add.readAllStandardError().toStdString();
+    }
+    URLBOOK_T saved;
+    ASSERT_TRUE(LoadDataFile(run.file("Record.LKB"), saved));
+    ASSERT_EQ(saved.folders.size(), 1u);
+    EXPECT_EQ(saved.folders.front()->items.size(), size_t(Count));
+
+    // The window's book holds them too: it writes them again at its close.
+    ASSERT_TRUE(waitUntilSigtermIsCaught(run.window));
+    run.window.terminate();
+    ASSERT_TRUE(run.window.waitForFinished(60000));
+    URLBOOK_T closed;
+    ASSERT_TRUE(LoadDataFile(run.file("Record.LKB"), closed));
+    EXPECT_EQ(closed.folders.front()->items.size(), size_t(Count));
+}
+
+// The book is known by its file: reached through a link to it or to its
+// folder, a change still goes to the window that holds it, never behind
+// its back.
+TEST(Process, ABookReachedThroughALinkIsTheWindowsBook)
+{
+    RunningProgram run;
+    run.startOver([](URLBOOK_T &book) { testutil::folder(book.folders, "Work"); });
+    ASSERT_TRUE(QFile::link(run.file("Record.LKB"), run.dir.filePath("linked.LKB")));
+    ASSERT_TRUE(QFile::link(run.dir.filePath("bin"), run.dir.filePath("linkedbin")));
+    const auto [viaFile, saidFile] = run.runCli({"--file", run.dir.filePath("linked.LKB"), "mkdir", "/ByFileLink"});
+    EXPECT_EQ(viaFile, 0) << saidFile.toStdString();
+    const auto [viaFolder, saidFolder] =
+        run.runCli({"--file", run.dir.filePath("linkedbin/Record.LKB"), "mkdir", "/ByFolderLink"});
+    EXPECT_EQ(viaFolder, 0) << saidFolder.toStdString();
+    // The window wrote both, and writes both again at its close.
+    run.window.terminate();
+    ASSERT_TRUE(run.window.waitForFinished(60000));
+    EXPECT_EQ(run.bookText(), "Work/\nByFileLink/\nByFolderLink/\n");
 }
