@@ -601,6 +601,15 @@ TEST_F(Cli, AChangeLeavesTheDesktopsBackupOfTheFileBeforeIt)
     EXPECT_EQ(run({"ls"}).code, 0);
     EXPECT_EQ(run({"mkdir", "/Two"}).code, 1);
     EXPECT_FALSE(QFile::exists(BackupPath(m_file)));
+
+    // A backup that cannot be made is told; the change goes ahead and the
+    // backup stays due.
+    QDir().mkdir(BackupPath(m_file));
+    const auto failed = run({"mkdir", "/Three"});
+    EXPECT_EQ(failed.code, 0);
+    EXPECT_TRUE(failed.err.contains(QStringLiteral("The backup copy \"%1\" was not made").arg(BackupPath(m_file))))
+        << failed.err.toStdString();
+    EXPECT_EQ(settings.readDate(IMPRINT, LASTDATE, QDate()), today.addDays(-10));
 }
 
 #ifdef LINKERY_CLI_MANPAGE

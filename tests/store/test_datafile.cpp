@@ -405,3 +405,16 @@ TEST(DataFile, OnlyARegularFileOfBoundedSizeHoldingOneBookIsRead)
         EXPECT_EQ(dump(book), dump(sample));
     }
 }
+
+// Opening a book removes what saves of it cut short by a kill left beside
+// it, also when the book itself was never saved whole.
+TEST(DataFile, OpeningRemovesTheTemporariesOfKilledSaves)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Record.LKB");
+    testutil::writeAll(dir.filePath(".Record.LKB.Ab12Cd"), "half a book");
+    testutil::writeAll(dir.filePath(".Other.LKB.Ab12Cd"), "another book's");
+    URLBOOK_T book;
+    EXPECT_FALSE(LoadDataFile(path, book));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{".Other.LKB.Ab12Cd"});
+}
