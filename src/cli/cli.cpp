@@ -120,7 +120,10 @@ ExportResult exportHtml(const std::vector<ExportFolder> &folders, const QString 
 ExportResult exportXbel(const std::vector<ExportFolder> &folders, const QString &destination,
                         const ImportControl &control)
 {
-    return ExportXbel(folders, QFileInfo(destination).isDir() ? XbelPath(destination) : destination, control);
+    ExportResult result =
+        ExportXbel(folders, QFileInfo(destination).isDir() ? XbelPath(destination) : destination, control);
+    CountWholeExport(result, folders);
+    return result;
 }
 
 // formats: a format is one line of its table (name, the kind of source, the
@@ -951,6 +954,8 @@ int commandExport(URLBOOK_T &book, const Options &options, Io &io)
         start = requireFolder(book, options.args.at(2));
     const std::vector<ExportFolder> order = treeOrder(book, start);
     const QString destination = QFileInfo(options.args.at(1)).absoluteFilePath();
+    if (const QString refusal = ExportOntoDataFileRefusal(destination, options.dataFile); !refusal.isEmpty())
+        throw Failure(refusal);
 
     ExportResult result;
     {
@@ -962,14 +967,14 @@ int commandExport(URLBOOK_T &book, const Options &options, Io &io)
     }
     if (!result.ok)
         throw Failure(result.message.isEmpty() ? QStringLiteral("the export stopped") : result.message);
-    int items = 0;
-    for (const ExportFolder &folder : order)
-        items += int(folder.folder->items.size());
+    // The counts of what was written.
+    const int items = int(result.items);
+    const int folders = int(result.folders);
     if (options.json)
         printJson(io.out, QJsonObject{{"type", "export"}, {"destination", destination},
-                                      {"folders", int(order.size())}, {"items", items}});
+                                      {"folders", folders}, {"items", items}});
     else
-        io.out << "Exported " << counted(items, "item") << " in " << counted(int(order.size()), "folder") << " to "
+        io.out << "Exported " << counted(items, "item") << " in " << counted(folders, "folder") << " to "
                << destination << '\n';
     return kExitDone;
 }

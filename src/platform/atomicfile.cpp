@@ -360,6 +360,36 @@ void DeferTerminationDuringWrites()
     }
 }
 
+bool MakeFolder(const QString &path, QString *error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0777) == 0)
+        return true;
+    int failure = errno;
+    struct stat st = {};
+    if (failure == EEXIST && ::lstat(name.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return true;
+        if (S_ISLNK(st.st_mode)) {
+            if (error)
+                *error = path + QStringLiteral(": it is a symbolic link");
+            return false;
+        }
+    }
+    if (error)
+        *error = path + QStringLiteral(": ") + systemReason(failure);
+    return false;
+}
+
+bool IsSameFile(const QString &a, const QString &b)
+{
+    struct stat first = {};
+    struct stat second = {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0
+           && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
+           && first.st_ino == second.st_ino;
+}
+
 bool SyncFileSystem(const QString &path, QString *error)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);

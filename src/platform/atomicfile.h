@@ -41,6 +41,15 @@ void RemoveAbandonedTemporaries(const QString &path);
 // ignores already is left as it is.
 void DeferTerminationDuringWrites();
 
+// Makes the folder `path` (its parent exists), or takes the real folder that
+// is there already. Anything else there, a symbolic link included, is
+// refused: false, with `error` "<path>: <reason>".
+bool MakeFolder(const QString &path, QString *error);
+
+// Whether the two paths name one existing file, however each is spelled
+// (links, "..", a second hard link).
+bool IsSameFile(const QString &a, const QString &b);
+
 // Writes everything waiting for the file system that holds `path` to its
 // disk. False, with the reason in `error`, when the disk refused it.
 bool SyncFileSystem(const QString &path, QString *error = nullptr);

@@ -502,6 +502,7 @@ TEST_F(Cli, ExportWritesTheExportersFilesInTheFolderTreesOrder)
     ASSERT_TRUE(ExportShortcutFiles(BookPreorder(m_book), reference.path()).ok);
     EXPECT_EQ(filesBelow(urls), filesBelow(reference.path()));
     EXPECT_EQ(filesBelow(urls).size(), 4u);
+    EXPECT_TRUE(shortcuts.out.startsWith("Exported 4 items in 4 folders")) << shortcuts.out.toStdString();
 
     // HTML into a folder takes the export dialog's file name; any other
     // path is the file itself. The same bytes either way.
@@ -539,6 +540,17 @@ TEST_F(Cli, ExportWritesTheExportersFilesInTheFolderTreesOrder)
     EXPECT_EQ(nowhere.code, 1);
     EXPECT_TRUE(nowhere.err.contains("x.html")) << nowhere.err.toStdString();
     EXPECT_EQ(run({"export", "url", urls, "/Nowhere"}).code, 1);
+
+    // Onto the book's own data file, however spelled: refused, the book
+    // stays.
+    const QByteArray book = testutil::readAll(m_file);
+    const QString spelled = m_dir.filePath("html/../") + QFileInfo(m_file).fileName();
+    for (const char *format : {"html", "xbel"}) {
+        const Outcome own = run({"export", format, spelled});
+        EXPECT_EQ(own.code, 1);
+        EXPECT_TRUE(own.err.contains("is the book's own data file")) << own.err.toStdString();
+    }
+    EXPECT_EQ(testutil::readAll(m_file), book);
 }
 
 TEST_F(Cli, AProgressBarIsDrawnOnATerminalOnly)
