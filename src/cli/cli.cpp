@@ -904,6 +904,7 @@ int commandImport(URLBOOK_T &book, const Options &options, Io &io)
         ImportControl control;
         control.progress = [&bar, &label](qint64 done, qint64 total) { bar.update(done, total, label); };
         outcome = format->read ? format->read(source, control) : importDataFile(source, options, io);
+        ApplyFieldLimits(outcome);
     }
     if (outcome.status != ImportOutcome::Done)
         throw Failure(outcome.message.isEmpty() ? QStringLiteral("the import stopped; nothing changed")

@@ -332,6 +332,24 @@ TEST_F(ImportDialog, EachSourceImportsThroughTheDialog)
     EXPECT_EQ(attached, 0);
 }
 
+// What the dialog attaches keeps the limits of typed text, and the dialog
+// says what it cut.
+TEST_F(ImportDialog, WhatItAttachesKeepsTheFieldLimits)
+{
+    const QString longHtml = dir.filePath("long.html");
+    testutil::writeAll(longHtml, "<DL><p>\n<DT><A HREF=\"https://l/\">" + QByteArray(1000, 't') + "</A>\n</DL><p>\n");
+    auto d = open();
+    d->m_rbCommon->setChecked(true);
+    d->m_edtCommonFile->setText(longHtml);
+    d->m_btnOK->click();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(attachedTree, std::string(255, 't') + " | https://l/ | \n");
+    const auto messages = shown();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].text.startsWith("1 text was longer than Linkery keeps and was cut"))
+        << messages[0].text.toStdString();
+}
+
 TEST_F(ImportDialog, WhileFirefoxRunsItsNewestBackupIsOffered)
 {
     const QString older = dir.filePath("profile/bookmarkbackups/bookmarks-2026-11-30_1_y.json");
