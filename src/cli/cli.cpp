@@ -874,9 +874,11 @@ int commandImport(URLBOOK_T &book, const Options &options, Io &io)
 {
     const ImportFormat *format = findFormat(importFormats(), options.args.at(0));  // checked in parse
     const QString source = QFileInfo(options.args.at(1)).absoluteFilePath();
-    if (format->source == SourceKind::Folder && !QFileInfo(source).isDir())
+    // Anything that exists goes to the importer, which says what it is when
+    // it is not what it reads.
+    if (format->source == SourceKind::Folder && !QFileInfo::exists(source))
         throw Failure(QStringLiteral("the folder \"%1\" does not exist").arg(options.args.at(1)));
-    if (format->source == SourceKind::File && !QFileInfo(source).isFile())
+    if (format->source == SourceKind::File && !QFileInfo::exists(source))
         throw Failure(QStringLiteral("the file \"%1\" does not exist").arg(options.args.at(1)));
     if (format->refusal) {
         const QString why = format->refusal(source);

@@ -533,7 +533,13 @@ TEST_F(Cli, AFailedImportChangesNothing)
         const char *message;
     } cases[] = {
         {{"import", "html", m_dir.filePath("missing.html")}, {}, {}, "does not exist"},
-        {{"import", "favorites", html}, {}, {}, "the folder"},
+        {{"import", "html", m_dir.path()}, {}, {}, "it is a folder"},
+        {{"import", "html", "/dev/null"}, {}, {}, "it is not a regular file"},
+        {{"import", "xbel", m_dir.path()}, {}, {}, "it is a folder"},
+        {{"import", "firefox", m_dir.path()}, {}, {}, "it is a folder"},
+        {{"import", "lkb", m_dir.path()}, {}, {}, "it is a folder"},
+        {{"import", "lkb", "/dev/null"}, {}, {}, "it is not a regular file"},
+        {{"import", "favorites", html}, {}, {}, "it is not a folder"},
         {{"import", "firefox", html}, {}, {}, "Nothing changed"},
         {{"import", "lkb", m_file}, {}, {}, "the book's own data file"},
         {{"import", "lkb", m_dir.filePath("Broken.LKB")}, {}, {}, ""},
