@@ -4,7 +4,6 @@
 #include "find/linkcheck.h"
 #include "support/httptestserver.h"
 
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QSignalSpy>
 #include <QTest>
@@ -22,7 +21,7 @@ ResultRow rowOf(const QString &address)
 
 class LinkCheck : public ::testing::Test {
 protected:
-    LinkCheck() { m_manager.setProxy(QNetworkProxy::NoProxy); }
+    LinkCheck() { m_checker.setProxy(QNetworkProxy::NoProxy); }
 
     // Checks the addresses and waits for the end.
     std::vector<LinkResult> check(const QStringList &addresses, LinkCheckOptions options = quick())
@@ -45,8 +44,7 @@ protected:
     }
 
     HttpTestServer m_server;
-    QNetworkAccessManager m_manager;
-    LinkChecker m_checker{nullptr, &m_manager};
+    LinkChecker m_checker;
 };
 
 struct Expected {
@@ -151,6 +149,50 @@ TEST_F(LinkCheck, RequestsAtOnceStayWithinBothLimits)
         for (const LinkResult &r : results)
             EXPECT_EQ(r.state, LinkState::Ok);
     }
+}
+
+// A server that sends a header without end holds no request past its
+// deadline and no connection slot past its request: good addresses on its
+// host and on another come back ok, however long they waited in the queue
+// behind it.
+TEST_F(LinkCheck, AServerFloodingItsHeaderCostsTheGoodAddressesNothing)
+{
+    testutil::HeaderFloodServer flood;
+    HttpTestServer other;
+    QStringList addresses;
+    for (int i = 0; i < 2; ++i)
+        addresses << flood.url(QStringLiteral("/flood/%1").arg(i)) << flood.url(QStringLiteral("/drip/%1").arg(i));
+    for (int i = 0; i < 30; ++i) {
+        addresses << m_server.url(QStringLiteral("/ok?%1").arg(i));
+        addresses << QStringLiteral("http://localhost:%1/ok?%2").arg(other.port()).arg(i);
+    }
+    LinkCheckOptions options;
+    options.jobs = 4;
+    options.perHost = 2;
+    options.timeoutMs = 1500;
+    std::vector<ResultRow> rows;
+    for (const QString &address : addresses)
+        rows.push_back(rowOf(address));
+    QSignalSpy finished(&m_checker, &LinkChecker::finished);
+    m_checker.start(rows, options);
+    ASSERT_TRUE(finished.wait(60000));
+    const std::vector<LinkResult> &results = m_checker.results();
+    for (size_t i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(addresses[int(i)].toStdString());
+        if (i < 4) {
+            // The flood ends at the header's bound, the drip at the deadline.
+            EXPECT_EQ(results[i].state, LinkState::Dead);
+            EXPECT_EQ(results[i].fault, i % 2 == 0 ? LinkFault::Network : LinkFault::TimedOut);
+            if (i % 2 == 0)
+                EXPECT_TRUE(results[i].detail.contains("longer than 64 KB")) << results[i].detail.toStdString();
+        } else {
+            EXPECT_EQ(results[i].state, LinkState::Ok) << LinkReasonText(results[i]).toStdString();
+        }
+    }
+    EXPECT_GE(flood.connections(), 4);
+    // Every flooding connection was closed by the check.
+    EXPECT_TRUE(QTest::qWaitFor([&flood] { return flood.openConnections() == 0; }, 5000))
+        << flood.openConnections() << " still open";
 }
 
 TEST_F(LinkCheck, OneAddressInManyItemsIsAskedForOnce)

@@ -4,7 +4,15 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cerrno>
+#include <string>
 
 namespace testutil {
 
@@ -63,9 +71,10 @@ void HttpTestServer::serve(QTcpSocket *socket)
         if (words.size() < 2)
             continue;
         const QByteArray method = words.at(0);
-        const QByteArray path = words.at(1);
-        m_requests << QString::fromLatin1(method + ' ' + path);
-        answer(socket, method, path);
+        const QByteArray target = words.at(1);
+        m_requests << QString::fromLatin1(method + ' ' + target);
+        const qsizetype query = target.indexOf('?');
+        answer(socket, method, query < 0 ? target : target.left(query));
         if (!m_buffers.contains(socket))
             return;  // the connection went
     }
@@ -131,6 +140,105 @@ void HttpTestServer::stream(QTcpSocket *socket)
     const QByteArray piece(64 * 1024, 'x');
     socket->write(piece);
     m_endlessBytes += piece.size();
+}
+
+HeaderFloodServer::HeaderFloodServer()
+{
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+        || ::listen(m_listener, 64) != 0
+        || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        return;
+    m_port = ntohs(address.sin_port);
+    m_acceptor = std::thread([this] { acceptLoop(); });
+}
+
+HeaderFloodServer::~HeaderFloodServer()
+{
+    m_stopping = true;
+    if (m_listener >= 0)
+        ::shutdown(m_listener, SHUT_RDWR);
+    if (m_acceptor.joinable())
+        m_acceptor.join();
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        for (const int fd : m_sockets)
+            ::shutdown(fd, SHUT_RDWR);
+    }
+    for (std::thread &thread : m_threads)
+        thread.join();
+    if (m_listener >= 0)
+        ::close(m_listener);
+}
+
+QString HeaderFloodServer::url(const QString &path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+}
+
+void HeaderFloodServer::acceptLoop()
+{
+    while (!m_stopping) {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        ++m_connections;
+        ++m_open;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_sockets.push_back(fd);
+        m_threads.emplace_back([this, fd] { flood(fd); });
+    }
+}
+
+void HeaderFloodServer::flood(int fd)
+{
+    // The request, up to its blank line; then the header that never ends.
+    std::string request;
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        request.append(buffer, static_cast<size_t>(n));
+    }
+    if (request.find(" /drip") != std::string::npos) {
+        // A line now and then: never long, never ending.
+        std::string line = "HTTP/1.1 200 OK\r\n";
+        while (!m_stopping && ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) >= 0) {
+            m_bytes += static_cast<qint64>(line.size());
+            line = "X-Drip: d\r\n";
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        --m_open;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_sockets.erase(std::find(m_sockets.begin(), m_sockets.end(), fd));
+        ::close(fd);
+        return;
+    }
+    std::string piece = "HTTP/1.1 200 OK\r\n";
+    for (int line = 0; piece.size() < 60000; ++line)
+        piece += "X-Flood-" + std::to_string(line) + ": " + std::string(200, 'f') + "\r\n";
+    bool first = true;
+    while (!m_stopping) {
+        const char *data = piece.data() + (first ? 0 : 17);  // the status line once
+        const size_t size = piece.size() - (first ? 0 : 17);
+        first = false;
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n < 0)
+            break;  // the client has gone
+        m_bytes += n;
+    }
+    --m_open;
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_sockets.erase(std::find(m_sockets.begin(), m_sockets.end(), fd));
+    ::close(fd);
 }
 
 quint16 ClosedPort()
