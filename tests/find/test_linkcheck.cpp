@@ -183,8 +183,9 @@ TEST_F(LinkCheck, AServerFloodingItsHeaderCostsTheGoodAddressesNothing)
             // The flood ends at the header's bound, the drip at the deadline.
             EXPECT_EQ(results[i].state, LinkState::Dead);
             EXPECT_EQ(results[i].fault, i % 2 == 0 ? LinkFault::Network : LinkFault::TimedOut);
-            if (i % 2 == 0)
+            if (i % 2 == 0) {
                 EXPECT_TRUE(results[i].detail.contains("longer than 64 KB")) << results[i].detail.toStdString();
+            }
         } else {
             EXPECT_EQ(results[i].state, LinkState::Ok) << LinkReasonText(results[i]).toStdString();
         }
