@@ -6,6 +6,8 @@
 
 #include <QNetworkProxy>
 #include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -194,6 +196,36 @@ TEST_F(LinkCheck, AServerFloodingItsHeaderCostsTheGoodAddressesNothing)
     // Every flooding connection was closed by the check.
     EXPECT_TRUE(QTest::qWaitFor([&flood] { return flood.openConnections() == 0; }, 5000))
         << flood.openConnections() << " still open";
+}
+
+// https: a certificate no one trusts is a failed secure connection with its
+// reason, a trusted one answers as over http, and a server that never
+// completes the handshake is closed at the deadline.
+TEST_F(LinkCheck, SecureAddressesGoThroughTls)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS on this system";
+    HttpTestServer secure(nullptr, true);
+    const QString plainAsSecure = QStringLiteral("https://127.0.0.1:%1/ok").arg(m_server.port());
+    std::vector<LinkResult> results = check({secure.url("/ok"), plainAsSecure});
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].fault, LinkFault::Tls);
+    EXPECT_TRUE(results[0].detail.contains("self signed", Qt::CaseInsensitive)
+                || results[0].detail.contains("self-signed", Qt::CaseInsensitive))
+        << results[0].detail.toStdString();
+    EXPECT_EQ(results[1].fault, LinkFault::TimedOut);
+
+    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = original;
+    trusting.addCaCertificate(HttpTestServer::certificate());
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    results = check({secure.url("/ok"), secure.url("/old"), secure.url("/missing")});
+    QSslConfiguration::setDefaultConfiguration(original);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].state, LinkState::Ok) << LinkReasonText(results[0]).toStdString();
+    EXPECT_EQ(results[1].state, LinkState::Moved);
+    EXPECT_EQ(results[1].finalAddress, secure.url("/ok"));
+    EXPECT_EQ(results[2].status, 404);
 }
 
 TEST_F(LinkCheck, OneAddressInManyItemsIsAskedForOnce)

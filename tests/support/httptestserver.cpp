@@ -1,6 +1,9 @@
 #include "support/httptestserver.h"
 
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -33,13 +36,51 @@ QByteArray redirect(int status, const QByteArray &to)
     return response(status, status == 301 ? "Moved Permanently" : "Found", "Location: " + to + "\r\n");
 }
 
+// A certificate of its own for 127.0.0.1 and localhost (EC P-256, valid
+// for a hundred years), trusted by no one unless a test says so.
+const char kCertificate[] = R"(-----BEGIN CERTIFICATE-----
+MIIBrjCCAVWgAwIBAgIUdziSWXTmvzatExHeqZjw2+DSN3IwCgYIKoZIzj0EAwIw
+HjEcMBoGA1UEAwwTTGlua2VyeSB0ZXN0IHNlcnZlcjAgFw0yNjEyMTQwMDM0MzVa
+GA8yMTI2MTEyMDAwMzQzNVowHjEcMBoGA1UEAwwTTGlua2VyeSB0ZXN0IHNlcnZl
+cjBZMBMGByqGSM49AgEGCCqGSM49AwEHA0IABBq5Xq8cHMqF47JgPWAUj3JSEdh6
+k902dLiamFBJEX6oZ7kseQrhAUMLFF7Yu25GiPwIjtOkPKkreiC8YC6ARWejbzBt
+MB0GA1UdDgQWBBQ77Mu9WPg52bzKk8n+NG+g8ZgH/DAfBgNVHSMEGDAWgBQ77Mu9
+WPg52bzKk8n+NG+g8ZgH/DAPBgNVHRMBAf8EBTADAQH/MBoGA1UdEQQTMBGHBH8A
+AAGCCWxvY2FsaG9zdDAKBggqhkjOPQQDAgNHADBEAiBNK7wzKzTjeQuOwrAz4Hqe
+i6YqeoLwtijnrsHz3RlpDwIgLkMKb/dx2FTr2QXli0btyCIui+oQQElQ9i2TRltl
+ZKY=
+-----END CERTIFICATE-----
+)";
+const char kPrivateKey[] = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgOsFQA4jqsFWCllJt
+UJlRmn2SHgdp0nhk7yX5pCMYVxihRANCAAQauV6vHBzKheOyYD1gFI9yUhHYepPd
+NnS4mphQSRF+qGe5LHkK4QFDCxRe2LtuRoj8CI7TpDypK3ogvGAugEVn
+-----END PRIVATE KEY-----
+)";
+
 }  // namespace
 
-HttpTestServer::HttpTestServer(QObject *parent) : QObject(parent)
+QSslCertificate HttpTestServer::certificate()
 {
-    m_server.listen(QHostAddress::LocalHost, 0);
-    connect(&m_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+    return QSslCertificate(QByteArray(kCertificate), QSsl::Pem);
+}
+
+HttpTestServer::HttpTestServer(QObject *parent, bool secure) : QObject(parent), m_secure(secure)
+{
+    if (secure) {
+        auto *server = new QSslServer(this);
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(certificate());
+        configuration.setPrivateKey(QSslKey(QByteArray(kPrivateKey), QSsl::Ec, QSsl::Pem));
+        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+        server->setSslConfiguration(configuration);
+        m_server = server;
+    } else {
+        m_server = new QTcpServer(this);
+    }
+    m_server->listen(QHostAddress::LocalHost, 0);
+    connect(m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket *socket = m_server->nextPendingConnection()) {
             socket->setParent(this);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
             connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -52,12 +93,12 @@ HttpTestServer::HttpTestServer(QObject *parent) : QObject(parent)
 
 quint16 HttpTestServer::port() const
 {
-    return m_server.serverPort();
+    return m_server->serverPort();
 }
 
 QString HttpTestServer::url(const QString &path) const
 {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+    return QStringLiteral("%1://127.0.0.1:%2%3").arg(m_secure ? "https" : "http").arg(port()).arg(path);
 }
 
 void HttpTestServer::serve(QTcpSocket *socket)

@@ -24,6 +24,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSslCertificate>
 #include <QStringList>
 #include <QTcpServer>
 
@@ -40,9 +41,13 @@ class HttpTestServer : public QObject {
     Q_OBJECT
 
 public:
-    explicit HttpTestServer(QObject *parent = nullptr);
+    // `secure`: TLS with a certificate of its own (certificate()) for
+    // 127.0.0.1 and localhost, which no one trusts unless told.
+    explicit HttpTestServer(QObject *parent = nullptr, bool secure = false);
 
-    // "http://127.0.0.1:<port><path>".
+    static QSslCertificate certificate();
+
+    // "http://127.0.0.1:<port><path>", https for a secure server.
     QString url(const QString &path) const;
     quint16 port() const;
 
@@ -60,7 +65,8 @@ private:
     void answer(QTcpSocket *socket, const QByteArray &method, const QByteArray &path);
     void stream(QTcpSocket *socket);
 
-    QTcpServer m_server;
+    QTcpServer *m_server = nullptr;
+    bool m_secure = false;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QStringList m_requests;
     int m_inFlight = 0;
