@@ -2,6 +2,7 @@
 
 #include "organise/itemrules.h"
 #include "platform/codepage.h"
+#include "platform/regularfile.h"
 #include "store/datafile.h"
 
 #include <QByteArrayView>
@@ -165,20 +166,9 @@ QString CannotReadMessage(const QString &path, const QString &reason)
 
 bool OpenImportFile(QFile &file, qint64 maxBytes, QString *error)
 {
-    const QString path = file.fileName();
-    const QFileInfo info(path);
     QString reason;
-    if (info.isDir())
-        reason = QStringLiteral("it is a folder");
-    else if (info.exists() && !info.isFile())
-        reason = QStringLiteral("it is not a regular file");
-    else if (!file.open(QIODevice::ReadOnly))
-        reason = file.errorString();
-    else if (file.size() > maxBytes)
-        reason = QStringLiteral("it is larger than %1 MB").arg(maxBytes >> 20);
-    if (reason.isEmpty())
+    if (platform::OpenRegularFile(file, maxBytes, &reason))
         return true;
-    file.close();
-    *error = CannotReadMessage(path, reason);
+    *error = CannotReadMessage(file.fileName(), reason);
     return false;
 }

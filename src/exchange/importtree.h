@@ -115,7 +115,8 @@ QString CannotReadMessage(const QString &path, const QString &reason);
 
 // Opens an import source file for reading: refused (false, with
 // CannotReadMessage in `error`) when it is a folder or no regular file, cannot
-// be opened, or is larger than `maxBytes`.
+// be opened, or is larger than `maxBytes`. Nothing waits: a FIFO is refused
+// before it is opened for good.
 bool OpenImportFile(QFile &file, qint64 maxBytes, QString *error);
 
 // Text that arrives as wide text, in the book's narrow code page.

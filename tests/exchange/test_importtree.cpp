@@ -6,7 +6,12 @@
 #include "platform/codepage.h"
 #include "support/testutil.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using testutil::folder;
 using testutil::item;
@@ -87,6 +92,44 @@ TEST(FieldLimits, ImportedTextsAreCutToTheLimitsOfTypedText)
     ImportOutcome failed = ImportOutcome::failed("why");
     ApplyFieldLimits(failed);
     EXPECT_EQ(failed.message, "why");
+}
+
+// A source file is opened only when it is a regular file within the bound:
+// a FIFO (which would wait for a writer), a device or a folder are refused
+// with what they are.
+TEST(ImportFile, OnlyRegularFilesWithinTheBoundAreOpened)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.html");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString big = dir.filePath("big.html");
+    testutil::writeAll(big, QByteArray(2048, 'x'));
+    const QString fine = dir.filePath("fine.html");
+    testutil::writeAll(fine, "ok");
+    const struct {
+        QString path;
+        const char *reason;  // null: opened
+    } cases[] = {
+        {fifo, "it is not a regular file"},
+        {"/dev/zero", "it is not a regular file"},
+        {dir.path(), "it is a folder"},
+        {big, "it is larger than"},
+        {dir.filePath("missing.html"), "No such file or directory"},
+        {fine, nullptr},
+    };
+    for (const auto &c : cases) {
+        QFile file(c.path);
+        QString error;
+        const bool opened = OpenImportFile(file, 1024, &error);
+        EXPECT_EQ(opened, c.reason == nullptr) << c.path.toStdString();
+        if (c.reason) {
+            EXPECT_TRUE(error.startsWith(QStringLiteral("The file \"%1\" cannot be read: ").arg(c.path)))
+                << error.toStdString();
+            EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
+        } else {
+            EXPECT_EQ(file.readAll(), "ok");
+        }
+    }
 }
 
 }  // namespace
