@@ -26,14 +26,15 @@ protected:
     LinkCheck() { m_checker.setProxy(QNetworkProxy::NoProxy); }
 
     // Checks the addresses and waits for the end.
-    std::vector<LinkResult> check(const QStringList &addresses, LinkCheckOptions options = quick())
+    std::vector<LinkResult> check(const QStringList &addresses, LinkCheckOptions options = quick(),
+                                  int waitMs = 10000)
     {
         std::vector<ResultRow> rows;
         for (const QString &address : addresses)
             rows.push_back(rowOf(address));
         QSignalSpy finished(&m_checker, &LinkChecker::finished);
         m_checker.start(rows, options);
-        EXPECT_TRUE(finished.wait(10000));
+        EXPECT_TRUE(finished.wait(waitMs));
         EXPECT_EQ(finished.count(), 1);
         return m_checker.results();
     }
@@ -172,13 +173,8 @@ TEST_F(LinkCheck, AServerFloodingItsHeaderCostsTheGoodAddressesNothing)
     options.jobs = 4;
     options.perHost = 2;
     options.timeoutMs = 1500;
-    std::vector<ResultRow> rows;
-    for (const QString &address : addresses)
-        rows.push_back(rowOf(address));
-    QSignalSpy finished(&m_checker, &LinkChecker::finished);
-    m_checker.start(rows, options);
-    ASSERT_TRUE(finished.wait(60000));
-    const std::vector<LinkResult> &results = m_checker.results();
+    const std::vector<LinkResult> results = check(addresses, options, 60000);
+    ASSERT_EQ(results.size(), size_t(addresses.size()));
     for (size_t i = 0; i < results.size(); ++i) {
         SCOPED_TRACE(addresses[int(i)].toStdString());
         if (i < 4) {
