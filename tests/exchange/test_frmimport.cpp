@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 #include <memory>
 
@@ -495,7 +498,7 @@ TEST(ExportDialog, ChecksTheDestinationWritesAndTellsFailures)
     d->m_btnOK->click();
     boxes = shown();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, "无法写入 " + dir.filePath("F/t.url"));
+    EXPECT_EQ(boxes[0].text, "无法写入 " + dir.filePath("F") + ": " + QString::fromLocal8Bit(std::strerror(EEXIST)));
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->result(), QDialog::Rejected);
 
