@@ -691,7 +691,12 @@ void TfrmMain::endOfRun()
     step([&] { m_settings.writeString(SETTINGS, DATAFILE, m_dataFile); });
     step([&] { m_settings.writeInteger(FORM, NODE, node); });
     step([&] {
-        MakeBackup(m_settings, m_dataFile, m_bookAccepted && !m_file->isUnreadable(), QDate::currentDate());
+        const BackupResult backup =
+            MakeBackup(m_settings, m_dataFile, m_bookAccepted && !m_file->isUnreadable(), QDate::currentDate());
+        if (backup.status == BackupResult::Failed && m_endingUnasked)
+            writeToStandardError(backup.message);
+        else if (backup.status == BackupResult::Failed)
+            platform::showError(nullptr, backup.message);
     });
     step([&] {
         m_settings.writeInteger(FORM, LEFT, frame.left());

@@ -54,7 +54,9 @@ void backUp(const QString &path, Io &io)
 {
     try {
         Settings settings(io.programFolder + QStringLiteral("Linkery.ini"));
-        MakeBackup(settings, path, true, QDate::currentDate());
+        const BackupResult backup = MakeBackup(settings, path, true, QDate::currentDate());
+        if (backup.status == BackupResult::Failed)
+            io.err << kProgram << ": " << backup.message << '\n';
     } catch (const SettingsWriteError &error) {
         io.err << kProgram << ": no backup made: " << error.message() << '\n';
     }

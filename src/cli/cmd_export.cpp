@@ -47,7 +47,10 @@ ExportResult exportHtml(const std::vector<ExportFolder> &folders, const QString 
 ExportResult exportXbel(const std::vector<ExportFolder> &folders, const QString &destination,
                         const ImportControl &control)
 {
-    return ExportXbel(folders, QFileInfo(destination).isDir() ? XbelPath(destination) : destination, control);
+    ExportResult result =
+        ExportXbel(folders, QFileInfo(destination).isDir() ? XbelPath(destination) : destination, control);
+    CountWholeExport(result, folders);
+    return result;
 }
 
 // A format is one line of this table; the help and the manual page name
@@ -105,6 +108,8 @@ int exportBook(URLBOOK_T &book, const Options &options, Io &io)
     for (const FolderStep &step : walk)
         order.push_back({step.folder, step.depth});
     const QString destination = QFileInfo(options.args.at(1)).absoluteFilePath();
+    if (const QString refusal = ExportOntoDataFileRefusal(destination, options.dataFile); !refusal.isEmpty())
+        throw Failure(refusal);
 
     ExportResult result;
     {
@@ -116,14 +121,14 @@ int exportBook(URLBOOK_T &book, const Options &options, Io &io)
     }
     if (!result.ok)
         throw Failure(result.message.isEmpty() ? QStringLiteral("the export stopped") : result.message);
-    int items = 0;
-    for (const ExportFolder &folder : order)
-        items += int(folder.folder->items.size());
+    // The counts of what was written.
+    const int items = int(result.items);
+    const int folders = int(result.folders);
     if (options.json)
-        PrintJson(io.out, QJsonObject{{"type", "export"}, {"destination", destination},
-                                      {"folders", int(order.size())}, {"items", items}});
+        PrintJson(io.out, QJsonObject{{"type", "export"}, {"destination", destination}, {"folders", folders},
+                                      {"items", items}});
     else
-        io.out << "Exported " << Counted(items, "item") << " in " << Counted(int(order.size()), "folder") << " to "
+        io.out << "Exported " << Counted(items, "item") << " in " << Counted(folders, "folder") << " to "
                << destination << '\n';
     return kExitDone;
 }

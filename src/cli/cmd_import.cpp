@@ -149,9 +149,11 @@ EditRequest prepare(const Options &options, Io &io, const URLBOOK_T *book)
 {
     const ImportFormat *format = findFormat(options.args.at(0));  // checked in parse
     const QString source = QFileInfo(options.args.at(1)).absoluteFilePath();
-    if (format->source == SourceKind::Folder && !QFileInfo(source).isDir())
+    // Anything that exists goes to the importer, which says what it is when
+    // it is not what it reads.
+    if (format->source == SourceKind::Folder && !QFileInfo::exists(source))
         throw Failure(QStringLiteral("the folder \"%1\" does not exist").arg(options.args.at(1)));
-    if (format->source == SourceKind::File && !QFileInfo(source).isFile())
+    if (format->source == SourceKind::File && !QFileInfo::exists(source))
         throw Failure(QStringLiteral("the file \"%1\" does not exist").arg(options.args.at(1)));
     if (format->refusal) {
         const QString why = format->refusal(source);
@@ -178,6 +180,7 @@ EditRequest prepare(const Options &options, Io &io, const URLBOOK_T *book)
         ImportControl control;
         control.progress = [&bar, &label](qint64 done, qint64 total) { bar.update(done, total, label); };
         outcome = format->read ? format->read(source, control) : importDataFile(source, options, io);
+        ApplyFieldLimits(outcome);
     }
     if (outcome.status != ImportOutcome::Done)
         throw Failure(outcome.message.isEmpty() ? QStringLiteral("the import stopped; nothing changed")

@@ -2,6 +2,7 @@
 // then the command.
 #include "cli/cli.h"
 #include "cli/progressbar.h"
+#include "platform/atomicfile.h"
 #include "platform/programfolder.h"
 
 #include <QCoreApplication>
@@ -63,6 +64,7 @@ std::optional<QString> askOnTerminal(const QString &prompt)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    platform::DeferTerminationDuringWrites();  // a save under way is finished first
     // The same name as the desktop program: the same program folder.
     QCoreApplication::setApplicationName(QStringLiteral("Linkery"));
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <string_view>
 
@@ -79,28 +80,85 @@ std::string singleLine(const std::string &address)
     return line;
 }
 
-bool writeShortcut(const QString &path, const std::string &address)
+// The reason of an error "<path>: <reason>", without the path.
+QString reasonOf(const QString &error, const QString &path)
 {
-    const std::string url = singleLine(address);
-    const QFileInfo info(path);
-    if (info.exists() && !info.isDir()) {
-        // An existing shortcut keeps its other lines.
-        return platform::IniFile(path).writeString(QStringLiteral("InternetShortcut"), QStringLiteral("URL"),
-                                                   platform::fromNarrow(url));
-    }
-    // New files are synced all together at the end of the export.
-    return platform::WriteFileAtomically(
-        path,
-        [&url](QIODevice &device) {
-            QByteArray text("[InternetShortcut]\r\nURL=");
-            text.append(url.data(), static_cast<qsizetype>(url.size()));
-            text.append("\r\n");
-            return device.write(text) == text.size();
-        },
-        nullptr, false);
+    const QString prefix = path + QStringLiteral(": ");
+    return error.startsWith(prefix) ? error.mid(prefix.size()) : error;
 }
 
+QString linkRefusal()
+{
+    return QStringLiteral("it is a symbolic link, and an export writes nothing through links");
+}
+
+// Writes the shortcut file; false with the reason otherwise.
+bool writeShortcut(const QString &path, const std::string &address, QString *reason)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        *reason = linkRefusal();
+        return false;
+    }
+    const std::string url = singleLine(address);
+    QString error;
+    bool written = false;
+    if (info.exists() && !info.isDir()) {
+        // An existing shortcut keeps its other lines.
+        written = platform::IniFile(path).writeString(QStringLiteral("InternetShortcut"), QStringLiteral("URL"),
+                                                      platform::fromNarrow(url), &error);
+    } else {
+        // New files are synced all together at the end of the export.
+        written = platform::WriteFileAtomically(
+            path,
+            [&url](QIODevice &device) {
+                QByteArray text("[InternetShortcut]\r\nURL=");
+                text.append(url.data(), static_cast<qsizetype>(url.size()));
+                text.append("\r\n");
+                return device.write(text) == text.size();
+            },
+            &error, false);
+    }
+    if (!written)
+        *reason = reasonOf(error, path);
+    return written;
+}
+
+// The names given in one folder of the export so far, each in a letter
+// case of its own, so that no two names differ only in case (a destination
+// on a file system that ignores case would merge them).
+class FolderNames {
+public:
+    // The safe name of `name` with `extension` that is not given yet in this
+    // folder: "name.ext", else "name (2).ext", "name (3).ext", ..., cut to
+    // stay within 255 bytes.
+    QString take(const QString &name, const QString &extension)
+    {
+        const int extensionBytes = static_cast<int>(extension.toUtf8().size());
+        QString candidate = SafeFileName(name, kNameBytes - extensionBytes) + extension;
+        for (int n = 2; m_taken.contains(candidate.toCaseFolded()); ++n) {
+            const QString number = QStringLiteral(" (%1)").arg(n);
+            candidate = SafeFileName(name, kNameBytes - extensionBytes - static_cast<int>(number.size())) + number
+                        + extension;
+        }
+        m_taken.insert(candidate.toCaseFolded());
+        return candidate;
+    }
+
+private:
+    static constexpr int kNameBytes = 255;
+    QSet<QString> m_taken;
+};
+
 }  // namespace
+
+void CountWholeExport(ExportResult &result, const std::vector<ExportFolder> &folders)
+{
+    if (!result.ok)
+        return;
+    result.items = countItems(folders);
+    result.folders = static_cast<qint64>(folders.size());
+}
 
 ExportResult ExportShortcutFiles(const std::vector<ExportFolder> &folders, const QString &destination,
                                  const ImportControl &control)
@@ -108,40 +166,59 @@ ExportResult ExportShortcutFiles(const std::vector<ExportFolder> &folders, const
     ExportResult result;
     ProgressThrottle progress(control);
     const qint64 total = countItems(folders);
-    qint64 done = 0;
-    // The folder path of each depth of the current branch.
-    std::vector<QString> branch;
-    const QDir root(destination);
+    auto stop = [&result](const QString &path, const QString &reason) {
+        result.ok = false;
+        result.message = QStringLiteral("无法写入 ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
+        return result;
+    };
+    // A folder of the export with the names given in it: the destination,
+    // and the folder of each depth of the current branch.
+    struct Level {
+        QString path;
+        FolderNames names;
+    };
+    Level top{QDir(destination).path(), {}};
+    std::vector<Level> branch;
     for (const ExportFolder &node : folders) {
         if (control.cancelled()) {
             result.ok = false;
             result.cancelled = true;
             return result;
         }
-        const QString parent = node.depth == 0 ? root.path() : branch[static_cast<size_t>(node.depth - 1)];
-        const QString dir = parent + u'/' + SafeFileName(platform::fromNarrow(node.folder->name));
-        QDir().mkdir(dir);  // a failure shows at the first file written into it
-        branch.resize(static_cast<size_t>(node.depth) + 1);
-        branch.back() = dir;
+        Level &parent = node.depth == 0 ? top : branch[static_cast<size_t>(node.depth - 1)];
+        const QString dir = parent.path + u'/' + parent.names.take(platform::fromNarrow(node.folder->name), {});
+        branch.resize(static_cast<size_t>(node.depth));
+        branch.push_back({dir, {}});
+        QString error;
+        if (!platform::MakeFolder(dir, &error)) {
+            const QString reason = reasonOf(error, dir);
+            return stop(dir, reason == QLatin1String("it is a symbolic link") ? linkRefusal() : reason);
+        }
+        ++result.folders;
+        FolderNames &names = branch.back().names;
         for (const URLITEM_T *item : node.folder->items) {
-            const QString file = dir + u'/' + SafeFileName(platform::fromNarrow(item->title), 255 - 4)
-                                 + QStringLiteral(".url");
-            if (!writeShortcut(file, item->address)) {
-                result.ok = false;
-                result.message = QStringLiteral("无法写入 ") + QDir::toNativeSeparators(file);
-                return result;
-            }
-            progress.report(++done, total);
+            const QString file = dir + u'/' + names.take(platform::fromNarrow(item->title), QStringLiteral(".url"));
+            QString reason;
+            if (!writeShortcut(file, item->address, &reason))
+                return stop(file, reason);
+            ++result.items;
+            progress.report(result.items, total);
         }
     }
-    QString reason;
-    if (!platform::SyncFileSystem(root.path(), &reason)) {
-        result.ok = false;
-        result.message = QStringLiteral("无法写入 ") + QDir::toNativeSeparators(reason);
-        return result;
-    }
+    QString error;
+    if (!platform::SyncFileSystem(top.path, &error))
+        return stop(top.path, reasonOf(error, top.path));
     progress.report(total, total);
     return result;
+}
+
+QString ExportOntoDataFileRefusal(const QString &destinationFile, const QString &dataFile)
+{
+    if (dataFile.isEmpty() || !platform::IsSameFile(destinationFile, dataFile))
+        return {};
+    return QStringLiteral("\"%1\" is the book's own data file: an export there would replace the book. Nothing "
+                          "was written.")
+        .arg(QDir::toNativeSeparators(destinationFile));
 }
 
 namespace {
@@ -280,7 +357,8 @@ ExportResult WriteExportFile(const QString &path, const QByteArray &bytes, const
     if (!platform::WriteFileAtomically(path, [&bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); },
                                        &error)) {
         result.ok = false;
-        result.message = QStringLiteral("无法创建文件\"%1\".%2").arg(QDir::toNativeSeparators(path), error);
+        result.message =
+            QStringLiteral("无法创建文件\"%1\".%2").arg(QDir::toNativeSeparators(path), reasonOf(error, path));
     }
     return result;
 }
@@ -288,5 +366,7 @@ ExportResult WriteExportFile(const QString &path, const QByteArray &bytes, const
 ExportResult ExportBookmarkHtmlFile(const std::vector<ExportFolder> &folders, const QString &path,
                                     const ImportControl &control)
 {
-    return WriteExportFile(path, BookmarkHtmlBytes(folders, control), control);
+    ExportResult result = WriteExportFile(path, BookmarkHtmlBytes(folders, control), control);
+    CountWholeExport(result, folders);
+    return result;
 }

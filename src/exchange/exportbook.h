@@ -32,14 +32,31 @@ struct ExportResult {
     bool ok = true;
     bool cancelled = false;
     QString message;  // why it failed
+    // What was written: the bookmarks and the folders, also when the export
+    // stopped half-way.
+    qint64 items = 0;
+    qint64 folders = 0;
 };
 
+// Sets the counts of an export that wrote all of `folders` at once (one
+// file), when it succeeded.
+void CountWholeExport(ExportResult &result, const std::vector<ExportFolder> &folders);
+
 // Makes one folder per book folder below `destination` and one shortcut file
-// per item in it, named by the item's safe title and ".url". An existing
-// shortcut file keeps its other lines and gets the new address. Stops at
-// the first file that cannot be written ("无法写入 " and its path).
+// per item in it, named by the item's safe title and ".url". Names that are
+// the same once made safe, in any letter case, get " (2)", " (3)", ... before
+// the extension, so every item has a file of its own and every folder a
+// folder; names are cut so that they stay within 255 bytes. An existing
+// shortcut file keeps its other lines and gets the new address. Nothing is
+// written through a symbolic link inside the destination. Stops at the first
+// folder or file that cannot be written ("无法写入 ", its path and the
+// reason).
 ExportResult ExportShortcutFiles(const std::vector<ExportFolder> &folders, const QString &destination,
                                  const ImportControl &control = {});
+
+// Why an export to `destinationFile` must not run: it is the book's own data
+// file `dataFile`, however either path is spelled. Empty when it may.
+QString ExportOntoDataFileRefusal(const QString &destinationFile, const QString &dataFile);
 
 // The bookmark HTML file of the folders: UTF-8 with a byte-order mark,
 // CR LF line ends; names, titles, addresses and remarks escaped.

@@ -59,10 +59,23 @@ ImportOutcome ImportFavorites(const QString &path, const ImportControl &control)
     outcome.root = DetachedFolder(NarrowText(FavoritesRootName()));
     ProgressThrottle progress(control);
 
+    // The favorites folder itself must be there and readable; below it, a
+    // folder that cannot be listed stays empty.
+    const QFileInfo info(path);
+    QString reason;
+    if (!info.exists())
+        reason = QStringLiteral("it does not exist");
+    else if (!info.isDir())
+        reason = QStringLiteral("it is not a folder");
+    else if (!info.isReadable() || !info.isExecutable())
+        reason = QStringLiteral("you have no permission to read it");
     QSet<QString> walked;  // canonical paths of the folders walked or about to be
-    const QString rootCanonical = QFileInfo(path).canonicalFilePath();
-    if (rootCanonical.isEmpty())
-        return outcome;
+    const QString rootCanonical = info.canonicalFilePath();
+    if (reason.isEmpty() && rootCanonical.isEmpty())
+        reason = QStringLiteral("its path cannot be resolved");
+    if (!reason.isEmpty())
+        return ImportOutcome::failed(
+            QStringLiteral("The folder \"%1\" cannot be read: %2.").arg(QDir::toNativeSeparators(path), reason));
     walked.insert(rootCanonical);
     std::vector<PendingFolder> pending{{path, rootCanonical, outcome.root.get(), 0}};
     qint64 found = 1;

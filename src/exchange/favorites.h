@@ -22,5 +22,7 @@ QString ReadShortcutAddress(const QString &path);
 // and ".." aside), every file whose name ends in ".url" in any letter case
 // becomes an item titled with the file's whole name. A folder reached again
 // through a link is not walked again, so links cannot make cycles, and the
-// walk ends at MaxImportDepth(). Folders that cannot be listed stay empty.
+// walk ends at MaxImportDepth(). Folders below `path` that cannot be listed
+// stay empty; `path` itself missing, not a folder or not readable gives a
+// failed outcome with the reason.
 ImportOutcome ImportFavorites(const QString &path, const ImportControl &control = {});

@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -307,9 +308,47 @@ int interruptWhenCancelled(void *control)
     return static_cast<const ImportControl *>(control)->cancelled() ? 1 : 0;
 }
 
-QString sqlError(sqlite3 *db)
+std::atomic<qint64> g_rowLimit{kMaxFirefoxRows};
+
+QString notReadable(const QString &path)
 {
-    return QStringLiteral("SQL error: ") + QString::fromUtf8(sqlite3_errmsg(db));
+    return QStringLiteral("\"%1\" is not a readable Firefox database").arg(QDir::toNativeSeparators(path));
+}
+
+QString sqlError(sqlite3 *db, const QString &path)
+{
+    return QStringLiteral("SQL error: %1\n\n%2.").arg(QString::fromUtf8(sqlite3_errmsg(db)), notReadable(path));
+}
+
+QString tooManyRows(const QString &path)
+{
+    return QStringLiteral("%1: it holds more than %2 entries, more than Linkery reads.")
+        .arg(notReadable(path))
+        .arg(g_rowLimit.load());
+}
+
+// The tables the query reads must be plain tables: a view or a virtual table
+// runs code of the database's own, which may never end. A table that is
+// missing is left to the query, whose error names it. Empty when the tables
+// pass; else the refusal, or an SQL error (the file is no database).
+QString checkTables(sqlite3 *db, const QString &path)
+{
+    Statement schema;
+    if (sqlite3_prepare_v2(db,
+                           "select lower(name), type, rootpage from sqlite_master "
+                           "where lower(name) in ('moz_bookmarks', 'moz_places')",
+                           -1, &schema.handle(), nullptr)
+        != SQLITE_OK)
+        return sqlError(db, path);
+    int rc;
+    while ((rc = sqlite3_step(schema.handle())) == SQLITE_ROW) {
+        const auto *name = reinterpret_cast<const char *>(sqlite3_column_text(schema.handle(), 0));
+        const auto *type = reinterpret_cast<const char *>(sqlite3_column_text(schema.handle(), 1));
+        const bool table = type && std::strcmp(type, "table") == 0 && sqlite3_column_int64(schema.handle(), 2) > 0;
+        if (!table)
+            return QStringLiteral("%1: %2 is not a table.").arg(notReadable(path), QString::fromUtf8(name ? name : ""));
+    }
+    return rc == SQLITE_DONE ? QString() : sqlError(db, path);
 }
 
 bool isLockError(int rc)
@@ -399,7 +438,9 @@ ImportOutcome ImportFirefox(const QString &path, const ImportControl &control)
 {
     const QFileInfo info(path);
     if (!info.isFile())
-        return ImportOutcome::failed(cannotOpen(path, QStringLiteral("No such file")));
+        return ImportOutcome::failed(cannotOpen(path, info.isDir()     ? QStringLiteral("it is a folder")
+                                                      : info.exists() ? QStringLiteral("it is not a regular file")
+                                                                      : QStringLiteral("No such file")));
     // Firefox keeps its database locked while it runs; a copy taken then
     // could be half written.
     if (platform::isWriteLockedByOther(path))
@@ -424,8 +465,15 @@ ImportOutcome ImportFirefox(const QString &path, const ImportControl &control)
     }
     sqlite3_progress_handler(db.handle(), 10000, interruptWhenCancelled,
                              const_cast<void *>(static_cast<const void *>(&control)));
+    if (const QString refusal = checkTables(db.handle(), path); !refusal.isEmpty()) {
+        if (control.cancelled())
+            return ImportOutcome::cancelled();
+        return ImportOutcome::failed(refusal);
+    }
+    const qint64 rowLimit = g_rowLimit.load();
 
-    // The number of entries, for the progress bar only.
+    // The number of entries, for the progress bar, and to refuse a database
+    // beyond the bound before its rows are read.
     qint64 expected = 0;
     {
         Statement count;
@@ -434,18 +482,24 @@ ImportOutcome ImportFirefox(const QString &path, const ImportControl &control)
             && sqlite3_step(count.handle()) == SQLITE_ROW)
             expected = sqlite3_column_int64(count.handle(), 0);
     }
+    if (control.cancelled())
+        return ImportOutcome::cancelled();
+    if (expected > rowLimit)
+        return ImportOutcome::failed(tooManyRows(path));
 
     Statement query;
     int rc = sqlite3_prepare_v2(db.handle(), kPlacesQuery, -1, &query.handle(), nullptr);
     if (rc != SQLITE_OK) {
         if (control.cancelled())
             return ImportOutcome::cancelled();
-        return ImportOutcome::failed(isLockError(rc) ? lockedMessage() : sqlError(db.handle()));
+        return ImportOutcome::failed(isLockError(rc) ? lockedMessage() : sqlError(db.handle(), path));
     }
     std::vector<FFBOOKMARK_T> rows;
-    rows.reserve(static_cast<size_t>(qBound<qint64>(qint64(0), expected, qint64(10000000))));
+    rows.reserve(static_cast<size_t>(qBound<qint64>(qint64(0), expected, qint64(1) << 20)));
     ProgressThrottle progress(control);
     while ((rc = sqlite3_step(query.handle())) == SQLITE_ROW) {
+        if (static_cast<qint64>(rows.size()) >= rowLimit)
+            return ImportOutcome::failed(tooManyRows(path));
         FFBOOKMARK_T row;
         row.id = integerColumn(query.handle(), 0);
         row.parent = integerColumn(query.handle(), 1);
@@ -463,7 +517,7 @@ ImportOutcome ImportFirefox(const QString &path, const ImportControl &control)
     if (rc != SQLITE_DONE) {
         if (control.cancelled())
             return ImportOutcome::cancelled();
-        return ImportOutcome::failed(isLockError(rc) ? lockedMessage() : sqlError(db.handle()));
+        return ImportOutcome::failed(isLockError(rc) ? lockedMessage() : sqlError(db.handle(), path));
     }
     query.handle() = (sqlite3_finalize(query.handle()), nullptr);
 
@@ -482,3 +536,10 @@ ImportOutcome ImportFirefox(const QString &path, const ImportControl &control)
     control.report(kProgressTotal, kProgressTotal);
     return outcome;
 }
+
+namespace firefox_testing {
+void setRowLimit(qint64 rows)
+{
+    g_rowLimit = rows < 0 ? kMaxFirefoxRows : rows;
+}
+}  // namespace firefox_testing

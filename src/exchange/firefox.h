@@ -56,8 +56,20 @@ constexpr qint64 kPlacesRootId = 1;
 bool BuildFirefoxTree(std::vector<FFBOOKMARK_T> rows, URLFOLDER_T *root, const ImportControl &control,
                       bool *depthCut = nullptr);
 
+// The most entries ImportFirefox reads; a database holding more is refused.
+constexpr qint64 kMaxFirefoxRows = 10000000;
+
 // Reads the database at `path` and rebuilds its tree below a new import root
 // folder. The database and the files beside it are not changed: the reading
 // works on a copy. A database that another program holds locked, that cannot
-// be read or on which the query fails gives a failed outcome with the reason.
+// be read, whose moz_bookmarks or moz_places is not a plain table (a view, a
+// virtual table), that holds more than kMaxFirefoxRows entries, or on which
+// the query fails gives a failed outcome with the reason and the file. A
+// cancel stops the query too.
 ImportOutcome ImportFirefox(const QString &path, const ImportControl &control = {});
+
+namespace firefox_testing {
+// Makes ImportFirefox read at most `rows` entries; -1 brings back
+// kMaxFirefoxRows. For tests only.
+void setRowLimit(qint64 rows);
+}  // namespace firefox_testing

@@ -358,7 +358,10 @@ bool TfrmImport::runImport(const std::function<ImportOutcome(const ImportControl
 {
     ImportOutcome outcome;
     hide();
-    RunWithProgress(parentWidget(), [&](const ImportControl &control) { outcome = importer(control); });
+    RunWithProgress(parentWidget(), [&](const ImportControl &control) {
+        outcome = importer(control);
+        ApplyFieldLimits(outcome);
+    });
     show();
     if (outcome.status == ImportOutcome::Failed) {
         platform::showError(this, outcome.message);

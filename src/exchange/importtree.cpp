@@ -1,6 +1,8 @@
 #include "exchange/importtree.h"
 
+#include "organise/itemrules.h"
 #include "platform/codepage.h"
+#include "platform/regularfile.h"
 #include "store/datafile.h"
 
 #include <QByteArrayView>
@@ -8,6 +10,7 @@
 #include <QFileInfo>
 
 #include <utility>
+#include <vector>
 
 DetachedFolder::DetachedFolder(std::string name) : m_folder(new URLFOLDER_T{std::move(name), {}, {}}) {}
 
@@ -73,6 +76,65 @@ QString DepthCutNote(bool itemsMovedUp)
                         : note + QStringLiteral(".");
 }
 
+namespace {
+
+// Cuts a narrow text to `limit` characters of its wide text (a remark by
+// RemarkLength); true when it was cut.
+bool cutToLimit(std::string &text, int limit, bool remark)
+{
+    // No code page has fewer bytes than UTF-16 units for a text, and a line
+    // break of a remark is at least one byte: short texts need no look.
+    const size_t room = static_cast<size_t>(remark ? limit / 2 : limit);
+    if (text.size() <= room)
+        return false;
+    const QString wide = platform::fromNarrow(text);
+    QString kept;
+    if (remark) {
+        if (RemarkLength(wide) <= limit)
+            return false;
+        kept = FitRemarkText(wide, limit);
+    } else {
+        if (wide.size() <= limit)
+            return false;
+        qsizetype end = limit;
+        if (wide.at(end - 1).isHighSurrogate() && wide.at(end).isLowSurrogate())
+            --end;
+        kept = wide.left(end);
+    }
+    text = platform::toNarrow(kept);
+    return true;
+}
+
+}  // namespace
+
+void ApplyFieldLimits(ImportOutcome &outcome)
+{
+    if (outcome.status != ImportOutcome::Done || !outcome.root)
+        return;
+    qint64 cut = 0;
+    std::vector<URLFOLDER_T *> pending{outcome.root.get()};
+    while (!pending.empty()) {
+        URLFOLDER_T *folder = pending.back();
+        pending.pop_back();
+        cut += cutToLimit(folder->name, kTitleLimit, false);
+        for (URLITEM_T *item : folder->items) {
+            cut += cutToLimit(item->title, kTitleLimit, false);
+            cut += cutToLimit(item->address, kAddressLimit, false);
+            cut += cutToLimit(item->remark, kRemarkLimit, true);
+        }
+        pending.insert(pending.end(), folder->folders.begin(), folder->folders.end());
+    }
+    if (cut == 0)
+        return;
+    const QString note = (cut == 1 ? QStringLiteral("1 text was longer than Linkery keeps and was cut")
+                                   : QStringLiteral("%1 texts were longer than Linkery keeps and were cut").arg(cut))
+                         + QStringLiteral(": titles and folder names to %1 characters, addresses to %2, remarks to %3.")
+                               .arg(kTitleLimit)
+                               .arg(kAddressLimit)
+                               .arg(kRemarkLimit);
+    outcome.message = outcome.message.isEmpty() ? note : outcome.message + u'\n' + note;
+}
+
 URLFOLDER_T *AttachImportRoot(URLBOOK_T &book, DetachedFolder root)
 {
     URLFOLDER_T *folder = root.release();
@@ -104,20 +166,9 @@ QString CannotReadMessage(const QString &path, const QString &reason)
 
 bool OpenImportFile(QFile &file, qint64 maxBytes, QString *error)
 {
-    const QString path = file.fileName();
-    const QFileInfo info(path);
     QString reason;
-    if (info.isDir())
-        reason = QStringLiteral("it is a folder");
-    else if (info.exists() && !info.isFile())
-        reason = QStringLiteral("it is not a regular file");
-    else if (!file.open(QIODevice::ReadOnly))
-        reason = file.errorString();
-    else if (file.size() > maxBytes)
-        reason = QStringLiteral("it is larger than %1 MB").arg(maxBytes >> 20);
-    if (reason.isEmpty())
+    if (platform::OpenRegularFile(file, maxBytes, &reason))
         return true;
-    file.close();
-    *error = CannotReadMessage(path, reason);
+    *error = CannotReadMessage(file.fileName(), reason);
     return false;
 }

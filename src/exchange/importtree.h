@@ -92,6 +92,15 @@ int MaxImportDepth();
 // the deepest folder above them.
 QString DepthCutNote(bool itemsMovedUp);
 
+// The one step every import passes through before it reaches the book (the
+// import dialog and linkery-cli apply it to what an importer handed back):
+// the texts of a Done outcome's tree are cut to the limits of typed text,
+// titles and folder names to kTitleLimit characters, addresses to
+// kAddressLimit, remarks to kRemarkLimit (a line break counting as the CR LF
+// it is stored as), never inside a character; when any was cut, the outcome's
+// message says how many. Other outcomes are left as they are.
+void ApplyFieldLimits(ImportOutcome &outcome);
+
 // Appends the import root folder to the book's root folders; the book owns
 // it from then on. Returns the folder.
 URLFOLDER_T *AttachImportRoot(URLBOOK_T &book, DetachedFolder root);
@@ -106,7 +115,8 @@ QString CannotReadMessage(const QString &path, const QString &reason);
 
 // Opens an import source file for reading: refused (false, with
 // CannotReadMessage in `error`) when it is a folder or no regular file, cannot
-// be opened, or is larger than `maxBytes`.
+// be opened, or is larger than `maxBytes`. Nothing waits: a FIFO is refused
+// before it is opened for good.
 bool OpenImportFile(QFile &file, qint64 maxBytes, QString *error);
 
 // Text that arrives as wide text, in the book's narrow code page.

@@ -1,9 +1,8 @@
 #include "find/linkcheck.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSet>
+#include <QSslSocket>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
@@ -119,7 +118,9 @@ struct LinkChecker::Job {
     QUrl current;  // the address of the request under way
     QString host;
     std::vector<size_t> rows;
-    QNetworkReply *reply = nullptr;
+    QAbstractSocket *socket = nullptr;  // the connection of the request under way
+    QByteArray answer;                  // what came of its answer so far: the header
+    QString tlsDetail;                  // why the certificate was refused, when it was
     QTimer *deadline = nullptr;
     bool get = false;
     bool settled = false;
@@ -131,10 +132,7 @@ struct LinkChecker::Job {
     QString detail;
 };
 
-LinkChecker::LinkChecker(QObject *parent, QNetworkAccessManager *manager)
-    : QObject(parent), m_manager(manager ? manager : new QNetworkAccessManager(this))
-{
-}
+LinkChecker::LinkChecker(QObject *parent) : QObject(parent) {}
 
 LinkChecker::~LinkChecker()
 {
@@ -220,88 +218,207 @@ void LinkChecker::finishLater(bool cancelled)
 }
 
 // Starts waiting jobs while the overall and the per-host limits allow, the
-// hosts taking turns.
+// hosts taking turns. A job's deadline starts here, when its turn comes.
 void LinkChecker::pump()
 {
-    bool started = true;
-    while (started && m_active < m_options.jobs) {
-        started = false;
-        for (auto it = m_hostOrder.begin(); it != m_hostOrder.end() && m_active < m_options.jobs;) {
-            Host &host = m_hosts[*it];
-            if (host.waiting.empty()) {
-                it = m_hostOrder.erase(it);
-                continue;
-            }
-            if (host.active >= m_options.perHost) {
-                ++it;
-                continue;
-            }
-            Job *job = host.waiting.front();
-            host.waiting.pop_front();
-            ++host.active;
-            ++m_active;
-            started = true;
-            job->deadline = new QTimer(this);
-            job->deadline->setSingleShot(true);
-            connect(job->deadline, &QTimer::timeout, this, [this, job] { timedOut(job); });
-            job->deadline->start(m_options.timeoutMs);
-            request(job, false);
-            it = host.waiting.empty() ? m_hostOrder.erase(it) : std::next(it);
-        }
+    // A request that fails at once settles its job from inside the loop
+    // below, which calls pump() again: that call only asks for one more round.
+    if (m_pumping) {
+        m_pumpAgain = true;
+        return;
     }
-}
-
-void LinkChecker::request(Job *job, bool get)
-{
-    QNetworkRequest request(job->current);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setHeader(QNetworkRequest::UserAgentHeader, kUserAgent);
-    request.setRawHeader("Accept", "*/*");
-    job->get = get;
-    QNetworkReply *reply = get ? m_manager->get(request) : m_manager->head(request);
-    // Whatever body comes is never read: keep the network layer from
-    // buffering much of it before the reply is aborted.
-    reply->setReadBufferSize(4096);
-    job->reply = reply;
-    auto statusKnown = [reply] { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid(); };
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, job, reply, statusKnown] {
-        if (statusKnown())
-            answered(job, reply);
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, job, reply, statusKnown] {
-        if (statusKnown())
-            answered(job, reply);
-        else
-            failed(job, reply);
-    });
+    m_pumping = true;
+    do {
+        m_pumpAgain = false;
+        bool started = true;
+        while (started && m_running && m_active < m_options.jobs) {
+            started = false;
+            const unsigned round = m_generation;
+            for (auto it = m_hostOrder.begin(); it != m_hostOrder.end() && m_active < m_options.jobs;) {
+                Host &host = m_hosts[*it];
+                if (host.waiting.empty()) {
+                    it = m_hostOrder.erase(it);
+                    continue;
+                }
+                if (host.active >= m_options.perHost) {
+                    ++it;
+                    continue;
+                }
+                Job *job = host.waiting.front();
+                host.waiting.pop_front();
+                ++host.active;
+                ++m_active;
+                started = true;
+                it = host.waiting.empty() ? m_hostOrder.erase(it) : std::next(it);
+                job->deadline = new QTimer(this);
+                job->deadline->setSingleShot(true);
+                connect(job->deadline, &QTimer::timeout, this, [this, job] { timedOut(job); });
+                job->deadline->start(m_options.timeoutMs);
+                request(job, false);
+                if (!m_running || round != m_generation)
+                    break;  // cancelled, or started anew from a receiver: the lists are new
+            }
+        }
+    } while (m_pumpAgain && m_running);
+    m_pumping = false;
 }
 
 namespace {
 
-// Done with a reply: no more of its signals, no more of its body.
-void dropReply(QObject *receiver, QNetworkReply *reply)
+// Done with a connection: no more of its signals, closed at once.
+void dropSocket(QObject *receiver, QAbstractSocket *&socket)
 {
-    QObject::disconnect(reply, nullptr, receiver, nullptr);
-    // An answer of 400 or above has its error on the way already, and an
-    // abort would cross it; a reply deleted still running stops its transfer
-    // too.
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->isRunning() && status < 400)
-        reply->abort();
-    reply->deleteLater();
+    if (!socket)
+        return;
+    QObject::disconnect(socket, nullptr, receiver, nullptr);
+    socket->abort();
+    socket->deleteLater();
+    socket = nullptr;
+}
+
+// The request line and headers of a HEAD or GET of `url`, on a connection
+// of its own that the server may close after the answer.
+QByteArray requestBytes(const QUrl &url, bool get)
+{
+    QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
+    if (target.isEmpty())
+        target = "/";
+    if (url.hasQuery())
+        target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+    if (host.contains(':'))
+        host = '[' + host + ']';
+    const bool secure = url.scheme() == QLatin1String("https");
+    if (url.port() != -1 && url.port() != (secure ? 443 : 80))
+        host += ':' + QByteArray::number(url.port());
+    return (get ? "GET " : "HEAD ") + target + " HTTP/1.1\r\nHost: " + host + "\r\nUser-Agent: " + kUserAgent
+           + "\r\nAccept: */*\r\nAccept-Encoding: identity\r\nConnection: close\r\n\r\n";
+}
+
+// The end of the first header block of `answer` (after its blank line), or
+// -1 while it is not complete.
+qsizetype headerEnd(const QByteArray &answer)
+{
+    const qsizetype crlf = answer.indexOf("\r\n\r\n");
+    const qsizetype lf = answer.indexOf("\n\n");
+    if (crlf >= 0 && (lf < 0 || crlf < lf))
+        return crlf + 4;
+    return lf >= 0 ? lf + 2 : -1;
+}
+
+struct Answer {
+    bool valid = false;
+    int status = 0;
+    QString reasonPhrase;
+    QByteArray location;
+};
+
+// Reads a header block: the status line "HTTP/x.y NNN phrase" and the
+// Location header, if any.
+Answer parseHeader(const QByteArray &block)
+{
+    Answer answer;
+    const QList<QByteArray> lines = block.split('\n');
+    const QByteArray statusLine = lines.value(0).trimmed();
+    const QList<QByteArray> words = statusLine.split(' ');
+    if (words.size() < 2 || !words[0].startsWith("HTTP/") || words[1].size() != 3)
+        return answer;
+    bool number = false;
+    answer.status = words[1].toInt(&number);
+    if (!number || answer.status < 100)
+        return answer;
+    answer.valid = true;
+    answer.reasonPhrase = QString::fromUtf8(statusLine.mid(words[0].size() + 1 + 3).trimmed());
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare("location", Qt::CaseInsensitive) == 0) {
+            answer.location = line.mid(colon + 1).trimmed();
+            break;
+        }
+    }
+    return answer;
 }
 
 }  // namespace
 
-void LinkChecker::answered(Job *job, QNetworkReply *reply)
+void LinkChecker::request(Job *job, bool get)
 {
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    job->get = get;
+    job->answer.clear();
+    job->tlsDetail.clear();
+    const QUrl url = job->current;
+    const bool secure = url.scheme() == QLatin1String("https");
+    const QString host = url.host(QUrl::FullyEncoded);
+    const quint16 port = static_cast<quint16>(url.port(secure ? 443 : 80));
+    if (secure && !QSslSocket::supportsSsl()) {
+        failed(job, LinkFault::Tls, QStringLiteral("this system offers no TLS"));
+        return;
+    }
+    QAbstractSocket *socket = secure ? new QSslSocket(this) : new QTcpSocket(this);
+    job->socket = socket;
+    socket->setProxy(m_proxy);
+    // Qt takes no more from the system than a header may have.
+    socket->setReadBufferSize(kMaxHeaderBytes);
+    connect(socket, &QIODevice::readyRead, this, [this, job] { readAnswer(job); });
+    connect(socket, &QAbstractSocket::errorOccurred, this,
+            [this, job](QAbstractSocket::SocketError error) { socketFailed(job, error); });
+    if (auto *ssl = qobject_cast<QSslSocket *>(socket)) {
+        connect(ssl, &QSslSocket::encrypted, this, [this, job] { send(job); });
+        connect(ssl, &QSslSocket::sslErrors, this, [job](const QList<QSslError> &errors) {
+            // Not ignored: the handshake fails with them.
+            if (!errors.isEmpty())
+                job->tlsDetail = errors.first().errorString();
+        });
+        ssl->connectToHostEncrypted(host, port);
+    } else {
+        connect(socket, &QAbstractSocket::connected, this, [this, job] { send(job); });
+        socket->connectToHost(host, port);
+    }
+}
+
+void LinkChecker::send(Job *job)
+{
+    if (job->socket)
+        job->socket->write(requestBytes(job->current, job->get));
+}
+
+void LinkChecker::readAnswer(Job *job)
+{
+    while (job->socket && job->socket->bytesAvailable() > 0) {
+        const qint64 room = kMaxHeaderBytes - job->answer.size();
+        job->answer += job->socket->read(std::max<qint64>(room, 0));
+        if (job->answer.size() >= 5 && !job->answer.startsWith("HTTP/")) {
+            failed(job, LinkFault::Network, QStringLiteral("the server's answer is not HTTP"));
+            return;
+        }
+        // Interim answers (100 Continue, 103 Early Hints) come before the
+        // one that counts.
+        for (qsizetype end = headerEnd(job->answer); end >= 0; end = headerEnd(job->answer)) {
+            const Answer answer = parseHeader(job->answer.left(end));
+            if (!answer.valid) {
+                failed(job, LinkFault::Network, QStringLiteral("the server's answer is not HTTP"));
+                return;
+            }
+            if (answer.status >= 200 || answer.status == 101) {
+                answered(job, answer.status, answer.reasonPhrase, answer.location);
+                return;
+            }
+            job->answer.remove(0, end);
+        }
+        if (job->answer.size() >= kMaxHeaderBytes) {
+            failed(job, LinkFault::Network,
+                   QStringLiteral("the header of the server's answer is longer than %1 KB").arg(kMaxHeaderBytes / 1024));
+            return;
+        }
+    }
+}
+
+void LinkChecker::answered(Job *job, int status, const QString &reasonPhrase, const QByteArray &location)
+{
     job->status = status;
-    job->reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    const QByteArray location = reply->rawHeader("Location");
-    dropReply(this, reply);
-    job->reply = nullptr;
+    job->reasonPhrase = reasonPhrase;
+    dropSocket(this, job->socket);
 
     // Servers that refuse HEAD, or answer it otherwise than GET, get a GET;
     // its answer counts.
@@ -345,22 +462,34 @@ void LinkChecker::answered(Job *job, QNetworkReply *reply)
     settle(job, job->hops.empty() ? LinkState::Ok : LinkState::Moved, LinkFault::None);
 }
 
-void LinkChecker::failed(Job *job, QNetworkReply *reply)
+void LinkChecker::socketFailed(Job *job, int error)
 {
-    const QNetworkReply::NetworkError error = reply->error();
-    job->detail = reply->errorString();
-    const bool wasGet = job->get;
-    dropReply(this, reply);
-    job->reply = nullptr;
+    if (!job->socket)
+        return;
+    QString detail = job->socket->errorString();
     LinkFault fault = LinkFault::Network;
-    switch (error) {
-    case QNetworkReply::HostNotFoundError: fault = LinkFault::HostNotFound; break;
-    case QNetworkReply::ConnectionRefusedError: fault = LinkFault::Refused; break;
-    case QNetworkReply::RemoteHostClosedError: fault = LinkFault::Closed; break;
-    case QNetworkReply::TimeoutError: fault = LinkFault::TimedOut; break;
-    case QNetworkReply::SslHandshakeFailedError: fault = LinkFault::Tls; break;
+    switch (static_cast<QAbstractSocket::SocketError>(error)) {
+    case QAbstractSocket::HostNotFoundError: fault = LinkFault::HostNotFound; break;
+    case QAbstractSocket::ConnectionRefusedError: fault = LinkFault::Refused; break;
+    case QAbstractSocket::RemoteHostClosedError: fault = LinkFault::Closed; break;
+    case QAbstractSocket::SocketTimeoutError: fault = LinkFault::TimedOut; break;
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError:
+        fault = LinkFault::Tls;
+        if (!job->tlsDetail.isEmpty())
+            detail = job->tlsDetail;
+        break;
     default: break;
     }
+    failed(job, fault, detail);
+}
+
+void LinkChecker::failed(Job *job, LinkFault fault, const QString &detail)
+{
+    job->detail = detail;
+    const bool wasGet = job->get;
+    dropSocket(this, job->socket);
     // Some servers drop a HEAD they do not like; a GET tells.
     if (fault == LinkFault::Closed && !wasGet) {
         request(job, true);
@@ -371,19 +500,13 @@ void LinkChecker::failed(Job *job, QNetworkReply *reply)
 
 void LinkChecker::timedOut(Job *job)
 {
-    if (job->reply) {
-        dropReply(this, job->reply);
-        job->reply = nullptr;
-    }
+    dropSocket(this, job->socket);
     settle(job, LinkState::Dead, LinkFault::TimedOut);
 }
 
 void LinkChecker::release(Job *job)
 {
-    if (job->reply) {
-        dropReply(this, job->reply);
-        job->reply = nullptr;
-    }
+    dropSocket(this, job->socket);
     if (job->deadline) {
         job->deadline->stop();
         job->deadline->deleteLater();

@@ -6,16 +6,22 @@
 // The check runs in the event loop of its caller and never waits in a loop of
 // its own: start() returns at once, progress() reports along the way and
 // finished() comes once every address has its verdict or the check was
-// cancelled. Only the status line and the headers of an answer are read; a
-// body is never read (a GET is aborted as soon as its status is known), so a
-// server sending an endless body costs nothing.
+// cancelled. Each request is a connection of its own (TCP, or TLS for https)
+// handled in that same event loop: only the status line and the headers of
+// an answer are read, at most kMaxHeaderBytes of them, and the connection is
+// closed as soon as they are; a body is never read, so a server sending an
+// endless body or an endless header costs nothing.
 //
 // Limits: at most `jobs` addresses at a time, at most `perHost` of them on one
 // host, at most `maxRedirects` hops, and `timeoutMs` for each address from its
-// first request to its verdict, redirects and retries included.
+// first request to its verdict, redirects and retries included. The time an
+// address waits for its turn does not count; at its deadline its request is
+// closed at once, whatever it is doing (looking up the host, connecting, the
+// TLS handshake, the header), and its place goes to the next address.
 
 #include "find/search.h"
 
+#include <QNetworkProxy>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -26,9 +32,12 @@
 #include <memory>
 #include <vector>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class QAbstractSocket;
 class QTimer;
+
+// The most bytes of an answer's status line and headers that are read; an
+// answer whose header is longer is taken as a failure of the server.
+constexpr qint64 kMaxHeaderBytes = 64 * 1024;
 
 struct LinkCheckOptions {
     int jobs = 8;
@@ -57,7 +66,7 @@ enum class LinkFault {
     RedirectLoop,
     RedirectNowhere,    // a redirect without a usable Location
     Tls,                // no secure connection (certificate, handshake)
-    Network,            // any other failure: see detail
+    Network,            // any other failure (an answer that is no HTTP, a header beyond kMaxHeaderBytes): see detail
     NotWeb,             // skipped: not an http or https address
 };
 
@@ -106,10 +115,11 @@ class LinkChecker : public QObject {
     Q_OBJECT
 
 public:
-    // Uses `manager` for every request when given (tests set its proxy),
-    // otherwise one of its own.
-    explicit LinkChecker(QObject *parent = nullptr, QNetworkAccessManager *manager = nullptr);
+    explicit LinkChecker(QObject *parent = nullptr);
     ~LinkChecker() override;
+
+    // The proxy of every connection; by default the application's.
+    void setProxy(const QNetworkProxy &proxy) { m_proxy = proxy; }
 
     // Starts checking the rows' addresses; a check already running is
     // cancelled first. The same address in several rows is requested once.
@@ -141,14 +151,17 @@ private:
 
     void pump();
     void request(Job *job, bool get);
-    void answered(Job *job, QNetworkReply *reply);
-    void failed(Job *job, QNetworkReply *reply);
+    void send(Job *job);
+    void readAnswer(Job *job);
+    void answered(Job *job, int status, const QString &reasonPhrase, const QByteArray &location);
+    void socketFailed(Job *job, int error);
+    void failed(Job *job, LinkFault fault, const QString &detail);
     void timedOut(Job *job);
     void settle(Job *job, LinkState state, LinkFault fault);
     void release(Job *job);
     void finishLater(bool cancelled);
 
-    QNetworkAccessManager *m_manager;
+    QNetworkProxy m_proxy{QNetworkProxy::DefaultProxy};
     LinkCheckOptions m_options;
     std::vector<LinkResult> m_results;
     std::vector<std::unique_ptr<Job>> m_jobs;
@@ -157,6 +170,8 @@ private:
     int m_active = 0;
     int m_done = 0;
     int m_unsettled = 0;
+    bool m_pumping = false;    // pump() is under way: a call from inside it only asks for another round
+    bool m_pumpAgain = false;
     bool m_running = false;
     unsigned m_generation = 0;
 };

@@ -5,11 +5,15 @@
 #include <QIODevice>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,6 +128,113 @@ bool copyAttributes(int fd, const QByteArray &target)
     return ::fchmod(fd, 0666 & ~currentUmask()) == 0;
 }
 
+// Where the temporary files of a file's writes go, and how they are named:
+// "." + the file's name + ".XXXXXX", the name cut at a character's end so
+// that the temporary name stays within the 255 bytes a name may have.
+struct TemporaryNames {
+    QByteArray target;  // the file written (after links)
+    QByteArray folder;
+    QByteArray prefix;  // "." + the name, cut, + "."
+
+    explicit TemporaryNames(const QString &path)
+    {
+        QFileInfo info(path);
+        if (info.isSymLink())
+            info.setFile(info.symLinkTarget());
+        target = QFile::encodeName(info.absoluteFilePath());
+        folder = QFile::encodeName(info.absolutePath());
+        QByteArray name = QFile::encodeName(info.fileName());
+        constexpr qsizetype kRoom = 255 - 2 - kRandomLength;
+        if (name.size() > kRoom) {
+            qsizetype cut = kRoom;
+            while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+                --cut;  // not inside a UTF-8 sequence
+            name.truncate(cut);
+        }
+        prefix = '.' + name + '.';
+    }
+
+    QByteArray pattern() const { return folder + '/' + prefix + QByteArray(kRandomLength, 'X'); }
+
+    bool matches(const char *entry) const
+    {
+        const size_t length = std::strlen(entry);
+        if (length != static_cast<size_t>(prefix.size() + kRandomLength)
+            || std::memcmp(entry, prefix.constData(), static_cast<size_t>(prefix.size())) != 0)
+            return false;
+        for (size_t i = static_cast<size_t>(prefix.size()); i < length; ++i) {
+            if (!std::isalnum(static_cast<unsigned char>(entry[i])))
+                return false;
+        }
+        return true;
+    }
+
+    static constexpr qsizetype kRandomLength = 6;  // mkostemp's XXXXXX
+};
+
+// Makes the temporary file and takes its lock, which tells
+// RemoveAbandonedTemporaries that a living write holds it. A temporary that
+// was removed between its making and the lock is made anew.
+int makeLockedTemporary(const TemporaryNames &names, QByteArray &temporary)
+{
+    for (;;) {
+        temporary = names.pattern();
+        const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        // A file system without locks writes unlocked; its temporaries are
+        // then never taken for abandoned.
+        struct stat st = {};
+        if (::fstat(fd, &st) == 0 && st.st_nlink > 0)
+            return fd;
+        ::close(fd);
+    }
+}
+
+// The signals DeferTerminationDuringWrites holds back while a file is
+// replaced, and the one that came meanwhile.
+constexpr int kDeferred[] = {SIGINT, SIGTERM, SIGHUP};
+std::atomic<bool> g_deferring{false};
+std::atomic<int> g_writesUnderWay{0};
+std::atomic<int> g_pendingSignal{0};
+
+void endBySignal(int signal)
+{
+    struct sigaction standard = {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ::sigaction(signal, &standard, nullptr);
+    ::raise(signal);
+}
+
+void onDeferredSignal(int signal)
+{
+    const int saved = errno;
+    g_pendingSignal.store(signal);
+    if (g_writesUnderWay.load() == 0)
+        endBySignal(signal);
+    errno = saved;
+}
+
+// Counts a write under way for DeferTerminationDuringWrites; at the end of
+// the last one a signal that came meanwhile takes effect.
+class WriteUnderWay {
+public:
+    WriteUnderWay() { ++g_writesUnderWay; }
+    ~WriteUnderWay()
+    {
+        if (--g_writesUnderWay == 0 && g_deferring.load()) {
+            const int signal = g_pendingSignal.load();
+            if (signal != 0)
+                endBySignal(signal);
+        }
+    }
+    WriteUnderWay(const WriteUnderWay &) = delete;
+    WriteUnderWay &operator=(const WriteUnderWay &) = delete;
+};
+
 void syncFolder(const QByteArray &folder)
 {
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -146,16 +257,15 @@ bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice
     if (path.isEmpty())
         return fail(systemReason(ENOENT));
 
-    QFileInfo info(path);
-    if (info.isSymLink())
-        info.setFile(info.symLinkTarget());
-    if (info.isDir())
+    const TemporaryNames names(path);
+    if (QFileInfo(QFile::decodeName(names.target)).isDir())
         return fail(systemReason(EISDIR));
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    QByteArray temporary = folder + "/." + QFile::encodeName(info.fileName()) + ".XXXXXX";
+    const QByteArray &target = names.target;
+    const QByteArray &folder = names.folder;
 
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    const WriteUnderWay underWay;
+    QByteArray temporary;
+    const int fd = makeLockedTemporary(names, temporary);
     if (fd < 0)
         return fail(systemReason(errno));
 
@@ -180,20 +290,104 @@ bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice
     }
     if (written && failure == 0 && !copyAttributes(fd, target))
         failure = errno;
+    // The close comes before the rename, since a file system may report a
+    // failed write only then; a second descriptor keeps the lock until the
+    // temporary is renamed or removed.
+    const int lockKeeper = ::dup(fd);
     if (::close(fd) != 0 && failure == 0)
         failure = errno;
     if (written && failure == 0 && ::rename(temporary.constData(), target.constData()) != 0)
         failure = errno;
-
-    if (!written || failure != 0) {
+    if (!written || failure != 0)
         ::unlink(temporary.constData());
+    if (lockKeeper >= 0)
+        ::close(lockKeeper);
+
+    if (!written || failure != 0)
         return fail(failure != 0 ? systemReason(failure) : QStringLiteral("the contents could not be made"));
-    }
     if (sync)
         syncFolder(folder);
     if (error)
         error->clear();
     return true;
+}
+
+void RemoveAbandonedTemporaries(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    const TemporaryNames names(path);
+    const int dir = ::open(names.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return;
+    DIR *listing = ::fdopendir(dir);
+    if (!listing) {
+        ::close(dir);
+        return;
+    }
+    while (const dirent *entry = ::readdir(listing)) {
+        if (!names.matches(entry->d_name))
+            continue;
+        const int fd = ::openat(dir, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        // Removed only while this holds its lock, and only when the name
+        // still is this very file.
+        struct stat held = {};
+        struct stat named = {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(dir, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev
+            && named.st_ino == held.st_ino)
+            ::unlinkat(dir, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(listing);
+}
+
+void DeferTerminationDuringWrites()
+{
+    g_deferring = true;
+    for (const int signal : kDeferred) {
+        struct sigaction current = {};
+        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL
+            || (current.sa_flags & SA_SIGINFO) != 0)
+            continue;
+        struct sigaction deferred = {};
+        deferred.sa_handler = onDeferredSignal;
+        sigemptyset(&deferred.sa_mask);
+        deferred.sa_flags = SA_RESTART;
+        ::sigaction(signal, &deferred, nullptr);
+    }
+}
+
+bool MakeFolder(const QString &path, QString *error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0777) == 0)
+        return true;
+    int failure = errno;
+    struct stat st = {};
+    if (failure == EEXIST && ::lstat(name.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return true;
+        if (S_ISLNK(st.st_mode)) {
+            if (error)
+                *error = path + QStringLiteral(": it is a symbolic link");
+            return false;
+        }
+    }
+    if (error)
+        *error = path + QStringLiteral(": ") + systemReason(failure);
+    return false;
+}
+
+bool IsSameFile(const QString &a, const QString &b)
+{
+    struct stat first = {};
+    struct stat second = {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0
+           && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
+           && first.st_ino == second.st_ino;
 }
 
 bool SyncFileSystem(const QString &path, QString *error)

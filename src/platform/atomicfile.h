@@ -27,6 +27,29 @@ namespace platform {
 bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice &)> &write, QString *error = nullptr,
                          bool sync = true);
 
+// Removes the temporary files that writes of `path` (a link: of the file it
+// points to) left beside it when they were cut short by a crash or a kill,
+// and that no living write holds: a write holds a lock on its temporary file
+// from its making until it is renamed or removed. Nothing else is touched:
+// only regular files named as this function's temporaries of that very name.
+void RemoveAbandonedTemporaries(const QString &path);
+
+// For a program that lets SIGINT, SIGTERM and SIGHUP end it (linkery-cli):
+// such a signal that comes while WriteFileAtomically replaces a file takes
+// effect once the file is whole and the temporary gone; at any other moment it
+// ends the program at once, as before. A signal the program handles or
+// ignores already is left as it is.
+void DeferTerminationDuringWrites();
+
+// Makes the folder `path` (its parent exists), or takes the real folder that
+// is there already. Anything else there, a symbolic link included, is
+// refused: false, with `error` "<path>: <reason>".
+bool MakeFolder(const QString &path, QString *error);
+
+// Whether the two paths name one existing file, however each is spelled
+// (links, "..", a second hard link).
+bool IsSameFile(const QString &a, const QString &b);
+
 // Writes everything waiting for the file system that holds `path` to its
 // disk. False, with the reason in `error`, when the disk refused it.
 bool SyncFileSystem(const QString &path, QString *error = nullptr);

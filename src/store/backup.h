@@ -11,8 +11,29 @@ class Settings;
 // "_bak.LKB": Record.LKB gives Record_bak.LKB.
 QString BackupPath(const QString &dataFile);
 
+struct BackupResult {
+    enum Status {
+        NotDue,  // nothing to do: not yet due, not allowed, or no data file
+        Made,
+        Failed   // no copy was made: see message
+    };
+    Status status = NotDue;
+    // Failed: "The backup copy "<backup path>" was not made: <reason>.", the
+    // reason naming the data file when it was the data file that failed.
+    QString message;
+};
+
 // Copies the data file to its backup path when ten or more days have passed
-// since [IMPRINT] LASTDATE and `copyAllowed` holds, then stamps LASTDATE with
-// today. The first run only stamps the date. A failed copy is not reported.
-// Throws SettingsWriteError when the settings file cannot be written.
-void MakeBackup(Settings &settings, const QString &dataFile, bool copyAllowed, const QDate &today);
+// since the last backup of this book and `copyAllowed` holds.
+//
+// [IMPRINT] LASTDATE is the date of the last backup of one book, the one
+// [IMPRINT] LASTFILE names (a settings file without LASTFILE: whichever book
+// comes first). For that book the first run only stamps the date, and a
+// backup made stamps it anew. Another book (linkery-cli --file) is due when
+// its own backup file is ten or more days old or missing; it leaves the stamp
+// alone. Books are compared as files, not as spellings of paths.
+//
+// A failed copy is reported and stamps nothing, so the next run tries again;
+// the previous backup stays whole. Throws SettingsWriteError when the
+// settings file cannot be written.
+BackupResult MakeBackup(Settings &settings, const QString &dataFile, bool copyAllowed, const QDate &today);

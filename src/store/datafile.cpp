@@ -1,6 +1,7 @@
 #include "store/datafile.h"
 
 #include "platform/atomicfile.h"
+#include "platform/regularfile.h"
 #include "store/bookarchive.h"
 
 #include <QFile>
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+
 #include <streambuf>
 #include <vector>
 
@@ -52,7 +55,8 @@ public:
     {
     }
 
-    void book()
+    // Checks the book and returns where it ends.
+    const char *book()
     {
         announce(0);
         string();
@@ -78,6 +82,7 @@ public:
             if (!rootList)
                 items();
         }
+        return m_p;
     }
 
 private:
@@ -268,13 +273,22 @@ void ParseDataFile(QByteArray text, const QString &path, URLBOOK_T &book)
     const char *end = begin + text.size();
     const char *bookStart = begin;
     const unsigned version = readHeader(begin, end, bookStart, path);
+    const char *bookEnd = end;
     try {
-        StructureCheck(begin, end, bookStart, version).book();
+        bookEnd = StructureCheck(begin, end, bookStart, version).book();
     } catch (const Refused &refused) {
         if (refused.kind == Refused::ClassVersion)
             throw DataFileError(describe(path, QStringLiteral("it was written in a newer format that is not supported")));
         throw DataFileError(damaged(path, fileOffset(folds, refused.offset)));
     }
+    // Nothing may follow the book but blanks and line ends, which a text
+    // editor may have added: a file cut and joined, or a book followed by
+    // anything else, is not taken for a whole book.
+    const char *tail = std::find_if(bookEnd, end, [](char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r'; });
+    if (tail != end)
+        throw DataFileError(describe(
+            path, QStringLiteral("there are bytes after the end of the book, from byte %1")
+                      .arg(fileOffset(folds, static_cast<size_t>(tail - begin)))));
 
     MemoryBuffer buffer(bookStart, static_cast<size_t>(end - bookStart));
     std::istream stream(&buffer);
@@ -296,21 +310,72 @@ void ParseDataFile(QByteArray text, const QString &path, URLBOOK_T &book)
     book = std::move(fresh);
 }
 
+namespace {
+
+// Larger than any book: a file beyond it is refused before it is read.
+constexpr qint64 kMaxDataFileBytes = qint64(2) << 30;
+// The header is looked for in the first bytes; whatever the file is, no more
+// is read before it was found.
+constexpr qint64 kHeaderBytes = 64 * 1024;
+
+QString cannotOpen(const QString &path, const QString &reason)
+{
+    return QStringLiteral("The data file \"%1\" cannot be opened: %2.").arg(path, reason);
+}
+
+// Reads the next `size` bytes of the file into `to`, or fails with the
+// reason.
+void readInto(QFile &file, char *to, qint64 size, const QString &path)
+{
+    for (qint64 got = 0; got < size;) {
+        const qint64 n = file.read(to + got, size - got);
+        if (n < 0)
+            throw DataFileError(cannotOpen(path, file.errorString()));
+        if (n == 0)
+            throw DataFileError(describe(path, QStringLiteral("it became shorter while it was read")));
+        got += n;
+    }
+}
+
+}  // namespace
+
 bool LoadDataFile(const QString &path, URLBOOK_T &book)
 {
+    // What saves cut short by a crash or a kill left beside the file.
+    platform::RemoveAbandonedTemporaries(path);
     const QFileInfo info(path);
     if (!info.exists())
         return false;
     if (info.isDir())
         throw DataFileError(describe(path, QStringLiteral("it is a folder, not a file")));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw DataFileError(QStringLiteral("The data file \"%1\" cannot be opened: %2.").arg(path, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw DataFileError(QStringLiteral("The data file \"%1\" cannot be opened: %2.").arg(path, file.errorString()));
-    if (bytes.isEmpty())
+    QString reason;
+    if (!platform::OpenRegularFile(file, std::numeric_limits<qint64>::max(), &reason)) {
+        if (reason.startsWith(QLatin1String("it ")))
+            throw DataFileError(describe(path, reason));
+        throw DataFileError(cannotOpen(path, reason));
+    }
+    const qint64 size = file.size();
+    if (size == 0)
         throw DataFileError(describe(path, QStringLiteral("it is empty")));
+    // The header first: a file of another kind is refused at once, whatever
+    // its size.
+    const qint64 headerSize = qMin(size, kHeaderBytes);
+    QByteArray start(headerSize, Qt::Uninitialized);
+    readInto(file, start.data(), headerSize, path);
+    {
+        QByteArray folded = start;
+        foldLineEnds(folded);
+        const char *bookStart = nullptr;
+        readHeader(folded.constData(), folded.constData() + folded.size(), bookStart, path);
+    }
+    if (size > kMaxDataFileBytes)
+        throw DataFileError(describe(path, QStringLiteral("it is larger than %1 MB").arg(kMaxDataFileBytes >> 20)));
+    QByteArray bytes(size, Qt::Uninitialized);
+    std::memcpy(bytes.data(), start.constData(), static_cast<size_t>(headerSize));
+    start = QByteArray();
+    readInto(file, bytes.data() + headerSize, size - headerSize, path);
+    file.close();
     ParseDataFile(std::move(bytes), path, book);
     return true;
 }

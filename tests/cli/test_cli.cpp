@@ -15,6 +15,7 @@
 #include "platform/codepage.h"
 #include "platform/datafilelock.h"
 #include "store/datafile.h"
+#include "organise/itemrules.h"
 #include "store/backup.h"
 #include "store/md5.h"
 #include "store/settings.h"
@@ -413,6 +414,77 @@ TEST_F(Cli, EachFormatImportsItsImportersTreeUnderItsName)
                                          "From Firefox backup 2026-12-01", "From marks.xbel"}));
 }
 
+// Whatever a source holds, what an import adds stays within the limits of
+// typed text, and the import says how many texts it cut.
+TEST_F(Cli, EveryImportKeepsTheFieldLimitsOfTypedText)
+{
+    const std::string longText(100000, 'x');
+    auto writeFile = [](const QString &path, const std::string &text) {
+        ::writeFile(path, QByteArray::fromStdString(text));
+    };
+    const QString favorites = m_dir.filePath("Favorites");
+    writeFile(favorites + "/Long.url", "[InternetShortcut]\r\nURL=https://x/" + longText + "\r\n");
+    const QString places = m_dir.filePath("places.sqlite");
+    {
+        testutil::PlacesWriter writer(places);
+        writer.addBookmark(testutil::PlacesWriter::kMenu, longText.c_str(), ("https://x/" + longText).c_str());
+    }
+    const QString html = m_dir.filePath("long.html");
+    writeFile(html, "<DL><p>\n    <DT><A HREF=\"https://x/" + longText + "\">" + longText + "</A>\n    <DD>" + longText
+                        + "\n</DL><p>\n");
+    const QString other = m_dir.filePath("Long.LKB");
+    {
+        URLBOOK_T book;
+        item(folder(book.folders, longText), longText, longText, longText);
+        SaveDataFile(other, book);
+    }
+    const QString chromium = m_dir.filePath("Bookmarks");
+    writeFile(chromium, R"({"roots":{"bookmark_bar":{"name":"Bar","type":"folder","children":[)"
+                        R"({"name":")" + longText + R"(","type":"url","url":"https://x/)" + longText + R"("}]}},"version":1})");
+    const QString backup = m_dir.filePath("bookmarks-2026-12-01_3_abc.json");
+    writeFile(backup, R"({"type":"text/x-moz-place-container","root":"placesRoot","children":[)"
+                      R"({"type":"text/x-moz-place-container","root":"toolbarFolder","title":"toolbar","children":[)"
+                      R"({"type":"text/x-moz-place","title":")" + longText + R"(","uri":"https://x/)" + longText
+                          + R"("}]}]})");
+    const QString xbel = m_dir.filePath("long.xbel");
+    writeFile(xbel, "<?xml version=\"1.0\"?>\n<xbel version=\"1.0\"><folder><title>" + longText + "</title>"
+                    "<bookmark href=\"https://x/" + longText + "\"><title>" + longText + "</title><desc>" + longText
+                    + "</desc></bookmark></folder></xbel>\n");
+    const struct {
+        const char *format;
+        QString source;
+        int cut;
+    } cases[] = {
+        {"favorites", favorites, 1}, {"firefox", places, 2}, {"html", html, 3}, {"lkb", other, 4},
+        {"chromium", chromium, 2},   {"firefox-backup", backup, 2}, {"xbel", xbel, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.format);
+        const Outcome outcome = run({"import", c.format, c.source});
+        ASSERT_EQ(outcome.code, 0) << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.contains(QStringLiteral("%1 text%2 longer than Linkery keeps")
+                                             .arg(c.cut)
+                                             .arg(c.cut == 1 ? " was" : "s were")))
+            << outcome.err.toStdString();
+        URLBOOK_T book = reload();
+        std::vector<const URLFOLDER_T *> pending{book.folders.back()};
+        int items = 0;
+        while (!pending.empty()) {
+            const URLFOLDER_T *f = pending.back();
+            pending.pop_back();
+            EXPECT_LE(f->name.size(), size_t(kTitleLimit));
+            for (const URLITEM_T *i : f->items) {
+                ++items;
+                EXPECT_LE(i->title.size(), size_t(kTitleLimit));
+                EXPECT_EQ(i->address.size(), size_t(kAddressLimit));
+                EXPECT_LE(i->remark.size(), size_t(kRemarkLimit));
+            }
+            pending.insert(pending.end(), f->folders.begin(), f->folders.end());
+        }
+        EXPECT_EQ(items, 1);
+    }
+}
+
 TEST_F(Cli, TheImportRootTakesNameAndIsNeverThereTwice)
 {
     const QString html = m_dir.filePath("b.html");
@@ -461,7 +533,13 @@ TEST_F(Cli, AFailedImportChangesNothing)
         const char *message;
     } cases[] = {
         {{"import", "html", m_dir.filePath("missing.html")}, {}, {}, "does not exist"},
-        {{"import", "favorites", html}, {}, {}, "the folder"},
+        {{"import", "html", m_dir.path()}, {}, {}, "it is a folder"},
+        {{"import", "html", "/dev/null"}, {}, {}, "it is not a regular file"},
+        {{"import", "xbel", m_dir.path()}, {}, {}, "it is a folder"},
+        {{"import", "firefox", m_dir.path()}, {}, {}, "it is a folder"},
+        {{"import", "lkb", m_dir.path()}, {}, {}, "it is a folder"},
+        {{"import", "lkb", "/dev/null"}, {}, {}, "it is not a regular file"},
+        {{"import", "favorites", html}, {}, {}, "it is not a folder"},
         {{"import", "firefox", html}, {}, {}, "Nothing changed"},
         {{"import", "lkb", m_file}, {}, {}, "the book's own data file"},
         {{"import", "lkb", m_dir.filePath("Broken.LKB")}, {}, {}, ""},
@@ -502,6 +580,7 @@ TEST_F(Cli, ExportWritesTheExportersFilesInTheFolderTreesOrder)
     ASSERT_TRUE(ExportShortcutFiles(BookPreorder(m_book), reference.path()).ok);
     EXPECT_EQ(filesBelow(urls), filesBelow(reference.path()));
     EXPECT_EQ(filesBelow(urls).size(), 4u);
+    EXPECT_TRUE(shortcuts.out.startsWith("Exported 4 items in 4 folders")) << shortcuts.out.toStdString();
 
     // HTML into a folder takes the export dialog's file name; any other
     // path is the file itself. The same bytes either way.
@@ -539,6 +618,17 @@ TEST_F(Cli, ExportWritesTheExportersFilesInTheFolderTreesOrder)
     EXPECT_EQ(nowhere.code, 1);
     EXPECT_TRUE(nowhere.err.contains("x.html")) << nowhere.err.toStdString();
     EXPECT_EQ(run({"export", "url", urls, "/Nowhere"}).code, 1);
+
+    // Onto the book's own data file, however spelled: refused, the book
+    // stays.
+    const QByteArray book = testutil::readAll(m_file);
+    const QString spelled = m_dir.filePath("html/../") + QFileInfo(m_file).fileName();
+    for (const char *format : {"html", "xbel"}) {
+        const Outcome own = run({"export", format, spelled});
+        EXPECT_EQ(own.code, 1);
+        EXPECT_TRUE(own.err.contains("is the book's own data file")) << own.err.toStdString();
+    }
+    EXPECT_EQ(testutil::readAll(m_file), book);
 }
 
 TEST_F(Cli, AProgressBarIsDrawnOnATerminalOnly)
@@ -601,6 +691,15 @@ TEST_F(Cli, AChangeLeavesTheDesktopsBackupOfTheFileBeforeIt)
     EXPECT_EQ(run({"ls"}).code, 0);
     EXPECT_EQ(run({"mkdir", "/Two"}).code, 1);
     EXPECT_FALSE(QFile::exists(BackupPath(m_file)));
+
+    // A backup that cannot be made is told; the change goes ahead and the
+    // backup stays due.
+    QDir().mkdir(BackupPath(m_file));
+    const auto failed = run({"mkdir", "/Three"});
+    EXPECT_EQ(failed.code, 0);
+    EXPECT_TRUE(failed.err.contains(QStringLiteral("The backup copy \"%1\" was not made").arg(BackupPath(m_file))))
+        << failed.err.toStdString();
+    EXPECT_EQ(settings.readDate(IMPRINT, LASTDATE, QDate()), today.addDays(-10));
 }
 
 #ifdef LINKERY_CLI_MANPAGE

@@ -82,6 +82,34 @@ TEST_F(Favorites, UnreadableFoldersStayEmpty)
     QFile::setPermissions(root + "/Locked", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// The favorites folder itself must be a folder that can be read: anything
+// else is refused with the reason, not imported as an empty folder.
+TEST_F(Favorites, AFavoritesFolderThatCannotBeReadIsRefused)
+{
+    file("plain.url", "[InternetShortcut]\r\nURL=x\r\n");
+    QDir().mkdir(root + "/Locked");
+    QFile::setPermissions(root + "/Locked", QFileDevice::Permissions());
+    const bool rootReadsAll = QDir(root + "/Locked").isReadable();
+    const struct {
+        QString path;
+        const char *reason;
+    } cases[] = {
+        {root + "/missing", "it does not exist"},
+        {root + "/plain.url", "it is not a folder"},
+        {"/dev/null", "it is not a folder"},
+        {root + "/Locked", "you have no permission to read it"},
+    };
+    for (const auto &c : cases) {
+        if (rootReadsAll && QByteArray(c.reason).startsWith("you have"))
+            continue;  // running with rights that read any folder
+        const ImportOutcome refused = ImportFavorites(c.path);
+        EXPECT_EQ(refused.status, ImportOutcome::Failed) << c.reason;
+        EXPECT_FALSE(refused.root);
+        EXPECT_EQ(refused.message, QStringLiteral("The folder \"%1\" cannot be read: %2.").arg(c.path, c.reason));
+    }
+    QFile::setPermissions(root + "/Locked", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 TEST_F(Favorites, NestingEndsAtTheDepthADataFileHolds)
 {
     QString path = root;

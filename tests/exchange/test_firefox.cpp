@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -189,9 +191,94 @@ TEST_F(FirefoxImport, FilesThatAreNoPlacesDatabaseFailWithTheReason)
         const ImportOutcome outcome = ImportFirefox(c.path);
         EXPECT_EQ(outcome.status, ImportOutcome::Failed) << c.message;
         EXPECT_TRUE(outcome.message.startsWith(c.message)) << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.contains(c.path)) << outcome.message.toStdString();
+        if (QByteArray(c.message).startsWith("SQL error")) {
+            EXPECT_TRUE(outcome.message.contains("is not a readable Firefox database"))
+                << outcome.message.toStdString();
+        }
         EXPECT_FALSE(outcome.root);
     }
     EXPECT_EQ(testutil::readAll(empty), QByteArray());
+}
+
+// A crafted database cannot make the import run without end: the tables
+// read must be tables (an endless recursive view or a virtual table is
+// refused before any row is read), the rows read are bounded, and a cancel
+// stops the query.
+TEST_F(FirefoxImport, CraftedDatabasesEndWithAMessage)
+{
+    const struct {
+        const char *what;
+        const char *sql;
+        const char *reason;
+    } crafted[] = {
+        {"an endless recursive view",
+         "DROP TABLE moz_bookmarks; CREATE VIEW moz_bookmarks AS WITH RECURSIVE n(id) AS (SELECT 1 UNION ALL SELECT "
+         "id + 1 FROM n) SELECT id, 1 AS type, id AS fk, 2 AS parent, 'x' AS title FROM n",
+         "moz_bookmarks is not a table"},
+        {"a view of the places",
+         "DROP TABLE moz_places; CREATE VIEW moz_places AS SELECT 1 AS id, 'https://x/' AS url",
+         "moz_places is not a table"},
+        {"a virtual table",
+         "DROP TABLE moz_bookmarks; CREATE VIRTUAL TABLE moz_bookmarks USING fts4(id, type, fk, parent, title)",
+         "moz_bookmarks is not a table"},
+    };
+    for (const auto &c : crafted) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir here;
+        const QString path = here.filePath("places.sqlite");
+        {
+            PlacesWriter writer(path);
+            writer.addBookmark(PlacesWriter::kMenu, "a", "https://a/");
+            writer.commit();
+            try {
+                writer.exec(c.sql);
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << "the case cannot be made: " << e.what();
+                continue;
+            }
+        }
+        const ImportOutcome outcome = ImportFirefox(path);
+        EXPECT_EQ(outcome.status, ImportOutcome::Failed);
+        EXPECT_TRUE(outcome.message.contains(path)) << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.contains("is not a readable Firefox database")) << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.contains(c.reason)) << outcome.message.toStdString();
+    }
+
+    // More entries than the import reads: refused with the bound named.
+    {
+        PlacesWriter writer(db());
+        for (int i = 0; i < 300; ++i)
+            writer.addBookmark(PlacesWriter::kMenu, ("b" + std::to_string(i)).c_str(), "https://b/");
+    }
+    firefox_testing::setRowLimit(200);
+    const ImportOutcome tooMany = ImportFirefox(db());
+    firefox_testing::setRowLimit(-1);
+    EXPECT_EQ(tooMany.status, ImportOutcome::Failed);
+    EXPECT_TRUE(tooMany.message.contains("more than 200 entries")) << tooMany.message.toStdString();
+    EXPECT_TRUE(tooMany.message.contains(db())) << tooMany.message.toStdString();
+    EXPECT_EQ(ImportFirefox(db()).status, ImportOutcome::Done);
+}
+
+TEST_F(FirefoxImport, ACancelStopsTheQuery)
+{
+    {
+        PlacesWriter writer(db());
+        for (int i = 0; i < 20000; ++i)
+            writer.addBookmark(PlacesWriter::kMenu, ("b" + std::to_string(i)).c_str(), "https://b/");
+    }
+    std::atomic<bool> cancel{false};
+    qint64 lastDone = 0;
+    ImportControl control;
+    control.cancel = &cancel;
+    control.progress = [&](qint64 done, qint64) {
+        lastDone = done;
+        if (done > 100)  // the copy is done: the rows are being read
+            cancel = true;
+    };
+    const ImportOutcome outcome = ImportFirefox(db(), control);
+    EXPECT_EQ(outcome.status, ImportOutcome::Cancelled);
+    EXPECT_LT(lastDone, 900);  // before the tree was built
 }
 
 TEST(FirefoxTree, DamagedRowsEndAndAreImportedOnce)

@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 #include <memory>
 
@@ -333,6 +336,24 @@ TEST_F(ImportDialog, EachSourceImportsThroughTheDialog)
     EXPECT_EQ(attached, 0);
 }
 
+// What the dialog attaches keeps the limits of typed text, and the dialog
+// says what it cut.
+TEST_F(ImportDialog, WhatItAttachesKeepsTheFieldLimits)
+{
+    const QString longHtml = dir.filePath("long.html");
+    testutil::writeAll(longHtml, "<DL><p>\n<DT><A HREF=\"https://l/\">" + QByteArray(1000, 't') + "</A>\n</DL><p>\n");
+    auto d = open();
+    d->m_rbCommon->setChecked(true);
+    d->m_edtCommonFile->setText(longHtml);
+    d->m_btnOK->click();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(attachedTree, std::string(255, 't') + " | https://l/ | \n");
+    const auto messages = shown();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].text.startsWith("1 text was longer than Linkery keeps and was cut"))
+        << messages[0].text.toStdString();
+}
+
 TEST_F(ImportDialog, WhileFirefoxRunsItsNewestBackupIsOffered)
 {
     const QString older = dir.filePath("profile/bookmarkbackups/bookmarks-2026-11-30_1_y.json");
@@ -478,7 +499,7 @@ TEST(ExportDialog, ChecksTheDestinationWritesAndTellsFailures)
     d->m_btnOK->click();
     boxes = shown();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, "无法写入 " + dir.filePath("F/t.url"));
+    EXPECT_EQ(boxes[0].text, "无法写入 " + dir.filePath("F") + ": " + QString::fromLocal8Bit(std::strerror(EEXIST)));
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->result(), QDialog::Rejected);
 

@@ -4,9 +4,10 @@
 #include "find/linkcheck.h"
 #include "support/httptestserver.h"
 
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -22,17 +23,18 @@ ResultRow rowOf(const QString &address)
 
 class LinkCheck : public ::testing::Test {
 protected:
-    LinkCheck() { m_manager.setProxy(QNetworkProxy::NoProxy); }
+    LinkCheck() { m_checker.setProxy(QNetworkProxy::NoProxy); }
 
     // Checks the addresses and waits for the end.
-    std::vector<LinkResult> check(const QStringList &addresses, LinkCheckOptions options = quick())
+    std::vector<LinkResult> check(const QStringList &addresses, LinkCheckOptions options = quick(),
+                                  int waitMs = 10000)
     {
         std::vector<ResultRow> rows;
         for (const QString &address : addresses)
             rows.push_back(rowOf(address));
         QSignalSpy finished(&m_checker, &LinkChecker::finished);
         m_checker.start(rows, options);
-        EXPECT_TRUE(finished.wait(10000));
+        EXPECT_TRUE(finished.wait(waitMs));
         EXPECT_EQ(finished.count(), 1);
         return m_checker.results();
     }
@@ -45,8 +47,7 @@ protected:
     }
 
     HttpTestServer m_server;
-    QNetworkAccessManager m_manager;
-    LinkChecker m_checker{nullptr, &m_manager};
+    LinkChecker m_checker;
 };
 
 struct Expected {
@@ -151,6 +152,76 @@ TEST_F(LinkCheck, RequestsAtOnceStayWithinBothLimits)
         for (const LinkResult &r : results)
             EXPECT_EQ(r.state, LinkState::Ok);
     }
+}
+
+// A server that sends a header without end holds no request past its
+// deadline and no connection slot past its request: good addresses on its
+// host and on another come back ok, however long they waited in the queue
+// behind it.
+TEST_F(LinkCheck, AServerFloodingItsHeaderCostsTheGoodAddressesNothing)
+{
+    testutil::HeaderFloodServer flood;
+    HttpTestServer other;
+    QStringList addresses;
+    for (int i = 0; i < 2; ++i)
+        addresses << flood.url(QStringLiteral("/flood/%1").arg(i)) << flood.url(QStringLiteral("/drip/%1").arg(i));
+    for (int i = 0; i < 30; ++i) {
+        addresses << m_server.url(QStringLiteral("/ok?%1").arg(i));
+        addresses << QStringLiteral("http://localhost:%1/ok?%2").arg(other.port()).arg(i);
+    }
+    LinkCheckOptions options;
+    options.jobs = 4;
+    options.perHost = 2;
+    options.timeoutMs = 1500;
+    const std::vector<LinkResult> results = check(addresses, options, 60000);
+    ASSERT_EQ(results.size(), size_t(addresses.size()));
+    for (size_t i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(addresses[int(i)].toStdString());
+        if (i < 4) {
+            // The flood ends at the header's bound, the drip at the deadline.
+            EXPECT_EQ(results[i].state, LinkState::Dead);
+            EXPECT_EQ(results[i].fault, i % 2 == 0 ? LinkFault::Network : LinkFault::TimedOut);
+            if (i % 2 == 0) {
+                EXPECT_TRUE(results[i].detail.contains("longer than 64 KB")) << results[i].detail.toStdString();
+            }
+        } else {
+            EXPECT_EQ(results[i].state, LinkState::Ok) << LinkReasonText(results[i]).toStdString();
+        }
+    }
+    EXPECT_GE(flood.connections(), 4);
+    // Every flooding connection was closed by the check.
+    EXPECT_TRUE(QTest::qWaitFor([&flood] { return flood.openConnections() == 0; }, 5000))
+        << flood.openConnections() << " still open";
+}
+
+// https: a certificate no one trusts is a failed secure connection with its
+// reason, a trusted one answers as over http, and a server that never
+// completes the handshake is closed at the deadline.
+TEST_F(LinkCheck, SecureAddressesGoThroughTls)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS on this system";
+    HttpTestServer secure(nullptr, true);
+    const QString plainAsSecure = QStringLiteral("https://127.0.0.1:%1/ok").arg(m_server.port());
+    std::vector<LinkResult> results = check({secure.url("/ok"), plainAsSecure});
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].fault, LinkFault::Tls);
+    EXPECT_TRUE(results[0].detail.contains("self signed", Qt::CaseInsensitive)
+                || results[0].detail.contains("self-signed", Qt::CaseInsensitive))
+        << results[0].detail.toStdString();
+    EXPECT_EQ(results[1].fault, LinkFault::TimedOut);
+
+    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = original;
+    trusting.addCaCertificate(HttpTestServer::certificate());
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    results = check({secure.url("/ok"), secure.url("/old"), secure.url("/missing")});
+    QSslConfiguration::setDefaultConfiguration(original);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0].state, LinkState::Ok) << LinkReasonText(results[0]).toStdString();
+    EXPECT_EQ(results[1].state, LinkState::Moved);
+    EXPECT_EQ(results[1].finalAddress, secure.url("/ok"));
+    EXPECT_EQ(results[2].status, 404);
 }
 
 TEST_F(LinkCheck, OneAddressInManyItemsIsAskedForOnce)

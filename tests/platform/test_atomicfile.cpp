@@ -16,7 +16,10 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 using platform::WriteFileAtomically;
 
@@ -153,4 +156,103 @@ TEST(AtomicFile, OnARealFullFileSystemTheOldFileStays)
     EXPECT_EQ(error, path + ": " + QString::fromLocal8Bit(std::strerror(ENOSPC)));
     EXPECT_EQ(testutil::readAll(path), old);
     EXPECT_EQ(entries(dir.path()), (QStringList{"Record.LKB", "filler"}));
+}
+
+// Every name a file may have is written: the temporary name beside it is
+// cut so that it stays within the 255 bytes a name may have.
+TEST(AtomicFile, NamesUpToTheLongestAFileMayHave)
+{
+    QTemporaryDir dir;
+    const QString chinese = QString(85, QChar(0x4E2D));  // 255 bytes of UTF-8
+    for (const QString &name : {QString(255, u'a'), QString(248, u'b'), chinese, chinese.left(84) + "xy"}) {
+        SCOPED_TRACE(name.size());
+        const QString path = dir.filePath(name);
+        QString error;
+        EXPECT_TRUE(WriteFileAtomically(path, careless("first"), &error)) << error.toStdString();
+        EXPECT_TRUE(WriteFileAtomically(path, careless("second"), &error)) << error.toStdString();
+        EXPECT_EQ(testutil::readAll(path), "second");
+    }
+    EXPECT_EQ(entries(dir.path()).size(), 4);
+}
+
+// A save killed half-way leaves its temporary file; the next look at the
+// book removes those of its own name that no living writer holds, and
+// nothing else.
+TEST(AtomicFile, AbandonedTemporariesAreRemovedButNotThoseOfALiveWrite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("k.LKB");
+    testutil::writeAll(path, kOld);
+    const QString longName = dir.filePath(QString(255, u'L'));
+    const QStringList abandoned{".k.LKB.a1B2c3", ".k.LKB.ZZZZZZ", "." + QString(247, u'L') + ".Qx9kLm"};
+    const QStringList others{"k.LKB", ".k.LKB.lock", ".k.LKB.abc", ".k.LKB.abcdefg", ".kk.LKB.abcdef",
+                             ".other.LKB.abcdef", "k.LKB.abcdef", ".k.LKB.ab-def"};
+    for (const QString &name : abandoned + others)
+        testutil::writeAll(dir.filePath(name), "x");
+    QDir(dir.path()).mkdir(".k.LKB.folder");
+    // A link of the pattern is not followed, and is left alone.
+    ASSERT_TRUE(QFile::link(dir.filePath("k.LKB"), dir.filePath(".k.LKB.linked")));
+
+    // A temporary file a living write holds stays while it holds it.
+    bool sawLiveTemporary = false;
+    ASSERT_TRUE(WriteFileAtomically(path, [&](QIODevice &device) {
+        const QStringList before = entries(dir.path());
+        platform::RemoveAbandonedTemporaries(path);
+        platform::RemoveAbandonedTemporaries(longName);
+        QStringList left = entries(dir.path());
+        for (const QString &name : before) {
+            if (name.startsWith(".k.LKB.") && name.size() == 13 && !abandoned.contains(name) && !others.contains(name)
+                && left.contains(name))
+                sawLiveTemporary = true;
+        }
+        return device.write("new") == 3;
+    }));
+    EXPECT_TRUE(sawLiveTemporary);
+    QStringList expected = others;
+    expected << ".k.LKB.folder" << ".k.LKB.linked";
+    expected.sort();
+    EXPECT_EQ(entries(dir.path()), expected);
+    EXPECT_EQ(testutil::readAll(path), "new");
+}
+
+// linkery-cli lets SIGINT, SIGTERM and SIGHUP end it, but not in the middle
+// of replacing a file: the file is finished, then the signal takes effect.
+TEST(AtomicFile, ASignalThatEndsTheProgramWaitsForTheFileToBeWhole)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("k.LKB");
+        testutil::writeAll(path, kOld);
+        const QByteArray bytes = pattern(100000);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            platform::DeferTerminationDuringWrites();
+            WriteFileAtomically(path, [&](QIODevice &device) {
+                device.write(bytes.left(50000));
+                ::kill(::getpid(), signal);
+                ::usleep(10000);
+                return device.write(bytes.mid(50000)) == 50000;
+            });
+            ::_exit(0);  // not reached: the signal ends the program after the write
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(testutil::readAll(path), bytes);
+        EXPECT_EQ(entries(dir.path()), QStringList{"k.LKB"});
+    }
+
+    // Outside a write the signal ends it at once, as before.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::DeferTerminationDuringWrites();
+        ::kill(::getpid(), SIGTERM);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
 }

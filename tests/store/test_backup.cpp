@@ -4,6 +4,8 @@
 #include "store/settings.h"
 #include "support/testutil.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -11,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include <sys/mount.h>
 
@@ -56,7 +59,8 @@ TEST(Backup, CopiesEveryTenDaysOnlyWhenAllowed)
         if (c.daysSinceLast >= 0)
             settings.writeDate(IMPRINT, LASTDATE, today.addDays(-c.daysSinceLast));
 
-        MakeBackup(settings, data, c.allowed, today);
+        EXPECT_EQ(MakeBackup(settings, data, c.allowed, today).status,
+                  c.copied ? BackupResult::Made : BackupResult::NotDue);
 
         EXPECT_EQ(testutil::readAll(BackupPath(data)), c.copied ? "new book" : "old backup");
         EXPECT_EQ(settings.readDate(IMPRINT, LASTDATE, QDate()), c.lastAfter);
@@ -71,9 +75,94 @@ TEST(Backup, MissingDataFileKeepsTheOldBackupAndStillStampsTheDate)
     testutil::writeAll(BackupPath(data), "old backup");
     const QDate today(2026, 12, 13);
     settings.writeDate(IMPRINT, LASTDATE, today.addDays(-30));
-    MakeBackup(settings, data, true, today);
+    EXPECT_EQ(MakeBackup(settings, data, true, today).status, BackupResult::NotDue);
     EXPECT_EQ(testutil::readAll(BackupPath(data)), "old backup");
     EXPECT_EQ(settings.readDate(IMPRINT, LASTDATE, QDate()), today);
+}
+
+// A copy that fails says why and leaves the due date, so the next end of a
+// run tries again; the old backup stays whole.
+TEST(Backup, AFailedCopyIsReportedAndKeepsTheDueDate)
+{
+    const QDate today(2026, 12, 13);
+    const struct {
+        const char *what;
+        std::function<void(const QString &data, const QString &backup)> arrange;
+        const char *reason;
+    } cases[] = {
+        {"the backup path is a folder",
+         [](const QString &, const QString &backup) { QDir().mkdir(backup); }, "Is a directory"},
+        {"the disk is full",
+         [](const QString &, const QString &) { platform::testing::failAtomicWritesAt(3, ENOSPC); },
+         "No space left on device"},
+        {"the data file cannot be read",
+         [](const QString &data, const QString &) {
+             QFile::remove(data);
+             QDir().mkdir(data);
+         },
+         "Record.LKB"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        Settings settings(dir.filePath("Linkery.ini"));
+        const QString data = dir.filePath("Record.LKB");
+        testutil::writeAll(data, "new book");
+        settings.writeDate(IMPRINT, LASTDATE, today.addDays(-30));
+        c.arrange(data, BackupPath(data));
+        const BackupResult result = MakeBackup(settings, data, true, today);
+        platform::testing::failAtomicWritesAt(-1, 0);
+        EXPECT_EQ(result.status, BackupResult::Failed);
+        EXPECT_TRUE(result.message.contains(BackupPath(data))) << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(c.reason)) << result.message.toStdString();
+        EXPECT_EQ(settings.readDate(IMPRINT, LASTDATE, QDate()), today.addDays(-30));
+    }
+}
+
+// The due date is that of the book it was stamped for: a backup of another
+// book neither moves it nor is skipped because of it. Another book is due
+// when its own backup is ten days old or missing.
+TEST(Backup, TheDueDateBelongsToTheBookItWasStampedFor)
+{
+    const QDate today = QDate::currentDate();
+    QTemporaryDir dir;
+    Settings settings(dir.filePath("Linkery.ini"));
+    const QString mine = dir.filePath("Record.LKB");
+    const QString other = dir.filePath("Other.LKB");
+    testutil::writeAll(mine, "my book");
+    testutil::writeAll(other, "other book");
+
+    // The first run stamps the date for its own book.
+    EXPECT_EQ(MakeBackup(settings, mine, true, today.addDays(-10)).status, BackupResult::NotDue);
+    // Another book with no backup yet gets one, and the stamp stays mine.
+    EXPECT_EQ(MakeBackup(settings, other, true, today).status, BackupResult::Made);
+    EXPECT_EQ(testutil::readAll(BackupPath(other)), "other book");
+    EXPECT_EQ(settings.readDate(IMPRINT, LASTDATE, QDate()), today.addDays(-10));
+    // So my book's backup is still due, ten days after its stamp.
+    EXPECT_EQ(MakeBackup(settings, mine, true, today).status, BackupResult::Made);
+    EXPECT_EQ(testutil::readAll(BackupPath(mine)), "my book");
+    EXPECT_EQ(settings.readDate(IMPRINT, LASTDATE, QDate()), today);
+
+    // The other book's backup, made today, is not due again; nine days old it
+    // is not, ten days old it is. The same book spelled through a link is the
+    // book of the stamp.
+    testutil::writeAll(other, "other book, changed");
+    EXPECT_EQ(MakeBackup(settings, other, true, today).status, BackupResult::NotDue);
+    QFile backup(BackupPath(other));
+    ASSERT_TRUE(backup.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(backup.setFileTime(QDateTime(today.addDays(-9), QTime(12, 0)), QFileDevice::FileModificationTime));
+    backup.close();
+    EXPECT_EQ(MakeBackup(settings, other, true, today).status, BackupResult::NotDue);
+    ASSERT_TRUE(backup.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(backup.setFileTime(QDateTime(today.addDays(-10), QTime(12, 0)), QFileDevice::FileModificationTime));
+    backup.close();
+    EXPECT_EQ(MakeBackup(settings, other, true, today).status, BackupResult::Made);
+    EXPECT_EQ(testutil::readAll(BackupPath(other)), "other book, changed");
+
+    const QString link = dir.filePath("Link.LKB");
+    ASSERT_TRUE(QFile::link(mine, link));
+    settings.writeDate(IMPRINT, LASTDATE, today.addDays(-3));
+    EXPECT_EQ(MakeBackup(settings, link, true, today).status, BackupResult::NotDue);
 }
 
 // A disk that fills up while a file is written, inside the last buffer: the
@@ -118,8 +207,9 @@ TEST(FullDisk, EveryWriterKeepsTheOldFile)
     platform::testing::failAtomicWritesAt(oldData.size() - 1, ENOSPC);
     Settings clean(dir.filePath("other.ini"));
     clean.writeDate(IMPRINT, LASTDATE, QDate(2000, 1, 1));
-    MakeBackup(clean, data, true, QDate(2026, 12, 13));
+    EXPECT_EQ(MakeBackup(clean, data, true, QDate(2026, 12, 13)).status, BackupResult::Failed);
     EXPECT_EQ(testutil::readAll(BackupPath(data)), "old backup");
+    EXPECT_EQ(clean.readDate(IMPRINT, LASTDATE, QDate()), QDate(2000, 1, 1));
     platform::testing::failAtomicWritesAt(-1, 0);
 }
 
@@ -156,7 +246,7 @@ TEST(FullDisk, OnARealFullFileSystemNothingIsEmptied)
     EXPECT_EQ(testutil::readAll(data), oldData);
     EXPECT_THROW(settings.writeInteger(FORM, LEFT, 10), SettingsWriteError);
     EXPECT_EQ(testutil::readAll(ini), oldIni);
-    EXPECT_THROW(MakeBackup(settings, data, true, QDate(2026, 12, 13)), SettingsWriteError);
+    EXPECT_EQ(MakeBackup(settings, data, true, QDate(2026, 12, 13)).status, BackupResult::Failed);
     EXPECT_EQ(testutil::readAll(BackupPath(data)), "old backup");
     EXPECT_EQ(testutil::readAll(ini), oldIni);
     FreeAllFolders(book);

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 
 URLFOLDER_T *addFolder(FolderList &list, const std::string &name)
@@ -137,8 +139,8 @@ TEST(DataFile, ReadsOlderVersionsAndLineFeedOnlyFiles)
         {"line feeds only", "22 serialization::archive 5 0 0 0  0 0 1 0 2 1 0\n0 1 F 0 0 0 0 1 0 4 1 0\n1 1 T 1 U 1 R"},
         {"library version 3, collections without item versions",
          crlf("22 serialization::archive 3 0 0 0  0 0 1 2 1 0\n0 1 F 0 0 0 1 4 1 0\n1 1 T 1 U 1 R")},
-        {"any white space between numbers, text after the book",
-         "22 serialization::archive 5\t0 0 0  0\r\n0 1 0 2 1 0\n0 1 F 0 0 0 0 1 0 4 1 0\n1 1 T 1 U 1 R trailing"},
+        {"any white space between numbers, line ends after the book",
+         "22 serialization::archive 5\t0 0 0  0\r\n0 1 0 2 1 0\n0 1 F 0 0 0 0 1 0 4 1 0\n1 1 T 1 U 1 R \r\n\r\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,7 +243,7 @@ TEST(DataFile, DamageIsReportedAtTheFileOffset)
     // Three CR LF pairs stand before the bad token; the offset counts them.
     const QByteArray bytes = crlf("22 serialization::archive 5 0 0 0  0 0 1 0 2 1 0\n0 1 F 0 0 0 0 1 0 4 1 0\n1 1 T 1 U 1 R 9 ");
     URLBOOK_T book;
-    EXPECT_NO_THROW(ParseDataFile(bytes, "x", book));  // text after the book is ignored
+    EXPECT_THROW(ParseDataFile(bytes, "x", book), DataFileError);  // text after the book
     const QByteArray cut = crlf("22 serialization::archive 5 0 0 0  0 0 1 0 2 1 0\n0 1 F 0 0 0 0 1 0 4 1 0\n1 1 T 1 U 9 R");
     try {
         ParseDataFile(cut, "x", book);
@@ -364,4 +366,97 @@ TEST(DataFile, WriterMatchesTheArchiveLibraryByteForByte)
         build(book);
         EXPECT_EQ(DataFileBytes(book), testutil::BoostDataFileBytes(book)) << name;
     }
+}
+// The loader takes regular files of bounded size only, reads the header
+// before the rest, and takes nothing after the book but line ends and blanks
+// (a text editor may add a final line end).
+TEST(DataFile, OnlyARegularFileOfBoundedSizeHoldingOneBookIsRead)
+{
+    QTemporaryDir dir;
+    URLBOOK_T sample;
+    fillSample(sample);
+    const QByteArray valid = DataFileBytes(sample);
+    const QString fifo = dir.filePath("fifo.LKB");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zeroLink = dir.filePath("zero.LKB");
+    ASSERT_TRUE(QFile::link("/dev/zero", zeroLink));
+    // Larger than any book: one with a good header, one with none. Sparse,
+    // so no disk is used.
+    auto sparse = [&dir](const char *name, const QByteArray &start, qint64 size) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(start) == start.size() && file.resize(size));
+        return path;
+    };
+    const qint64 tooLarge = (qint64(2) << 30) + 1;
+    const struct {
+        const char *what;
+        QString path;
+        const char *reason;
+    } refused[] = {
+        {"a FIFO", fifo, "it is not a regular file"},
+        {"a device", QStringLiteral("/dev/zero"), "it is not a regular file"},
+        {"a link to a device", zeroLink, "it is not a regular file"},
+        {"too large", sparse("large.LKB", valid, tooLarge), "it is larger than 2048 MB"},
+        {"too large and no book", sparse("foreign.LKB", "PK\x03\x04", tooLarge), "it is not a Linkery data file"},
+        {"zeros after the book", sparse("zeros.LKB", valid, valid.size() + 4096),
+         "there are bytes after the end of the book"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        URLBOOK_T book;
+        addFolder(book.folders, "kept");
+        try {
+            LoadDataFile(c.path, book);
+            ADD_FAILURE() << "read without error";
+        } catch (const DataFileError &e) {
+            EXPECT_TRUE(e.message().contains(c.path)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(c.reason)) << e.message().toStdString();
+        }
+        EXPECT_EQ(dump(book), "\n[kept]\n");
+    }
+
+    const struct {
+        const char *what;
+        QByteArray tail;
+        bool read;
+    } tails[] = {
+        {"nothing", "", true},
+        {"a line end", "\r\n", true},
+        {"blank lines and tabs", " \t\n\r\n\r\n", true},
+        {"another token", " 9", false},
+        {"a second book", " " + valid, false},
+        {"a NUL byte", QByteArray(1, '\0'), false},
+    };
+    for (const auto &c : tails) {
+        SCOPED_TRACE(c.what);
+        URLBOOK_T book;
+        if (!c.read) {
+            try {
+                ParseDataFile(valid + c.tail, "x.LKB", book);
+                ADD_FAILURE() << "read without error";
+            } catch (const DataFileError &e) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("there are bytes after the end of the book, from "
+                                                                "byte %1")
+                                                     .arg(valid.size() + (c.tail.startsWith(' ') ? 1 : 0))))
+                    << e.message().toStdString();
+            }
+            continue;
+        }
+        ASSERT_NO_THROW(ParseDataFile(valid + c.tail, "x.LKB", book));
+        EXPECT_EQ(dump(book), dump(sample));
+    }
+}
+
+// Opening a book removes what saves of it cut short by a kill left beside
+// it, also when the book itself was never saved whole.
+TEST(DataFile, OpeningRemovesTheTemporariesOfKilledSaves)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Record.LKB");
+    testutil::writeAll(dir.filePath(".Record.LKB.Ab12Cd"), "half a book");
+    testutil::writeAll(dir.filePath(".Other.LKB.Ab12Cd"), "another book's");
+    URLBOOK_T book;
+    EXPECT_FALSE(LoadDataFile(path, book));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{".Other.LKB.Ab12Cd"});
 }

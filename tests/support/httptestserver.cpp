@@ -1,10 +1,21 @@
 #include "support/httptestserver.h"
 
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cerrno>
+#include <string>
 
 namespace testutil {
 
@@ -25,13 +36,51 @@ QByteArray redirect(int status, const QByteArray &to)
     return response(status, status == 301 ? "Moved Permanently" : "Found", "Location: " + to + "\r\n");
 }
 
+// A certificate of its own for 127.0.0.1 and localhost (EC P-256, valid
+// for a hundred years), trusted by no one unless a test says so.
+const char kCertificate[] = R"(-----BEGIN CERTIFICATE-----
+MIIBrjCCAVWgAwIBAgIUdziSWXTmvzatExHeqZjw2+DSN3IwCgYIKoZIzj0EAwIw
+HjEcMBoGA1UEAwwTTGlua2VyeSB0ZXN0IHNlcnZlcjAgFw0yNjEyMTQwMDM0MzVa
+GA8yMTI2MTEyMDAwMzQzNVowHjEcMBoGA1UEAwwTTGlua2VyeSB0ZXN0IHNlcnZl
+cjBZMBMGByqGSM49AgEGCCqGSM49AwEHA0IABBq5Xq8cHMqF47JgPWAUj3JSEdh6
+k902dLiamFBJEX6oZ7kseQrhAUMLFF7Yu25GiPwIjtOkPKkreiC8YC6ARWejbzBt
+MB0GA1UdDgQWBBQ77Mu9WPg52bzKk8n+NG+g8ZgH/DAfBgNVHSMEGDAWgBQ77Mu9
+WPg52bzKk8n+NG+g8ZgH/DAPBgNVHRMBAf8EBTADAQH/MBoGA1UdEQQTMBGHBH8A
+AAGCCWxvY2FsaG9zdDAKBggqhkjOPQQDAgNHADBEAiBNK7wzKzTjeQuOwrAz4Hqe
+i6YqeoLwtijnrsHz3RlpDwIgLkMKb/dx2FTr2QXli0btyCIui+oQQElQ9i2TRltl
+ZKY=
+-----END CERTIFICATE-----
+)";
+const char kPrivateKey[] = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgOsFQA4jqsFWCllJt
+UJlRmn2SHgdp0nhk7yX5pCMYVxihRANCAAQauV6vHBzKheOyYD1gFI9yUhHYepPd
+NnS4mphQSRF+qGe5LHkK4QFDCxRe2LtuRoj8CI7TpDypK3ogvGAugEVn
+-----END PRIVATE KEY-----
+)";
+
 }  // namespace
 
-HttpTestServer::HttpTestServer(QObject *parent) : QObject(parent)
+QSslCertificate HttpTestServer::certificate()
 {
-    m_server.listen(QHostAddress::LocalHost, 0);
-    connect(&m_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+    return QSslCertificate(QByteArray(kCertificate), QSsl::Pem);
+}
+
+HttpTestServer::HttpTestServer(QObject *parent, bool secure) : QObject(parent), m_secure(secure)
+{
+    if (secure) {
+        auto *server = new QSslServer(this);
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(certificate());
+        configuration.setPrivateKey(QSslKey(QByteArray(kPrivateKey), QSsl::Ec, QSsl::Pem));
+        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+        server->setSslConfiguration(configuration);
+        m_server = server;
+    } else {
+        m_server = new QTcpServer(this);
+    }
+    m_server->listen(QHostAddress::LocalHost, 0);
+    connect(m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket *socket = m_server->nextPendingConnection()) {
             socket->setParent(this);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
             connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -44,12 +93,12 @@ HttpTestServer::HttpTestServer(QObject *parent) : QObject(parent)
 
 quint16 HttpTestServer::port() const
 {
-    return m_server.serverPort();
+    return m_server->serverPort();
 }
 
 QString HttpTestServer::url(const QString &path) const
 {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
+    return QStringLiteral("%1://127.0.0.1:%2%3").arg(m_secure ? "https" : "http").arg(port()).arg(path);
 }
 
 void HttpTestServer::serve(QTcpSocket *socket)
@@ -63,9 +112,10 @@ void HttpTestServer::serve(QTcpSocket *socket)
         if (words.size() < 2)
             continue;
         const QByteArray method = words.at(0);
-        const QByteArray path = words.at(1);
-        m_requests << QString::fromLatin1(method + ' ' + path);
-        answer(socket, method, path);
+        const QByteArray target = words.at(1);
+        m_requests << QString::fromLatin1(method + ' ' + target);
+        const qsizetype query = target.indexOf('?');
+        answer(socket, method, query < 0 ? target : target.left(query));
         if (!m_buffers.contains(socket))
             return;  // the connection went
     }
@@ -131,6 +181,105 @@ void HttpTestServer::stream(QTcpSocket *socket)
     const QByteArray piece(64 * 1024, 'x');
     socket->write(piece);
     m_endlessBytes += piece.size();
+}
+
+HeaderFloodServer::HeaderFloodServer()
+{
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+        || ::listen(m_listener, 64) != 0
+        || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        return;
+    m_port = ntohs(address.sin_port);
+    m_acceptor = std::thread([this] { acceptLoop(); });
+}
+
+HeaderFloodServer::~HeaderFloodServer()
+{
+    m_stopping = true;
+    if (m_listener >= 0)
+        ::shutdown(m_listener, SHUT_RDWR);
+    if (m_acceptor.joinable())
+        m_acceptor.join();
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        for (const int fd : m_sockets)
+            ::shutdown(fd, SHUT_RDWR);
+    }
+    for (std::thread &thread : m_threads)
+        thread.join();
+    if (m_listener >= 0)
+        ::close(m_listener);
+}
+
+QString HeaderFloodServer::url(const QString &path) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+}
+
+void HeaderFloodServer::acceptLoop()
+{
+    while (!m_stopping) {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        ++m_connections;
+        ++m_open;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_sockets.push_back(fd);
+        m_threads.emplace_back([this, fd] { flood(fd); });
+    }
+}
+
+void HeaderFloodServer::flood(int fd)
+{
+    // The request, up to its blank line; then the header that never ends.
+    std::string request;
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        request.append(buffer, static_cast<size_t>(n));
+    }
+    if (request.find(" /drip") != std::string::npos) {
+        // A line now and then: never long, never ending.
+        std::string line = "HTTP/1.1 200 OK\r\n";
+        while (!m_stopping && ::send(fd, line.data(), line.size(), MSG_NOSIGNAL) >= 0) {
+            m_bytes += static_cast<qint64>(line.size());
+            line = "X-Drip: d\r\n";
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        --m_open;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_sockets.erase(std::find(m_sockets.begin(), m_sockets.end(), fd));
+        ::close(fd);
+        return;
+    }
+    std::string piece = "HTTP/1.1 200 OK\r\n";
+    for (int line = 0; piece.size() < 60000; ++line)
+        piece += "X-Flood-" + std::to_string(line) + ": " + std::string(200, 'f') + "\r\n";
+    bool first = true;
+    while (!m_stopping) {
+        const char *data = piece.data() + (first ? 0 : 17);  // the status line once
+        const size_t size = piece.size() - (first ? 0 : 17);
+        first = false;
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n < 0)
+            break;  // the client has gone
+        m_bytes += n;
+    }
+    --m_open;
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_sockets.erase(std::find(m_sockets.begin(), m_sockets.end(), fd));
+    ::close(fd);
 }
 
 quint16 ClosedPort()

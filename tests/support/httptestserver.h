@@ -16,13 +16,22 @@
 //                    how many requests are under way at once)
 //   /slowhop/N       302 to /slowhop/N+1 after `slowMs`, forever
 //
-// Anything else is a 404. The server counts requests, remembers them as
-// "METHOD /path", and the largest number answered at the same time.
+// HeaderFloodServer below stands for a server that never ends its header.
+//
+// Anything else is a 404; a query ("?...") plays no part. The server counts
+// requests, remembers them as "METHOD /path?query", and the largest number
+// answered at the same time.
 
 #include <QHash>
 #include <QObject>
+#include <QSslCertificate>
 #include <QStringList>
 #include <QTcpServer>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 class QTcpSocket;
 
@@ -32,9 +41,13 @@ class HttpTestServer : public QObject {
     Q_OBJECT
 
 public:
-    explicit HttpTestServer(QObject *parent = nullptr);
+    // `secure`: TLS with a certificate of its own (certificate()) for
+    // 127.0.0.1 and localhost, which no one trusts unless told.
+    explicit HttpTestServer(QObject *parent = nullptr, bool secure = false);
 
-    // "http://127.0.0.1:<port><path>".
+    static QSslCertificate certificate();
+
+    // "http://127.0.0.1:<port><path>", https for a secure server.
     QString url(const QString &path) const;
     quint16 port() const;
 
@@ -52,13 +65,49 @@ private:
     void answer(QTcpSocket *socket, const QByteArray &method, const QByteArray &path);
     void stream(QTcpSocket *socket);
 
-    QTcpServer m_server;
+    QTcpServer *m_server = nullptr;
+    bool m_secure = false;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QStringList m_requests;
     int m_inFlight = 0;
     int m_maxInFlight = 0;
     qint64 m_endlessBytes = 0;
     int m_openStreams = 0;
+};
+
+// A hostile server on 127.0.0.1: every request is answered with a status
+// line and then header lines without end, written as fast as the connection
+// takes them by threads of its own, so nothing in the test's event loop
+// paces it; a path starting with /drip gets one short header line every
+// 50 ms instead, never ending either. It counts the connections and those
+// the client has not closed.
+class HeaderFloodServer {
+public:
+    HeaderFloodServer();
+    ~HeaderFloodServer();
+    HeaderFloodServer(const HeaderFloodServer &) = delete;
+    HeaderFloodServer &operator=(const HeaderFloodServer &) = delete;
+
+    // "http://127.0.0.1:<port><path>".
+    QString url(const QString &path) const;
+    int connections() const { return m_connections.load(); }
+    int openConnections() const { return m_open.load(); }
+    qint64 bytesSent() const { return m_bytes.load(); }
+
+private:
+    void acceptLoop();
+    void flood(int fd);
+
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<int> m_connections{0};
+    std::atomic<int> m_open{0};
+    std::atomic<qint64> m_bytes{0};
+    std::mutex m_mutex;
+    std::vector<int> m_sockets;
+    std::vector<std::thread> m_threads;
+    std::thread m_acceptor;
 };
 
 // A port on 127.0.0.1 where nothing listens.
