@@ -29,10 +29,17 @@ QString addressOf(const QUrl &url)
     return url.toString(QUrl::FullyEncoded);
 }
 
+// The media type of a Content-Type, without its parameters.
+QByteArray mediaType(const QByteArray &contentType)
+{
+    const qsizetype semicolon = contentType.indexOf(';');
+    return (semicolon < 0 ? contentType : contentType.left(semicolon)).trimmed().toLower();
+}
+
 // Whether a Content-Type names a web page; a missing one may be one.
 bool isPageType(const QByteArray &contentType)
 {
-    const QByteArray type = contentType.left(contentType.indexOf(';')).trimmed().toLower();
+    const QByteArray type = mediaType(contentType);
     return type.isEmpty() || type == "text/html" || type == "application/xhtml+xml";
 }
 
@@ -190,7 +197,7 @@ void PageTitleFetcher::answered(QNetworkReply *reply)
     m_result.status = status;
     m_result.reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     m_contentType = reply->rawHeader("Content-Type");
-    m_result.contentType = QString::fromLatin1(m_contentType.left(m_contentType.indexOf(';')).trimmed());
+    m_result.contentType = QString::fromLatin1(mediaType(m_contentType));
 
     if (isRedirect(status)) {
         const QByteArray location = reply->rawHeader("Location");

@@ -58,6 +58,8 @@ struct PageTitleResult {
     bool ok() const { return fault == PageTitleFault::None; }
 };
 
+Q_DECLARE_METATYPE(PageTitleResult)
+
 // The address as fetched: an http or https address as it stands, one
 // without a scheme as http ("www.example.com/x"); invalid otherwise.
 QUrl TitleFetchUrl(const QString &address);
