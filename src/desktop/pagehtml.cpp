@@ -29,8 +29,9 @@ struct HtmlTag {
     QString name;  // lower case
     bool closing = false;
     QStringView attributes;
-    qsizetype begin = 0;  // its '<'
-    qsizetype end = 0;    // just after its '>'
+    qsizetype begin = 0;       // its '<'
+    qsizetype end = 0;         // just after its '>'
+    qsizetype contentEnd = 0;  // a raw text element's: where its content ends
 };
 
 // The next tag at or after `pos`, which moves past it. Comments, doctypes
@@ -167,6 +168,26 @@ qsizetype rawTextEnd(QStringView html, const QString &name, qsizetype from)
     return end < 0 ? html.size() : end;
 }
 
+// The next start tag at or after `pos`, end tags passed over. The content of
+// a raw text element is passed over too: its start tag comes with
+// `contentEnd`. With `headOnly`, false at the start of the body.
+bool nextStartTag(QStringView html, qsizetype &pos, HtmlTag &tag, bool headOnly)
+{
+    while (nextTag(html, pos, tag)) {
+        if (tag.closing)
+            continue;
+        if (headOnly && tag.name == QLatin1String("body"))
+            return false;
+        tag.contentEnd = tag.end;
+        if (isRawText(tag.name)) {
+            tag.contentEnd = rawTextEnd(html, tag.name, tag.end);
+            pos = tag.contentEnd;
+        }
+        return true;
+    }
+    return false;
+}
+
 // The charset named in a content attribute ("text/html; charset=gbk").
 QByteArray charsetIn(const QByteArray &content)
 {
@@ -234,15 +255,7 @@ QByteArray DeclaredMetaCharset(QByteArrayView bytes)
     const QString head = QString::fromLatin1(bytes.data(), bytes.size());
     qsizetype pos = 0;
     HtmlTag tag;
-    while (nextTag(head, pos, tag)) {
-        if (tag.name == QLatin1String("body") || (tag.closing && tag.name == QLatin1String("head")))
-            break;
-        if (tag.closing)
-            continue;
-        if (isRawText(tag.name)) {
-            pos = rawTextEnd(head, tag.name, tag.end);
-            continue;
-        }
+    while (nextStartTag(head, pos, tag, true)) {
         if (tag.name != QLatin1String("meta"))
             continue;
         const auto attributes = attributesOf(tag.attributes);
@@ -288,24 +301,13 @@ QString PageTitleInHtml(const QString &html, bool *cut)
     bool ogCut = false;
     qsizetype pos = 0;
     HtmlTag tag;
-    while (nextTag(html, pos, tag)) {
-        if (tag.name == QLatin1String("body") && !tag.closing)
-            break;
-        if (tag.closing)
-            continue;
+    while (nextStartTag(html, pos, tag, true)) {
         if (tag.name == QLatin1String("title")) {
-            const qsizetype end = rawTextEnd(html, tag.name, tag.end);
-            const QString title = OneLineTitle(decodeReferences(QStringView(html).mid(tag.end, end - tag.end)), cut);
+            const QStringView text = QStringView(html).mid(tag.end, tag.contentEnd - tag.end);
+            const QString title = OneLineTitle(decodeReferences(text), cut);
             if (!title.isEmpty())
                 return title;
-            pos = end;
-            continue;
-        }
-        if (isRawText(tag.name)) {
-            pos = rawTextEnd(html, tag.name, tag.end);
-            continue;
-        }
-        if (tag.name == QLatin1String("meta") && og.isEmpty()) {
+        } else if (tag.name == QLatin1String("meta") && og.isEmpty()) {
             const auto attributes = attributesOf(tag.attributes);
             QStringView property = attribute(attributes, QLatin1String("property"));
             if (property.isEmpty())
@@ -338,13 +340,7 @@ QString LinkTextInHtml(const QString &html, const QString &address)
         return QString();
     qsizetype pos = 0;
     HtmlTag tag;
-    while (nextTag(html, pos, tag)) {
-        if (tag.closing)
-            continue;
-        if (isRawText(tag.name)) {
-            pos = rawTextEnd(html, tag.name, tag.end);
-            continue;
-        }
+    while (nextStartTag(html, pos, tag, false)) {
         if (tag.name != QLatin1String("a"))
             continue;
         const QString href = TrimBlanks(decodeReferences(attribute(attributesOf(tag.attributes), QLatin1String("href"))));

@@ -1,6 +1,7 @@
 #include "desktop/pagetitle.h"
 
 #include "desktop/pagehtml.h"
+#include "organise/weburl.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -13,21 +14,6 @@
 namespace {
 
 const QByteArray kUserAgent = QByteArrayLiteral("Mozilla/5.0 (compatible; Linkery)");
-
-bool isWebScheme(const QUrl &url)
-{
-    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
-}
-
-bool isRedirect(int status)
-{
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-QString addressOf(const QUrl &url)
-{
-    return url.toString(QUrl::FullyEncoded);
-}
 
 // The media type of a Content-Type, without its parameters.
 QByteArray mediaType(const QByteArray &contentType)
@@ -53,22 +39,6 @@ bool looksBinary(const QByteArray &bytes)
 }
 
 }  // namespace
-
-QUrl TitleFetchUrl(const QString &address)
-{
-    const QString text = address.trimmed();
-    if (text.isEmpty())
-        return QUrl();
-    QUrl url(text, QUrl::TolerantMode);
-    // "www.example.com/x" has no scheme, and "example.com:8080/x" reads as
-    // the scheme "example.com"; both are meant as http.
-    if (url.scheme().isEmpty() || url.scheme().contains(QLatin1Char('.')))
-        url = QUrl::fromUserInput(text);
-    if (!url.isValid() || !isWebScheme(url) || url.host().isEmpty())
-        return QUrl();
-    url.setFragment(QString());
-    return url;
-}
 
 QString PageTitleFaultText(const PageTitleResult &r, bool chinese)
 {
@@ -127,13 +97,13 @@ void PageTitleFetcher::start(const QString &address, const PageTitleOptions &opt
     m_result = PageTitleResult();
     m_seen.clear();
     m_running = true;
-    const QUrl url = TitleFetchUrl(address);
+    const QUrl url = WebRequestUrl(address);
     if (!url.isValid()) {
         m_result.finalAddress = address;
         settle(PageTitleFault::NotWeb);
         return;
     }
-    m_seen.insert(addressOf(url));
+    m_seen.insert(UrlKey(url));
     m_deadline->start(std::max(1, m_options.timeoutMs));
     request(url);
 }
@@ -149,7 +119,7 @@ void PageTitleFetcher::cancel()
 void PageTitleFetcher::request(const QUrl &url)
 {
     m_current = url;
-    m_result.finalAddress = addressOf(url);
+    m_result.finalAddress = UrlKey(url);
     m_body.clear();
     m_contentType.clear();
     m_headScanned = 0;
@@ -199,19 +169,15 @@ void PageTitleFetcher::answered(QNetworkReply *reply)
     m_contentType = reply->rawHeader("Content-Type");
     m_result.contentType = QString::fromLatin1(mediaType(m_contentType));
 
-    if (isRedirect(status)) {
-        const QByteArray location = reply->rawHeader("Location");
+    if (IsRedirectStatus(status)) {
+        const QUrl target = RedirectTarget(m_current, reply->rawHeader("Location"));
         dropReply();
         ++m_result.redirects;
-        const QUrl next =
-            location.isEmpty() ? QUrl() : m_current.resolved(QUrl(QString::fromUtf8(location), QUrl::TolerantMode));
-        if (!next.isValid() || !isWebScheme(next) || next.host().isEmpty()) {
+        if (!target.isValid()) {
             settle(PageTitleFault::RedirectNowhere);
             return;
         }
-        QUrl target = next;
-        target.setFragment(QString());
-        const QString key = addressOf(target);
+        const QString key = UrlKey(target);
         m_result.finalAddress = key;
         if (m_seen.contains(key)) {
             settle(PageTitleFault::RedirectLoop);

@@ -1,6 +1,7 @@
 #pragma once
 // Fetching a page's title over the network, no window: one bounded request
-// when the user asks for it ("获取标题", or linkery-cli adding a page without a
+// of the address as WebRequestUrl (organise/weburl.h) takes it, made when
+// the user asks for it ("获取标题", or linkery-cli adding a page without a
 // title), never otherwise.
 //
 // Bounds: http and https only; one GET, its redirects followed hop by hop
@@ -59,10 +60,6 @@ struct PageTitleResult {
 };
 
 Q_DECLARE_METATYPE(PageTitleResult)
-
-// The address as fetched: an http or https address as it stands, one
-// without a scheme as http ("www.example.com/x"); invalid otherwise.
-QUrl TitleFetchUrl(const QString &address);
 
 // Why no title came, in plain words ("服务器答复 404 Not Found", "no title in
 // the first 256 KB of the page"); `chinese` for the desktop program's status

@@ -113,8 +113,7 @@ TEST_F(PageTitle, OnlyWebAddressesAreAsked)
     }
     EXPECT_EQ(m_server.requests().size(), before);
     // An address without a scheme is asked as http.
-    EXPECT_EQ(TitleFetchUrl(QStringLiteral("127.0.0.1:%1/page/plain").arg(m_server.port())),
-              QUrl(m_server.url("/page/plain")));
+    EXPECT_EQ(fetch(QStringLiteral("127.0.0.1:%1/page/plain#part").arg(m_server.port())).title, "A plain title");
     const PageTitleResult refused = fetch(QStringLiteral("http://127.0.0.1:%1/").arg(testutil::ClosedPort()));
     EXPECT_EQ(refused.fault, PageTitleFault::Refused);
     EXPECT_EQ(PageTitleFaultText(refused, false), "connection refused");
