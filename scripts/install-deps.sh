@@ -15,7 +15,7 @@ packages=(
   qt6-translations-l10n
   fonts-noto-cjk
   xvfb xauth
-  desktop-file-utils appstream
+  desktop-file-utils appstream xdg-utils
   groff-base
   "$@"
 )

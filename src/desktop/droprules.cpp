@@ -1,6 +1,10 @@
 #include "desktop/droprules.h"
 
+#include "desktop/pageaddress.h"
+#include "desktop/pagehtml.h"
+
 #include <QMimeData>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -8,6 +12,8 @@
 namespace {
 
 const QString kUriList = QStringLiteral("text/uri-list");
+const QString kMozUrl = QStringLiteral("text/x-moz-url");
+const QString kHtml = QStringLiteral("text/html");
 
 bool hasPlainText(const QMimeData &data)
 {
@@ -48,6 +54,38 @@ bool isFileUri(const QString &entry)
     return entry.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
 }
 
+// Text a browser puts in a drag: UTF-16 (Firefox's link and HTML, in the
+// machine's byte order and often without a byte-order mark) or UTF-8.
+QString browserText(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(QByteArrayView(bytes).sliced(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(QByteArrayView(bytes).sliced(2));
+    if (bytes.size() >= 2 && bytes.size() % 2 == 0) {
+        if (bytes.at(0) != 0 && bytes.at(1) == 0)
+            return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes);
+        if (bytes.at(0) == 0 && bytes.at(1) != 0)
+            return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes);
+    }
+    return QString::fromUtf8(bytes);
+}
+
+// The first address and title of a browser's link: lines of address, title,
+// address, title...
+QStringList mozUrlLines(const QMimeData &data)
+{
+    if (!data.hasFormat(kMozUrl))
+        return QStringList();
+    QStringList lines = upToNul(browserText(data.data(kMozUrl))).split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    if (lines.constFirst().isEmpty())
+        return QStringList();
+    return lines.mid(0, 2);
+}
+
 }  // namespace
 
 Qt::DropAction ChooseDropEffect(Qt::KeyboardModifiers keys, Qt::DropActions allowed)
@@ -74,15 +112,35 @@ bool CarriesAddress(const QMimeData &data)
         if (!entries.isEmpty())
             return true;
     }
+    const QStringList link = mozUrlLines(data);
+    if (!link.isEmpty() && !isFileUri(link.constFirst()))
+        return true;
     return hasPlainText(data);
+}
+
+DroppedPage DroppedLink(const QMimeData &data)
+{
+    DroppedPage page;
+    if (!CarriesAddress(data))
+        return page;
+    const QStringList link = mozUrlLines(data);
+    if (!link.isEmpty() && !isFileUri(link.constFirst())) {
+        page.address = link.constFirst();
+        page.title = OneLineTitle(link.value(1));
+        return page;
+    }
+    if (hasPlainText(data)) {
+        page.address = upToNul(data.text());
+    } else {
+        const QStringList entries = uriListEntries(data);
+        page.address = entries.isEmpty() ? QString() : entries.constFirst();
+    }
+    if (data.hasFormat(kHtml))
+        page.title = LinkTextInHtml(upToNul(browserText(data.data(kHtml))), page.address);
+    return page;
 }
 
 QString DroppedAddress(const QMimeData &data)
 {
-    if (!CarriesAddress(data))
-        return QString();
-    if (hasPlainText(data))
-        return upToNul(data.text());
-    const QStringList entries = uriListEntries(data);
-    return entries.isEmpty() ? QString() : entries.constFirst();
+    return DroppedLink(data).address;
 }

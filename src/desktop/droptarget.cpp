@@ -85,14 +85,15 @@ void CDropTarget::Drop(QDropEvent *event)
     event->accept();
     // The dialog opens once the drop has returned, so the source program's
     // drag ends at once instead of waiting for the dialog to close.
-    const QString address = event->mimeData() ? DroppedAddress(*event->mimeData()) : QString();
-    QTimer::singleShot(0, this, [this, address] { OpenItemDialog(address); });
+    const DroppedPage page = event->mimeData() ? DroppedLink(*event->mimeData()) : DroppedPage();
+    QTimer::singleShot(0, this, [this, page] { OpenItemDialog(page.address, page.title); });
 }
 
-void CDropTarget::OpenItemDialog(const QString &address)
+void CDropTarget::OpenItemDialog(const QString &address, const QString &title)
 {
     TfrmURL dialog(m_views, m_window);
     dialog.setAddress(address);
+    dialog.setTitle(title);
     if (dialog.exec() == QDialog::Accepted)
         m_views.announceContentsChanged();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The item list's drop target for addresses dragged out of other programs
 // (a browser's link or address bar, a text editor): the drop opens the new
-// item dialog with the address filled in. Moves of rows and folder nodes
+// item dialog with the address filled in, and the title when the browser
+// gives it. Moves of rows and folder nodes
 // inside the window are not its business and pass through to the views;
 // the folder tree and every other view take no outside drops.
 
@@ -27,8 +28,9 @@ public:
     void DragOver(QDragMoveEvent *event);
     void Drop(QDropEvent *event);
 
-    // Opens the new item dialog with `address` in its address field.
-    void OpenItemDialog(const QString &address);
+    // Opens the new item dialog with `address` in its address field and
+    // `title` in its title field.
+    void OpenItemDialog(const QString &address, const QString &title = QString());
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

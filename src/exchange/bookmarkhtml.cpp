@@ -1,6 +1,6 @@
 #include "exchange/bookmarkhtml.h"
 
-#include "exchange/htmlentities.h"
+#include "organise/htmlentities.h"
 #include "platform/codepage.h"
 
 #include <QFile>
@@ -20,25 +20,6 @@ constexpr qint64 kPieceSize = 1 << 20;
 // How often, in bytes read, progress is reported and a cancel looked for.
 constexpr qsizetype kReportEvery = 1 << 18;
 
-void appendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 bool isAsciiAlnum(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -53,82 +34,6 @@ char lower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
-
-// Decodes one reference starting at `amp` ('&'); returns the position after
-// it, or `amp` when there is no reference there.
-const char *decodeReference(const char *amp, const char *end, std::string &out)
-{
-    const char *p = amp + 1;
-    if (p < end && *p == '#') {
-        ++p;
-        const bool hex = p < end && (*p == 'x' || *p == 'X');
-        if (hex)
-            ++p;
-        const char *digits = p;
-        uint64_t value = 0;
-        while (p < end) {
-            const char c = *p;
-            int digit;
-            if (c >= '0' && c <= '9')
-                digit = c - '0';
-            else if (hex && c >= 'a' && c <= 'f')
-                digit = c - 'a' + 10;
-            else if (hex && c >= 'A' && c <= 'F')
-                digit = c - 'A' + 10;
-            else
-                break;
-            value = value * (hex ? 16 : 10) + static_cast<uint64_t>(digit);
-            if (value > 0x10FFFF)
-                value = 0x110000;  // stays out of range, never overflows
-            ++p;
-        }
-        if (p == digits || p == end || *p != ';')
-            return amp;
-        const bool character = value != 0 && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
-        appendUtf8(out, character ? static_cast<char32_t>(value) : U'\uFFFD');
-        return p + 1;
-    }
-    constexpr int kLongestName = 32;
-    const char *name = p;
-    while (p < end && p - name <= kLongestName && isAsciiAlnum(*p))
-        ++p;
-    if (p == name || p == end || *p != ';')
-        return amp;
-    const char32_t c = LookupHtmlEntity(std::string_view(name, static_cast<size_t>(p - name)));
-    if (c == 0)
-        return amp;
-    appendUtf8(out, c);
-    return p + 1;
-}
-
-}  // namespace
-
-std::string DecodeHtmlText(std::string_view text)
-{
-    if (text.empty())
-        return {};
-    const char *p = text.data();
-    const char *end = p + text.size();
-    const char *amp = static_cast<const char *>(std::memchr(p, '&', text.size()));
-    if (!amp)
-        return std::string(text);
-    std::string out;
-    out.reserve(text.size());
-    while (amp) {
-        out.append(p, amp);
-        const char *next = decodeReference(amp, end, out);
-        if (next == amp) {
-            out.push_back('&');
-            next = amp + 1;
-        }
-        p = next;
-        amp = static_cast<const char *>(std::memchr(p, '&', static_cast<size_t>(end - p)));
-    }
-    out.append(p, end);
-    return out;
-}
-
-namespace {
 
 // Text of a name or title: as written when on one line; text spread over
 // several lines has each run of white space made one blank, and none at its

@@ -3,6 +3,8 @@
 // export (DT, H3, A, DD and DL tags).
 
 #include "exchange/importtree.h"
+// DecodeHtmlText, which the reader applies to every text it takes.
+#include "organise/htmlentities.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -27,9 +29,3 @@ bool ReadBookmarkHtml(QByteArrayView bytes, URLFOLDER_T *root, const ImportContr
 // Reads the file at `path` below a new import root folder named after the
 // file. A file that cannot be read gives a failed outcome with the reason.
 ImportOutcome ImportBookmarkHtml(const QString &path, const ImportControl &control = {});
-
-// Decodes the character references of HTML text (named, decimal and
-// hexadecimal, each ended by ';') in UTF-8 bytes. References that are not
-// known or not ended stay as written; a number that is no character becomes
-// U+FFFD.
-std::string DecodeHtmlText(std::string_view text);

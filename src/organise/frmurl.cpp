@@ -176,6 +176,11 @@ void TfrmURL::setAddress(const QString &address)
     fillLine(m_edtAddress, kAddressLimit, address);
 }
 
+void TfrmURL::setTitle(const QString &title)
+{
+    fillLine(m_edtTitle, kTitleLimit, title);
+}
+
 void TfrmURL::showEvent(QShowEvent *event)
 {
     // Not again when the window system shows it once more (after minimising):

@@ -31,6 +31,8 @@ public:
     // Fills the address before the dialog is shown (an address dropped on the
     // list), whole even when longer than can be typed.
     void setAddress(const QString &address);
+    // Fills the title before the dialog is shown (a browser's drop).
+    void setTitle(const QString &title);
     bool editMode() const { return m_editMode; }
 
 

@@ -1,6 +1,7 @@
 // The rules of drops from other programs: the effect reported back, which
-// drags carry an address, and the address as given.
+// drags carry an address, the address as given and the title browsers give.
 #include "desktop/droprules.h"
+#include "organise/itemrules.h"
 
 #include <QMimeData>
 
@@ -102,6 +103,70 @@ TEST(DroppedAddress, IsTheTextAsGiven)
         std::unique_ptr<QMimeData> data(mime(c.formats));
         EXPECT_EQ(CarriesAddress(*data), c.carries) << c.what;
         EXPECT_EQ(DroppedAddress(*data), c.address) << c.what;
+    }
+}
+
+// Text as Firefox puts it in a drag: UTF-16 in the machine's byte order,
+// without a byte-order mark.
+QByteArray utf16(const QString &text)
+{
+    return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+}
+
+TEST(DroppedLink, BrowsersGiveTheTitle)
+{
+    const QString page = QStringLiteral("https://example.org/a?b=1&c=2");
+    const QByteArray address = page.toUtf8();
+    const QString longTitle = QString(kTitleLimit + 20, QLatin1Char('t'));
+    struct Case {
+        const char *what;
+        QList<QPair<QString, QByteArray>> formats;
+        QString address;
+        QString title;
+    };
+    const QList<Case> cases = {
+        {"Firefox: a link",
+         {{"text/x-moz-url", utf16(page + QStringLiteral("\n中文 Title"))},
+          {"text/uri-list", address + "\r\n"},
+          {"text/plain", address},
+          {"text/html", utf16("<a href=\"" + page + "\">other text</a>")}},
+         page, QStringLiteral("中文 Title")},
+        {"Firefox: the address bar, with a byte-order mark and a NUL",
+         {{"text/x-moz-url", "\xFF\xFE" + utf16(page + QStringLiteral("\r\nPage title")) + QByteArray(2, '\0')}},
+         page, "Page title"},
+        {"a link in UTF-8, several links: the first",
+         {{"text/x-moz-url", address + "\nFirst\nhttps://two.example/\nSecond"}}, page, "First"},
+        {"a link without a title line", {{"text/x-moz-url", utf16(page)}, {"text/plain", address}}, page, ""},
+        {"a title over lines and tabs, too long",
+         {{"text/x-moz-url", utf16(page + "\n\t" + longTitle + "\tmore")}}, page, QString(kTitleLimit, 't')},
+        {"Chromium: text/html and text/uri-list",
+         {{"text/uri-list", address + "\r\n"},
+          {"text/html", "<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"><a href=\"" +
+                            QByteArray(page.toUtf8()).replace("&", "&amp;") + "\">Chromium &amp; <b>co</b></a>"}},
+         page, "Chromium & co"},
+        {"Chromium with plain text too",
+         {{"text/plain", address}, {"text/uri-list", address + "\r\n"},
+          {"text/html", "<a href=\"" + address + "\">Linked</a>"}},
+         page, "Linked"},
+        {"HTML in UTF-16", {{"text/plain", address}, {"text/html", utf16("<a href=\"" + page + "\">Wide</a>")}}, page,
+         "Wide"},
+        {"HTML whose link goes elsewhere: no title",
+         {{"text/plain", address}, {"text/html", "<a href=\"https://other.example/\">Other</a>"}}, page, ""},
+        {"a selection with links: the text, no title",
+         {{"text/plain", "some words"}, {"text/html", "some <a href=\"https://x.example/\">words</a>"}}, "some words",
+         ""},
+        {"plain text alone", {{"text/plain", address}}, page, ""},
+        {"a file link of a browser: the plain text",
+         {{"text/x-moz-url", utf16("file:///tmp/a.html\nA file")}, {"text/plain", "/tmp/a.html"}}, "/tmp/a.html", ""},
+        {"a file link alone carries nothing", {{"text/x-moz-url", utf16("file:///tmp/a.html\nA file")}}, "", ""},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<QMimeData> data(mime(c.formats));
+        const DroppedPage dropped = DroppedLink(*data);
+        EXPECT_EQ(dropped.address, c.address) << c.what;
+        EXPECT_EQ(dropped.title, c.title) << c.what;
+        EXPECT_EQ(DroppedAddress(*data), c.address) << c.what;
+        EXPECT_EQ(CarriesAddress(*data), !c.address.isEmpty()) << c.what;
     }
 }
 

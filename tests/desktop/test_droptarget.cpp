@@ -1,5 +1,6 @@
 // Drags from other programs over the main window: the item list takes an
-// address and opens the new item dialog with it; the tree refuses.
+// address and opens the new item dialog with it, and with the title a
+// browser gives; the tree refuses.
 #include "desktop/droptarget.h"
 #include "desktop/windowbehaviour.h"
 #include "organise/folderviews.h"
@@ -171,6 +172,53 @@ TEST_F(DropTargetTest, ADropOpensTheItemDialogWithTheTextAsGiven)
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->address, "https://example.org/new");
     EXPECT_EQ(window->statusText(), ItemCountText(3));
+}
+
+TEST_F(DropTargetTest, ABrowsersDropFillsTheTitleToo)
+{
+    const QString page = QStringLiteral("https://example.org/page");
+    auto firefox = [&] {
+        auto *data = new QMimeData;
+        const QString link = page + QStringLiteral("\n中文 page");
+        data->setData(QStringLiteral("text/x-moz-url"),
+                      QByteArray(reinterpret_cast<const char *>(link.utf16()), link.size() * 2));
+        data->setData(QStringLiteral("text/uri-list"), page.toUtf8() + "\r\n");
+        data->setText(page);
+        return data;
+    };
+    auto chromium = [&] {
+        auto *data = new QMimeData;
+        data->setData(QStringLiteral("text/uri-list"), page.toUtf8() + "\r\n");
+        data->setHtml("<a href=\"" + page + "\">Chromium &amp; co</a>");
+        return data;
+    };
+    struct Case {
+        const char *what;
+        std::unique_ptr<QMimeData> data;
+        QString title;
+    };
+    Case cases[] = {
+        {"Firefox", std::unique_ptr<QMimeData>(firefox()), QStringLiteral("中文 page")},
+        {"Chromium", std::unique_ptr<QMimeData>(chromium()), "Chromium & co"},
+        {"plain text", std::unique_ptr<QMimeData>(text(page)), ""},
+    };
+    for (const Case &c : cases) {
+        QString address;
+        QString title;
+        const Answer answer = drop(c.data.get(), Qt::CopyAction | Qt::MoveAction, Qt::NoModifier, [&](TfrmURL *dialog) {
+            address = dialog->m_edtAddress->text();
+            title = dialog->m_edtTitle->text();
+        });
+        EXPECT_TRUE(answer.accepted) << c.what;
+        EXPECT_EQ(address, page) << c.what;
+        EXPECT_EQ(title, c.title) << c.what;
+    }
+
+    // Confirmed as it came, the item has the browser's title.
+    drop(cases[1].data.get(), Qt::CopyAction, Qt::NoModifier, [](TfrmURL *dialog) { dialog->m_btnOK->click(); });
+    const QStringList captions = testutil::captions(window->m_lvURL);
+    EXPECT_EQ(captions.size(), 3);
+    EXPECT_TRUE(captions.contains("Chromium & co")) << captions.join(", ").toStdString();
 }
 
 }  // namespace

@@ -123,6 +123,10 @@ void HttpTestServer::serve(QTcpSocket *socket)
 
 void HttpTestServer::answer(QTcpSocket *socket, const QByteArray &method, const QByteArray &path)
 {
+    if (path.startsWith("/page/")) {
+        answerPage(socket, path);
+        return;
+    }
     const bool head = method == "HEAD";
     if (path == "/ok") {
         socket->write(response(200, "OK", {}, "ok", !head));
@@ -142,12 +146,8 @@ void HttpTestServer::answer(QTcpSocket *socket, const QByteArray &method, const 
         socket->write(head ? response(405, "Method Not Allowed", "Allow: GET\r\n", {}, false)
                            : response(200, "OK", {}, "ok"));
     } else if (path == "/endless" || path == "/endless/404") {
-        socket->write(path == "/endless" ? "HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\n\r\n"
-                                         : "HTTP/1.1 404 Not Found\r\nContent-Length: 1073741824\r\n\r\n");
-        ++m_openStreams;
-        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { stream(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this] { --m_openStreams; });
-        stream(socket);
+        startStream(socket, path == "/endless" ? "HTTP/1.1 200 OK\r\nContent-Length: 1073741824\r\n\r\n"
+                                               : "HTTP/1.1 404 Not Found\r\nContent-Length: 1073741824\r\n\r\n");
     } else if (path == "/silent") {
         // Nothing, ever.
     } else if (path == "/reset") {
@@ -171,6 +171,44 @@ void HttpTestServer::answer(QTcpSocket *socket, const QByteArray &method, const 
     } else {
         socket->write(response(404, "Not Found", {}, "missing", !head));
     }
+}
+
+void HttpTestServer::answerPage(QTcpSocket *socket, const QByteArray &path)
+{
+    const QByteArray html = "Content-Type: text/html\r\n";
+    if (path == "/page/plain") {
+        socket->write(response(200, "OK", "Content-Type: text/html; charset=utf-8\r\n",
+                               "<!DOCTYPE html>\n<html><head>\n<title>\n  A plain\n  title </title>\n</head><body>x</body></html>"));
+    } else if (path == "/page/entities") {
+        socket->write(response(200, "OK", html, "<title>Tom &amp; Jerry &#8212; &lt;b&gt; &#x4E2D;</title>"));
+    } else if (path == "/page/gbk") {
+        // 中文标题 in GBK, declared by the page alone.
+        socket->write(response(200, "OK", html,
+                               "<html><head><meta charset=\"gbk\"><title>\xd6\xd0\xce\xc4\xb1\xea\xcc\xe2</title></head>"));
+    } else if (path == "/page/og") {
+        socket->write(response(200, "OK", html, "<head><meta property=\"og:title\" content=\"Only &quot;og&quot;\"></head>"));
+    } else if (path == "/page/moved") {
+        socket->write(redirect(302, "/page/plain"));
+    } else if (path == "/page/endless") {
+        startStream(socket, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 1073741824\r\n\r\n"
+                            "<html><head><title>Never ends</title></head><body>");
+    } else if (path == "/page/binary" || path == "/page/untyped") {
+        QByteArray bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+        bytes += QByteArray(4096, '\0');
+        socket->write(response(200, "OK", path == "/page/binary" ? "Content-Type: application/octet-stream\r\n" : "",
+                               bytes));
+    } else {
+        socket->write(response(404, "Not Found", {}, "missing"));
+    }
+}
+
+void HttpTestServer::startStream(QTcpSocket *socket, const QByteArray &head)
+{
+    socket->write(head);
+    ++m_openStreams;
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { stream(socket); });
+    connect(socket, &QTcpSocket::disconnected, this, [this] { --m_openStreams; });
+    stream(socket);
 }
 
 void HttpTestServer::stream(QTcpSocket *socket)

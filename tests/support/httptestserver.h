@@ -64,6 +64,20 @@ private:
     void serve(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const QByteArray &method, const QByteArray &path);
     void stream(QTcpSocket *socket);
+    // An answer that goes on forever after `head` (status line, headers and
+    // the start of the body); see stream().
+    void startStream(QTcpSocket *socket, const QByteArray &head);
+    // Web pages for fetching titles, any method:
+    //   /page/plain     a UTF-8 page whose title spreads over lines
+    //   /page/entities  a title with character references
+    //   /page/gbk       a GBK page that declares its charset by <meta charset>
+    //   /page/og        og:title and no <title>
+    //   /page/moved     302 to /page/plain
+    //   /page/endless   a page whose head and title come first, then a body
+    //                   that never ends
+    //   /page/binary    a PNG's bytes as application/octet-stream
+    //   /page/untyped   the same without a Content-Type
+    void answerPage(QTcpSocket *socket, const QByteArray &path);
 
     QTcpServer *m_server = nullptr;
     bool m_secure = false;

@@ -1,0 +1,285 @@
+#include "desktop/pagetitle.h"
+
+#include "desktop/pagehtml.h"
+#include "organise/weburl.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+const QByteArray kUserAgent = QByteArrayLiteral("Mozilla/5.0 (compatible; Linkery)");
+
+// The media type of a Content-Type, without its parameters.
+QByteArray mediaType(const QByteArray &contentType)
+{
+    const qsizetype semicolon = contentType.indexOf(';');
+    return (semicolon < 0 ? contentType : contentType.left(semicolon)).trimmed().toLower();
+}
+
+// Whether a Content-Type names a web page; a missing one may be one.
+bool isPageType(const QByteArray &contentType)
+{
+    const QByteArray type = mediaType(contentType);
+    return type.isEmpty() || type == "text/html" || type == "application/xhtml+xml";
+}
+
+// A NUL among the first bytes of a page that is not UTF-16: a binary file
+// served without a type, or as the wrong one.
+bool looksBinary(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return false;
+    return bytes.left(1024).contains('\0');
+}
+
+}  // namespace
+
+QString PageTitleFaultText(const PageTitleResult &r, bool chinese)
+{
+    auto tr = [chinese](const char *english, const char *zh) {
+        return chinese ? QString::fromUtf8(zh) : QString::fromUtf8(english);
+    };
+    switch (r.fault) {
+    case PageTitleFault::None: return QString();
+    case PageTitleFault::NotWeb:
+        return tr("only the titles of http and https pages can be fetched", "只能获取 http 和 https 网页的标题");
+    case PageTitleFault::HttpStatus: {
+        const QString status =
+            r.reasonPhrase.isEmpty() ? QString::number(r.status) : QStringLiteral("%1 %2").arg(r.status).arg(r.reasonPhrase);
+        return tr("the server answered %1", "服务器答复 %1").arg(status);
+    }
+    case PageTitleFault::HostNotFound: return tr("host not found", "找不到主机");
+    case PageTitleFault::Refused: return tr("connection refused", "连接被拒绝");
+    case PageTitleFault::Closed: return tr("connection closed without an answer", "连接被关闭，没有答复");
+    case PageTitleFault::TimedOut: return tr("no answer in time", "超时，没有答复");
+    case PageTitleFault::TooManyRedirects:
+        return tr("too many redirects (%1)", "重定向次数过多 (%1)").arg(r.redirects);
+    case PageTitleFault::RedirectLoop: return tr("redirect loop", "重定向循环");
+    case PageTitleFault::RedirectNowhere:
+        return tr("redirect without a usable new address", "重定向没有可用的新地址");
+    case PageTitleFault::Tls: return tr("secure connection failed: %1", "安全连接失败：%1").arg(r.detail);
+    case PageTitleFault::Network: return tr("network error: %1", "网络错误：%1").arg(r.detail);
+    case PageTitleFault::NotHtml:
+        return tr("not a web page (%1)", "不是网页 (%1)")
+            .arg(r.contentType.isEmpty() ? QStringLiteral("binary") : r.contentType);
+    case PageTitleFault::NoTitle:
+        if (r.cutShort)
+            return tr("no title in the first %1 KB of the page", "网页的前 %1 KB 中没有标题").arg(r.bytesRead / 1024);
+        return tr("the page has no title", "网页没有标题");
+    }
+    return QString();
+}
+
+PageTitleFetcher::PageTitleFetcher(QObject *parent, QNetworkAccessManager *manager)
+    : QObject(parent),
+      m_manager(manager ? manager : new QNetworkAccessManager(this)),
+      m_deadline(new QTimer(this))
+{
+    m_deadline->setSingleShot(true);
+    connect(m_deadline, &QTimer::timeout, this, [this] { settle(PageTitleFault::TimedOut); });
+}
+
+PageTitleFetcher::~PageTitleFetcher()
+{
+    dropReply();
+}
+
+void PageTitleFetcher::start(const QString &address, const PageTitleOptions &options)
+{
+    cancel();
+    m_options = options;
+    m_result = PageTitleResult();
+    m_seen.clear();
+    m_running = true;
+    const QUrl url = WebRequestUrl(address);
+    if (!url.isValid()) {
+        m_result.finalAddress = address;
+        settle(PageTitleFault::NotWeb);
+        return;
+    }
+    m_seen.insert(UrlKey(url));
+    m_deadline->start(std::max(1, m_options.timeoutMs));
+    request(url);
+}
+
+void PageTitleFetcher::cancel()
+{
+    ++m_generation;
+    m_running = false;
+    m_deadline->stop();
+    dropReply();
+}
+
+void PageTitleFetcher::request(const QUrl &url)
+{
+    m_current = url;
+    m_result.finalAddress = UrlKey(url);
+    m_body.clear();
+    m_contentType.clear();
+    m_headScanned = 0;
+    m_headersTaken = false;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setHeader(QNetworkRequest::UserAgentHeader, kUserAgent);
+    request.setRawHeader("Accept", "text/html,application/xhtml+xml;q=0.9,*/*;q=0.1");
+    QNetworkReply *reply = m_manager->get(request);
+    // What the network layer buffers ahead of reading stays small.
+    reply->setReadBufferSize(64 * 1024);
+    m_reply = reply;
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { answered(reply); });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { received(reply); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { ended(reply); });
+}
+
+void PageTitleFetcher::dropReply()
+{
+    QNetworkReply *reply = m_reply;
+    if (!reply)
+        return;
+    m_reply = nullptr;
+    QObject::disconnect(reply, nullptr, this, nullptr);
+    // An answer of 400 or above has its error on the way already, and an
+    // abort would cross it; a reply deleted while running stops too.
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->isRunning() && status < 400)
+        reply->abort();
+    reply->deleteLater();
+}
+
+// The status and headers are known: a redirect is followed, an error or an
+// answer that is no page ends the fetch.
+void PageTitleFetcher::answered(QNetworkReply *reply)
+{
+    if (reply != m_reply || m_headersTaken)
+        return;
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!statusAttribute.isValid())
+        return;
+    m_headersTaken = true;
+    const int status = statusAttribute.toInt();
+    m_result.status = status;
+    m_result.reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    m_contentType = reply->rawHeader("Content-Type");
+    m_result.contentType = QString::fromLatin1(mediaType(m_contentType));
+
+    if (IsRedirectStatus(status)) {
+        const QUrl target = RedirectTarget(m_current, reply->rawHeader("Location"));
+        dropReply();
+        ++m_result.redirects;
+        if (!target.isValid()) {
+            settle(PageTitleFault::RedirectNowhere);
+            return;
+        }
+        const QString key = UrlKey(target);
+        m_result.finalAddress = key;
+        if (m_seen.contains(key)) {
+            settle(PageTitleFault::RedirectLoop);
+            return;
+        }
+        if (m_result.redirects > m_options.maxRedirects) {
+            settle(PageTitleFault::TooManyRedirects);
+            return;
+        }
+        m_seen.insert(key);
+        request(target);
+        return;
+    }
+    if (status >= 400) {
+        settle(PageTitleFault::HttpStatus);
+        return;
+    }
+    if (!isPageType(m_contentType))
+        settle(PageTitleFault::NotHtml);
+}
+
+void PageTitleFetcher::received(QNetworkReply *reply)
+{
+    answered(reply);
+    if (reply != m_reply || !m_headersTaken)
+        return;
+    readBody(reply);
+    // Only the new bytes and the few before them can complete the head.
+    const qsizetype from = std::max<qsizetype>(0, m_headScanned - 8);
+    m_headScanned = m_body.size();
+    if (m_body.size() >= m_options.maxBytes || PageHeadComplete(QByteArrayView(m_body).sliced(from)))
+        finishWithBody();
+}
+
+void PageTitleFetcher::ended(QNetworkReply *reply)
+{
+    answered(reply);
+    if (reply != m_reply)
+        return;
+    if (m_headersTaken) {
+        readBody(reply);
+        finishWithBody();
+        return;
+    }
+    m_result.detail = reply->errorString();
+    PageTitleFault fault = PageTitleFault::Network;
+    switch (reply->error()) {
+    case QNetworkReply::HostNotFoundError: fault = PageTitleFault::HostNotFound; break;
+    case QNetworkReply::ConnectionRefusedError: fault = PageTitleFault::Refused; break;
+    case QNetworkReply::RemoteHostClosedError: fault = PageTitleFault::Closed; break;
+    case QNetworkReply::TimeoutError: fault = PageTitleFault::TimedOut; break;
+    case QNetworkReply::SslHandshakeFailedError: fault = PageTitleFault::Tls; break;
+    default: break;
+    }
+    settle(fault);
+}
+
+void PageTitleFetcher::readBody(QNetworkReply *reply)
+{
+    const qint64 room = m_options.maxBytes - m_body.size();
+    if (room > 0)
+        m_body += reply->read(room);
+    m_result.bytesRead = m_body.size();
+    m_result.cutShort = m_body.size() >= m_options.maxBytes;
+}
+
+void PageTitleFetcher::finishWithBody()
+{
+    if (looksBinary(m_body)) {
+        settle(PageTitleFault::NotHtml);
+        return;
+    }
+    m_result.title = PageTitleFromBytes(m_body, m_contentType, &m_result.titleCut);
+    settle(m_result.title.isEmpty() ? PageTitleFault::NoTitle : PageTitleFault::None);
+}
+
+void PageTitleFetcher::settle(PageTitleFault fault)
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_deadline->stop();
+    dropReply();
+    m_body.clear();
+    m_result.fault = fault;
+    if (fault != PageTitleFault::None) {
+        m_result.title.clear();
+        m_result.titleCut = false;
+    }
+    const unsigned generation = m_generation;
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation == m_generation)
+            emit finished(m_result);
+    });
+}
+
+PageTitleResult FetchPageTitle(const QString &address, const PageTitleOptions &options, QNetworkAccessManager *manager)
+{
+    PageTitleFetcher fetcher(nullptr, manager);
+    QEventLoop loop;
+    QObject::connect(&fetcher, &PageTitleFetcher::finished, &loop, &QEventLoop::quit);
+    fetcher.start(address, options);
+    loop.exec();
+    return fetcher.result();
+}
