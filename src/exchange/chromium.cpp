@@ -131,9 +131,9 @@ JsonEntry readEntry(const QJsonObject &object)
     return entry;
 }
 
-// The text as a parsed document: the way for text the piece-wise reader
-// does not take, and for the parser's message when it is no JSON.
-ImportOutcome readDocument(const QByteArray &json, const QString &rootName, const ImportControl &control)
+}  // namespace
+
+ImportOutcome ReadChromiumBookmarkDocument(const QByteArray &json, const QString &rootName, const ImportControl &control)
 {
     QJsonObject top;
     QString error;
@@ -160,12 +160,14 @@ ImportOutcome readDocument(const QByteArray &json, const QString &rootName, cons
     return FillJsonRoots(rootName, present, readEntry, control);
 }
 
+namespace {
+
 const JsonEntryFormat kEntries{"name", "url", "folder", "url"};
 
-// The text read a piece at a time; nothing when the piece-wise reader does
-// not take it (then readDocument reads it).
-std::optional<ImportOutcome> readPieces(JsonInput &input, qint64 total, const QString &rootName,
-                                        const ImportControl &control)
+}  // namespace
+
+std::optional<ImportOutcome> ReadChromiumBookmarkPieces(TextInput &input, qint64 total, const QString &rootName,
+                                                        const ImportControl &control)
 {
     using Token = JsonPullReader::Token;
     JsonPullReader reader(input, kMaxJsonBytes);
@@ -177,7 +179,7 @@ std::optional<ImportOutcome> readPieces(JsonInput &input, qint64 total, const QS
     };
     Root roots[std::size(kRoots)];
     bool rootsObject = false;
-    // Any failure of the reader leaves the text to readDocument; a cancel ends.
+    // Any failure of the reader leaves the text to the document; a cancel ends.
     const auto stop = [&tree]() -> std::optional<ImportOutcome> {
         if (tree.cancelled())
             return ImportOutcome::cancelled();
@@ -255,14 +257,12 @@ std::optional<ImportOutcome> readPieces(JsonInput &input, qint64 total, const QS
     return JsonRootsOutcome(rootName, std::move(present), tree);
 }
 
-}  // namespace
-
 ImportOutcome ReadChromiumBookmarks(const QByteArray &json, const QString &rootName, const ImportControl &control)
 {
-    JsonBytesInput input(json);
-    if (std::optional<ImportOutcome> outcome = readPieces(input, json.size(), rootName, control))
+    BytesInput input(json);
+    if (std::optional<ImportOutcome> outcome = ReadChromiumBookmarkPieces(input, json.size(), rootName, control))
         return std::move(*outcome);
-    return readDocument(json, rootName, control);
+    return ReadChromiumBookmarkDocument(json, rootName, control);
 }
 
 ImportOutcome ImportChromiumBookmarks(const QString &path, const ImportControl &control)
@@ -274,15 +274,15 @@ ImportOutcome ImportChromiumBookmarks(const QString &path, const ImportControl &
         return ImportOutcome::failed(error);
     if (control.cancelled())
         return ImportOutcome::cancelled();
-    JsonDeviceInput input(file);
-    if (std::optional<ImportOutcome> read = readPieces(input, file.size(), ChromiumRootName(path), control)) {
+    DeviceInput input(file);
+    if (std::optional<ImportOutcome> read = ReadChromiumBookmarkPieces(input, file.size(), ChromiumRootName(path), control)) {
         outcome = std::move(*read);
     } else {
         file.close();
         QByteArray json;
         if (!ReadJsonFile(path, &json, &error))
             return ImportOutcome::failed(error);
-        outcome = readDocument(json, ChromiumRootName(path), control);
+        outcome = ReadChromiumBookmarkDocument(json, ChromiumRootName(path), control);
     }
     if (outcome.status == ImportOutcome::Failed)
         outcome.message = QStringLiteral("The file \"%1\" is not a Chromium bookmark file: %2.")

@@ -283,9 +283,9 @@ const struct {
 
 const QString kNoTree = QStringLiteral("it holds no Firefox bookmark tree");
 
-// The text as a parsed document: the way for text the piece-wise reader
-// does not take, and for the parser's message when it is no JSON.
-ImportOutcome readDocument(const QByteArray &bytes, const QString &rootName, const ImportControl &control)
+}  // namespace
+
+ImportOutcome ReadFirefoxBackupDocument(const QByteArray &bytes, const QString &rootName, const ImportControl &control)
 {
     QByteArray unpacked;
     const QByteArray *json = &bytes;
@@ -324,6 +324,8 @@ ImportOutcome readDocument(const QByteArray &bytes, const QString &rootName, con
 
     return FillJsonRoots(rootName, roots, readEntry, control);
 }
+
+namespace {
 
 const JsonEntryFormat kEntries{"title", "uri", "text/x-moz-place-container", "text/x-moz-place", true};
 
@@ -383,8 +385,8 @@ bool readRoots(JsonPullReader &reader, JsonTreeReader &tree, Roots *roots)
 }
 
 // The text read a piece at a time; nothing when the piece-wise reader does
-// not take it (then readDocument reads it).
-std::optional<ImportOutcome> readPieces(JsonInput &input, qint64 total, const QString &rootName,
+// not take it (then ReadFirefoxBackupDocument reads it).
+std::optional<ImportOutcome> readPieces(TextInput &input, qint64 total, const QString &rootName,
                                         const ImportControl &control)
 {
     if (control.cancelled())
@@ -439,16 +441,19 @@ bool isPacked(QByteArrayView bytes)
 
 }  // namespace
 
+std::optional<ImportOutcome> ReadFirefoxBackupPieces(QByteArrayView bytes, const QString &rootName,
+                                                     const ImportControl &control)
+{
+    if (isPacked(bytes))
+        return readPackedPieces(bytes, rootName, control);
+    BytesInput input(bytes);
+    return readPieces(input, bytes.size(), rootName, control);
+}
+
 ImportOutcome ReadFirefoxBackup(const QByteArray &bytes, const QString &rootName, const ImportControl &control)
 {
-    std::optional<ImportOutcome> outcome;
-    if (isPacked(bytes)) {
-        outcome = readPackedPieces(bytes, rootName, control);
-    } else {
-        JsonBytesInput input(bytes);
-        outcome = readPieces(input, bytes.size(), rootName, control);
-    }
-    return outcome ? std::move(*outcome) : readDocument(bytes, rootName, control);
+    std::optional<ImportOutcome> outcome = ReadFirefoxBackupPieces(bytes, rootName, control);
+    return outcome ? std::move(*outcome) : ReadFirefoxBackupDocument(bytes, rootName, control);
 }
 
 ImportOutcome ImportFirefoxBackup(const QString &path, const ImportControl &control)
@@ -464,7 +469,7 @@ ImportOutcome ImportFirefoxBackup(const QString &path, const ImportControl &cont
         if (file.error() == QFileDevice::NoError && packed.size() <= kMaxJsonBytes)
             outcome = readPackedPieces(packed, rootName, control);
     } else {
-        JsonDeviceInput input(file);
+        DeviceInput input(file);
         outcome = readPieces(input, file.size(), rootName, control);
     }
     if (!outcome) {
@@ -472,7 +477,7 @@ ImportOutcome ImportFirefoxBackup(const QString &path, const ImportControl &cont
         QByteArray bytes;
         if (!ReadJsonFile(path, &bytes, &error))
             return ImportOutcome::failed(error);
-        outcome = readDocument(bytes, rootName, control);
+        outcome = ReadFirefoxBackupDocument(bytes, rootName, control);
     }
     if (outcome->status == ImportOutcome::Failed)
         outcome->message = QStringLiteral("The file \"%1\" is not a Firefox bookmark backup: %2.")

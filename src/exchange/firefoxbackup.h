@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // The newest backup in `profileFolder`/bookmarkbackups: the latest date in
 // the file name (bookmarks-YYYY-MM-DD_...), then the latest modification
@@ -33,7 +34,7 @@ bool UnpackMozLz4(QByteArrayView packed, QByteArray *unpacked, QString *error);
 // unpacked: the text of a packed backup without holding it whole. It takes
 // what UnpackMozLz4 takes, or less (then read() gives -1), and gives the
 // same bytes.
-class MozLz4Input : public JsonInput {
+class MozLz4Input : public TextInput {
 public:
     // `packed` stays valid while the input is read.
     explicit MozLz4Input(QByteArrayView packed);
@@ -72,6 +73,14 @@ private:
 // outcome's message says so). Bytes that are no backup give a failed
 // outcome with the reason.
 ImportOutcome ReadFirefoxBackup(const QByteArray &bytes, const QString &rootName, const ImportControl &control = {});
+
+// The two ways ReadFirefoxBackup takes. The bytes read a piece at a time:
+// nothing for bytes the piece-wise readers do not take (a wrong header
+// included), which the whole document is then read for.
+std::optional<ImportOutcome> ReadFirefoxBackupPieces(QByteArrayView bytes, const QString &rootName,
+                                                     const ImportControl &control = {});
+ImportOutcome ReadFirefoxBackupDocument(const QByteArray &bytes, const QString &rootName,
+                                        const ImportControl &control = {});
 
 // Reads the backup file at `path` below a new import root folder named
 // FirefoxBackupRootName(path). A file that cannot be read or is no backup

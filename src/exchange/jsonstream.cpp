@@ -1,96 +1,29 @@
 #include "exchange/jsonstream.h"
 
+#include "exchange/textscan.h"
+
 #include <QByteArray>
-#include <QtAlgorithms>
-#include <QtEndian>
 
 #include <cstdint>
 #include <cstring>
 
 namespace {
 
-constexpr size_t kFirstBuffer = size_t(256) << 10;
 // As deep as the document parser nests.
 constexpr size_t kNestingLimit = 1024;
 
-// Eight bytes at a time: masks with the high bit set in each byte that is
-// zero (exact for the lowest such byte, which is all the scans use).
-constexpr uint64_t kOnes = 0x0101010101010101ull;
-constexpr uint64_t kHighs = 0x8080808080808080ull;
-constexpr uint64_t kSpaces = 0x2020202020202020ull;
-constexpr uint64_t kQuotes = 0x2222222222222222ull;
-constexpr uint64_t kBackslashes = 0x5C5C5C5C5C5C5C5Cull;
+using textscan::appendUtf8;
+using textscan::firstMarked;
+using textscan::load8;
+using textscan::utf8Length;
+using textscan::zeroBytes;
 
-inline uint64_t load8(const char *p)
-{
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return qFromLittleEndian(word);
-}
-inline uint64_t zeroBytes(uint64_t v)
-{
-    return (v - kOnes) & ~v & kHighs;
-}
-inline size_t firstMarked(uint64_t mask)
-{
-    return qCountTrailingZeroBits(mask) >> 3;
-}
+constexpr uint64_t kHighs = textscan::kHighs;
+constexpr uint64_t kSpaces = textscan::repeated(' ');
+constexpr uint64_t kQuotes = textscan::repeated('"');
+constexpr uint64_t kBackslashes = textscan::repeated('\\');
 
 enum Scan { Done, Bad, More };
-
-// The length of the UTF-8 sequence at `p` whose first byte is not ASCII; Bad
-// (0) when it is no well-formed sequence, More (-1) when the buffer ends
-// inside it.
-int utf8Length(const unsigned char *p, const unsigned char *end)
-{
-    const unsigned char lead = p[0];
-    int length;
-    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    for (int i = 1; i < length; ++i) {
-        if (p + i >= end)
-            return -1;
-        const unsigned char c = p[i];
-        if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF))
-            return 0;
-    }
-    return length;
-}
-
-void appendUtf8(std::string &out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
 
 bool hex4(const char *p, char32_t *value)
 {
@@ -157,60 +90,9 @@ inline bool isDigit(char c)
 
 }  // namespace
 
-qint64 JsonDeviceInput::read(char *to, qint64 max)
-{
-    return m_device.read(to, max);
-}
-
-qint64 JsonBytesInput::read(char *to, qint64 max)
-{
-    const qint64 n = std::min<qint64>(max, m_bytes.size() - m_at);
-    std::memcpy(to, m_bytes.data() + m_at, size_t(n));
-    m_at += n;
-    return n;
-}
-
-JsonPullReader::JsonPullReader(JsonInput &input, qint64 maxBytes) : m_input(input), m_maxBytes(maxBytes)
+JsonPullReader::JsonPullReader(TextInput &input, qint64 maxBytes) : PieceReader(input, maxBytes)
 {
     m_open.reserve(64);
-}
-
-// Keeps the bytes from `from` on, at the buffer's front, and reads more
-// after them (in a larger buffer when they fill it). False at the end of the
-// input, or when it failed (m_failed).
-bool JsonPullReader::refill(size_t from)
-{
-    if (m_atEnd || m_failed)
-        return false;
-    if (from > 0) {
-        std::memmove(m_buffer.get(), m_buffer.get() + from, m_end - from);
-        m_consumed += qint64(from);
-        m_end -= from;
-        m_pos -= std::min(m_pos, from);
-    }
-    if (m_end == m_capacity) {
-        const size_t capacity = m_capacity ? m_capacity * 2 : kFirstBuffer;
-        if (qint64(m_capacity) > m_maxBytes) {
-            m_failed = true;
-            return false;
-        }
-        std::unique_ptr<char[]> larger(new char[capacity]);
-        if (m_end)
-            std::memcpy(larger.get(), m_buffer.get(), m_end);
-        m_buffer = std::move(larger);
-        m_capacity = capacity;
-    }
-    const qint64 got = m_input.read(m_buffer.get() + m_end, qint64(m_capacity - m_end));
-    if (got < 0 || m_consumed + qint64(m_end) + got > m_maxBytes) {
-        m_failed = true;
-        return false;
-    }
-    if (got == 0) {
-        m_atEnd = true;
-        return false;
-    }
-    m_end += size_t(got);
-    return true;
 }
 
 // Passes over white space; false at the end of the input.

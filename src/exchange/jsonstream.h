@@ -11,50 +11,18 @@
 // tolerates, or a lone surrogate) makes it fail, and the caller reads the
 // text with the document parser instead, which then gives its own message.
 
-#include <QByteArrayView>
-#include <QIODevice>
+#include "exchange/pieceinput.h"
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Where the text comes from.
-class JsonInput {
-public:
-    virtual ~JsonInput() = default;
-    // Up to `max` further bytes into `to`: how many (0 at the end), or -1
-    // when the input cannot be read.
-    virtual qint64 read(char *to, qint64 max) = 0;
-};
-
-// The text of an open device.
-class JsonDeviceInput : public JsonInput {
-public:
-    explicit JsonDeviceInput(QIODevice &device) : m_device(device) {}
-    qint64 read(char *to, qint64 max) override;
-
-private:
-    QIODevice &m_device;
-};
-
-// Text held in memory.
-class JsonBytesInput : public JsonInput {
-public:
-    explicit JsonBytesInput(QByteArrayView bytes) : m_bytes(bytes) {}
-    qint64 read(char *to, qint64 max) override;
-
-private:
-    QByteArrayView m_bytes;
-    qsizetype m_at = 0;
-};
-
-class JsonPullReader {
+class JsonPullReader : public PieceReader {
 public:
     enum Token { ObjectStart, ObjectEnd, ArrayStart, ArrayEnd, Key, String, Scalar, End, Failed };
 
     // Reads at most `maxBytes` bytes of `input`; more makes it fail.
-    JsonPullReader(JsonInput &input, qint64 maxBytes);
+    JsonPullReader(TextInput &input, qint64 maxBytes);
 
     // The next token: the start or end of an object or array, a key, a
     // string, any other value (Scalar), the end of the text after the top
@@ -69,14 +37,11 @@ public:
     // The value that follows a Key, when it is no object or array: read.
     // Otherwise the value is skipped (false when that failed).
     bool skipValue(Token value) { return value == ObjectStart || value == ArrayStart ? skip() : value != Failed; }
-    // Bytes of the input read so far.
-    qint64 offset() const { return m_consumed + qint64(m_pos); }
 
 private:
     enum Expect { TopValue, KeyOrClose, KeyAfterComma, Colon, ValueOrClose, Value, CommaOrClose, AfterTop };
 
     bool skipSpace();
-    bool refill(size_t from);
     Token fail();
     Token open(char bracket);
     Token close();
@@ -84,15 +49,6 @@ private:
     bool scanNumber();
     bool scanLiteral();
 
-    JsonInput &m_input;
-    const qint64 m_maxBytes;
-    std::unique_ptr<char[]> m_buffer;
-    size_t m_capacity = 0;
-    size_t m_pos = 0;
-    size_t m_end = 0;
-    qint64 m_consumed = 0;  // input bytes dropped from the buffer's front
-    bool m_atEnd = false;
-    bool m_failed = false;
     Expect m_expect = TopValue;
     std::vector<char> m_open;  // '{' or '[' per open level
     std::string m_scratch;

@@ -1,6 +1,7 @@
 #include "exchange/xbel.h"
 
 #include "exchange/jsonbookmarks.h"
+#include "exchange/xbelstream.h"
 #include "platform/codepage.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -154,6 +156,19 @@ private:
 }  // namespace
 
 ImportOutcome ReadXbel(QIODevice &device, const QString &rootName, const ImportControl &control)
+{
+    // Most files are read the quick way; the rest from the same start again.
+    if (!device.isSequential()) {
+        const qint64 start = device.pos();
+        DeviceInput input(device);
+        if (std::optional<ImportOutcome> outcome = ReadXbelPieces(input, device.size(), rootName, control))
+            return std::move(*outcome);
+        device.seek(start);
+    }
+    return ReadXbelDocument(device, rootName, control);
+}
+
+ImportOutcome ReadXbelDocument(QIODevice &device, const QString &rootName, const ImportControl &control)
 {
     ImportOutcome outcome;
     outcome.root = DetachedFolder(NarrowText(rootName));
