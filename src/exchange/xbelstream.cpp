@@ -284,7 +284,10 @@ std::optional<ImportOutcome> XbelPieceReader::read(const QString &rootName)
     ImportOutcome outcome;
     outcome.root = DetachedFolder(NarrowText(rootName));
     m_levels.push_back({outcome.root.get(), 0, false});
-    if (!more(0) && (m_bad || m_failed || m_end == 0))
+    // Enough for a byte order mark and the start of a declaration.
+    while (m_end < 8 && more(0)) {
+    }
+    if (m_bad || m_failed || m_end == 0)
         return std::nullopt;
     if (m_end >= 3 && std::memcmp(m_buffer.get(), "\xEF\xBB\xBF", 3) == 0)
         m_pos = 3;
