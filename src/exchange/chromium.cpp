@@ -179,19 +179,13 @@ std::optional<ImportOutcome> ReadChromiumBookmarkPieces(TextInput &input, qint64
     };
     Root roots[std::size(kRoots)];
     bool rootsObject = false;
-    // Any failure of the reader leaves the text to the document; a cancel ends.
-    const auto stop = [&tree]() -> std::optional<ImportOutcome> {
-        if (tree.cancelled())
-            return ImportOutcome::cancelled();
-        return std::nullopt;
-    };
     if (reader.next() != JsonPullReader::ObjectStart)
-        return stop();
+        return tree.stopped();
     Token token;
     while ((token = reader.next()) == JsonPullReader::Key) {
         if (reader.text() != "roots") {
             if (!reader.skipValue(reader.next()))
-                return stop();
+                return tree.stopped();
             continue;
         }
         for (Root &root : roots)
@@ -200,7 +194,7 @@ std::optional<ImportOutcome> ReadChromiumBookmarkPieces(TextInput &input, qint64
         rootsObject = token == JsonPullReader::ObjectStart;
         if (!rootsObject) {
             if (!reader.skipValue(token))
-                return stop();
+                return tree.stopped();
             continue;
         }
         while ((token = reader.next()) == JsonPullReader::Key) {
@@ -214,7 +208,7 @@ std::optional<ImportOutcome> ReadChromiumBookmarkPieces(TextInput &input, qint64
                 *root = Root();
             if (!root || token != JsonPullReader::ObjectStart) {
                 if (!reader.skipValue(token))
-                    return stop();
+                    return tree.stopped();
                 continue;
             }
             root->present = true;
@@ -235,16 +229,16 @@ std::optional<ImportOutcome> ReadChromiumBookmarkPieces(TextInput &input, qint64
                     ok = reader.skipValue(reader.next());
                 }
                 if (!ok)
-                    return stop();
+                    return tree.stopped();
             }
             if (token != JsonPullReader::ObjectEnd)
-                return stop();
+                return tree.stopped();
         }
         if (token != JsonPullReader::ObjectEnd)
-            return stop();
+            return tree.stopped();
     }
     if (token != JsonPullReader::ObjectEnd || reader.next() != JsonPullReader::End)
-        return stop();
+        return tree.stopped();
 
     std::vector<std::pair<std::string, DetachedFolder>> present;
     for (size_t i = 0; i < std::size(kRoots); ++i) {

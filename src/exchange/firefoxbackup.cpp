@@ -393,13 +393,8 @@ std::optional<ImportOutcome> readPieces(TextInput &input, qint64 total, const QS
         return ImportOutcome::cancelled();
     JsonPullReader reader(input, kMaxJsonBytes);
     JsonTreeReader tree(reader, kEntries, control, total);
-    const auto stop = [&tree]() -> std::optional<ImportOutcome> {
-        if (tree.cancelled())
-            return ImportOutcome::cancelled();
-        return std::nullopt;
-    };
     if (reader.next() != JsonPullReader::ObjectStart)
-        return stop();
+        return tree.stopped();
     std::string type;
     Roots roots;
     Token token;
@@ -414,10 +409,10 @@ std::optional<ImportOutcome> readPieces(TextInput &input, qint64 total, const QS
             ok = reader.skipValue(reader.next());
         }
         if (!ok)
-            return stop();
+            return tree.stopped();
     }
     if (token != JsonPullReader::ObjectEnd || reader.next() != JsonPullReader::End)
-        return stop();
+        return tree.stopped();
     if (type != kEntries.folderType)
         return ImportOutcome::failed(kNoTree);
     return JsonRootsOutcome(rootName, std::move(roots), tree);

@@ -102,6 +102,14 @@ public:
     std::string narrow(std::string_view utf8) const;
 
     bool cancelled() const { return m_cancelled; }
+    // The outcome when reading stopped before the end: Cancelled after a
+    // cancel, otherwise nothing (the text is then read as a document).
+    std::optional<ImportOutcome> stopped() const
+    {
+        if (m_cancelled)
+            return ImportOutcome::cancelled();
+        return std::nullopt;
+    }
     bool depthCut() const { return m_depthCut; }
     // Progress up to the whole; call when the text was read to its end.
     void finish() { m_progress.report(m_total, m_total); }

@@ -13,8 +13,6 @@ namespace {
 constexpr size_t kNestingLimit = 1024;
 
 using textscan::appendUtf8;
-using textscan::firstMarked;
-using textscan::load8;
 using textscan::utf8Length;
 using textscan::zeroBytes;
 
@@ -29,16 +27,10 @@ bool hex4(const char *p, char32_t *value)
 {
     char32_t v = 0;
     for (int i = 0; i < 4; ++i) {
-        const char c = p[i];
-        v <<= 4;
-        if (c >= '0' && c <= '9')
-            v |= char32_t(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            v |= char32_t(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F')
-            v |= char32_t(c - 'A' + 10);
-        else
+        const int digit = textscan::digitValue(p[i], true);
+        if (digit < 0)
             return false;
+        v = v << 4 | char32_t(digit);
     }
     *value = v;
     return true;
@@ -104,15 +96,8 @@ bool JsonPullReader::skipSpace()
         while (p < m_end) {
             const char c = base[p];
             if (c == ' ') {
-                ++p;
-                while (p + 8 <= m_end) {
-                    const uint64_t others = load8(base + p) ^ kSpaces;
-                    if (others) {
-                        p += firstMarked(others);
-                        break;
-                    }
-                    p += 8;
-                }
+                p = size_t(textscan::skipWords(base + p + 1, base + m_end, [](uint64_t word) { return word ^ kSpaces; })
+                           - base);
             } else if (c == '\n' || c == '\r' || c == '\t') {
                 ++p;
             } else {
@@ -239,15 +224,10 @@ bool JsonPullReader::scanString()
         m_scratch.clear();
         Scan scan = More;
         for (;;) {
-            while (p + 8 <= m_end) {
-                const uint64_t word = load8(base + p);
-                const uint64_t stops = zeroBytes(word ^ kQuotes) | zeroBytes(word ^ kBackslashes) | (word & kHighs);
-                if (stops) {
-                    p += firstMarked(stops);
-                    break;
-                }
-                p += 8;
-            }
+            p = size_t(textscan::skipWords(base + p, base + m_end, [](uint64_t word) {
+                        return zeroBytes(word ^ kQuotes) | zeroBytes(word ^ kBackslashes) | (word & kHighs);
+                    })
+                       - base);
             if (p >= m_end)
                 break;
             const auto c = static_cast<unsigned char>(base[p]);

@@ -47,6 +47,33 @@ inline size_t firstMarked(uint64_t mask)
     return qCountTrailingZeroBits(mask) >> 3;
 }
 
+// From `p` on, eight bytes at a time, the first byte `stops` marks in its
+// word (a mask of the functions above); or where fewer than eight bytes are
+// left before `end`, for the caller to look at one by one.
+template <typename Stops>
+inline const char *skipWords(const char *p, const char *end, Stops stops)
+{
+    while (end - p >= 8) {
+        const uint64_t mask = stops(load8(p));
+        if (mask)
+            return p + firstMarked(mask);
+        p += 8;
+    }
+    return p;
+}
+
+// The value of a decimal or (`hex`) hexadecimal digit; -1 for no digit.
+inline int digitValue(char c, bool hex)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (hex && c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (hex && c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // The length of the UTF-8 sequence at `p`, whose first byte is not ASCII:
 // 2 to 4, 0 when it is no well-formed sequence (overlong, a surrogate,
 // beyond U+10FFFF), -1 when `end` comes inside it.

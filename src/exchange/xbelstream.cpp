@@ -24,6 +24,15 @@ inline bool isSpace(char c)
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
+// Passes `p` over white space; whether there was any.
+inline bool skipSpace(const char *&p, const char *end)
+{
+    const char *const from = p;
+    while (p < end && isSpace(*p))
+        ++p;
+    return p > from;
+}
+
 inline bool isNameStart(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
@@ -76,14 +85,8 @@ size_t reference(const char *p, const char *end, std::string &out)
         return 0;
     char32_t value = 0;
     for (const char c : digits) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
+        const int digit = digitValue(c, hex);
+        if (digit < 0)
             return 0;
         value = value * (hex ? 16 : 10) + char32_t(digit);
         if (value > 0x10FFFF)
@@ -248,15 +251,10 @@ void XbelPieceReader::validate()
     const unsigned char *p = base + m_validated;
     const unsigned char *const end = base + m_end;
     while (p < end) {
-        while (p + 8 <= end) {
-            const uint64_t word = load8(reinterpret_cast<const char *>(p));
-            const uint64_t stops = bytesBelow(word, 0x20) | (word & kHighs);
-            if (stops) {
-                p += firstMarked(stops);
-                break;
-            }
-            p += 8;
-        }
+        p = reinterpret_cast<const unsigned char *>(skipWords(reinterpret_cast<const char *>(p),
+                                                              reinterpret_cast<const char *>(end), [](uint64_t word) {
+                                                                  return bytesBelow(word, 0x20) | (word & kHighs);
+                                                              }));
         if (p >= end)
             break;
         if (*p < 0x80) {
@@ -406,9 +404,7 @@ Scan XbelPieceReader::startTag()
     m_attributes.clear();
     bool selfClosing = false;
     for (;;) {
-        const char *const beforeSpace = p;
-        while (p < end && isSpace(*p))
-            ++p;
+        const bool spaced = skipSpace(p, end);
         if (p >= end)
             return More;
         if (*p == '>') {
@@ -424,7 +420,7 @@ Scan XbelPieceReader::startTag()
             selfClosing = true;
             break;
         }
-        if (p == beforeSpace)
+        if (!spaced)
             return Bad;
         Attribute attribute;
         const size_t length = qualifiedName(p, end, &attribute.colon);
@@ -432,14 +428,12 @@ Scan XbelPieceReader::startTag()
             return p + length >= end ? More : Bad;
         attribute.name = std::string_view(p, length);
         p += length;
-        while (p < end && isSpace(*p))
-            ++p;
+        skipSpace(p, end);
         if (p >= end)
             return More;
         if (*p++ != '=')
             return Bad;
-        while (p < end && isSpace(*p))
-            ++p;
+        skipSpace(p, end);
         if (p >= end)
             return More;
         const char quote = *p++;
@@ -589,8 +583,7 @@ Scan XbelPieceReader::endTag()
     if (std::memcmp(p, m_names.data() + open.nameStart, open.nameLength) != 0)
         return Bad;
     p += open.nameLength;
-    while (p < end && isSpace(*p))
-        ++p;
+    skipSpace(p, end);
     if (p >= end)
         return More;
     if (*p != '>')
@@ -672,12 +665,7 @@ Scan XbelPieceReader::doctype()
     const char *const begin = m_buffer.get() + m_pos;
     const char *const end = m_buffer.get() + m_end;
     const char *p = begin + 9;
-    const auto space = [&p, end] {
-        const char *const from = p;
-        while (p < end && isSpace(*p))
-            ++p;
-        return p > from;
-    };
+    const auto space = [&p, end] { return skipSpace(p, end); };
     // A quoted literal of the characters `allowed` takes.
     const auto literal = [&p, end](bool pubid) {
         if (p >= end)
@@ -738,12 +726,7 @@ Scan XbelPieceReader::declaration()
     const char *const begin = m_buffer.get() + m_pos;
     const char *const end = m_buffer.get() + m_end;
     const char *p = begin + 5;
-    const auto space = [&p, end] {
-        const char *const from = p;
-        while (p < end && isSpace(*p))
-            ++p;
-        return p > from;
-    };
+    const auto space = [&p, end] { return skipSpace(p, end); };
     // ` name = "value"`: Done with the value, Skip (nothing taken) when the
     // text goes on otherwise, More or Bad.
     enum { Found, Absent, Short, Malformed };
