@@ -191,7 +191,7 @@ std::string JsonTreeReader::narrow(std::string_view utf8) const
 
 bool JsonTreeReader::checkpoint()
 {
-    if ((++m_tokens & 1023) == 0) {
+    if ((m_tokens++ & 1023) == 0) {
         if (m_control.cancelled()) {
             m_cancelled = true;
             return false;

@@ -33,7 +33,7 @@ bool PieceReader::refill(size_t from)
         m_pos -= std::min(m_pos, from);
     }
     if (m_end == m_capacity) {
-        if (qint64(m_capacity) > m_maxBytes) {
+        if (qint64(m_capacity) >= m_maxBytes) {
             m_failed = true;
             return false;
         }

@@ -479,6 +479,10 @@ bool XbelPieceReader::start(std::string_view name, size_t colon, const std::vect
         m_scratch.clear();
         if (!characterData(a.value.data(), a.value.data() + a.value.size(), true, m_scratch))
             return false;
+        // No name space may be bound to XML's own two.
+        if ((a.name == "xmlns" || (a.colon && a.name.substr(0, a.colon) == "xmlns"))
+            && (m_scratch == "http://www.w3.org/XML/1998/namespace" || m_scratch == "http://www.w3.org/2000/xmlns/"))
+            return false;
         if (a.colon && a.name.substr(0, a.colon) == "xmlns") {
             const std::string_view prefix = a.name.substr(a.colon + 1);
             if (m_scratch.empty() || prefix == "xml" || prefix == "xmlns")

@@ -273,6 +273,7 @@ TEST(Xbel, ThePieceWiseWayMakesWhatTheDocumentWayMakes)
         {"another encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><xbel><folder><title>\xe9</title></folder></xbel>",
          false},
         {"an undeclared prefix", "<xbel><p:folder/></xbel>", false},
+        {"a prefix bound to XML's name space", "<xbel xmlns:p=\"http://www.w3.org/XML/1998/namespace\"/>", false},
         {"an undeclared entity", "<xbel><folder><title>&nbsp;</title></folder></xbel>", false},
         {"a repeated attribute", "<xbel><bookmark href=\"a\" href=\"b\"/></xbel>", false},
         {"another document", "<html><body/></html>", false},
