@@ -213,7 +213,6 @@ private:
     const bool m_utf8;
     size_t m_validated = 0;  // bytes of the buffer known to be characters XML allows
     bool m_bad = false;
-    bool m_cancelled = false;
     bool m_depthCut = false;
     bool m_doctype = false;
     Part m_part = Prolog;
