@@ -2,14 +2,15 @@
 // Each importer is measured beside the reference it is held against, in the
 // same run:
 //   - the bookmark HTML file (about 12 MB) against LoadDataFile of a data
-//     file of the same book; the peak memory of the import is reported
-//     against the file's size;
+//     file of the same book;
 //   - a places.sqlite with Firefox's schema against the bookmark query alone
 //     through the SQLite C API (sqlite3_exec with a row callback);
 //   - both exports, and the favorites import of the exported shortcut tree;
 //   - the XBEL file, a Chromium Bookmarks file and a packed Firefox backup
 //     of the same book (the HTML import is their reference), and the XBEL
 //     export.
+// The peak memory of each of these four imports is reported against the
+// file's size (for the packed backup also against its unpacked JSON).
 #include "exchange/bookmarkhtml.h"
 #include "exchange/chromium.h"
 #include "exchange/exportbook.h"
@@ -223,16 +224,39 @@ void BM_LoadDataFile(benchmark::State &state)
     state.counters["file_MB"] = QFileInfo(inputs().dataFile).size() / 1e6;
 }
 
+using Importer = ImportOutcome (*)(const QString &, const ImportControl &);
+
+// The importers whose peak memory is measured, by the name a child process
+// is given.
+const struct {
+    const char *name;
+    Importer importer;
+} kPeakImporters[] = {{"html", ImportBookmarkHtml},
+                      {"xbel", ImportXbel},
+                      {"chromium", ImportChromiumBookmarks},
+                      {"firefoxbackup", ImportFirefoxBackup}};
+
 // The growth of resident memory from just before an import of the file to
 // its peak, measured in a fresh process of this program, whose heap holds
 // nothing yet that the import could reuse.
-qint64 importPeakInFreshProcess(const QString &file)
+qint64 importPeakInFreshProcess(const char *importer, const QString &file)
 {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak-of-html-import"), file});
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--peak-of-import"), QLatin1String(importer), file});
     if (!child.waitForFinished(120000))
         return -1;
     return child.readAllStandardOutput().trimmed().toLongLong();
+}
+
+// Reports the peak memory of importing `file` against the file's size.
+void reportPeak(benchmark::State &state, const char *importer, const QString &file)
+{
+    const qint64 peak = importPeakInFreshProcess(importer, file);
+    const qint64 size = QFileInfo(file).size();
+    state.counters["file_MB"] = size / 1e6;
+    state.counters["peak_MB"] = peak / 1e6;
+    state.counters["peak_per_file"] = double(peak) / double(size);
 }
 
 void BM_ImportBookmarkHtml(benchmark::State &state)
@@ -241,10 +265,7 @@ void BM_ImportBookmarkHtml(benchmark::State &state)
         ImportOutcome outcome = ImportBookmarkHtml(inputs().htmlFile);
         benchmark::DoNotOptimize(outcome.root->folders.size());
     }
-    const qint64 peak = importPeakInFreshProcess(inputs().htmlFile);
-    state.counters["file_MB"] = inputs().htmlSize / 1e6;
-    state.counters["peak_MB"] = peak / 1e6;
-    state.counters["peak_per_file"] = double(peak) / double(inputs().htmlSize);
+    reportPeak(state, "html", inputs().htmlFile);
 }
 
 int countRow(void *rows, int, char **, char **)
@@ -314,8 +335,7 @@ void BM_ExportShortcutFiles(benchmark::State &state)
     }
 }
 
-void importFile(benchmark::State &state, ImportOutcome (*importer)(const QString &, const ImportControl &),
-                const QString &path)
+void importFile(benchmark::State &state, const char *name, Importer importer, const QString &path)
 {
     for (auto _ : state) {
         ImportOutcome outcome = importer(path, {});
@@ -323,23 +343,24 @@ void importFile(benchmark::State &state, ImportOutcome (*importer)(const QString
             state.SkipWithError(outcome.message.toStdString().c_str());
         benchmark::DoNotOptimize(outcome.root);
     }
-    state.counters["file_MB"] = QFileInfo(path).size() / 1e6;
+    reportPeak(state, name, path);
 }
 
 void BM_ImportXbel(benchmark::State &state)
 {
-    importFile(state, ImportXbel, inputs().xbelFile);
+    importFile(state, "xbel", ImportXbel, inputs().xbelFile);
 }
 
 void BM_ImportChromiumBookmarks(benchmark::State &state)
 {
-    importFile(state, ImportChromiumBookmarks, inputs().chromiumFile);
+    importFile(state, "chromium", ImportChromiumBookmarks, inputs().chromiumFile);
 }
 
 void BM_ImportFirefoxBackup(benchmark::State &state)
 {
-    importFile(state, ImportFirefoxBackup, inputs().backupFile);
+    importFile(state, "firefoxbackup", ImportFirefoxBackup, inputs().backupFile);
     state.counters["json_MB"] = inputs().backupJsonSize / 1e6;
+    state.counters["peak_per_json"] = state.counters["peak_MB"].value / state.counters["json_MB"].value;
 }
 
 void BM_ExportXbel(benchmark::State &state)
@@ -370,10 +391,17 @@ BENCHMARK(BM_ExportXbel)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc == 3 && QByteArray(argv[1]) == "--peak-of-html-import") {
+    if (argc == 4 && QByteArray(argv[1]) == "--peak-of-import") {
+        Importer importer = nullptr;
+        for (const auto &known : kPeakImporters) {
+            if (QByteArray(argv[2]) == known.name)
+                importer = known.importer;
+        }
+        if (!importer)
+            return 2;
         resetPeak();
         const qint64 before = residentBytes("VmRSS:");
-        ImportOutcome outcome = ImportBookmarkHtml(QString::fromLocal8Bit(argv[2]));
+        ImportOutcome outcome = importer(QString::fromLocal8Bit(argv[3]), {});
         const qint64 peak = residentBytes("VmHWM:") - before;
         printf("%lld\n", static_cast<long long>(outcome.status == ImportOutcome::Done ? peak : -1));
         return 0;

@@ -1,7 +1,12 @@
 // libFuzzer target: the XBEL reader must take any bytes without a crash, a
 // leak, undefined behaviour or a hang, and make nothing when it fails; what
-// it reads, written out again, reads back identical.
+// it reads, written out again, reads back identical; what its piece-wise way
+// reads (a few bytes at a time) is exactly what QXmlStreamReader's way makes
+// of the same bytes.
 #include "exchange/xbel.h"
+#include "exchange/xbelstream.h"
+
+#include "support/bothways.h"
 
 #include <QBuffer>
 
@@ -20,16 +25,6 @@ ImportOutcome read(const QByteArray &bytes)
     return ReadXbel(buffer, QStringLiteral("root"));
 }
 
-std::string texts(const URLFOLDER_T *folder)
-{
-    std::string out = folder->name + "\n";
-    for (const URLITEM_T *item : folder->items)
-        out += item->title + "\t" + item->address + "\t" + item->remark + "\n";
-    for (const URLFOLDER_T *sub : folder->folders)
-        out += "(" + texts(sub) + ")";
-    return out;
-}
-
 }  // namespace
 
 // Texts go into the book in UTF-8, as on most systems (the C locale would
@@ -42,9 +37,19 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const ImportOutcome outcome = read(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
+    const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const ImportOutcome outcome = read(bytes);
     if ((outcome.status == ImportOutcome::Done) != static_cast<bool>(outcome.root))
         std::abort();
+    testutil::TrickleInput input(bytes, 1 + qint64(size % 7));
+    const std::optional<ImportOutcome> pieces = ReadXbelPieces(input, 0, QStringLiteral("root"), {});
+    if (pieces) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        if (testutil::outcomeText(*pieces) != testutil::outcomeText(ReadXbelDocument(buffer, QStringLiteral("root"))))
+            std::abort();
+    }
     if (!outcome.root)
         return 0;
     // The round trip: export the folders read and read them again.
@@ -57,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string before;
     std::string after;
     for (const URLFOLDER_T *f : outcome.root->folders)
-        before += texts(f);
+        before += testutil::folderTexts(f);
     for (const URLFOLDER_T *f : again.root->folders)
-        after += texts(f);
+        after += testutil::folderTexts(f);
     if (before != after)
         std::abort();
     return 0;

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -102,6 +104,13 @@ QString ChromiumRootName(const QString &path)
 
 namespace {
 
+const struct {
+    const char *key;
+    const char *name;
+} kRoots[] = {{"bookmark_bar", "Bookmarks bar"}, {"other", "Other bookmarks"}, {"synced", "Mobile bookmarks"}};
+
+const QString kNoRoots = QStringLiteral("it holds no bookmark roots");
+
 JsonEntry readEntry(const QJsonObject &object)
 {
     JsonEntry entry;
@@ -124,7 +133,7 @@ JsonEntry readEntry(const QJsonObject &object)
 
 }  // namespace
 
-ImportOutcome ReadChromiumBookmarks(const QByteArray &json, const QString &rootName, const ImportControl &control)
+ImportOutcome ReadChromiumBookmarkDocument(const QByteArray &json, const QString &rootName, const ImportControl &control)
 {
     QJsonObject top;
     QString error;
@@ -132,12 +141,8 @@ ImportOutcome ReadChromiumBookmarks(const QByteArray &json, const QString &rootN
         return ImportOutcome::failed(error);
     const QJsonValue roots = top.value(QLatin1String("roots"));
     if (!roots.isObject())
-        return ImportOutcome::failed(QStringLiteral("it holds no bookmark roots"));
+        return ImportOutcome::failed(kNoRoots);
 
-    const struct {
-        const char *key;
-        const char *name;
-    } kRoots[] = {{"bookmark_bar", "Bookmarks bar"}, {"other", "Other bookmarks"}, {"synced", "Mobile bookmarks"}};
     JsonRoots present;
     for (const auto &root : kRoots) {
         const QJsonValue value = roots.toObject().value(QLatin1String(root.key));
@@ -150,20 +155,129 @@ ImportOutcome ReadChromiumBookmarks(const QByteArray &json, const QString &rootN
         present.emplace_back(std::move(name), object.value(QLatin1String("children")).toArray());
     }
     if (present.empty())
-        return ImportOutcome::failed(QStringLiteral("it holds no bookmark roots"));
+        return ImportOutcome::failed(kNoRoots);
 
     return FillJsonRoots(rootName, present, readEntry, control);
 }
 
+namespace {
+
+const JsonEntryFormat kEntries{"name", "url", "folder", "url"};
+
+}  // namespace
+
+std::optional<ImportOutcome> ReadChromiumBookmarkPieces(TextInput &input, qint64 total, const QString &rootName,
+                                                        const ImportControl &control)
+{
+    using Token = JsonPullReader::Token;
+    JsonPullReader reader(input, kMaxJsonBytes);
+    JsonTreeReader tree(reader, kEntries, control, total);
+    struct Root {
+        bool present = false;
+        std::string name;
+        DetachedFolder folder;
+    };
+    Root roots[std::size(kRoots)];
+    bool rootsObject = false;
+    if (reader.next() != JsonPullReader::ObjectStart)
+        return tree.stopped();
+    Token token;
+    while ((token = reader.next()) == JsonPullReader::Key) {
+        if (reader.text() != "roots") {
+            if (!reader.skipValue(reader.next()))
+                return tree.stopped();
+            continue;
+        }
+        for (Root &root : roots)
+            root = Root();
+        token = reader.next();
+        rootsObject = token == JsonPullReader::ObjectStart;
+        if (!rootsObject) {
+            if (!reader.skipValue(token))
+                return tree.stopped();
+            continue;
+        }
+        while ((token = reader.next()) == JsonPullReader::Key) {
+            Root *root = nullptr;
+            for (size_t i = 0; i < std::size(kRoots); ++i) {
+                if (reader.text() == kRoots[i].key)
+                    root = &roots[i];
+            }
+            token = reader.next();
+            if (root)
+                *root = Root();
+            if (!root || token != JsonPullReader::ObjectStart) {
+                if (!reader.skipValue(token))
+                    return tree.stopped();
+                continue;
+            }
+            root->present = true;
+            while ((token = reader.next()) == JsonPullReader::Key) {
+                bool ok = true;
+                if (reader.text() == "name") {
+                    ok = tree.readText(&root->name);
+                } else if (reader.text() == "children") {
+                    root->folder = DetachedFolder();
+                    const Token value = reader.next();
+                    if (value == JsonPullReader::ArrayStart) {
+                        root->folder = DetachedFolder(std::string());
+                        ok = tree.readChildren(root->folder.get(), 1);
+                    } else {
+                        ok = reader.skipValue(value);
+                    }
+                } else {
+                    ok = reader.skipValue(reader.next());
+                }
+                if (!ok)
+                    return tree.stopped();
+            }
+            if (token != JsonPullReader::ObjectEnd)
+                return tree.stopped();
+        }
+        if (token != JsonPullReader::ObjectEnd)
+            return tree.stopped();
+    }
+    if (token != JsonPullReader::ObjectEnd || reader.next() != JsonPullReader::End)
+        return tree.stopped();
+
+    std::vector<std::pair<std::string, DetachedFolder>> present;
+    for (size_t i = 0; i < std::size(kRoots); ++i) {
+        if (rootsObject && roots[i].present)
+            present.emplace_back(roots[i].name.empty() ? std::string(kRoots[i].name) : std::move(roots[i].name),
+                                 std::move(roots[i].folder));
+    }
+    if (present.empty())
+        return ImportOutcome::failed(kNoRoots);
+    return JsonRootsOutcome(rootName, std::move(present), tree);
+}
+
+ImportOutcome ReadChromiumBookmarks(const QByteArray &json, const QString &rootName, const ImportControl &control)
+{
+    BytesInput input(json);
+    if (std::optional<ImportOutcome> outcome = ReadChromiumBookmarkPieces(input, json.size(), rootName, control))
+        return std::move(*outcome);
+    return ReadChromiumBookmarkDocument(json, rootName, control);
+}
+
 ImportOutcome ImportChromiumBookmarks(const QString &path, const ImportControl &control)
 {
-    QByteArray json;
+    ImportOutcome outcome;
+    QFile file(path);
     QString error;
-    if (!ReadJsonFile(path, &json, &error))
+    if (!OpenImportFile(file, kMaxJsonBytes, &error))
         return ImportOutcome::failed(error);
     if (control.cancelled())
         return ImportOutcome::cancelled();
-    ImportOutcome outcome = ReadChromiumBookmarks(json, ChromiumRootName(path), control);
+    DeviceInput input(file);
+    if (std::optional<ImportOutcome> read = ReadChromiumBookmarkPieces(input, file.size(), ChromiumRootName(path), control)) {
+        outcome = std::move(*read);
+    } else {
+        file.close();
+        QByteArray json;
+        if (!ReadJsonFile(path, &json, &error))
+            return ImportOutcome::failed(error);
+        outcome = ReadChromiumBookmarkDocument(json, ChromiumRootName(path), control);
+    }
     if (outcome.status == ImportOutcome::Failed)
         outcome.message = QStringLiteral("The file \"%1\" is not a Chromium bookmark file: %2.")
                               .arg(QDir::toNativeSeparators(path), outcome.message);

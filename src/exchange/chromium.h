@@ -4,11 +4,14 @@
 // folder, which these browsers keep readable while they run.
 
 #include "exchange/importtree.h"
+#include "exchange/pieceinput.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // The "Bookmarks" files that exist under `home`/.config, browser by browser
 // (Chromium, Google Chrome, Chrome Beta, Microsoft Edge, Brave, Vivaldi),
@@ -34,6 +37,14 @@ QString ChromiumRootName(const QString &path);
 // the reason.
 ImportOutcome ReadChromiumBookmarks(const QByteArray &json, const QString &rootName,
                                     const ImportControl &control = {});
+
+// The two ways ReadChromiumBookmarks takes. The text read a piece at a time
+// (`total` its size, for progress): nothing for text the piece-wise reader
+// does not take, which the whole document is then read for.
+std::optional<ImportOutcome> ReadChromiumBookmarkPieces(TextInput &input, qint64 total, const QString &rootName,
+                                                        const ImportControl &control = {});
+ImportOutcome ReadChromiumBookmarkDocument(const QByteArray &json, const QString &rootName,
+                                           const ImportControl &control = {});
 
 // Reads the file at `path` below a new import root folder named
 // ChromiumRootName(path). A file that cannot be read or is no Chromium

@@ -1,9 +1,11 @@
 #pragma once
-// What the JSON bookmark readers share: the parse of the whole text with
-// its limits, and the walk that turns nested "children" lists into folders
-// and items below an import root folder.
+// What the JSON bookmark readers share: the walk that turns nested
+// "children" lists into folders and items below an import root folder, once
+// over text read a piece at a time (JsonTreeReader), and once over a parsed
+// document, the way taken for text the piece-wise reader does not take.
 
 #include "exchange/importtree.h"
+#include "exchange/jsonstream.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -11,6 +13,9 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -64,3 +69,70 @@ qint64 CountJsonEntries(const QJsonArray &children);
 // Every line break (CR LF, a lone CR or LF) as CR LF, the way the book keeps
 // the lines of a remark.
 QString RemarkLines(const QString &text);
+std::string RemarkLines(std::string_view utf8);
+
+// What an entry of a "children" list is, by its fields.
+struct JsonEntryFormat {
+    std::string_view nameKey;       // its name or title
+    std::string_view addressKey;    // a bookmark's address
+    std::string_view folderType;    // the "type" of a folder
+    std::string_view bookmarkType;  // the "type" of a bookmark
+    // Firefox's: "place:" queries are passed over, and a bookmark's remark is
+    // the description among its "annos".
+    bool places = false;
+};
+
+// The walk of JsonPullReader's tokens into folders and items: the same
+// folders, items and texts as AddJsonChildren gives for the same text (an
+// entry's fields in any order, the last of a repeated key counting), without
+// recursion and without a document.
+class JsonTreeReader {
+public:
+    // `total`: the size of the whole text, for progress.
+    JsonTreeReader(JsonPullReader &reader, const JsonEntryFormat &format, const ImportControl &control, qint64 total);
+
+    // Fills `folder`, which stands `depth` levels below the import root, with
+    // the entries of the "children" list the reader has just opened, up to its
+    // end. False when the reader failed or the user cancelled (cancelled()).
+    bool readChildren(URLFOLDER_T *folder, int depth);
+    // The value after a key when a text is wanted: the string, or empty for a
+    // value of any other kind (skipped). False when the reader failed.
+    bool readText(std::string *text, bool *isString = nullptr);
+    // Text as the book keeps it (its narrow code page).
+    std::string narrow(std::string_view utf8) const;
+
+    bool cancelled() const { return m_cancelled; }
+    // The outcome when reading stopped before the end: Cancelled after a
+    // cancel, otherwise nothing (the text is then read as a document).
+    std::optional<ImportOutcome> stopped() const
+    {
+        if (m_cancelled)
+            return ImportOutcome::cancelled();
+        return std::nullopt;
+    }
+    bool depthCut() const { return m_depthCut; }
+    // Progress up to the whole; call when the text was read to its end.
+    void finish() { m_progress.report(m_total, m_total); }
+
+private:
+    struct Entry;
+    bool checkpoint();
+    bool readAnnos(std::string *description);
+    void add(Entry &entry, URLFOLDER_T *into);
+
+    JsonPullReader &m_reader;
+    const JsonEntryFormat &m_format;
+    const ImportControl &m_control;
+    ProgressThrottle m_progress;
+    const qint64 m_total;
+    const bool m_utf8;
+    unsigned m_tokens = 0;
+    bool m_cancelled = false;
+    bool m_depthCut = false;
+};
+
+// The import root folder named `rootName` over the top folders a
+// JsonTreeReader read, in order, each renamed; the outcome notes a cut
+// nesting.
+ImportOutcome JsonRootsOutcome(const QString &rootName, std::vector<std::pair<std::string, DetachedFolder>> roots,
+                               JsonTreeReader &tree);

@@ -1,14 +1,16 @@
 #include "exchange/xbel.h"
 
 #include "exchange/jsonbookmarks.h"
+#include "exchange/xbelstream.h"
 #include "platform/codepage.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -155,6 +157,19 @@ private:
 
 ImportOutcome ReadXbel(QIODevice &device, const QString &rootName, const ImportControl &control)
 {
+    // Most files are read the quick way; the rest from the same start again.
+    if (!device.isSequential()) {
+        const qint64 start = device.pos();
+        DeviceInput input(device);
+        if (std::optional<ImportOutcome> outcome = ReadXbelPieces(input, device.size(), rootName, control))
+            return std::move(*outcome);
+        device.seek(start);
+    }
+    return ReadXbelDocument(device, rootName, control);
+}
+
+ImportOutcome ReadXbelDocument(QIODevice &device, const QString &rootName, const ImportControl &control)
+{
     ImportOutcome outcome;
     outcome.root = DetachedFolder(NarrowText(rootName));
     XbelReader reader(device, control);
@@ -201,22 +216,122 @@ QString xmlText(const std::string &narrow, bool utf8)
     return text;
 }
 
-// Element text with each carriage return as a character reference: a
-// reader turns a written CR LF or CR into a line feed.
-void writeText(QXmlStreamWriter &xml, const QString &element, const std::string &narrow, bool utf8)
-{
-    const QString text = xmlText(narrow, utf8);
-    xml.writeStartElement(element);
-    qsizetype from = 0;
-    for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r', from)) {
-        if (cr > from)
-            xml.writeCharacters(text.mid(from, cr - from));
-        xml.writeEntityReference(QStringLiteral("#13"));
-        from = cr + 1;
+// Writes the XBEL file into a byte array as XML text, indented by two
+// spaces a level.
+class XbelWriter {
+public:
+    explicit XbelWriter(QByteArray &out) : m_out(out), m_utf8(platform::isUtf8CodePage()) {}
+
+    void line(int level, std::string_view markup)
+    {
+        indent(level);
+        append(markup);
     }
-    if (from < text.size() || from == 0)
-        xml.writeCharacters(text.mid(from));
-    xml.writeEndElement();
+
+    // <element>text</element> on a line of its own.
+    void element(int level, std::string_view name, const std::string &text)
+    {
+        indent(level);
+        m_out += '<';
+        append(name);
+        m_out += '>';
+        escaped(text, false);
+        append("</");
+        append(name);
+        m_out += '>';
+    }
+
+    void bookmark(int level, const URLITEM_T &item)
+    {
+        line(level, "<bookmark href=\"");
+        escaped(item.address, true);
+        append("\">");
+        element(level + 1, "title", item.title);
+        if (!item.remark.empty())
+            element(level + 1, "desc", item.remark);
+        line(level, "</bookmark>");
+    }
+
+    void append(std::string_view bytes) { m_out.append(bytes.data(), qsizetype(bytes.size())); }
+
+private:
+    // A new line, indented to the level.
+    void indent(int level)
+    {
+        static const std::string spaces(256, ' ');
+        m_out += '\n';
+        for (size_t left = size_t(2 * level); left > 0;) {
+            const size_t n = std::min(left, spaces.size());
+            m_out.append(spaces.data(), qsizetype(n));
+            left -= n;
+        }
+    }
+
+    // The book's text in UTF-8, escaped: in an attribute tab and line feed
+    // as character references too, and everywhere a carriage return, which
+    // a reader would turn into a line feed. Characters XML 1.0 cannot hold
+    // become U+FFFD.
+    void escaped(const std::string &text, bool attribute)
+    {
+        if (m_utf8 && QByteArrayView(text.data(), qsizetype(text.size())).isValidUtf8()) {
+            escapedUtf8(text, attribute);
+        } else {
+            const QByteArray utf8 = xmlText(text, m_utf8).toUtf8();
+            escapedUtf8(std::string_view(utf8.constData(), size_t(utf8.size())), attribute);
+        }
+    }
+
+    void escapedUtf8(std::string_view text, bool attribute)
+    {
+        size_t plain = 0;  // start of the bytes not yet written
+        for (size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            const char *reference = nullptr;
+            size_t length = 1;
+            switch (c) {
+            case '<': reference = "&lt;"; break;
+            case '>': reference = "&gt;"; break;
+            case '&': reference = "&amp;"; break;
+            case '"': reference = "&quot;"; break;
+            case '\r': reference = "&#13;"; break;
+            case '\t': reference = attribute ? "&#9;" : nullptr; break;
+            case '\n': reference = attribute ? "&#10;" : nullptr; break;
+            case 0xEF:  // U+FFFE and U+FFFF
+                if (i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF
+                    && static_cast<unsigned char>(text[i + 2]) >= 0xBE) {
+                    reference = "\xEF\xBF\xBD";
+                    length = 3;
+                }
+                break;
+            default:
+                if (c < 0x20)
+                    reference = "\xEF\xBF\xBD";
+                break;
+            }
+            if (!reference)
+                continue;
+            m_out.append(text.data() + plain, qsizetype(i - plain));
+            append(reference);
+            i += length - 1;
+            plain = i + 1;
+        }
+        m_out.append(text.data() + plain, qsizetype(text.size() - plain));
+    }
+
+    QByteArray &m_out;
+    const bool m_utf8;
+};
+
+// The size of the file, about, so it is written into one allocation.
+qsizetype estimatedSize(const std::vector<ExportFolder> &folders)
+{
+    qsizetype size = 512;
+    for (const ExportFolder &node : folders) {
+        size += qsizetype(node.folder->name.size()) + 64 + 4 * node.depth;
+        for (const URLITEM_T *item : node.folder->items)
+            size += qsizetype(item->title.size() + item->address.size() + item->remark.size()) + 96 + 6 * node.depth;
+    }
+    return size + size / 16;
 }
 
 }  // namespace
@@ -224,35 +339,28 @@ void writeText(QXmlStreamWriter &xml, const QString &element, const std::string 
 QByteArray XbelBytes(const std::vector<ExportFolder> &folders, const ImportControl &control)
 {
     QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter xml(&buffer);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(2);
+    out.reserve(estimatedSize(folders));
+    XbelWriter xml(out);
     ProgressThrottle progress(control);
     const qint64 total = static_cast<qint64>(folders.size());
     qint64 done = 0;
-    const bool utf8 = platform::isUtf8CodePage();
 
-    xml.writeStartDocument();
-    xml.writeDTD(QStringLiteral("<!DOCTYPE xbel PUBLIC \"+//IDN python.org//DTD XML Bookmark Exchange Language 1.0//EN//XML\" "
-                                "\"http://pyxml.sourceforge.net/topics/dtds/xbel.dtd\">"));
-    xml.writeStartElement(QStringLiteral("xbel"));
-    xml.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
+    xml.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<!DOCTYPE xbel PUBLIC \"+//IDN python.org//DTD XML Bookmark Exchange Language 1.0//EN//XML\" "
+               "\"http://pyxml.sourceforge.net/topics/dtds/xbel.dtd\">\n");
+    if (folders.empty()) {
+        xml.append("<xbel version=\"1.0\"/>\n");
+        return out;
+    }
+    xml.append("<xbel version=\"1.0\">");
 
     // A folder's bookmarks follow its sub-folders, so they are written when
-    // it closes.
+    // it closes. The <xbel> element is level 0.
     std::vector<ExportFolder> open;
-    auto close = [&xml, utf8](const ExportFolder &f) {
-        for (const URLITEM_T *item : f.folder->items) {
-            xml.writeStartElement(QStringLiteral("bookmark"));
-            xml.writeAttribute(QStringLiteral("href"), xmlText(item->address, utf8));
-            writeText(xml, QStringLiteral("title"), item->title, utf8);
-            if (!item->remark.empty())
-                writeText(xml, QStringLiteral("desc"), item->remark, utf8);
-            xml.writeEndElement();
-        }
-        xml.writeEndElement();
+    auto close = [&xml](const ExportFolder &f) {
+        for (const URLITEM_T *item : f.folder->items)
+            xml.bookmark(f.depth + 2, *item);
+        xml.line(f.depth + 1, "</folder>");
     };
     for (const ExportFolder &node : folders) {
         if (control.cancelled())
@@ -261,8 +369,8 @@ QByteArray XbelBytes(const std::vector<ExportFolder> &folders, const ImportContr
             close(open.back());
             open.pop_back();
         }
-        xml.writeStartElement(QStringLiteral("folder"));
-        writeText(xml, QStringLiteral("title"), node.folder->name, utf8);
+        xml.line(node.depth + 1, "<folder>");
+        xml.element(node.depth + 2, "title", node.folder->name);
         open.push_back(node);
         progress.report(++done, total);
     }
@@ -270,7 +378,7 @@ QByteArray XbelBytes(const std::vector<ExportFolder> &folders, const ImportContr
         close(open.back());
         open.pop_back();
     }
-    xml.writeEndDocument();
+    xml.append("\n</xbel>\n");
     return out;
 }
 

@@ -23,6 +23,10 @@ class QIODevice;
 // parser's reason and its line. Reads the device a piece at a time.
 ImportOutcome ReadXbel(QIODevice &device, const QString &rootName, const ImportControl &control = {});
 
+// The same with QXmlStreamReader alone: the way ReadXbel takes for a
+// sequential device and for documents ReadXbelPieces does not take.
+ImportOutcome ReadXbelDocument(QIODevice &device, const QString &rootName, const ImportControl &control = {});
+
 // Reads the XBEL file at `path` below a new import root folder named after
 // the file (ImportRootNameForFile).
 ImportOutcome ImportXbel(const QString &path, const ImportControl &control = {});

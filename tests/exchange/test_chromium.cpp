@@ -1,5 +1,6 @@
 #include "exchange/chromium.h"
 
+#include "support/bothways.h"
 #include "support/importchecks.h"
 #include "support/testutil.h"
 
@@ -134,6 +135,83 @@ TEST(Chromium, BadInputIsRefusedWithItsReasonAndNothingMade)
     EXPECT_TRUE(ImportChromiumBookmarks(huge).message.contains("larger than 512 MB"));
     EXPECT_TRUE(ImportChromiumBookmarks(dir.filePath("missing")).message.contains("cannot be read"));
     EXPECT_TRUE(ImportChromiumBookmarks(dir.path()).message.contains("it is a folder"));
+}
+
+// `depth` folders one inside the other, a bookmark in each.
+QByteArray deepFolders(int depth)
+{
+    return QByteArray(R"({"roots":{"other":{"children":[)")
+           + QByteArray(R"({"type":"folder","name":"f","children":[{"type":"url","url":"a"},)").repeated(depth)
+           + QByteArray(R"({"type":"url","url":"deep"})") + QByteArray("]}").repeated(depth) + "]}}}";
+}
+
+// The piece-wise way makes exactly what the document way makes, a few bytes
+// at a time as well as whole; text it does not take goes the document way.
+TEST(Chromium, ThePieceWiseWayMakesWhatTheDocumentMakes)
+{
+    const struct {
+        const char *what;
+        QByteArray json;
+        bool pieceWise;
+    } cases[] = {
+        {"the browsers' file", kBookmarks, true},
+        {"fields in any order, the last of a repeated key",
+         R"({"roots":{"other":{"name":"O","children":[{"url":"u1","name":"a","name":"b","type":"folder","type":"url"},)"
+         R"({"children":[{"type":"url","url":"x"}],"type":"folder","name":"F","children":"none"},)"
+         R"({"type":"folder","children":[{"type":"url","url":"y"}],"name":"G"}]},"roots":{"synced":{"children":[]}}}})",
+         true},
+        {"escapes and other characters",
+         "\xEF\xBB\xBF" R"({"roots":{"bookmark_bar":{"children":[{"type":"url","url":"h\u00e9\ud83d\ude00\/\"\\\b\f\n\r\t",)"
+         "\"name\":\"\x01\xE4\xB8\xAD\xEF\xBF\xBF\\u0000\"}]}}}",
+         true},
+        {"values of every kind", R"({"n":[-0,1.5e-3,0.0,12345678901234567890,true,false,null,{}],"roots":{"other":{"children":[)"
+                                 R"({"type":"url","url":"u","name":5},{"type":7,"url":"v"},[],"x",{"type":"url","url":null}]}}})",
+         true},
+        {"no known root", R"({"roots":{"trash":{"type":"folder"}}})", true},
+        {"deep nesting", deepFolders(500), true},
+        {"nesting deeper than the document parser takes", deepFolders(520), false},
+        {"a lone surrogate", R"({"roots":{"other":{"children":[{"type":"url","url":"\ud800"}]}}})", false},
+        {"an escape only the document parser takes", R"({"roots":{"other":{"name":"\x"}}})", false},
+        {"a number only the document parser takes", R"({"roots":{"other":{"n":1.}}})", false},
+        {"a number nobody takes", R"({"roots":{"other":{"n":1e400}}})", false},
+        {"bad UTF-8", "{\"roots\":{\"other\":{\"name\":\"\xC0\x80\"}}}", false},
+        {"a trailing comma", R"({"roots":{"other":{"children":[1,]}}})", false},
+        {"garbage at the end", R"({"roots":{}} x)", false},
+        {"an array", "[1,2]", false},
+    };
+    for (const auto &c : cases) {
+        const std::string document = testutil::outcomeText(ReadChromiumBookmarkDocument(c.json, "r"));
+        for (const qint64 step : {qint64(1), qint64(3), qint64(1) << 20}) {
+            testutil::TrickleInput input(c.json, step);
+            const std::optional<ImportOutcome> pieces = ReadChromiumBookmarkPieces(input, c.json.size(), "r");
+            ASSERT_EQ(pieces.has_value(), c.pieceWise) << c.what << " in steps of " << step;
+            if (pieces) {
+                EXPECT_EQ(testutil::outcomeText(*pieces), document) << c.what << " in steps of " << step;
+            }
+        }
+        EXPECT_EQ(testutil::outcomeText(ReadChromiumBookmarks(c.json, "r")), document) << c.what;
+    }
+}
+
+// A file larger than the reader's buffer, its texts across the buffer's ends.
+TEST(Chromium, ALargeFileReadsAsTheDocumentDoes)
+{
+    QByteArray json = R"({"roots":{"bookmark_bar":{"children":[)";
+    for (int i = 0; i < 3000; ++i) {
+        json += QStringLiteral(R"({"type":"folder","name":"文件夹 %1 \u00e9","children":[{"type":"url","name":"%2",)"
+                               R"("url":"https://example.org/%1?q=\"x\""}]},)")
+                    .arg(i)
+                    .arg(QString(u'标').repeated(i % 97))
+                    .toUtf8();
+    }
+    json += R"({"type":"url","url":"last"}]}}})";
+    ASSERT_GT(json.size(), 3 << 18);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Bookmarks");
+    writeAll(path, json);
+    const ImportOutcome outcome = ImportChromiumBookmarks(path);
+    ASSERT_EQ(outcome.status, ImportOutcome::Done) << outcome.message.toStdString();
+    EXPECT_EQ(testutil::outcomeText(outcome), testutil::outcomeText(ReadChromiumBookmarkDocument(json, "From Bookmarks")));
 }
 
 }  // namespace

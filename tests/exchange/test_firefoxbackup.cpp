@@ -1,5 +1,6 @@
 #include "exchange/firefoxbackup.h"
 
+#include "support/bothways.h"
 #include "support/importchecks.h"
 #include "support/testutil.h"
 
@@ -159,6 +160,58 @@ TEST(FirefoxBackup, BadInputIsRefusedWithItsReasonAndNothingMade)
     testutil::makeSparseFile(huge, (qint64(512) << 20) + 1);
     EXPECT_TRUE(ImportFirefoxBackup(huge).message.contains("larger than 512 MB"));
     EXPECT_TRUE(ImportFirefoxBackup(dir.filePath("missing.jsonlz4")).message.contains("cannot be read"));
+}
+
+// The bytes MozLz4Input gives, read in pieces of `step`; false when it fails.
+bool unpackInPieces(const QByteArray &packed, qint64 step, QByteArray *unpacked)
+{
+    MozLz4Input input(packed);
+    QByteArray piece(step, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = input.read(piece.data(), step);
+        if (n <= 0)
+            return n == 0;
+        unpacked->append(piece.constData(), n);
+    }
+}
+
+// A backup larger than the unpacking window: unpacked a piece at a time it
+// gives the same bytes and the same tree; damaged blocks fail that way too.
+TEST(FirefoxBackup, ThePieceWiseWayMakesWhatTheDocumentMakes)
+{
+    QByteArray json = R"({"type":"text/x-moz-place-container","children":[{"type":"text/x-moz-place-container",)"
+                      R"("root":"toolbarFolder","children":[)";
+    for (int i = 0; i < 4000; ++i) {
+        json += QStringLiteral(R"({"type":"text/x-moz-place","title":"书签 %1 %2","uri":"https://example.org/%1",)"
+                               R"("annos":[{"name":"x","value":1},{"name":"bookmarkProperties/description","value":"a\r\nb %1"}]},)")
+                    .arg(i)
+                    .arg(QString(u'签').repeated(i % 89))
+                    .toUtf8();
+    }
+    json += R"({"type":"text/x-moz-place","uri":"place:sort=8"}]}]})";
+    ASSERT_GT(json.size(), 1 << 20);
+    const QByteArray packed = mozLz4(json);
+    for (const qint64 step : {qint64(7), qint64(1) << 20}) {
+        QByteArray unpacked;
+        EXPECT_TRUE(unpackInPieces(packed, step, &unpacked));
+        EXPECT_EQ(unpacked, json);
+    }
+    const std::optional<ImportOutcome> pieces = ReadFirefoxBackupPieces(packed, "r");
+    ASSERT_TRUE(pieces.has_value());
+    EXPECT_EQ(testutil::outcomeText(*pieces), testutil::outcomeText(ReadFirefoxBackupDocument(packed, "r")));
+
+    QByteArray flipped = packed;
+    flipped[packed.size() / 2] = static_cast<char>(flipped[packed.size() / 2] ^ 0x5A);
+    for (const QByteArray &damaged : {packed.left(packed.size() - 20), flipped, packed.left(packed.size() - 1)}) {
+        QByteArray unpacked;
+        if (unpackInPieces(damaged, 4096, &unpacked)) {
+            // Only what the LZ4 library also unpacks, to the same bytes.
+            QByteArray whole;
+            QString error;
+            ASSERT_TRUE(UnpackMozLz4(damaged, &whole, &error));
+            EXPECT_EQ(unpacked, whole);
+        }
+    }
 }
 
 }  // namespace

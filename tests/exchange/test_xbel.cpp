@@ -2,7 +2,9 @@
 
 #include "exchange/chromium.h"
 #include "exchange/firefoxbackup.h"
+#include "exchange/xbelstream.h"
 
+#include "support/bothways.h"
 #include "support/importchecks.h"
 #include "support/testutil.h"
 
@@ -62,6 +64,14 @@ ImportOutcome readXbel(const QByteArray &bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     return ReadXbel(buffer, QStringLiteral("root"));
+}
+
+ImportOutcome readXbelDocument(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadXbelDocument(buffer, QStringLiteral("root"));
 }
 
 TEST(Xbel, ReadsFoldersBookmarksAndDescriptionsPassingOverTheRest)
@@ -225,6 +235,88 @@ TEST(NewFormats, ProgressReachesTheWholeAndACancelMakesNothing)
         EXPECT_EQ(outcome.status, ImportOutcome::Cancelled) << r.what;
         EXPECT_FALSE(outcome.root) << r.what;
     }
+}
+
+// The piece-wise way makes exactly what QXmlStreamReader's way makes, a few
+// bytes at a time as well as whole; documents it does not take go that way.
+TEST(Xbel, ThePieceWiseWayMakesWhatTheDocumentWayMakes)
+{
+    URLBOOK_T book;
+    URLFOLDER_T *a = folder(book.folders, " A & <B> \"c\" 'd' ");
+    item(folder(a->folders, "中文"), "标题 😀\r\n", "https://例子.example/?q=1&r=<2>\t\n", "]]> <!-- x -->\r\n\r\nend");
+    item(a, "", "", "");
+    const int deep = MaxImportDepth() + 3;
+    const struct {
+        const char *what;
+        QByteArray xml;
+        bool pieceWise;
+    } cases[] = {
+        {"as KDE writes it", kKdeFile, true},
+        {"as the export writes it", XbelBytes(BookPreorder(book)), true},
+        {"line ends, white space, CDATA, comments, elements inside titles",
+         "<xbel><folder><title>a\r\nb\rc&#13;d&#x1F600;</title><bookmark href=\" x\ty\r\nz&#10;&apos;\">"
+         "<title><![CDATA[<raw> & \r\n]]>t<!-- c --><?pi x?><b>skipped</b>u</title><desc>l1\rl2\nl3</desc>"
+         "<title>second</title></bookmark></folder></xbel>",
+         true},
+        {"a declaration, a public document type, name spaces",
+         "\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8' standalone='no' ?>\n<!-- c -->\n<?pi?>\n"
+         "<!DOCTYPE xbel PUBLIC \"+//IDN x//EN\" 'http://x/y.dtd'>\n"
+         "<x:xbel xmlns:x=\"u\" xmlns=\"d\"><x:folder x:a=\"1\" b='2' xml:lang=\"en\"><x:title>n</x:title>"
+         "<title>second</title></x:folder><folder/><bookmark href=\"\"/><bookmark/></x:xbel>\n<!-- end -->\n",
+         true},
+        {"nesting cut",
+         "<xbel>" + QByteArray("<folder><title>f</title><bookmark href=\"u\"/>").repeated(deep)
+             + QByteArray("</folder>").repeated(deep) + "</xbel>",
+         true},
+        {"an internal subset", "<!DOCTYPE xbel [<!ENTITY e \"x\">]><xbel><folder><title>&e;</title></folder></xbel>",
+         false},
+        {"another encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><xbel><folder><title>\xe9</title></folder></xbel>",
+         false},
+        {"an undeclared prefix", "<xbel><p:folder/></xbel>", false},
+        {"a prefix bound to XML's name space", "<xbel xmlns:p=\"http://www.w3.org/XML/1998/namespace\"/>", false},
+        {"an undeclared entity", "<xbel><folder><title>&nbsp;</title></folder></xbel>", false},
+        {"a repeated attribute", "<xbel><bookmark href=\"a\" href=\"b\"/></xbel>", false},
+        {"another document", "<html><body/></html>", false},
+        {"junk after the end", "<xbel></xbel><xbel/>", false},
+        {"a control character", "<xbel><folder><title>\x01</title></folder></xbel>", false},
+    };
+    for (const auto &c : cases) {
+        const std::string document = testutil::outcomeText(readXbelDocument(c.xml));
+        for (const qint64 step : {qint64(1), qint64(5), qint64(1) << 20}) {
+            testutil::TrickleInput input(c.xml, step);
+            const std::optional<ImportOutcome> pieces = ReadXbelPieces(input, c.xml.size(), "root", {});
+            ASSERT_EQ(pieces.has_value(), c.pieceWise) << c.what << " in steps of " << step;
+            if (pieces) {
+                EXPECT_EQ(testutil::outcomeText(*pieces), document) << c.what << " in steps of " << step;
+            }
+        }
+        EXPECT_EQ(testutil::outcomeText(readXbel(c.xml)), document) << c.what;
+    }
+    FreeAllFolders(book);
+}
+
+// A file larger than the reader's buffer, its texts across the buffer's ends.
+TEST(Xbel, ALargeFileReadsAsTheDocumentWayReadsIt)
+{
+    URLBOOK_T book;
+    for (int i = 0; i < 3000; ++i) {
+        URLFOLDER_T *f = folder(book.folders, "文件夹 & " + std::to_string(i));
+        std::string title;
+        for (int k = 0; k < i % 97; ++k)
+            title += "标<";
+        item(f, title, "https://example.org/" + std::to_string(i) + "?a=1&b=\"2\"", i % 3 ? "" : "line\r\nline");
+    }
+    const QByteArray xml = XbelBytes(BookPreorder(book));
+    FreeAllFolders(book);
+    ASSERT_GT(xml.size(), 3 << 18);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.xbel");
+    writeAll(path, xml);
+    const ImportOutcome outcome = ImportXbel(path);
+    ASSERT_EQ(outcome.status, ImportOutcome::Done) << outcome.message.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(testutil::outcomeText(outcome), testutil::outcomeText(ReadXbelDocument(file, "From big.xbel")));
 }
 
 }  // namespace
