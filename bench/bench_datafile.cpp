@@ -66,6 +66,17 @@ void BM_SaveDataFile(benchmark::State &state)
         SaveDataFile(large().path, large().book);
 }
 
+// What a save a moment after a change blocks the window for: the data file's
+// text made where the book lives; the write, the sync and the rename go to
+// another thread.
+void BM_SaveBlocksTheWindow(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const QByteArray bytes = DataFileBytes(large().book);
+        benchmark::DoNotOptimize(bytes.size());
+    }
+}
+
 void BM_BoostLoadOnly(benchmark::State &state)
 {
     std::ostringstream out;
@@ -97,6 +108,7 @@ void BM_LoadDataFile(benchmark::State &state)
 
 BENCHMARK(BM_BoostSaveOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveDataFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBlocksTheWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoostLoadOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadDataFile)->Unit(benchmark::kMillisecond);
 

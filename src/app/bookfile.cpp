@@ -92,6 +92,11 @@ BookFile::OpenResult BookFile::open(const QString &path, URLBOOK_T &loaded)
     m_lock = std::move(lock);
     m_path = path;
     m_unreadable = false;
+    m_readOnly = found && IsReadOnlyDataFile(path);
+    m_editor.setReadOnly(m_readOnly ? QStringLiteral("The data file \"%1\" is read-only, so its book cannot be "
+                                                     "changed here. Nothing changed.")
+                                          .arg(path)
+                                    : QString());
     m_closed = false;
     m_failing = false;
     m_savedGeneration = m_editor.generation();
@@ -114,7 +119,7 @@ bool BookFile::isSaved() const
 
 bool BookFile::canSaveUnasked() const
 {
-    return !m_closed && !m_unreadable && !m_path.isEmpty() && m_lock && m_lock->isLocked();
+    return !m_closed && !m_unreadable && !m_readOnly && !m_path.isEmpty() && m_lock && m_lock->isLocked();
 }
 
 // ---------------------------------------------------------------------------
@@ -248,8 +253,8 @@ bool BookFile::writeTo(const QString &path, QString *error)
 bool BookFile::save()
 {
     waitForBackgroundSave();
-    if (m_closed)
-        return true;
+    if (m_closed || m_readOnly)
+        return true;  // a read-only book was never changed
     if (m_endingUnasked) {
         saveUnasked();
         return true;
@@ -305,7 +310,7 @@ bool BookFile::save()
 void BookFile::saveUnasked()
 {
     waitForBackgroundSave();
-    if (m_closed)
+    if (m_closed || m_readOnly)
         return;
     if (!m_unreadable) {
         QString error;

@@ -55,6 +55,9 @@ public:
 
     const QString &path() const { return m_path; }
     bool isUnreadable() const { return m_unreadable; }
+    // The data file may not be written (made read-only by its owner): the
+    // book is shown but not changed, and nothing is saved.
+    bool isReadOnly() const { return m_readOnly; }
     // The lock is let go; nothing more is written (the book was closed).
     void close();
 
@@ -101,6 +104,7 @@ private:
     QString m_path;
     std::unique_ptr<platform::DataFileLock> m_lock;
     bool m_unreadable = false;
+    bool m_readOnly = false;
     bool m_closed = false;
     bool m_endingUnasked = false;
 

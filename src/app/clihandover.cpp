@@ -103,6 +103,12 @@ void CliHandOver::handleEdit(const QByteArray &payload, const platform::SingleIn
                 .arg(m_file.path()))));
         return;
     }
+    if (m_file.isReadOnly()) {
+        reply(cli::ReplyBytes(replyOf(
+            cli::EditReply::Refused,
+            QStringLiteral("linkery-cli: the data file \"%1\" is read-only; nothing changed\n").arg(m_file.path()))));
+        return;
+    }
     if (handOver->codePage != platform::codePage()) {
         reply(cli::ReplyBytes(replyOf(cli::EditReply::Refused,
                                       QStringLiteral("linkery-cli: the open Linkery window keeps the book's texts in "

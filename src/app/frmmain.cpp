@@ -401,6 +401,7 @@ void TfrmMain::FormCreate()
     case BookFile::OpenResult::Unreadable:
         // The window opens with an empty book; the file is kept as it is.
         applyOptionsAndSelection();
+        updateTitle();
         break;
     case BookFile::OpenResult::Opened:
         break;
@@ -490,6 +491,9 @@ BookFile::OpenResult TfrmMain::OpenDataFile(const QString &path)
     FillFolderTree(m_tvFolder, m_book);
     applyOptionsAndSelection();
     m_views->announceBookReplaced();
+    updateTitle();
+    if (m_file->isReadOnly())
+        setStatusText(QStringLiteral("数据文件是只读的：书签可以查看和打开，但不能更改。"));
     return result;
 }
 
@@ -518,6 +522,15 @@ void TfrmMain::applyOptionsAndSelection()
 
 // ---------------------------------------------------------------------------
 // Commands
+
+// "Record.LKB — Linkery": the window names the open book.
+void TfrmMain::updateTitle()
+{
+    QString title = QFileInfo(m_dataFile).fileName();
+    if (m_file->isReadOnly())
+        title += QStringLiteral(" (只读)");
+    setWindowTitle(title + QStringLiteral(" — Linkery"));
+}
 
 void TfrmMain::HandleCliRequest(const QByteArray &kind, const QByteArray &payload,
                                 const std::function<void(const QByteArray &)> &reply)

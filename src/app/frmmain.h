@@ -116,6 +116,7 @@ private:
     void buildWindow();
     void buildMenus();
     void FormCreate();
+    void updateTitle();
     BookFile::OpenResult OpenDataFile(const QString &path);
     void applyOptionsAndSelection();
     void applyGeometry();

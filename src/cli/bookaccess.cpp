@@ -177,6 +177,8 @@ int RunReadingCommand(const Command &command, const Options &options, Io &io)
 int RunChangingCommand(const Command &command, const Options &options, Io &io)
 {
     const QString &path = options.dataFile;
+    if (IsReadOnlyDataFile(path))
+        throw Failure(QStringLiteral("the data file \"%1\" is read-only; nothing changed").arg(path));
     // The lock is held from before the read until after the save, so
     // nobody writes the file in between.
     platform::DataFileLock lock(path);

@@ -131,7 +131,7 @@ int check(URLBOOK_T &book, const Options &arguments, Io &io)
                             result.row.folderPath, reason});
         }
     }
-    PrintColumns(io.out, rows);
+    PrintColumns(io.out, rows, io.outIsTerminal);
     const int total = checker.total();
     io.err << kProgram << ": " << total - skipped << " of " << total << " addresses checked: " << dead << " dead, "
            << moved << " moved";

@@ -3,6 +3,7 @@
 #include "cli/bookaccess.h"
 #include "cli/commands.h"
 
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace cli {
@@ -21,6 +22,10 @@ int Run(const QStringList &arguments, Io &io)
         }
         ApplyCodePage(options, io);
         options.dataFile = DataFilePath(options, io);
+        // A mistyped --file never makes a book of its own.
+        if (!options.file.isEmpty() && !options.create && !QFileInfo::exists(options.dataFile))
+            throw Failure(QStringLiteral("no such data file \"%1\" (--create starts a new book there)")
+                              .arg(options.dataFile));
         const Command &command = *FindCommand(options.command->name);
         return command.read ? RunReadingCommand(command, options, io) : RunChangingCommand(command, options, io);
     } catch (const UsageError &error) {

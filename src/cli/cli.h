@@ -32,6 +32,9 @@ struct Io {
     // Whether `err` is a terminal: long imports and exports then show a
     // progress bar on it.
     bool errIsTerminal = false;
+    // Whether `out` is a terminal: control characters of the book's texts
+    // are then shown escaped, never sent to it as they are.
+    bool outIsTerminal = false;
 };
 
 // Runs one command line (without the program's name) and returns the exit

@@ -23,7 +23,7 @@ int dups(URLBOOK_T &book, const Options &options, Io &io)
                                                  DuplicateKey(rows[i - 1].addressText())) != 0;
         groups.push_back(i == 0 ? 1 : groups.back() + (next ? 1 : 0));
     }
-    PrintResults(io.out, rows, groups, options.json);
+    PrintResults(io.out, rows, groups, options.json, io.outIsTerminal);
     return kExitDone;
 }
 

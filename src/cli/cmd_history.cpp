@@ -46,7 +46,7 @@ int history(URLBOOK_T &, const Options &options, Io &io)
                             readable ? Counted(items, "item") : QString(), snapshot.path});
         }
     }
-    PrintColumns(io.out, rows);
+    PrintColumns(io.out, rows, io.outIsTerminal);
     if (snapshots.empty() && !options.json)
         io.err << kProgram << ": no earlier version of " << options.dataFile << " is kept yet\n";
     return kExitDone;

@@ -101,7 +101,9 @@ QString importHelp()
            formats +
            QStringLiteral(
                "\nThe password of a guarded data file (lkb) is asked on the terminal, or read from the next line of\n"
-               "standard input with --source-password-stdin (after the book's own with --password-stdin).");
+               "standard input with --source-password-stdin (after the book's own with --password-stdin).\n"
+               "Texts with characters the book's code page cannot keep refuse the import, unless --lossy\n"
+               "stores them with '?' in their place.");
 }
 
 void checkFormat(const Options &options)
@@ -179,14 +181,18 @@ EditRequest prepare(const Options &options, Io &io, const URLBOOK_T *book)
         const QString label = QStringLiteral("import");
         ImportControl control;
         control.progress = [&bar, &label](qint64 done, qint64 total) { bar.update(done, total, label); };
-        outcome = format->read ? format->read(source, control) : importDataFile(source, options, io);
-        ApplyFieldLimits(outcome);
+        outcome = RunImporter(
+            [&] { return format->read ? format->read(source, control) : importDataFile(source, options, io); });
     }
     if (outcome.status != ImportOutcome::Done)
         throw Failure(outcome.message.isEmpty() ? QStringLiteral("the import stopped; nothing changed")
                                                 : outcome.message + QStringLiteral(" Nothing changed."));
+    if (outcome.lossyTexts > 0 && !options.has(QStringLiteral("--lossy")))
+        throw Failure(LossyTextsNote(outcome.lossyTexts) + QStringLiteral(" Nothing imported (--lossy imports them so)."));
     if (!outcome.message.isEmpty())
         io.err << kProgram << ": " << outcome.message << '\n';
+    if (outcome.lossyTexts > 0)
+        io.err << kProgram << ": " << LossyTextsNote(outcome.lossyTexts) << '\n';
     outcome.root->name = platform::toNarrow(name);
     EditRequest request = PlainRequest(options, io, book);
     request.tree = std::make_shared<URLBOOK_T>();
@@ -230,8 +236,8 @@ int apply(const EditRequest &request, BookTarget &target, Io &io)
 Command ImportCommand()
 {
     Command command;
-    command.spec = {"import", 2, 2, {"--source-password-stdin"}, {"--name"}, true,
-                    "import FORMAT SOURCE [--name ROOT] [--source-password-stdin]", importHelp()};
+    command.spec = {"import", 2, 2, {"--source-password-stdin", "--lossy"}, {"--name"}, true,
+                    "import FORMAT SOURCE [--name ROOT] [--lossy] [--source-password-stdin]", importHelp()};
     command.checkArguments = checkFormat;
     command.prepare = prepare;
     command.apply = apply;

@@ -53,7 +53,7 @@ int ls(URLBOOK_T &book, const Options &options, Io &io)
             itemRows(step.folder, step.path);
         }
     }
-    PrintColumns(io.out, rows);
+    PrintColumns(io.out, rows, io.outIsTerminal);
     return kExitDone;
 }
 

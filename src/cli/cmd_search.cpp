@@ -19,7 +19,7 @@ int search(URLBOOK_T &book, const Options &options, Io &io)
     fields.title = !chosen || options.has("--title");
     fields.address = !chosen || options.has("--address");
     fields.remark = !chosen || options.has("--remark");
-    PrintResults(io.out, SearchItems(SortedFolderWalk(book), text, fields, QLocale::system()), {}, options.json);
+    PrintResults(io.out, SearchItems(SortedFolderWalk(book), text, fields, QLocale::system()), {}, options.json, io.outIsTerminal);
     return kExitDone;
 }
 

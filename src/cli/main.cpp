@@ -12,6 +12,10 @@
 #include <iostream>
 #include <string>
 
+#include <csignal>
+#include <iterator>
+
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -35,6 +39,46 @@ std::optional<QString> readLine(std::FILE *stream)
     return QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size()));
 }
 
+// While the echo is off for a password: the terminal's settings to put
+// back when a signal ends the program at the prompt.
+int g_promptTerminal = -1;
+termios g_promptSaved{};
+constexpr int kPromptSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+struct sigaction g_previous[std::size(kPromptSignals)];
+
+void restoreEchoAndGoOn(int signal)
+{
+    if (g_promptTerminal >= 0)
+        ::tcsetattr(g_promptTerminal, TCSANOW, &g_promptSaved);
+    for (size_t i = 0; i < std::size(kPromptSignals); ++i)
+        if (kPromptSignals[i] == signal)
+            ::sigaction(signal, &g_previous[i], nullptr);
+    ::raise(signal);
+}
+
+// The echo comes back however the prompt ends: typed, or ended by a signal.
+class QuietPrompt {
+public:
+    QuietPrompt(int fd, const termios &saved)
+    {
+        g_promptSaved = saved;
+        g_promptTerminal = fd;
+        struct sigaction restore = {};
+        restore.sa_handler = restoreEchoAndGoOn;
+        sigemptyset(&restore.sa_mask);
+        for (size_t i = 0; i < std::size(kPromptSignals); ++i)
+            ::sigaction(kPromptSignals[i], &restore, &g_previous[i]);
+    }
+    ~QuietPrompt()
+    {
+        for (size_t i = 0; i < std::size(kPromptSignals); ++i)
+            ::sigaction(kPromptSignals[i], &g_previous[i], nullptr);
+        g_promptTerminal = -1;
+    }
+    QuietPrompt(const QuietPrompt &) = delete;
+    QuietPrompt &operator=(const QuietPrompt &) = delete;
+};
+
 // The password typed on the controlling terminal, not echoed.
 std::optional<QString> askOnTerminal(const QString &prompt)
 {
@@ -46,15 +90,18 @@ std::optional<QString> askOnTerminal(const QString &prompt)
     const bool canHide = ::tcgetattr(fd, &saved) == 0;
     std::fputs(prompt.toLocal8Bit().constData(), tty);
     std::fflush(tty);
+    std::optional<QString> typed;
     if (canHide) {
+        const QuietPrompt guard(fd, saved);
         termios quiet = saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         quiet.c_lflag |= ECHONL;
         ::tcsetattr(fd, TCSAFLUSH, &quiet);
-    }
-    std::optional<QString> typed = readLine(tty);
-    if (canHide)
+        typed = readLine(tty);
         ::tcsetattr(fd, TCSAFLUSH, &saved);
+    } else {
+        typed = readLine(tty);
+    }
     std::fclose(tty);
     return typed;
 }
@@ -71,7 +118,7 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     cli::Io io{out, err, platform::ProgramFolder(), [] { return readLine(stdin); }, askOnTerminal,
-               cli::StandardErrorIsTerminal()};
+               cli::StandardErrorIsTerminal(), ::isatty(STDOUT_FILENO) == 1};
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     const int code = cli::Run(arguments, io);

@@ -12,7 +12,9 @@ namespace {
 
 const QString kCommonHelp = QStringLiteral(
     "\nOptions of every command:\n"
-    "  --file PATH        the data file (default: DATAFILE of Linkery.ini in the program folder)\n"
+    "  --file PATH        the data file (default: DATAFILE of Linkery.ini in the program folder);\n"
+    "                     one that does not exist is refused\n"
+    "  --create           with --file, a data file that does not exist yet is a new, empty book\n"
     "  --codepage NAME    the code page of the book's texts (default: CODEPAGE of Linkery.ini,\n"
     "                     else the locale's)\n"
     "  --password-stdin   read the password of a guarded book from standard input\n"
@@ -53,6 +55,8 @@ void Parse(const QStringList &arguments, Options &options)
             options.json = true;
         } else if (arg == QLatin1String("--password-stdin")) {
             options.passwordStdin = true;
+        } else if (arg == QLatin1String("--create")) {
+            options.create = true;
         } else if (arg == QLatin1String("--file")) {
             options.file = value();
         } else if (arg == QLatin1String("--codepage")) {

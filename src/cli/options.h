@@ -35,6 +35,7 @@ struct Options {
     QString codePage;
     bool codePageGiven = false;
     bool passwordStdin = false;
+    bool create = false;
     bool json = false;
     bool help = false;
     QString dataFile;  // the book's data file, absolute

@@ -34,8 +34,30 @@ int DisplayWidth(const QString &text)
     return width;
 }
 
-void PrintColumns(QTextStream &out, const std::vector<QStringList> &rows)
+QString EscapeControls(const QString &text)
 {
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code < 0x20 || (code >= 0x7f && code <= 0x9f))
+            shown += QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+void PrintColumns(QTextStream &out, const std::vector<QStringList> &given, bool forTerminal)
+{
+    std::vector<QStringList> escaped;
+    if (forTerminal) {
+        escaped = given;
+        for (QStringList &row : escaped)
+            for (QString &cell : row)
+                cell = EscapeControls(cell);
+    }
+    const std::vector<QStringList> &rows = forTerminal ? escaped : given;
     std::vector<int> widths;
     for (const QStringList &row : rows)
         for (int c = 0; c + 1 < row.size(); ++c) {
@@ -78,7 +100,8 @@ QString Counted(int count, const char *noun)
 
 namespace cli {
 
-void PrintResults(QTextStream &out, const std::vector<ResultRow> &results, const std::vector<int> &groups, bool json)
+void PrintResults(QTextStream &out, const std::vector<ResultRow> &results, const std::vector<int> &groups, bool json,
+                  bool forTerminal)
 {
     std::vector<QStringList> rows;
     for (size_t i = 0; i < results.size(); ++i) {
@@ -97,7 +120,7 @@ void PrintResults(QTextStream &out, const std::vector<ResultRow> &results, const
             rows.push_back({row.titleText(), row.addressText(), row.folderPath});
         }
     }
-    PrintColumns(out, rows);
+    PrintColumns(out, rows, forTerminal);
 }
 
 }  // namespace cli

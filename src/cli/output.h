@@ -19,7 +19,12 @@ int DisplayWidth(const QString &text);
 
 // Rows of columns, each column but the last padded to its widest cell (up
 // to a bound, so one long title does not push every address off the screen).
-void PrintColumns(QTextStream &out, const std::vector<QStringList> &rows);
+// For a terminal, control characters are shown escaped (\x1b), so a title
+// cannot move the cursor, change colours or set the window's title.
+void PrintColumns(QTextStream &out, const std::vector<QStringList> &rows, bool forTerminal);
+
+// `text` with every control character (C0, DEL, C1) written as \xNN.
+QString EscapeControls(const QString &text);
 
 void PrintJson(QTextStream &out, const QJsonObject &object);
 
@@ -35,5 +40,6 @@ struct ResultRow;
 namespace cli {
 // Result rows of a search: title, address, folder; with `groups` (one
 // number per row) a blank line between groups, and "group" in JSON.
-void PrintResults(QTextStream &out, const std::vector<ResultRow> &results, const std::vector<int> &groups, bool json);
+void PrintResults(QTextStream &out, const std::vector<ResultRow> &results, const std::vector<int> &groups, bool json,
+                  bool forTerminal);
 }  // namespace cli

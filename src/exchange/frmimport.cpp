@@ -359,8 +359,7 @@ bool TfrmImport::runImport(const std::function<ImportOutcome(const ImportControl
     ImportOutcome outcome;
     hide();
     RunWithProgress(parentWidget(), [&](const ImportControl &control) {
-        outcome = importer(control);
-        ApplyFieldLimits(outcome);
+        outcome = RunImporter([&] { return importer(control); });
     });
     show();
     if (outcome.status == ImportOutcome::Failed) {
@@ -368,6 +367,10 @@ bool TfrmImport::runImport(const std::function<ImportOutcome(const ImportControl
         return false;
     }
     if (outcome.status == ImportOutcome::Cancelled)
+        return false;
+    if (outcome.lossyTexts > 0
+        && !platform::askYesNo(this, LossyTextsNote(outcome.lossyTexts) + QStringLiteral("\n\n仍然导入吗？"),
+                               platform::MsgKind::Warning))
         return false;
     const QString note = outcome.message;
     const QString refusal = m_setup.attach ? m_setup.attach(std::move(outcome.root)) : QString();

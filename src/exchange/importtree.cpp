@@ -147,16 +147,31 @@ QString ImportRootNameForFile(const QString &path)
     return QStringLiteral("From ") + QFileInfo(path).fileName();
 }
 
+namespace {
+// Texts of the import on this thread that lost characters to the code page.
+thread_local int t_lossyTexts = 0;
+}  // namespace
+
+int TakeLossyTextCount()
+{
+    const int count = t_lossyTexts;
+    t_lossyTexts = 0;
+    return count;
+}
+
 std::string NarrowText(const QString &text)
 {
-    return platform::toNarrow(text);
+    bool lossy = false;
+    std::string narrow = platform::toNarrow(text, &lossy);
+    t_lossyTexts += lossy ? 1 : 0;
+    return narrow;
 }
 
 std::string NarrowFromUtf8(std::string_view utf8, bool utf8CodePage)
 {
     if (utf8CodePage && QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())).isValidUtf8())
         return std::string(utf8);
-    return platform::toNarrow(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    return NarrowText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
 QString CannotReadMessage(const QString &path, const QString &reason)
@@ -171,4 +186,21 @@ bool OpenImportFile(QFile &file, qint64 maxBytes, QString *error)
         return true;
     *error = CannotReadMessage(file.fileName(), reason);
     return false;
+}
+
+ImportOutcome RunImporter(const std::function<ImportOutcome()> &importer)
+{
+    TakeLossyTextCount();
+    ImportOutcome outcome = importer();
+    outcome.lossyTexts = TakeLossyTextCount();
+    ApplyFieldLimits(outcome);
+    return outcome;
+}
+
+QString LossyTextsNote(int count)
+{
+    return QStringLiteral("%1 texts hold characters that the code page %2 cannot keep; they would be stored with "
+                          "'?' in their place.")
+        .arg(count)
+        .arg(platform::codePage());
 }

@@ -77,6 +77,9 @@ struct ImportOutcome {
     // Failed: why, in plain words. Done: a note for the user (for example
     // that nesting was cut), usually empty.
     QString message;
+    // Done: how many texts lost characters the book's code page cannot hold
+    // (they became '?'); whoever attaches the root asks first.
+    int lossyTexts = 0;
 
     static ImportOutcome failed(const QString &message);
     static ImportOutcome cancelled();
@@ -101,6 +104,14 @@ QString DepthCutNote(bool itemsMovedUp);
 // message says how many. Other outcomes are left as they are.
 void ApplyFieldLimits(ImportOutcome &outcome);
 
+// Runs an importer the way every import runs: the texts that lose
+// characters to the code page counted, the field limits applied.
+ImportOutcome RunImporter(const std::function<ImportOutcome()> &importer);
+
+// "N texts hold characters that the code page X cannot keep; they would be
+// stored with '?' in their place."
+QString LossyTextsNote(int count);
+
 // Appends the import root folder to the book's root folders; the book owns
 // it from then on. Returns the folder.
 URLFOLDER_T *AttachImportRoot(URLBOOK_T &book, DetachedFolder root);
@@ -119,8 +130,13 @@ QString CannotReadMessage(const QString &path, const QString &reason);
 // before it is opened for good.
 bool OpenImportFile(QFile &file, qint64 maxBytes, QString *error);
 
-// Text that arrives as wide text, in the book's narrow code page.
+// Text that arrives as wide text, in the book's narrow code page. A text
+// with characters the code page cannot hold (they become '?') is counted
+// for the thread's import.
 std::string NarrowText(const QString &text);
+// How many texts lost characters that way on this thread since the last
+// call; the count starts again at 0.
+int TakeLossyTextCount();
 // UTF-8 bytes in the book's narrow code page; malformed sequences become
 // replacement characters. `utf8CodePage` says whether the code page in use
 // is UTF-8 (platform::isUtf8CodePage), in which case valid bytes are copied.

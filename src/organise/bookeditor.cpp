@@ -10,6 +10,10 @@ void BookEditor::apply(std::unique_ptr<BookChange> change)
 {
     if (!change || change->isEmpty())
         return;
+    if (isReadOnly()) {
+        emit refused(m_readOnlyReason);
+        return;
+    }
     change->apply(m_book);
     ++m_generation;
     const ChangeScope scope = change->scope();
@@ -40,6 +44,10 @@ void BookEditor::undo()
 {
     if (!canUndo())
         return;
+    if (isReadOnly()) {
+        emit refused(m_readOnlyReason);
+        return;
+    }
     BookChange &change = *m_steps[--m_done];
     change.revert(m_book);
     m_heldBytes[m_done] = change.heldBytes();
@@ -52,6 +60,10 @@ void BookEditor::redo()
 {
     if (!canRedo())
         return;
+    if (isReadOnly()) {
+        emit refused(m_readOnlyReason);
+        return;
+    }
     BookChange &change = *m_steps[m_done];
     change.apply(m_book);
     m_heldBytes[m_done++] = change.heldBytes();

@@ -42,6 +42,12 @@ public:
     // Forgets every change (another book was opened): the book stays as it is.
     void clear();
 
+    // A book that may not be changed (a read-only data file): every change,
+    // undo and redo is refused with `reason` (refused()). Empty: changes
+    // are made again.
+    void setReadOnly(const QString &reason) { m_readOnlyReason = reason; }
+    bool isReadOnly() const { return !m_readOnlyReason.isEmpty(); }
+
     // Counts every apply, undo and redo: whoever saves compares it with the
     // count of the book last written.
     quint64 generation() const { return m_generation; }
@@ -53,6 +59,8 @@ signals:
     void changed(const ChangeScope &scope);
     // The undo and redo commands' state or texts changed.
     void historyChanged();
+    // A change was refused: the book may not be changed.
+    void refused(const QString &reason);
 
 private:
     void trim();
@@ -62,4 +70,5 @@ private:
     std::deque<size_t> m_heldBytes;  // of each step, measured once it was made
     size_t m_done = 0;               // the steps before this are applied
     quint64 m_generation = 0;
+    QString m_readOnlyReason;
 };

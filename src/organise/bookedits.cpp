@@ -19,7 +19,9 @@ QString quoted(const std::string &narrow)
 
 bool fitsCodePage(const QString &text)
 {
-    return platform::fromNarrow(platform::toNarrow(text)) == text;
+    bool lossy = false;
+    platform::toNarrow(text, &lossy);
+    return !lossy;
 }
 
 // The level of a new folder in `parent` (1 for a root folder).

@@ -1,6 +1,7 @@
 #include "organise/bookviews.h"
 
 #include "organise/folderviews.h"
+#include "platform/messagebox.h"
 
 #include <QTreeWidget>
 
@@ -12,6 +13,8 @@ BookViews::BookViews(URLBOOK_T &book, QTreeWidget *tree, QTreeWidget *list, QObj
       m_list(list)
 {
     connect(&m_editor, &BookEditor::changed, this, &BookViews::follow);
+    connect(&m_editor, &BookEditor::refused, this,
+            [this](const QString &reason) { platform::showError(m_tree->window(), reason); });
 }
 
 void BookViews::apply(std::unique_ptr<BookChange> change)

@@ -42,7 +42,7 @@ public:
     bool isUtf8() const { return m_name.compare("UTF-8", Qt::CaseInsensitive) == 0
                                  || m_name.compare("UTF8", Qt::CaseInsensitive) == 0; }
 
-    std::string toNarrow(const QString &text)
+    std::string toNarrow(const QString &text, bool *lossy)
     {
         const QList<uint> wide = text.toUcs4();
         std::string out;
@@ -56,9 +56,13 @@ public:
             size_t outLeft = sizeof buffer;
             const size_t rc = iconv(m_toNarrow, &in, &inLeft, &outPtr, &outLeft);
             out.append(buffer, static_cast<size_t>(outPtr - buffer));
+            if (rc != static_cast<size_t>(-1) && rc > 0 && lossy)
+                *lossy = true;  // converted, but not to be read back the same
             if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
                 // Not representable (EILSEQ) or cut short (EINVAL): one
                 // character becomes '?'.
+                if (lossy)
+                    *lossy = true;
                 out.push_back('?');
                 in += sizeof(uint);
                 inLeft -= sizeof(uint);
@@ -158,7 +162,7 @@ bool keepsAscii(Converter &conv)
     std::string ascii = "\t\n\r";
     for (char c = 0x20; c < 0x7F; ++c)
         ascii.push_back(c);
-    return conv.toNarrow(QString::fromLatin1(ascii.data(), static_cast<qsizetype>(ascii.size()))) == ascii
+    return conv.toNarrow(QString::fromLatin1(ascii.data(), static_cast<qsizetype>(ascii.size())), nullptr) == ascii
            && conv.fromNarrow(ascii) == QString::fromLatin1(ascii.data(), static_cast<qsizetype>(ascii.size()));
 }
 
@@ -204,6 +208,11 @@ bool isUtf8CodePage()
 
 std::string toNarrow(const QString &text)
 {
+    return toNarrow(text, nullptr);
+}
+
+std::string toNarrow(const QString &text, bool *lossy)
+{
     std::unique_lock<std::mutex> lock(converterMutex());
     Converter &conv = converter();
     if (conv.isUtf8()) {
@@ -211,7 +220,7 @@ std::string toNarrow(const QString &text)
         const QByteArray utf8 = text.toUtf8();
         return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
     }
-    return conv.toNarrow(text);
+    return conv.toNarrow(text, lossy);
 }
 
 QString fromNarrow(std::string_view bytes)

@@ -34,6 +34,9 @@ bool isUtf8CodePage();
 
 // Both are safe to call from any thread.
 std::string toNarrow(const QString &text);
+// The same, setting `lossy` when a character of `text` had to become '?'
+// (or was converted so that it does not read back the same).
+std::string toNarrow(const QString &text, bool *lossy);
 QString fromNarrow(std::string_view bytes);
 
 }  // namespace platform

@@ -394,3 +394,12 @@ void SaveDataFileBytes(const QString &path, const QByteArray &bytes)
         throw DataFileError(QStringLiteral("The data file \"%1\" cannot be written: %2.").arg(path, reason));
     }
 }
+
+bool IsReadOnlyDataFile(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        return false;
+    const QFile::Permissions writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return !file.isWritable() || (file.permissions() & writable) == 0;
+}

@@ -37,6 +37,10 @@ bool LoadDataFile(const QString &path, URLBOOK_T &book);
 // with the system's reason when the file cannot be written.
 void SaveDataFile(const QString &path, const URLBOOK_T &book);
 
+// Whether the data file exists and was made read-only: no write permission
+// for this user, or none at all (so also for a user who could write anyway).
+bool IsReadOnlyDataFile(const QString &path);
+
 // Writes text made by DataFileBytes the same way; may run on any thread.
 void SaveDataFileBytes(const QString &path, const QByteArray &bytes);
 

@@ -110,7 +110,7 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolder)
     qputenv("PATH", "");
     auto window = start();
     qputenv("PATH", searchPath);
-    EXPECT_EQ(window->windowTitle(), "Linkery");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Record.LKB — Linkery"));
     EXPECT_EQ(settings().readString(SETTINGS, DATAFILE, QString()), path("Record.LKB"));
     EXPECT_EQ(window->m_tvFolder->topLevelItemCount(), 0);
     EXPECT_FALSE(testutil::action(*window, "m_muiNewURL")->isEnabled());
@@ -652,4 +652,25 @@ TEST_F(MainWindowTest, ChangesAreSavedAtOnceAndAFailedSaveIsTriedAgain)
     ASSERT_TRUE(waitUntil([&] { return testutil::readAll(path("Record.LKB")) == twice; }));
     EXPECT_FALSE(saveState->isVisibleTo(window.get()));
     EXPECT_TRUE(platform::testing::takeShownMessages().isEmpty()) << "a save in the background asks nothing";
+}
+
+// A data file made read-only is shown, never changed: the title says so, a
+// change is refused with a message, and nothing is written, also at close.
+TEST_F(MainWindowTest, AReadOnlyDataFileIsShownButNeverChanged)
+{
+    writeBook(path("Record.LKB"), sampleBook);
+    const QByteArray before = testutil::readAll(path("Record.LKB"));
+    QFile::setPermissions(path("Record.LKB"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    auto window = start();
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("只读"))) << window->windowTitle().toStdString();
+    EXPECT_EQ(window->m_tvFolder->topLevelItemCount(), 2);
+    BookViews &views = window->views();
+    views.apply(AddGeneratedFolder(views.book(), nullptr).change);
+    EXPECT_EQ(views.book().folders.size(), 2u);
+    const QStringList shown = testutil::messageTexts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front().contains("read-only"));
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(testutil::readAll(path("Record.LKB")), before);
+    QFile::setPermissions(path("Record.LKB"), QFile::ReadOwner | QFile::WriteOwner);
 }
