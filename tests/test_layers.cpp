@@ -1,7 +1,7 @@
 // The folders of src/ depend on each other one way only:
-//   platform <- store <- organise <- {find, desktop, exchange} <- app <- main.cpp
+//   platform <- store <- organise <- {find, desktop, exchange, sync} <- app <- main.cpp
 // A file may include headers of its own folder and of lower folders; the
-// three folders of one level include nothing of each other. Only app/ and
+// folders of one level include nothing of each other. Only app/ and
 // main.cpp know the main window.
 #include <QDir>
 #include <QDirIterator>
@@ -18,7 +18,7 @@ const QHash<QString, int> &levels()
 {
     static const QHash<QString, int> table = {
         {"platform", 0}, {"store", 1},  {"organise", 2}, {"find", 3},
-        {"desktop", 3},  {"exchange", 3}, {"app", 4}, {"cli", 4},
+        {"desktop", 3},  {"exchange", 3}, {"sync", 3}, {"app", 4}, {"cli", 4},
     };
     return table;
 }
@@ -93,6 +93,10 @@ TEST(Layers, BreachesAreFound)
         {"platform/a.cpp", "#include \"store/x.h\"\n", true},
         {"find/a.cpp", "#include \"desktop/x.h\"\n", true},
         {"organise/a.cpp", "#include \"find/x.h\"\n", true},
+        {"sync/a.cpp", "#include \"organise/x.h\"\n#include \"platform/y.h\"\n", false},
+        {"sync/a.cpp", "#include \"exchange/x.h\"\n", true},
+        {"find/a.cpp", "#include \"sync/x.h\"\n", true},
+        {"app/a.cpp", "#include \"sync/frmsync.h\"\n", false},
         {"desktop/a.h", "class TfrmMain;\n", true},
         {"tools/a.cpp", "\n", true},
         {"cli/a.cpp", "#include \"find/x.h\"\n#include \"store/y.h\"\n", false},

@@ -19,6 +19,7 @@ struct URLITEM_T {
     std::string title;
     std::string address;
     std::string remark;  // may hold CR LF line breaks
+    std::uint64_t id = 0;  // sync id, 0 = none yet; not stored in the data file
 };
 
 // A folder owns the folders of `folders` and the items of `items`, but its own
@@ -28,6 +29,7 @@ struct URLFOLDER_T {
     std::string name;
     FolderList folders;
     ItemList items;
+    std::uint64_t id = 0;  // sync id, 0 = none yet; not stored in the data file
 };
 
 // The book owns its root folders. Unlike the other records it releases what
