@@ -207,11 +207,13 @@ std::size_t ApplySyncIds(URLBOOK_T &book, const SyncIdTable &table)
     // The same walk: the ids in order.
     std::vector<std::pair<SyncIdEntry, std::uint64_t *>> records;
     walkWithPaths(book, [&records](const SyncIdEntry &entry, std::uint64_t *id) { records.push_back({entry, id}); });
+    // The same shape (kinds and depths in the same order): texts were
+    // changed in place, so each record takes the id of its place.
     bool sameWalk = records.size() == table.entries.size();
     for (std::size_t i = 0; sameWalk && i < records.size(); ++i) {
         const SyncIdEntry &a = records[i].first;
         const SyncIdEntry &b = table.entries[i];
-        sameWalk = a.folder == b.folder && a.depth == b.depth && a.title == b.title && a.address == b.address;
+        sameWalk = a.folder == b.folder && a.depth == b.depth;
     }
     std::unordered_set<std::uint64_t> used;
     for (const auto &record : records) {

@@ -6,7 +6,8 @@
 //
 // The ids file lists the book in WalkBook's order, each record with a
 // fingerprint (kind, depth, hashes of its folder path, name or title and
-// address). When the book still walks the same, the ids are given back in
+// address). When the book still has the same shape (kinds and depths in the
+// same order; texts may have changed in place), the ids are given back in
 // that order; otherwise (a program that knows no ids changed the book) each
 // record is matched by folder path and name, an item by its folder's path,
 // title and address, then path and title, then path and address, then title
