@@ -300,6 +300,10 @@ void SyncEngine::applyLocally()
             fail(failed(error));
             return;
         }
+        if (job.saveBook && !job.saveBook(&error)) {
+            fail(failed(QString::fromUtf8("无法保存数据文件（%1）。").arg(error)));
+            return;
+        }
     }
     SyncOutcome outcome;
     outcome.status = SyncOutcome::Status::Done;

@@ -46,6 +46,11 @@ struct SyncJob {
     // false (with the reason) stops the sync before the book changes.
     // May be empty.
     std::function<bool(QString *error)> snapshot;
+    // Writes the book to its data file now, after the sync changed it; false
+    // (with the reason) keeps the base and the ids as they were, so the next
+    // sync brings the server's changes again. The base is never newer than
+    // the data file. May be empty (tests).
+    std::function<bool(QString *error)> saveBook;
     // A number that changes whenever the book changes (the change owner's
     // count); it spares a second merge when the book did not change during
     // the upload. May be empty.
