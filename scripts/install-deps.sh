@@ -18,7 +18,7 @@ packages=(
   desktop-file-utils appstream
   groff-base
   qtkeychain-qt6-dev
-  apache2 apache2-utils
+  apache2 apache2-utils openssl
   "$@"
 )
 

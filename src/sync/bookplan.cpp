@@ -1,6 +1,7 @@
 #include "sync/bookplan.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -317,44 +318,42 @@ private:
             std::vector<Id> folders, items;
             targetLists(node->id, folders, items);
             const std::unordered_set<const void *> stayers = staying(parent);
-            for (std::size_t i = 0; i < folders.size(); ++i) {
-                const auto found = m_folders.find(folders[i]);
-                URLFOLDER_T *folder = found == m_folders.end() ? nullptr : found->second;
-                if (folder && stayers.count(folder))
-                    continue;
-                if (!folder) {
-                    const SyncNode &child = *m_target.find(folders[i]);
-                    if (m_allNew.count(child.id)) {
-                        folder = newSubtree(child);
-                        whole.insert(child.id);
-                    } else {
-                        folder = newFolder(child);
-                    }
-                    m_plan.own(folder);
-                }
-                BookChange change;
-            change.kind = BookChange::Kind::InsertFolder;
-                change.parent = parent;
-                change.index = i;
-                change.folder = folder;
-                m_plan.changes.push_back(std::move(change));
+            insertArrivals(parent, folders, m_folders, stayers, [&](const SyncNode &child) {
+                if (!m_allNew.count(child.id))
+                    return newFolder(child);
+                whole.insert(child.id);
+                return newSubtree(child);
+            });
+            insertArrivals(parent, items, m_items, stayers, [this](const SyncNode &child) { return newItem(child); });
+        }
+    }
+
+    // Inserts at its target index each record of `ids` that is not staying
+    // in the list: one moved in from elsewhere, or a new one from `make`.
+    template <class Record, class Make>
+    void insertArrivals(URLFOLDER_T *parent, const std::vector<Id> &ids, std::unordered_map<Id, Record *> &records,
+                        const std::unordered_set<const void *> &stayers, Make &&make)
+    {
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const auto found = records.find(ids[i]);
+            Record *record = found == records.end() ? nullptr : found->second;
+            if (record && stayers.count(record))
+                continue;
+            if (!record) {
+                record = make(*m_target.find(ids[i]));
+                m_plan.own(record);
             }
-            for (std::size_t i = 0; i < items.size(); ++i) {
-                const auto found = m_items.find(items[i]);
-                URLITEM_T *item = found == m_items.end() ? nullptr : found->second;
-                if (item && stayers.count(item))
-                    continue;
-                if (!item) {
-                    item = newItem(*m_target.find(items[i]));
-                    m_plan.own(item);
-                }
-                BookChange change;
-            change.kind = BookChange::Kind::InsertItem;
-                change.parent = parent;
-                change.index = i;
-                change.item = item;
-                m_plan.changes.push_back(std::move(change));
+            BookChange change;
+            change.parent = parent;
+            change.index = i;
+            if constexpr (std::is_same_v<Record, URLFOLDER_T>) {
+                change.kind = BookChange::Kind::InsertFolder;
+                change.folder = record;
+            } else {
+                change.kind = BookChange::Kind::InsertItem;
+                change.item = record;
             }
+            m_plan.changes.push_back(std::move(change));
         }
     }
 

@@ -41,5 +41,17 @@ bool ReadFloccusXbel(const QByteArray &bytes, FloccusFile &file, QString *error)
 // read back.
 QByteArray FloccusXbelBytes(const SyncTree &tree, const QString &url = QString());
 
+// The base kept after a sync: the bytes FloccusXbelBytes gave for the
+// server file, with the server file's address added to the metadata (the
+// same as FloccusXbelBytes(tree, url), without writing the tree again).
+QByteArray FloccusBaseBytes(const QByteArray &fileBytes, const QString &url);
+
 // The largest server file or base that is read.
 inline constexpr qint64 kMaxSyncFileBytes = qint64(512) << 20;
+
+namespace floccus_testing {
+// The full reader alone, against which the quick one is checked.
+bool ReadWithStreamReader(const QByteArray &bytes, FloccusFile &file, QString *error);
+// Whether the quick reader takes the document (else the full one reads it).
+bool QuickReaderTakes(const QByteArray &bytes);
+}  // namespace floccus_testing

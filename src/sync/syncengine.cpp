@@ -32,6 +32,7 @@ struct SyncEngine::Run {
     std::optional<SyncTree> base;
     QByteArray baseBytes;
     SyncMergeResult merged;
+    QByteArray mergedBytes;  // the server file of the merged tree
     bool uploadNeeded = false;
     quint64 generation = 0;
     std::uint64_t highest = 0;
@@ -157,6 +158,8 @@ void SyncEngine::downloaded(const DavReply &reply)
     if (reply.status == 404 && !reply.cut) {
         if (afterDownload)
             afterDownload();
+        if (!m_run)
+            return;  // stopped
         mergeAndUpload(QByteArray(), false, QByteArray(), QDateTime());
         return;
     }
@@ -175,6 +178,8 @@ void SyncEngine::downloaded(const DavReply &reply)
     }
     if (afterDownload)
         afterDownload();
+    if (!m_run)
+        return;  // stopped
     mergeAndUpload(reply.body, true, reply.etag, reply.lastModified);
 }
 
@@ -233,7 +238,8 @@ void SyncEngine::mergeAndUpload(const QByteArray &bytes, bool exists, const QByt
     }
     RekeyBook(*job.book, m.localRekeys);
     run.highest = std::max(run.highest, m.tree.highestId());
-    const QByteArray upload = FloccusXbelBytes(m.tree);
+    run.mergedBytes = FloccusXbelBytes(m.tree);
+    const QByteArray &upload = run.mergedBytes;
     run.uploadNeeded = !exists || remote.idsRepaired || upload != FloccusXbelBytes(remote.tree);
     if (!run.uploadNeeded) {
         applyLocally();
@@ -313,7 +319,7 @@ void SyncEngine::applyLocally()
     outcome.highestId = std::max(run.highest, target->highestId());
     QStringList problems;
     QString error;
-    const QByteArray baseBytes = FloccusXbelBytes(run.merged.tree, job.url.toString(QUrl::RemovePassword));
+    const QByteArray baseBytes = FloccusBaseBytes(run.mergedBytes, job.url.toString(QUrl::RemovePassword));
     if (baseBytes != run.baseBytes
         && !platform::WriteFileAtomically(
             SyncBasePath(job.dataFile), [&baseBytes](QIODevice &device) { return device.write(baseBytes) == baseBytes.size(); },

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <charconv>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -151,16 +152,26 @@ SyncIdTable SyncIdsOfTree(const SyncTree &tree)
 QByteArray SyncIdsBytes(const SyncIdTable &table)
 {
     QByteArray out;
-    out.reserve(static_cast<qsizetype>(table.entries.size()) * 64 + 64);
+    out.reserve(static_cast<qsizetype>(table.entries.size()) * 72 + 64);
     out += kHeader + "\nhighest " + QByteArray::number(static_cast<qulonglong>(table.highest)) + "\n";
+    char line[128];
     for (const SyncIdEntry &e : table.entries) {
-        out += e.folder ? "F " : "I ";
-        out += QByteArray::number(e.depth) + ' ' + QByteArray::number(static_cast<qulonglong>(e.id)) + ' '
-               + QByteArray::number(static_cast<qulonglong>(e.path), 16) + ' '
-               + QByteArray::number(static_cast<qulonglong>(e.title), 16);
-        if (!e.folder)
-            out += ' ' + QByteArray::number(static_cast<qulonglong>(e.address), 16);
-        out += '\n';
+        char *p = line;
+        *p++ = e.folder ? 'F' : 'I';
+        *p++ = ' ';
+        p = std::to_chars(p, line + sizeof line, e.depth).ptr;
+        *p++ = ' ';
+        p = std::to_chars(p, line + sizeof line, e.id).ptr;
+        *p++ = ' ';
+        p = std::to_chars(p, line + sizeof line, e.path, 16).ptr;
+        *p++ = ' ';
+        p = std::to_chars(p, line + sizeof line, e.title, 16).ptr;
+        if (!e.folder) {
+            *p++ = ' ';
+            p = std::to_chars(p, line + sizeof line, e.address, 16).ptr;
+        }
+        *p++ = '\n';
+        out.append(line, p - line);
     }
     return out;
 }

@@ -33,7 +33,7 @@ bool writeText(const QString &path, const QByteArray &text)
 
 }  // namespace
 
-DavServer::DavServer()
+DavServer::DavServer(bool tls) : m_tls(tls)
 {
     if (!QFileInfo(QString::fromLatin1(kApache)).isExecutable()) {
         m_error = QStringLiteral("apache2 is not installed (scripts/install-deps.sh installs it)");
@@ -43,6 +43,8 @@ DavServer::DavServer()
         m_error = QStringLiteral("Apache's mod_dav_fs is missing");
         return;
     }
+    if (m_tls && !makeCertificate())
+        return;
     for (int attempt = 0; attempt < 3 && !start(); ++attempt) {
     }
 }
@@ -60,7 +62,29 @@ DavServer::~DavServer()
 
 QString DavServer::url(const QString &name) const
 {
-    return QStringLiteral("http://127.0.0.1:%1/dav/%2").arg(m_port).arg(name);
+    return QStringLiteral("%1://127.0.0.1:%2/dav/%3").arg(m_tls ? "https" : "http").arg(m_port).arg(name);
+}
+
+QByteArray DavServer::certificate() const
+{
+    QFile file(m_dir.filePath("cert.pem"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool DavServer::makeCertificate()
+{
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                                              "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                                              m_dir.filePath("key.pem"), "-out", m_dir.filePath("cert.pem")});
+    if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
+        m_error = QStringLiteral("openssl could not make a certificate: ") + openssl.errorString()
+                  + QString::fromLocal8Bit(openssl.readAll());
+        return false;
+    }
+    QFile::setPermissions(m_dir.filePath("key.pem"), QFileDevice::Permissions(0x7444));
+    return true;
 }
 
 QString DavServer::file(const QString &name) const
@@ -97,6 +121,9 @@ bool DavServer::start()
     for (const char *module : {"mpm_event", "authn_core", "authn_file", "authz_core", "authz_user", "auth_basic", "dav",
                                "dav_fs"})
         conf += "LoadModule " + QByteArray(module) + "_module " + m + "/mod_" + module + ".so\n";
+    if (m_tls)
+        conf += "LoadModule ssl_module " + m + "/mod_ssl.so\n"
+                "SSLEngine on\nSSLCertificateFile " + d + "/cert.pem\nSSLCertificateKeyFile " + d + "/key.pem\n";
     conf += "DavLockDB " + d + "/davlock\n"
             "DocumentRoot " + d + "/www\n"
             "<Directory " + d + "/www>\n"

@@ -24,7 +24,9 @@ namespace testutil {
 
 class DavServer {
 public:
-    DavServer();
+    // With `tls`, the server speaks HTTPS with a new self-signed
+    // certificate for 127.0.0.1 (certificate()).
+    explicit DavServer(bool tls = false);
     ~DavServer();
     DavServer(const DavServer &) = delete;
     DavServer &operator=(const DavServer &) = delete;
@@ -32,10 +34,13 @@ public:
     // Empty when the server runs; otherwise why it could not start.
     const QString &error() const { return m_error; }
     quint16 port() const { return m_port; }
-    // "http://127.0.0.1:<port>/dav/<name>".
+    // "http://127.0.0.1:<port>/dav/<name>" (https with TLS).
     QString url(const QString &name) const;
     // The file on disk behind /dav/<name>.
     QString file(const QString &name) const;
+
+    // The server's certificate (PEM) when it speaks HTTPS.
+    QByteArray certificate() const;
 
     static QString user() { return QStringLiteral("alice"); }
     static QString password() { return QStringLiteral("secret"); }
@@ -43,7 +48,10 @@ public:
 private:
     bool start();
 
+    bool makeCertificate();
+
     QTemporaryDir m_dir;
+    bool m_tls;
     QProcess m_process;
     quint16 m_port = 0;
     QString m_error;

@@ -160,6 +160,12 @@ void fillBook(URLBOOK_T &book, const std::string &spec)
     }
 }
 
+void clearIds(URLBOOK_T &book)
+{
+    WalkBook(
+        book, [](URLFOLDER_T *f, URLFOLDER_T *, int) { f->id = 0; }, [](URLITEM_T *i, URLFOLDER_T *) { i->id = 0; });
+}
+
 std::string text(const URLBOOK_T &book)
 {
     return text(BookToTree(book));

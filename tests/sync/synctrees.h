@@ -24,6 +24,9 @@ std::string text(const SyncTree &tree);
 // bookmark goes into the folder kRootItemsId.
 void fillBook(URLBOOK_T &book, const std::string &spec);
 
+// Takes every id off the book, as a book is loaded from its data file.
+void clearIds(URLBOOK_T &book);
+
 // The book's tree in the lines of text() (folders before items).
 std::string text(const URLBOOK_T &book);
 

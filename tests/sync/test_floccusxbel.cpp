@@ -102,7 +102,67 @@ TEST(FloccusXbel, RefusesWhatIsNoXbel)
 
 TEST(FloccusXbel, BaseKeepsTheUrlItBelongsTo)
 {
+    const QString url = "https://h/dav/b.xbel?a=1&b=\"2\"";
+    const QByteArray base = FloccusXbelBytes(tree("F1 A\n"), url);
+    EXPECT_EQ(FloccusBaseBytes(FloccusXbelBytes(tree("F1 A\n")), url), base);
     FloccusFile file;
-    ASSERT_TRUE(ReadFloccusXbel(FloccusXbelBytes(tree("F1 A\n"), "https://h/dav/b.xbel?a=1&b=2"), file, nullptr));
-    EXPECT_EQ(file.url, "https://h/dav/b.xbel?a=1&b=2");
+    ASSERT_TRUE(ReadFloccusXbel(base, file, nullptr));
+    EXPECT_EQ(file.url, url);
+}
+
+TEST(FloccusXbel, QuickReaderReadsAsTheFullReaderDoes)
+{
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\">\n";
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool quick;
+    } cases[] = {
+        {"floccus", testutil::readAll(testutil::fixture("sync/floccus.xbel")), true},
+        {"written here", FloccusXbelBytes(tree("FH t\n  B5 Top | https://t/?a=1&b=2\nF1 A & \"B\"\n  B2 x <y> | http://x | l1\\nl2\\n\n"
+                                               "  F3 中文\n    B4 ]]x | http://z\n")),
+         true},
+        {"references, quotes, tabs in attributes",
+         head + "<folder id='1'><title>a&#x4e2d;&#20013;&apos;&quot;</title>"
+                "<bookmark id=\"2\" href=\"http://a?x=1&amp;y=&#10;2\tz\"><title>t</title><desc/></bookmark></folder></xbel>",
+         true},
+        {"comments and instructions inside", head + "<!-- c --><?pi x?><folder id=\"1\"><!--- highestId :70: x --><title>a<!-- in -->b</title>"
+                                                    "<bookmark href=\"h\" id=\"2\"><!-- c --><title>t<x>skipped</x>u</title></bookmark>"
+                                                    "</folder></xbel><!-- after -->",
+         true},
+        {"unknown and empty elements", head + "<separator/><info><metadata owner=\"other\"/></info><folder id=\"1\"><title/><alias ref=\"x\"/>"
+                                              "<x><y><folder id=\"9\"><title>hidden</title></folder></y></x></folder></xbel>",
+         true},
+        {"doctype, no declaration", "<!DOCTYPE xbel PUBLIC \"x\" \"y\">\n<xbel><folder><title>no id</title></folder></xbel>", true},
+        {"carriage returns", head + "<folder id=\"1\">\r\n<title>a\r\nb</title></folder></xbel>", false},
+        {"CDATA", head + "<folder id=\"1\"><title><![CDATA[a<b]]></title></folder></xbel>", false},
+        {"other encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><xbel><folder><title>\xE9</title></folder></xbel>", false},
+        {"internal subset", "<!DOCTYPE xbel [<!ENTITY e \"x\">]><xbel><folder><title>&e;</title></folder></xbel>", false},
+        {"mismatched tags", head + "<folder id=\"1\"><title>a</folder></title></xbel>", false},
+        {"duplicate attribute", head + "<folder id=\"1\" id=\"2\"><title>a</title></folder></xbel>", false},
+        {"]]> in text", head + "<folder id=\"1\"><title>a]]>b</title></folder></xbel>", false},
+        {"unknown entity", head + "<folder id=\"1\"><title>&nbsp;</title></folder></xbel>", false},
+        {"text after the end", head + "</xbel>junk", false},
+        {"not closed", head + "<folder id=\"1\">", false},
+        {"invalid UTF-8", head + "<folder id=\"1\"><title>\xC3\x28</title></folder></xbel>", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(floccus_testing::QuickReaderTakes(c.bytes), c.quick);
+        FloccusFile quick, full;
+        QString quickError, fullError;
+        const bool quickOk = ReadFloccusXbel(c.bytes, quick, &quickError);
+        const bool fullOk = floccus_testing::ReadWithStreamReader(c.bytes, full, &fullError);
+        ASSERT_EQ(quickOk, fullOk);
+        EXPECT_EQ(quickError, fullError);
+        if (!fullOk)
+            continue;
+        EXPECT_EQ(text(quick.tree), text(full.tree));
+        EXPECT_EQ(quick.tree.highestId(), full.tree.highestId());
+        EXPECT_EQ(quick.remarksCarried, full.remarksCarried);
+        EXPECT_EQ(quick.idsRepaired, full.idsRepaired);
+        EXPECT_EQ(quick.url, full.url);
+        for (const auto &[id, node] : full.tree.nodes())
+            EXPECT_EQ(quick.tree.find(id)->remark, node.remark) << id;
+    }
 }

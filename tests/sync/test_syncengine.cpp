@@ -15,6 +15,8 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -185,8 +187,7 @@ protected:
     void twoMachines(Machine &a, Machine &b)
     {
         synctest::fillBook(a.book(), kStart);
-        WalkBook(
-            a.book(), [](URLFOLDER_T *f, URLFOLDER_T *, int) { f->id = 0; }, [](URLITEM_T *i, URLFOLDER_T *) { i->id = 0; });
+        synctest::clearIds(a.book());
         ASSERT_EQ(a.sync(url()).status, SyncOutcome::Status::Done);
         ageFile(file());
         ASSERT_EQ(b.sync(url()).status, SyncOutcome::Status::Done);
@@ -526,4 +527,49 @@ TEST_F(SyncEngineTest, LockOfAnotherProgramIsHonouredFor15Minutes)
     EXPECT_EQ(a.sync(url()).status, SyncOutcome::Status::Done);
     EXPECT_TRUE(QFile::exists(file()));
     EXPECT_FALSE(QFile::exists(file() + ".lock"));
+}
+
+TEST(SyncEngineTls, CertificatesAreChecked)
+{
+    DavServer server(true);
+    if (!server.error().isEmpty())
+        GTEST_SKIP() << "no WebDAV server with TLS: " << server.error().toStdString();
+    Machine a;
+    synctest::fillBook(a.book(), kStart);
+    const std::string before = a.text();
+    // A certificate no authority vouches for: refused.
+    const SyncOutcome refused = a.sync(server.url("bookmarks.xbel"));
+    EXPECT_EQ(refused.status, SyncOutcome::Status::Failed);
+    EXPECT_TRUE(refused.text.contains(QString::fromUtf8("无法连接服务器"))) << refused.text.toStdString();
+    EXPECT_FALSE(QFile::exists(server.file("bookmarks.xbel")));
+    EXPECT_EQ(a.text(), before);
+    // Trusted, the same server syncs.
+    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = original;
+    trusting.addCaCertificates(QSslCertificate::fromData(server.certificate()));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    const SyncOutcome done = a.sync(server.url("bookmarks.xbel"));
+    QSslConfiguration::setDefaultConfiguration(original);
+    EXPECT_EQ(done.status, SyncOutcome::Status::Done) << done.text.toStdString();
+    EXPECT_TRUE(QFile::exists(server.file("bookmarks.xbel")));
+}
+
+TEST_F(SyncEngineTest, StopEndsASyncAndChangesNothing)
+{
+    Machine a, b;
+    twoMachines(a, b);
+    testutil::item(findFolder(b.book().folders, "Home"), "from B", "http://b");
+    testutil::item(findFolder(a.book().folders, "Work"), "from A", "http://a");
+    ASSERT_EQ(a.sync(url()).status, SyncOutcome::Status::Done);
+    ageFile(file());
+    const QByteArray serverBefore = testutil::readAll(file());
+    const std::string bookBefore = b.text();
+    SyncEngine *running = nullptr;
+    const SyncOutcome outcome = b.sync(url(), false, [&running](SyncEngine &engine) {
+        running = &engine;
+        engine.afterDownload = [&running] { running->stop(); };
+    });
+    EXPECT_EQ(outcome.status, SyncOutcome::Status::Stopped);
+    EXPECT_EQ(b.text(), bookBefore);
+    EXPECT_EQ(testutil::readAll(file()), serverBefore);
 }

@@ -25,34 +25,32 @@ const std::string kBook = "F1 A\n"
                           "  B21 same | http://same\n"
                           "  B22 same | http://same\n";
 
-void clearIds(URLBOOK_T &book)
-{
-    WalkBook(
-        book, [](URLFOLDER_T *f, URLFOLDER_T *, int) { f->id = 0; }, [](URLITEM_T *i, URLFOLDER_T *) { i->id = 0; });
-}
+// The book with its ids saved beside its data file, then taken off it, as a
+// book is loaded.
+class SyncIdsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fillBook(book, kBook);
+        ASSERT_TRUE(SaveSyncIds(dataFile, book, 40));
+        synctest::clearIds(book);
+    }
+
+    QTemporaryDir dir;
+    const QString dataFile = dir.filePath("Record.LKB");
+    URLBOOK_T book;
+};
 
 }  // namespace
 
-TEST(SyncIds, GivenBackToTheSameBook)
+TEST_F(SyncIdsTest, GivenBackToTheSameBook)
 {
-    QTemporaryDir dir;
-    const QString dataFile = dir.filePath("Record.LKB");
-    URLBOOK_T book;
-    fillBook(book, kBook);
-    ASSERT_TRUE(SaveSyncIds(dataFile, book, 99));
-    clearIds(book);
-    EXPECT_EQ(LoadSyncIds(dataFile, book), 99u);
+    EXPECT_EQ(LoadSyncIds(dataFile, book), 40u);
     EXPECT_EQ(text(book), kBook);
 }
 
-TEST(SyncIds, MatchedAgainAfterAnotherProgramChangedTheBook)
+TEST_F(SyncIdsTest, MatchedAgainAfterAnotherProgramChangedTheBook)
 {
-    QTemporaryDir dir;
-    const QString dataFile = dir.filePath("Record.LKB");
-    URLBOOK_T book;
-    fillBook(book, kBook);
-    ASSERT_TRUE(SaveSyncIds(dataFile, book, 40));
-    clearIds(book);
     // A new item first, a2 retitled, c1 moved up into A, a new root folder.
     URLFOLDER_T *a = book.folders.front();
     URLITEM_T *fresh = new URLITEM_T{"new", "http://new", ""};
@@ -80,7 +78,7 @@ TEST(SyncIds, DamagedOrMissingSideFileCostsNothing)
     const QString dataFile = dir.filePath("Record.LKB");
     URLBOOK_T book;
     fillBook(book, kBook);
-    clearIds(book);
+    synctest::clearIds(book);
     EXPECT_EQ(LoadSyncIds(dataFile, book), 0u);  // neither file
     EXPECT_EQ(HighestBookId(book), 0u);
 
