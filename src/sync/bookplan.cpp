@@ -76,6 +76,45 @@ std::vector<std::size_t> longestIncreasing(const std::vector<std::size_t> &posit
     return run;
 }
 
+// The book's records of one kind by id, with the folder each is in (null
+// for the root list; kNew for a record the plan made).
+template <class Record>
+class RecordIndex {
+public:
+    struct Entry {
+        Record *record;
+        URLFOLDER_T *parent;
+    };
+    void reserve(std::size_t n)
+    {
+        m_entries.reserve(n);
+        m_index.reserve(n);
+    }
+    void add(Id id, Record *record, URLFOLDER_T *parent)
+    {
+        m_index.set(id, static_cast<std::uint32_t>(m_entries.size()));
+        m_entries.push_back({record, parent});
+    }
+    const Entry *find(Id id) const
+    {
+        const std::uint32_t at = m_index.find(id);
+        return at == IdIndex::kNone ? nullptr : &m_entries[at];
+    }
+    Record *record(Id id) const
+    {
+        const Entry *entry = find(id);
+        return entry ? entry->record : nullptr;
+    }
+    bool contains(Id id) const { return m_index.contains(id); }
+    const std::vector<Entry> &entries() const { return m_entries; }
+
+private:
+    std::vector<Entry> m_entries;
+    IdIndex m_index;
+};
+
+URLFOLDER_T *const kNew = reinterpret_cast<URLFOLDER_T *>(alignof(URLFOLDER_T));
+
 class Planner {
 public:
     Planner(const URLBOOK_T &book, const SyncTree &target) : m_book(book), m_target(target) {}
@@ -93,18 +132,18 @@ public:
 private:
     void index()
     {
+        m_items.reserve(m_target.size());
         WalkBook(
             m_book,
             [this](URLFOLDER_T *folder, URLFOLDER_T *parent, int) {
-                m_folders.emplace(folder->id, folder);
-                m_folderParent.emplace(folder, parent);
+                m_folders.add(folder->id, folder, parent);
                 m_bookFolders.push_back(folder);
             },
-            [this](URLITEM_T *item, URLFOLDER_T *) { m_items.emplace(item->id, item); });
+            [this](URLITEM_T *item, URLFOLDER_T *folder) { m_items.add(item->id, item, folder); });
     }
 
     // The target folder's record in the book: null for the root.
-    URLFOLDER_T *bookFolder(Id id) const { return id == kSyncRootId ? nullptr : m_folders.at(id); }
+    URLFOLDER_T *bookFolder(Id id) const { return id == kSyncRootId ? nullptr : m_folders.record(id); }
 
     const SyncNode *targetNode(Id id, SyncKind kind) const
     {
@@ -124,25 +163,26 @@ private:
         };
         for (URLFOLDER_T *folder : m_bookFolders) {
             const SyncNode *node = targetNode(folder->id, SyncKind::Folder);
-            if (node && TreeText(folder->name) != node->title)
+            if (node && !SameTreeText(folder->name, node->title))
                 set(BookChange::Kind::SetFolderName, folder, nullptr, BookText(node->title));
         }
-        for (const auto &[id, item] : m_items) {
-            const SyncNode *node = targetNode(id, SyncKind::Bookmark);
+        for (const auto &entry : m_items.entries()) {
+            URLITEM_T *item = entry.record;
+            const SyncNode *node = targetNode(item->id, SyncKind::Bookmark);
             if (!node)
                 continue;
-            if (TreeText(item->title) != node->title)
+            if (!SameTreeText(item->title, node->title))
                 set(BookChange::Kind::SetItemTitle, nullptr, item, BookText(node->title));
-            if (TreeText(item->address) != node->address)
+            if (!SameTreeText(item->address, node->address))
                 set(BookChange::Kind::SetItemAddress, nullptr, item, BookText(node->address));
-            if (node->remark && TreeRemark(item->remark) != *node->remark)
+            if (node->remark && !SameTreeRemark(item->remark, *node->remark))
                 set(BookChange::Kind::SetItemRemark, nullptr, item, BookRemark(*node->remark));
         }
     }
 
     bool inBook(const SyncNode &node) const
     {
-        return node.isFolder() ? m_folders.count(node.id) != 0 : m_items.count(node.id) != 0;
+        return node.isFolder() ? m_folders.contains(node.id) : m_items.contains(node.id);
     }
 
     // Target folders that are new with everything below them.
@@ -193,11 +233,11 @@ private:
                               SyncKind kind, bool dying) const
     {
         std::vector<bool> leaves(list.size(), false);
-        std::unordered_map<Id, std::size_t> position;
+        IdIndex position;
         if (!dying) {
             position.reserve(targetOrder.size());
             for (std::size_t i = 0; i < targetOrder.size(); ++i)
-                position.emplace(targetOrder[i], i);
+                position.set(targetOrder[i], static_cast<std::uint32_t>(i));
         }
         std::vector<std::size_t> stayers;  // list indices
         std::vector<std::size_t> positions;
@@ -210,7 +250,7 @@ private:
                 leaves[i] = true;
             } else {
                 stayers.push_back(i);
-                positions.push_back(position.at(record->id));
+                positions.push_back(position.find(record->id));
             }
             ++i;
         }
@@ -272,7 +312,7 @@ private:
         auto *folder = new URLFOLDER_T;
         folder->id = node.id;
         folder->name = BookText(node.title);
-        m_folders.emplace(node.id, folder);
+        m_folders.add(node.id, folder, kNew);
         return folder;
     }
 
@@ -283,7 +323,7 @@ private:
         item->title = BookText(node.title);
         item->address = BookText(node.address);
         item->remark = node.remark ? BookRemark(*node.remark) : std::string();
-        m_items.emplace(node.id, item);
+        m_items.add(node.id, item, kNew);
         return item;
     }
 
@@ -317,27 +357,26 @@ private:
             URLFOLDER_T *parent = bookFolder(node->id);
             std::vector<Id> folders, items;
             targetLists(node->id, folders, items);
-            const std::unordered_set<const void *> stayers = staying(parent);
-            insertArrivals(parent, folders, m_folders, stayers, [&](const SyncNode &child) {
+            insertArrivals(parent, folders, m_folders, [&](const SyncNode &child) {
                 if (!m_allNew.count(child.id))
                     return newFolder(child);
                 whole.insert(child.id);
                 return newSubtree(child);
             });
-            insertArrivals(parent, items, m_items, stayers, [this](const SyncNode &child) { return newItem(child); });
+            insertArrivals(parent, items, m_items, [this](const SyncNode &child) { return newItem(child); });
         }
     }
 
     // Inserts at its target index each record of `ids` that is not staying
     // in the list: one moved in from elsewhere, or a new one from `make`.
     template <class Record, class Make>
-    void insertArrivals(URLFOLDER_T *parent, const std::vector<Id> &ids, std::unordered_map<Id, Record *> &records,
-                        const std::unordered_set<const void *> &stayers, Make &&make)
+    void insertArrivals(URLFOLDER_T *parent, const std::vector<Id> &ids, RecordIndex<Record> &records, Make &&make)
     {
         for (std::size_t i = 0; i < ids.size(); ++i) {
-            const auto found = records.find(ids[i]);
-            Record *record = found == records.end() ? nullptr : found->second;
-            if (record && stayers.count(record))
+            const auto *found = records.find(ids[i]);
+            Record *record = found ? found->record : nullptr;
+            // Still where it was, and no change took it out: it stays.
+            if (record && found->parent == parent && !m_moving.count(record))
                 continue;
             if (!record) {
                 record = make(*m_target.find(ids[i]));
@@ -357,34 +396,11 @@ private:
         }
     }
 
-    // The records of a book folder (or the root list) that no change took
-    // out of it.
-    std::unordered_set<const void *> staying(URLFOLDER_T *folder) const
-    {
-        std::unordered_set<const void *> stayers;
-        if (folder && !m_folderParent.count(folder))
-            return stayers;  // made by the plan: empty
-        auto add = [&](const auto &list) {
-            for (const auto *record : list) {
-                if (!m_moving.count(record))
-                    stayers.insert(record);
-            }
-        };
-        if (folder) {
-            add(folder->folders);
-            add(folder->items);
-        } else {
-            add(m_book.folders);
-        }
-        return stayers;
-    }
-
     const URLBOOK_T &m_book;
     const SyncTree &m_target;
     BookChangePlan m_plan;
-    std::unordered_map<Id, URLFOLDER_T *> m_folders;
-    std::unordered_map<Id, URLITEM_T *> m_items;
-    std::unordered_map<const URLFOLDER_T *, URLFOLDER_T *> m_folderParent;
+    RecordIndex<URLFOLDER_T> m_folders;
+    RecordIndex<URLITEM_T> m_items;
     std::vector<URLFOLDER_T *> m_bookFolders;  // pre-order
     std::unordered_set<Id> m_allNew;
     std::unordered_set<const void *> m_moving;  // records some change takes out of their list

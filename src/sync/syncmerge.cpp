@@ -103,6 +103,7 @@ public:
 private:
     enum class Fate { Alive, Deletable };
     struct State {
+        Id id = 0;
         const SyncNode *local = nullptr;
         const SyncNode *remote = nullptr;
         const SyncNode *base = nullptr;
@@ -197,16 +198,16 @@ private:
     void decide()
     {
         m_states.reserve(m_local->size() + m_remote.size());
-        for (const auto &[id, node] : m_local->nodes()) {
-            if (id != kSyncRootId)
-                m_states[id].local = &node;
+        for (const SyncNode &node : m_local->nodes()) {
+            if (node.id != kSyncRootId)
+                m_states[node.id].local = &node;
         }
-        for (const auto &[id, node] : m_remote.nodes()) {
-            if (id != kSyncRootId)
-                m_states[id].remote = &node;
+        for (const SyncNode &node : m_remote.nodes()) {
+            if (node.id != kSyncRootId)
+                m_states[node.id].remote = &node;
         }
-        for (auto &[id, state] : m_states) {
-            state.base = baseNode(id);
+        for (State &state : m_states) {
+            state.base = baseNode(state.id);
             const SyncNode *l = state.local;
             const SyncNode *r = state.remote;
             const SyncNode *b = state.base;
@@ -226,7 +227,7 @@ private:
         }
         // A parent that is no folder of the merge (damaged input) yields to
         // the other side's, or to the root.
-        for (auto &[id, state] : m_states) {
+        for (State &state : m_states) {
             if (!validParent(state.parent, state)) {
                 const SyncNode *other = state.local && state.local->parent != state.parent ? state.local : state.remote;
                 state.parent = other && validParent(other->parent, state) ? other->parent : fallbackParent(state);
@@ -238,10 +239,10 @@ private:
     {
         if (parent == kSyncRootId)
             return state.local ? state.local->isFolder() : state.remote->isFolder();
-        const auto it = m_states.find(parent);
-        if (it == m_states.end())
+        const State *found = m_states.find(parent);
+        if (!found)
             return false;
-        const SyncNode *node = it->second.local ? it->second.local : it->second.remote;
+        const SyncNode *node = found->local ? found->local : found->remote;
         return node->isFolder();
     }
 
@@ -255,18 +256,19 @@ private:
     // place wins until no cycle is left.
     void breakCycles()
     {
-        std::unordered_map<Id, int> mark;  // 1: on the path being walked, 2: reaches the root
-        mark.reserve(m_states.size());
+        // By state: 1 on the path being walked, 2 reaches the root.
+        std::vector<std::uint8_t> marks(m_states.size(), 0);
+        auto mark = [&](Id id) -> std::uint8_t & { return marks[m_states.indexOf(id)]; };
         std::vector<Id> path;
-        for (auto &entry : m_states) {
+        for (State &entry : m_states) {
             path.clear();
-            Id id = entry.first;
-            while (inMerge(id) && mark[id] == 0) {
-                mark[id] = 1;
+            Id id = entry.id;
+            while (inMerge(id) && mark(id) == 0) {
+                mark(id) = 1;
                 path.push_back(id);
                 id = m_states.at(id).parent;
             }
-            if (inMerge(id) && mark[id] == 1) {
+            if (inMerge(id) && mark(id) == 1) {
                 // `id` starts a cycle: move one of its folders to its other side's place.
                 std::vector<Id> cycle;
                 Id at = id;
@@ -276,21 +278,21 @@ private:
                 } while (at != id);
                 rehang(cycle);
                 for (Id walked : path)
-                    mark[walked] = 0;
+                    mark(walked) = 0;
                 // Walk this start again from scratch.
                 path.clear();
-                id = entry.first;
+                id = entry.id;
                 std::unordered_set<Id> seen;
                 while (inMerge(id) && seen.insert(id).second)
                     id = m_states.at(id).parent;
                 if (inMerge(id)) {
                     // Still a cycle: hang the start at the root.
-                    m_states.at(entry.first).parent = kSyncRootId;
+                    m_states.at(entry.id).parent = kSyncRootId;
                 }
                 continue;
             }
             for (Id walked : path)
-                mark[walked] = 2;
+                mark(walked) = 2;
         }
     }
 
@@ -318,10 +320,10 @@ private:
 
     void keepFoldersOfSurvivors()
     {
-        for (auto &entry : m_states) {
-            if (entry.second.fate != Fate::Alive)
+        for (const State &entry : m_states) {
+            if (entry.fate != Fate::Alive)
                 continue;
-            Id parent = entry.second.parent;
+            Id parent = entry.parent;
             while (inMerge(parent)) {
                 State &state = m_states.at(parent);
                 if (state.fate == Fate::Alive)
@@ -334,8 +336,8 @@ private:
 
     bool alive(Id id) const
     {
-        const auto it = m_states.find(id);
-        return it != m_states.end() && it->second.fate == Fate::Alive;
+        const State *state = m_states.find(id);
+        return state && state->fate == Fate::Alive;
     }
 
     SyncNode mergedNode(Id id, const State &state)
@@ -443,14 +445,14 @@ private:
     {
         SyncTree &tree = m_result.tree;
         tree.reserve(m_states.size() + 8);
-        for (const auto &[id, state] : m_states) {
+        for (const State &state : m_states) {
             if (state.fate == Fate::Alive)
-                tree.put(mergedNode(id, state));
+                tree.put(mergedNode(state.id, state));
         }
         std::vector<Id> folders{kSyncRootId};
-        for (const auto &[id, state] : m_states) {
+        for (const State &state : m_states) {
             if (state.fate == Fate::Alive && (state.local ? state.local : state.remote)->isFolder())
-                folders.push_back(id);
+                folders.push_back(state.id);
         }
         std::size_t placed = 0;
         for (Id folder : folders) {
@@ -481,12 +483,12 @@ private:
         SyncTree &tree = m_result.tree;
         std::unordered_set<Id> placed;
         placed.reserve(tree.size());
-        for (const auto &entry : tree.nodes())
-            placed.insert(entry.second.children.begin(), entry.second.children.end());
+        for (const SyncNode &node : tree.nodes())
+            placed.insert(node.children.begin(), node.children.end());
         std::vector<Id> rest;
-        for (const auto &entry : tree.nodes()) {
-            if (entry.first != kSyncRootId && !placed.count(entry.first))
-                rest.push_back(entry.first);
+        for (const SyncNode &node : tree.nodes()) {
+            if (node.id != kSyncRootId && !placed.count(node.id))
+                rest.push_back(node.id);
         }
         std::sort(rest.begin(), rest.end());
         for (Id id : rest)
@@ -524,10 +526,10 @@ private:
                    || (!a.isFolder() && (a.address != b.address || !sameRemark(a.remark, b.remark)));
         };
         auto distance = [&](const SyncTree &side, std::size_t &lost, std::size_t &changes) {
-            for (const auto &[id, node] : side.nodes()) {
-                if (id == kSyncRootId)
+            for (const SyncNode &node : side.nodes()) {
+                if (node.id == kSyncRootId)
                     continue;
-                const SyncNode *merged = tree.find(id);
+                const SyncNode *merged = tree.find(node.id);
                 if (!merged) {
                     ++changes;
                     lost += !node.isFolder();
@@ -535,8 +537,8 @@ private:
                     ++changes;
                 }
             }
-            for (const auto &[id, node] : tree.nodes())
-                changes += !side.contains(id);
+            for (const SyncNode &node : tree.nodes())
+                changes += !side.contains(node.id);
         };
         distance(*m_local, m_result.localLost, m_result.localChanges);
         distance(m_remote, m_result.remoteLost, m_result.remoteChanges);
@@ -549,7 +551,43 @@ private:
     const SyncTree &m_remote;
     SyncTree m_rekeyedLocal;
     Id m_next = 0;
-    std::unordered_map<Id, State> m_states;
+    // The states by id, in a vector.
+    class StateTable {
+    public:
+        void reserve(std::size_t n)
+        {
+            m_states.reserve(n);
+            m_index.reserve(n);
+        }
+        State &operator[](Id id)
+        {
+            const std::uint32_t at = m_index.find(id);
+            if (at != IdIndex::kNone)
+                return m_states[at];
+            m_index.set(id, static_cast<std::uint32_t>(m_states.size()));
+            m_states.emplace_back();
+            m_states.back().id = id;
+            return m_states.back();
+        }
+        State &at(Id id) { return m_states[m_index.find(id)]; }
+        const State *find(Id id) const
+        {
+            const std::uint32_t at = m_index.find(id);
+            return at == IdIndex::kNone ? nullptr : &m_states[at];
+        }
+        bool count(Id id) const { return m_index.contains(id); }
+        std::uint32_t indexOf(Id id) const { return m_index.find(id); }
+        std::size_t size() const { return m_states.size(); }
+        std::vector<State>::iterator begin() { return m_states.begin(); }
+        std::vector<State>::iterator end() { return m_states.end(); }
+        std::vector<State>::const_iterator begin() const { return m_states.begin(); }
+        std::vector<State>::const_iterator end() const { return m_states.end(); }
+
+    private:
+        std::vector<State> m_states;
+        IdIndex m_index;
+    };
+    StateTable m_states;
     std::vector<std::pair<Id, const SyncNode *>> m_conflicts;
     Id m_conflictFolder = 0;
     bool m_newConflictFolder = false;

@@ -17,50 +17,49 @@ SyncTree::SyncTree()
     SyncNode root;
     root.id = kSyncRootId;
     root.kind = SyncKind::Folder;
-    m_nodes.emplace(kSyncRootId, std::move(root));
+    put(std::move(root));
 }
 
 const SyncNode *SyncTree::find(std::uint64_t id) const
 {
-    const auto it = m_nodes.find(id);
-    return it == m_nodes.end() ? nullptr : &it->second;
+    const std::uint32_t at = m_index.find(id);
+    return at == IdIndex::kNone ? nullptr : &m_nodes[at];
 }
 
 SyncNode *SyncTree::find(std::uint64_t id)
 {
-    const auto it = m_nodes.find(id);
-    return it == m_nodes.end() ? nullptr : &it->second;
+    const std::uint32_t at = m_index.find(id);
+    return at == IdIndex::kNone ? nullptr : &m_nodes[at];
 }
 
 SyncNode &SyncTree::add(SyncNode node)
 {
     const std::uint64_t id = node.id;
-    const std::uint64_t parent = node.parent;
-    raiseHighestId(id);
-    SyncNode &added = m_nodes.emplace(id, std::move(node)).first->second;
-    m_nodes.at(parent).children.push_back(id);
+    const std::uint32_t parent = m_index.find(node.parent);
+    SyncNode &added = put(std::move(node));
+    m_nodes[parent].children.push_back(id);
     return added;
 }
 
 SyncNode &SyncTree::put(SyncNode node)
 {
     raiseHighestId(node.id);
-    const std::uint64_t id = node.id;
-    return m_nodes.insert_or_assign(id, std::move(node)).first->second;
+    m_bookmarks += !node.isFolder();
+    const std::uint32_t at = m_index.find(node.id);
+    if (at != IdIndex::kNone) {
+        m_bookmarks -= !m_nodes[at].isFolder();
+        m_nodes[at] = std::move(node);
+        return m_nodes[at];
+    }
+    m_index.set(node.id, static_cast<std::uint32_t>(m_nodes.size()));
+    m_nodes.push_back(std::move(node));
+    return m_nodes.back();
 }
 
 void SyncTree::raiseHighestId(std::uint64_t id)
 {
     if (id != kRootItemsId && id > m_highestId)
         m_highestId = id;
-}
-
-std::size_t SyncTree::bookmarkCount() const
-{
-    std::size_t count = 0;
-    for (const auto &entry : m_nodes)
-        count += !entry.second.isFolder();
-    return count;
 }
 
 int SyncTree::folderDepth() const
@@ -163,6 +162,37 @@ std::string BookRemark(const std::string &treeRemark)
         lines += c;
     }
     return lines;
+}
+
+bool SameTreeText(const std::string &bookText, const std::string &treeText)
+{
+    // A tree text holds only what XML can; a book text equal to it is one
+    // TreeText leaves as it is, under UTF-8.
+    if (platform::isUtf8CodePage() && bookText == treeText)
+        return true;
+    return TreeText(bookText) == treeText;
+}
+
+bool SameTreeRemark(const std::string &bookRemark, const std::string &treeRemark)
+{
+    if (platform::isUtf8CodePage()) {
+        // The book's CR LF and lone CR against the tree's LF, byte by byte.
+        std::size_t b = 0, t = 0;
+        const std::size_t bn = bookRemark.size(), tn = treeRemark.size();
+        while (b < bn && t < tn) {
+            char c = bookRemark[b++];
+            if (c == '\r') {
+                if (b < bn && bookRemark[b] == '\n')
+                    ++b;
+                c = '\n';
+            }
+            if (c != treeRemark[t++])
+                return TreeRemark(bookRemark) == treeRemark;
+        }
+        if (b == bn && t == tn)
+            return true;
+    }
+    return TreeRemark(bookRemark) == treeRemark;
 }
 
 namespace {

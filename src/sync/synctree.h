@@ -10,6 +10,7 @@
 // hold as a folder: its bookmarks stand at the top there.
 
 #include "store/urlbook.h"
+#include "sync/idindex.h"
 
 #include <cstdint>
 #include <optional>
@@ -50,7 +51,7 @@ public:
     const SyncNode &root() const { return *find(kSyncRootId); }
     const SyncNode *find(std::uint64_t id) const;
     SyncNode *find(std::uint64_t id);
-    bool contains(std::uint64_t id) const { return m_nodes.count(id) != 0; }
+    bool contains(std::uint64_t id) const { return m_index.contains(id); }
 
     // Appends `node` to the children of the folder `node.parent`, which must
     // exist; the id must be new. Returns the node in the tree.
@@ -59,9 +60,10 @@ public:
     // fill every children list themselves.
     SyncNode &put(SyncNode node);
 
-    const std::unordered_map<std::uint64_t, SyncNode> &nodes() const { return m_nodes; }
+    // Every node, the root first, in no particular order.
+    const std::vector<SyncNode> &nodes() const { return m_nodes; }
     std::size_t size() const { return m_nodes.size(); }
-    std::size_t bookmarkCount() const;
+    std::size_t bookmarkCount() const { return m_bookmarks; }
 
     // The highest id ever given out in this tree's id space: at least every
     // id it holds (kRootItemsId aside); a server file may name a higher one.
@@ -75,10 +77,18 @@ public:
     // Depth of the deepest folder below the root (a root folder is 1).
     int folderDepth() const;
 
-    void reserve(std::size_t n) { m_nodes.reserve(n); }
+    // Room for `n` nodes: adding nodes may move the others (pointers and
+    // references to nodes stay valid only while none is added).
+    void reserve(std::size_t n)
+    {
+        m_nodes.reserve(n);
+        m_index.reserve(n);
+    }
 
 private:
-    std::unordered_map<std::uint64_t, SyncNode> m_nodes;
+    std::vector<SyncNode> m_nodes;
+    IdIndex m_index;
+    std::size_t m_bookmarks = 0;
     std::uint64_t m_highestId = 0;
 };
 
@@ -106,6 +116,10 @@ std::string TreeText(const std::string &bookText);
 std::string TreeRemark(const std::string &bookRemark);
 std::string BookText(const std::string &treeText);
 std::string BookRemark(const std::string &treeRemark);
+// Whether TreeText(bookText) == treeText, TreeRemark(bookRemark) ==
+// treeRemark, without making the tree's text when it need not be made.
+bool SameTreeText(const std::string &bookText, const std::string &treeText);
+bool SameTreeRemark(const std::string &bookRemark, const std::string &treeRemark);
 
 // The tree of the book, whose folders and items must all carry ids. Each
 // folder's folders and bookmarks keep their order in the book; how the two

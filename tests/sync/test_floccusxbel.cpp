@@ -162,7 +162,7 @@ TEST(FloccusXbel, QuickReaderReadsAsTheFullReaderDoes)
         EXPECT_EQ(quick.remarksCarried, full.remarksCarried);
         EXPECT_EQ(quick.idsRepaired, full.idsRepaired);
         EXPECT_EQ(quick.url, full.url);
-        for (const auto &[id, node] : full.tree.nodes())
-            EXPECT_EQ(quick.tree.find(id)->remark, node.remark) << id;
+        for (const SyncNode &node : full.tree.nodes())
+            EXPECT_EQ(quick.tree.find(node.id)->remark, node.remark) << node.id;
     }
 }
