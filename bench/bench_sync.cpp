@@ -3,10 +3,10 @@
 // 20 moves, 10 deletions, 30 new bookmarks), measured in the same run as
 // LoadDataFile of that book:
 //
-//   BM_SyncWork       everything a sync does but the network: parse the
-//                     server file and the base, the book's tree, the merge,
-//                     the server file written and compared, the plan applied
-//                     to the book, the base and the ids written.
+//   BM_SyncWork       everything a sync does but the network: PrepareSync
+//                     (the server file and the base read, the book's tree,
+//                     the merge, the server file written and compared), the
+//                     plan applied to the book, the base and the ids written.
 //   BM_SyncOverWebDav the whole engine against Apache on 127.0.0.1 (lock,
 //                     download, upload of the 15 MB file, lock freed), when
 //                     Apache is installed.
@@ -154,23 +154,17 @@ void BM_SyncWork(benchmark::State &state)
         f.loadLocal(book);
         state.ResumeTiming();
 
-        FloccusFile remote, base;
-        ReadFloccusXbel(f.remoteBytes, remote, nullptr);
-        ReadFloccusXbel(f.baseBytes, base, nullptr);
-        const std::uint64_t highest = AssignMissingIds(book, std::max(remote.tree.highestId(), base.tree.highestId()));
-        const SyncMergeResult merged = MergeSyncTrees(&base.tree, BookToTree(book, &base.tree), remote.tree);
-        RekeyBook(book, merged.localRekeys);
-        const QByteArray upload = FloccusXbelBytes(merged.tree);
-        benchmark::DoNotOptimize(upload != FloccusXbelBytes(remote.tree));
-        BookChangePlan plan = PlanBookChanges(book, merged.tree);
+        SyncPreparation prepared = PrepareSync(&f.remoteBytes, f.baseBytes, f.url, book, 0);
+        RekeyBook(book, prepared.merged.localRekeys);
+        BookChangePlan plan = PlanBookChanges(book, prepared.merged.tree);
         changes = plan.changes.size();
         ApplyBookChanges(book, plan);
-        const QByteArray newBase = FloccusXbelBytes(merged.tree, f.url);
+        const QByteArray newBase = FloccusBaseBytes(prepared.mergedBytes, f.url);
         QFile out(SyncBasePath(dataFile));
         out.open(QIODevice::WriteOnly);
         out.write(newBase);
         out.close();
-        SaveSyncIds(dataFile, book, highest);
+        SaveSyncIds(dataFile, book, prepared.highest);
     }
     state.counters["book changes"] = static_cast<double>(changes);
 }

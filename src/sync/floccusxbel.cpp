@@ -825,6 +825,56 @@ bool ReadFloccusXbel(const QByteArray &bytes, FloccusFile &file, QString *error)
     return true;
 }
 
+namespace {
+
+// The nodes of a tree in the order and shape the writer writes them: each
+// folder or bookmark, and a null after a folder's contents.
+std::vector<const SyncNode *> writtenOrder(const SyncTree &tree)
+{
+    std::vector<const SyncNode *> order;
+    order.reserve(tree.size() * 5 / 4);
+    std::vector<std::pair<const SyncNode *, std::size_t>> stack{{&tree.root(), 0}};
+    while (!stack.empty()) {
+        auto &[folder, next] = stack.back();
+        if (next == folder->children.size()) {
+            const bool written = folder->id != kSyncRootId && folder->id != kRootItemsId;
+            stack.pop_back();
+            if (written)
+                order.push_back(nullptr);
+            continue;
+        }
+        const SyncNode *child = tree.find(folder->children[next++]);
+        if (child->id != kRootItemsId)
+            order.push_back(child);
+        if (child->isFolder())
+            stack.push_back({child, 0});
+    }
+    return order;
+}
+
+bool sameAsWritten(const SyncNode *a, const SyncNode *b)
+{
+    if (!a || !b)
+        return a == b;
+    if (a->id != b->id || a->kind != b->kind || a->title != b->title)
+        return false;
+    if (a->isFolder())
+        return true;
+    static const std::string none;
+    return a->address == b->address && a->remark.value_or(none) == b->remark.value_or(none);
+}
+
+}  // namespace
+
+bool SameServerFile(const SyncTree &a, const SyncTree &b)
+{
+    if (a.highestId() != b.highestId())
+        return false;
+    const std::vector<const SyncNode *> left = writtenOrder(a);
+    const std::vector<const SyncNode *> right = writtenOrder(b);
+    return std::equal(left.begin(), left.end(), right.begin(), right.end(), sameAsWritten);
+}
+
 namespace floccus_testing {
 
 bool ReadWithStreamReader(const QByteArray &bytes, FloccusFile &file, QString *error)

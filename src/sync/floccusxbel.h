@@ -41,6 +41,10 @@ bool ReadFloccusXbel(const QByteArray &bytes, FloccusFile &file, QString *error)
 // read back.
 QByteArray FloccusXbelBytes(const SyncTree &tree, const QString &url = QString());
 
+// Whether FloccusXbelBytes gives the same document for both trees (without
+// writing them).
+bool SameServerFile(const SyncTree &a, const SyncTree &b);
+
 // The base kept after a sync: the bytes FloccusXbelBytes gave for the
 // server file, with the server file's address added to the metadata (the
 // same as FloccusXbelBytes(tree, url), without writing the tree again).

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include <future>
 #include <optional>
 
 namespace {
@@ -37,6 +38,41 @@ struct SyncEngine::Run {
     quint64 generation = 0;
     std::uint64_t highest = 0;
 };
+
+SyncPreparation PrepareSync(const QByteArray *serverFile, const QByteArray &baseBytes, const QString &url,
+                            URLBOOK_T &book, std::uint64_t highest)
+{
+    SyncPreparation prepared;
+    // The base is read beside the server file.
+    std::future<std::optional<SyncTree>> base = std::async(std::launch::async, [&baseBytes, &url] {
+        FloccusFile file;
+        std::optional<SyncTree> tree;
+        // A base of another server file is no base.
+        if (!baseBytes.isEmpty() && ReadFloccusXbel(baseBytes, file, nullptr) && file.url == url)
+            tree = std::move(file.tree);
+        return tree;
+    });
+    FloccusFile remote;
+    QString error;
+    const bool readable = !serverFile || ReadFloccusXbel(*serverFile, remote, &error);
+    prepared.base = base.get();
+    if (!readable) {
+        prepared.error = QString::fromUtf8("服务器上的文件不是书签文件（%1）。").arg(error);
+        return prepared;
+    }
+    const SyncTree *baseTree = prepared.base ? &*prepared.base : nullptr;
+    highest = std::max({highest, remote.tree.highestId(), baseTree ? baseTree->highestId() : 0});
+    highest = AssignMissingIds(book, highest);
+    prepared.merged = MergeSyncTrees(baseTree, BookToTree(book, baseTree), remote.tree);
+    if (prepared.merged.tooDeep) {
+        prepared.error = QString::fromUtf8("合并后的文件夹层次太深。");
+        return prepared;
+    }
+    prepared.highest = std::max(highest, prepared.merged.tree.highestId());
+    prepared.mergedBytes = FloccusXbelBytes(prepared.merged.tree);
+    prepared.uploadNeeded = !serverFile || remote.idsRepaired || !SameServerFile(prepared.merged.tree, remote.tree);
+    return prepared;
+}
 
 SyncEngine::SyncEngine(QObject *parent) : QObject(parent), m_dav(new WebDavClient(this)) {}
 
@@ -188,36 +224,26 @@ void SyncEngine::mergeAndUpload(const QByteArray &bytes, bool exists, const QByt
 {
     Run &run = *m_run;
     SyncJob &job = run.job;
-    FloccusFile remote;
-    if (exists) {
-        QString error;
-        if (!ReadFloccusXbel(bytes, remote, &error)) {
-            fail(failed(QString::fromUtf8("服务器上的文件不是书签文件（%1）。").arg(error)));
-            return;
-        }
-    }
     if (!run.baseRead) {
         run.baseRead = true;
         QFile file(SyncBasePath(job.dataFile));
-        if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxSyncFileBytes) {
+        if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxSyncFileBytes)
             run.baseBytes = file.readAll();
-            FloccusFile base;
-            // A base of another server file is no base.
-            if (ReadFloccusXbel(run.baseBytes, base, nullptr) && base.url == job.url.toString(QUrl::RemovePassword))
-                run.base = std::move(base.tree);
-        }
     }
-    const SyncTree *base = run.base ? &*run.base : nullptr;
-    run.highest = std::max({job.highestId, remote.tree.highestId(), base ? base->highestId() : 0});
-    run.highest = AssignMissingIds(*job.book, run.highest);
-    const SyncTree local = BookToTree(*job.book, base);
-    run.merged = MergeSyncTrees(base, local, remote.tree);
-    run.generation = job.bookGeneration ? job.bookGeneration() : 0;
-    SyncMergeResult &m = run.merged;
-    if (m.tooDeep) {
-        fail(failed(QString::fromUtf8("合并后的文件夹层次太深。")));
+    SyncPreparation prepared = PrepareSync(exists ? &bytes : nullptr, run.baseBytes,
+                                           job.url.toString(QUrl::RemovePassword), *job.book,
+                                           std::max(job.highestId, run.highest));
+    if (!prepared.error.isEmpty()) {
+        fail(failed(prepared.error));
         return;
     }
+    run.base = std::move(prepared.base);
+    run.merged = std::move(prepared.merged);
+    run.mergedBytes = std::move(prepared.mergedBytes);
+    run.uploadNeeded = prepared.uploadNeeded;
+    run.highest = prepared.highest;
+    run.generation = job.bookGeneration ? job.bookGeneration() : 0;
+    SyncMergeResult &m = run.merged;
     const bool localTooMany = LosesTooMany(m.localLost, m.localBookmarks);
     const bool remoteTooMany = LosesTooMany(m.remoteLost, m.remoteBookmarks);
     if (!job.allowDeletions && (localTooMany || remoteTooMany)) {
@@ -237,10 +263,7 @@ void SyncEngine::mergeAndUpload(const QByteArray &bytes, bool exists, const QByt
         return;
     }
     RekeyBook(*job.book, m.localRekeys);
-    run.highest = std::max(run.highest, m.tree.highestId());
-    run.mergedBytes = FloccusXbelBytes(m.tree);
     const QByteArray &upload = run.mergedBytes;
-    run.uploadNeeded = !exists || remote.idsRepaired || upload != FloccusXbelBytes(remote.tree);
     if (!run.uploadNeeded) {
         applyLocally();
         return;

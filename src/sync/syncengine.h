@@ -19,6 +19,7 @@
 // callbacks on the event loop, never across a wait.
 
 #include "sync/bookplan.h"
+#include "sync/syncmerge.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -27,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct SyncJob {
     QUrl url;  // the server file
@@ -79,10 +81,25 @@ struct SyncOutcome {
     std::uint64_t highestId = 0;    // for the next sync's job
 };
 
+// The work of a sync between download and upload, without the network:
+// the server file and the base read (on two threads at once), ids for the
+// book's new records, the book's tree, the merge, and the merged server
+// file. The engine's step, and what the benchmark measures.
+struct SyncPreparation {
+    QString error;  // the server file is no bookmark file, or the merge nests too deep
+    std::optional<SyncTree> base;  // none: no base, or one of another server file
+    SyncMergeResult merged;
+    QByteArray mergedBytes;  // the server file of the merged tree
+    bool uploadNeeded = false;
+    std::uint64_t highest = 0;  // the highest id given out
+};
+
+// `serverFile` null: there is no server file yet. `baseBytes` empty: no base.
+SyncPreparation PrepareSync(const QByteArray *serverFile, const QByteArray &baseBytes, const QString &url,
+                            URLBOOK_T &book, std::uint64_t highest);
+
 class WebDavClient;
 struct DavReply;
-class SyncTree;
-struct FloccusFile;
 
 class SyncEngine : public QObject {
     Q_OBJECT

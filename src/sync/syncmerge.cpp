@@ -62,19 +62,19 @@ bool reordered(const std::vector<Id> &children, const SyncNode *baseFolder)
 {
     if (!baseFolder || baseFolder->children.empty())
         return false;
-    std::unordered_map<Id, std::size_t> position;
+    IdIndex position;
     position.reserve(baseFolder->children.size());
     for (std::size_t i = 0; i < baseFolder->children.size(); ++i)
-        position.emplace(baseFolder->children[i], i);
-    std::size_t last = 0;
+        position.set(baseFolder->children[i], static_cast<std::uint32_t>(i));
+    std::uint32_t last = 0;
     bool first = true;
     for (Id child : children) {
-        const auto it = position.find(child);
-        if (it == position.end())
+        const std::uint32_t at = position.find(child);
+        if (at == IdIndex::kNone)
             continue;
-        if (!first && it->second < last)
+        if (!first && at < last)
             return true;
-        last = it->second;
+        last = at;
         first = false;
     }
     return false;
@@ -400,15 +400,20 @@ private:
         const std::vector<Id> &secondary = localFirst ? r : l;
         if (secondary.empty())
             return primary;
-        const std::unordered_set<Id> inPrimary(primary.begin(), primary.end());
+        IdIndex inPrimary;
+        inPrimary.reserve(primary.size());
+        for (Id child : primary)
+            inPrimary.set(child, 0);
         std::unordered_map<Id, std::vector<Id>> after;  // key kSyncRootId: before the first
         Id anchor = kSyncRootId;
         for (Id child : secondary) {
-            if (inPrimary.count(child))
+            if (inPrimary.contains(child))
                 anchor = child;
             else
                 after[anchor].push_back(child);
         }
+        if (after.empty())
+            return primary;
         std::vector<Id> order;
         order.reserve(primary.size() + secondary.size());
         auto placeAfter = [&](Id at) {

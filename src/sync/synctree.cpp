@@ -227,17 +227,17 @@ std::vector<std::uint64_t> mixedChildren(const FolderList &folders, const ItemLi
             children.push_back(i->id);
         return children;
     }
-    std::unordered_map<std::uint64_t, std::size_t> position;
+    IdIndex position;
     position.reserve(baseFolder->children.size());
     for (std::size_t i = 0; i < baseFolder->children.size(); ++i)
-        position.emplace(baseFolder->children[i], i);
+        position.set(baseFolder->children[i], static_cast<std::uint32_t>(i));
     // A record not in the base folder takes the place of the one before it.
     auto keys = [&position](auto begin, auto end) {
         std::vector<std::pair<double, std::uint64_t>> keyed;
         double last = -1;
         for (auto it = begin; it != end; ++it) {
-            const auto found = position.find((*it)->id);
-            last = found == position.end() ? last + 1e-9 : static_cast<double>(found->second);
+            const std::uint32_t found = position.find((*it)->id);
+            last = found == IdIndex::kNone ? last + 1e-9 : static_cast<double>(found);
             keyed.push_back({last, (*it)->id});
         }
         return keyed;

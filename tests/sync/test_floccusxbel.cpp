@@ -166,3 +166,26 @@ TEST(FloccusXbel, QuickReaderReadsAsTheFullReaderDoes)
             EXPECT_EQ(quick.tree.find(node.id)->remark, node.remark) << node.id;
     }
 }
+
+TEST(FloccusXbel, SameServerFileIsSameBytes)
+{
+    const std::string base = "FH t\n  B5 Top | https://t\nF1 A\n  B2 x | http://x | note\n  F3 C\n";
+    const struct {
+        const char *name;
+        std::string other;
+        bool remarks;
+    } cases[] = {
+        {"same", base, true},
+        {"a remark unknown", "FH t\n  B5 Top | https://t\nF1 A\n  B2 x | http://x\n  F3 C\n", false},
+        {"an empty remark unknown", "FH t\n  B5 Top | https://t\nF1 A\n  B2 x | http://x | note\n  F3 C\n", false},
+        {"the root items folder renamed", "FH other\n  B5 Top | https://t\nF1 A\n  B2 x | http://x | note\n  F3 C\n", true},
+        {"a title", "FH t\n  B5 Top | https://t\nF1 A\n  B2 y | http://x | note\n  F3 C\n", true},
+        {"an order", "FH t\n  B5 Top | https://t\nF1 A\n  F3 C\n  B2 x | http://x | note\n", true},
+        {"a level", "FH t\n  B5 Top | https://t\nF1 A\n  F3 C\n    B2 x | http://x | note\n", true},
+    };
+    const SyncTree a = tree(base);
+    for (const auto &c : cases) {
+        const SyncTree b = tree(c.other, c.remarks);
+        EXPECT_EQ(SameServerFile(a, b), FloccusXbelBytes(a) == FloccusXbelBytes(b)) << c.name;
+    }
+}
