@@ -257,7 +257,9 @@ private:
         return m_p != start;
     }
 
-    static bool nameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'; }
+    // Names without a namespace prefix: a prefix is the stream reader's to
+    // resolve.
+    static bool nameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
     static bool nameChar(char c) { return nameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
     bool name(std::string_view &out)
@@ -384,42 +386,110 @@ private:
         m_collected.highest = std::max(m_collected.highest, highestIdOfComment(text));
     }
 
-    // At "<?": a processing instruction; the XML declaration only first.
-    bool instruction(bool first)
+    // At "<?": a processing instruction other than the XML declaration.
+    bool instruction()
     {
         m_p += 2;
         std::string_view target;
-        if (!name(target))
+        if (!name(target) || QByteArray(target.data(), static_cast<qsizetype>(target.size())).toLower() == "xml")
             return false;
-        const char *close = m_p;
-        while (close + 1 < m_end && !(close[0] == '?' && close[1] == '>'))
-            ++close;
-        if (close + 1 >= m_end)
+        if (!at("?>") && !skipSpace())
             return false;
-        const std::string_view body(m_p, static_cast<std::size_t>(close - m_p));
-        m_p = close + 2;
-        QByteArray lower = QByteArray(target.data(), static_cast<qsizetype>(target.size())).toLower();
-        if (lower != "xml")
-            return true;
-        if (!first || target != "xml")
+        while (m_p + 1 < m_end && !(m_p[0] == '?' && m_p[1] == '>'))
+            ++m_p;
+        if (m_p + 1 >= m_end)
             return false;
-        // Only UTF-8 is read here.
-        const std::size_t encoding = body.find("encoding");
-        if (encoding == std::string_view::npos)
-            return true;
-        const QByteArray value = QByteArray(body.data() + encoding, static_cast<qsizetype>(body.size() - encoding)).toLower();
-        return value.contains("\"utf-8\"") || value.contains("'utf-8'");
+        m_p += 2;
+        return true;
+    }
+
+    // At "<?xml " at the very start: only the declarations sync and floccus
+    // write (version 1.0, UTF-8, standalone) are read here.
+    bool declaration()
+    {
+        m_p += 5;
+        static const char *const parts[][4] = {
+            {" version=\"1.0\"", " version='1.0'", nullptr, nullptr},
+            {" encoding=\"UTF-8\"", " encoding=\"utf-8\"", " encoding='UTF-8'", " encoding='utf-8'"},
+            {" standalone=\"yes\"", " standalone=\"no\"", " standalone='yes'", " standalone='no'"},
+        };
+        for (std::size_t part = 0; part < 3; ++part) {
+            bool found = false;
+            for (const char *text : parts[part]) {
+                if (text && at(text)) {
+                    m_p += std::strlen(text);
+                    found = true;
+                    break;
+                }
+            }
+            if (!found && part == 0)
+                return false;
+        }
+        skipSpace();
+        if (!at("?>"))
+            return false;
+        m_p += 2;
+        return true;
+    }
+
+    // A quoted literal of a DOCTYPE: a public id with only the characters
+    // XML allows there, a system id with those of an address.
+    bool literal(bool publicId)
+    {
+        if (m_p == m_end || (*m_p != '"' && *m_p != '\''))
+            return false;
+        const char quote = *m_p++;
+        static const std::string_view pubid = " \n-'()+,./:=?;!*#@$_%";
+        static const std::string_view address = "-._~:/?#[]@!$()*+,;=%";
+        while (m_p < m_end && *m_p != quote) {
+            const char c = *m_p;
+            const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+            if (!alphanumeric && (publicId ? pubid : address).find(c) == std::string_view::npos)
+                return false;
+            ++m_p;
+        }
+        if (m_p == m_end)
+            return false;
+        ++m_p;
+        return true;
+    }
+
+    // At "<!DOCTYPE": a name and an external id, no internal subset.
+    bool doctype()
+    {
+        m_p += 9;
+        std::string_view root;
+        if (!skipSpace() || !name(root))
+            return false;
+        const bool spaced = skipSpace();
+        if (spaced && at("PUBLIC")) {
+            m_p += 6;
+            if (!skipSpace() || !literal(true) || !skipSpace() || !literal(false))
+                return false;
+            skipSpace();
+        } else if (spaced && at("SYSTEM")) {
+            m_p += 6;
+            if (!skipSpace() || !literal(false))
+                return false;
+            skipSpace();
+        }
+        if (m_p == m_end || *m_p != '>')
+            return false;
+        ++m_p;
+        return true;
     }
 
     bool prolog()
     {
         if (at("\xEF\xBB\xBF"))
             m_p += 3;
-        bool first = true;
+        if (at("<?xml ") && !declaration())
+            return false;
+        bool doctypeSeen = false;
         for (;;) {
             skipSpace();
             if (at("<?")) {
-                if (!instruction(first))
+                if (!instruction())
                     return false;
             } else if (at("<!--")) {
                 std::string_view content;
@@ -427,16 +497,12 @@ private:
                     return false;
                 noteHighestId(content);
             } else if (at("<!DOCTYPE")) {
-                const char *close = m_p;
-                while (close < m_end && *close != '>' && *close != '[')
-                    ++close;
-                if (close == m_end || *close == '[')
+                if (doctypeSeen || !doctype())
                     return false;
-                m_p = close + 1;
+                doctypeSeen = true;
             } else {
                 return at("<");
             }
-            first = false;
         }
     }
 
@@ -604,7 +670,7 @@ private:
                 if (top.mode == Mode::Container)
                     noteHighestId(content);
             } else if (at("<?")) {
-                if (!instruction(false))
+                if (!instruction())
                     return false;
             } else if (at("<!")) {
                 return false;  // CDATA and the like: the stream reader's
@@ -640,7 +706,7 @@ private:
                 if (!comment(content))
                     return false;
             } else if (at("<?")) {
-                if (!instruction(false))
+                if (!instruction())
                     return false;
             } else {
                 return false;
@@ -694,11 +760,13 @@ std::unordered_set<std::uint64_t> seen;
             }
             node.parent = kRootItemsId;
         }
-        node.title = std::move(raw.title);
+        // What a reader lets through (an entity it could not resolve) is
+        // made text that XML holds, so it is written back as it was read.
+        node.title = XmlSafeUtf8(std::move(raw.title));
         if (node.kind == SyncKind::Bookmark) {
-            node.address = std::move(raw.address);
+            node.address = XmlSafeUtf8(std::move(raw.address));
             if (raw.remark)
-                node.remark = std::move(raw.remark);
+                node.remark = XmlSafeUtf8(std::move(*raw.remark));
             else if (file.remarksCarried)
                 node.remark = std::string();
         }

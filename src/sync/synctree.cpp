@@ -113,6 +113,13 @@ std::string xmlSafe(QString text)
 
 }  // namespace
 
+std::string XmlSafeUtf8(std::string text)
+{
+    if (xmlSafeUtf8(text))
+        return text;
+    return xmlSafe(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
 std::string TreeText(const std::string &bookText)
 {
     if (platform::isUtf8CodePage()) {

@@ -145,6 +145,12 @@ TEST(FloccusXbel, QuickReaderReadsAsTheFullReaderDoes)
         {"text after the end", head + "</xbel>junk", false},
         {"not closed", head + "<folder id=\"1\">", false},
         {"invalid UTF-8", head + "<folder id=\"1\"><title>\xC3\x28</title></folder></xbel>", false},
+        {"malformed declaration", "<?xml version=\"1.\"0 encoding=\"UTF-8\"?>\n<xbel><folder id=\"1\"/></xbel>", false},
+        {"space before the declaration", " <?xml version=\"1.0\"?><xbel/>", false},
+        {"namespace prefix", head + "<x:folder id=\"1\"/></xbel>", false},
+        {"doctype literal holding >", "<!DOCTYPE xbel SYSTEM \"a><xbel>\"><xbel><folder id=\"1\"/></xbel>", false},
+        {"doctype with a system id", "<!DOCTYPE xbel SYSTEM \"http://x/xbel.dtd\"><xbel><folder id=\"1\"/></xbel>", true},
+        {"doctype without a name", "<!DOCTYPE><xbel/>", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
