@@ -6,7 +6,8 @@
 //   BM_SyncWork       everything a sync does but the network: PrepareSync
 //                     (the server file and the base read, the book's tree,
 //                     the merge, the server file written and compared), the
-//                     plan applied to the book, the base and the ids written.
+//                     plan applied to the book, KeepSyncRecords (the base
+//                     written and synced to the disk, the ids written).
 //   BM_SyncOverWebDav the whole engine against Apache on 127.0.0.1 (lock,
 //                     download, upload of the 15 MB file, lock freed), when
 //                     Apache is installed.
@@ -163,12 +164,7 @@ void BM_SyncWork(benchmark::State &state)
         BookChangePlan plan = PlanBookChanges(book, prepared.merged.tree);
         changes = plan.changes.size();
         ApplyBookChanges(book, plan);
-        const QByteArray newBase = FloccusBaseBytes(prepared.mergedBytes, f.url);
-        QFile out(SyncBasePath(dataFile));
-        out.open(QIODevice::WriteOnly);
-        out.write(newBase);
-        out.close();
-        SaveSyncIds(dataFile, book, prepared.highest);
+        KeepSyncRecords(dataFile, prepared.mergedBytes, f.baseBytes, f.url, book, prepared.highest);
     }
     state.counters["book changes"] = static_cast<double>(changes);
 }

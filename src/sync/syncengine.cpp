@@ -74,6 +74,21 @@ SyncPreparation PrepareSync(const QByteArray *serverFile, const QByteArray &base
     return prepared;
 }
 
+QStringList KeepSyncRecords(const QString &dataFile, const QByteArray &mergedBytes, const QByteArray &oldBase,
+                            const QString &url, const URLBOOK_T &book, std::uint64_t highest)
+{
+    QStringList problems;
+    QString error;
+    const QByteArray base = FloccusBaseBytes(mergedBytes, url);
+    if (base != oldBase
+        && !platform::WriteFileAtomically(
+            SyncBasePath(dataFile), [&base](QIODevice &device) { return device.write(base) == base.size(); }, &error))
+        problems << error;
+    if (!SaveSyncIds(dataFile, book, highest, &error))
+        problems << error;
+    return problems;
+}
+
 SyncEngine::SyncEngine(QObject *parent) : QObject(parent), m_dav(new WebDavClient(this)) {}
 
 SyncEngine::~SyncEngine() = default;
@@ -340,16 +355,8 @@ void SyncEngine::applyLocally()
     outcome.remoteChanges = run.uploadNeeded ? run.merged.remoteChanges : 0;
     outcome.conflicts = run.merged.conflicts;
     outcome.highestId = std::max(run.highest, target->highestId());
-    QStringList problems;
-    QString error;
-    const QByteArray baseBytes = FloccusBaseBytes(run.mergedBytes, job.url.toString(QUrl::RemovePassword));
-    if (baseBytes != run.baseBytes
-        && !platform::WriteFileAtomically(
-            SyncBasePath(job.dataFile), [&baseBytes](QIODevice &device) { return device.write(baseBytes) == baseBytes.size(); },
-            &error))
-        problems << error;
-    if (!SaveSyncIds(job.dataFile, *job.book, outcome.highestId, &error))
-        problems << error;
+    const QStringList problems = KeepSyncRecords(job.dataFile, run.mergedBytes, run.baseBytes,
+                                                 job.url.toString(QUrl::RemovePassword), *job.book, outcome.highestId);
     if (outcome.localChanges == 0 && outcome.remoteChanges == 0)
         outcome.text = QString::fromUtf8("同步完成，没有更改。");
     else

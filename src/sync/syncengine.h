@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -97,6 +98,12 @@ struct SyncPreparation {
 // `serverFile` null: there is no server file yet. `baseBytes` empty: no base.
 SyncPreparation PrepareSync(const QByteArray *serverFile, const QByteArray &baseBytes, const QString &url,
                             URLBOOK_T &book, std::uint64_t highest);
+
+// After a good sync: the base (the server file as it is now, `mergedBytes`,
+// with its address; written only when it differs from `oldBase`) and the
+// book's ids beside the data file. Returns what could not be written.
+QStringList KeepSyncRecords(const QString &dataFile, const QByteArray &mergedBytes, const QByteArray &oldBase,
+                            const QString &url, const URLBOOK_T &book, std::uint64_t highest);
 
 class WebDavClient;
 struct DavReply;

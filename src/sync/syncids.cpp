@@ -305,6 +305,9 @@ std::uint64_t LoadSyncIds(const QString &dataFile, URLBOOK_T &book)
 bool SaveSyncIds(const QString &dataFile, const URLBOOK_T &book, std::uint64_t highest, QString *error)
 {
     const QByteArray bytes = SyncIdsBytes(SyncIdsOfBook(book, highest));
+    // Whole or not at all, but not waited onto the disk: a file lost to a
+    // crash is matched again from the base.
     return platform::WriteFileAtomically(
-        SyncIdsPath(dataFile), [&bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); }, error);
+        SyncIdsPath(dataFile), [&bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); }, error,
+        false);
 }
