@@ -3,12 +3,12 @@
 # runs it on mutated inputs:
 #   scripts/fuzz.sh [TARGET] [SECONDS] [libFuzzer arguments...]
 # TARGET is one of bookmarkhtml (the default), chromium, firefoxbackup,
-# mozlz4 and xbel; SECONDS defaults to 300. New inputs collect in
+# mozlz4, xbel and syncxbel (the server file of sync); SECONDS defaults to 300. New inputs collect in
 # build/fuzz/corpus_TARGET (the seeds in fuzz/ stay as they are); a finding
 # is written to build/fuzz/ as crash-*, leak-* or timeout-*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-targets=(bookmarkhtml chromium firefoxbackup mozlz4 xbel)
+targets=(bookmarkhtml chromium firefoxbackup mozlz4 xbel syncxbel)
 target=bookmarkhtml
 if [ $# -gt 0 ] && [[ ! "$1" =~ ^[0-9]+$ ]]; then
   target="$1"
@@ -31,7 +31,7 @@ mkdir -p "build/fuzz/corpus_$target"
 dict=()
 case "$target" in
   chromium|firefoxbackup|mozlz4) dict=(-dict=fuzz/json.dict) ;;
-  xbel) dict=(-dict=fuzz/xbel.dict) ;;
+  xbel|syncxbel) dict=(-dict=fuzz/xbel.dict) ;;
 esac
 "build/fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix=build/fuzz/ "${dict[@]}" "$@" "build/fuzz/corpus_$target" "fuzz/corpus_$target"

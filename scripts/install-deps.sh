@@ -17,6 +17,8 @@ packages=(
   xvfb xauth
   desktop-file-utils appstream xdg-utils
   groff-base
+  qtkeychain-qt6-dev
+  apache2 apache2-utils openssl
   "$@"
 )
 

@@ -1,9 +1,9 @@
 // The folders of src/ depend on each other one way only:
-//   platform <- store <- organise <- {find, desktop, exchange} <- cli <- app <- main.cpp
+//   platform <- store <- organise <- {find, desktop, exchange, sync} <- cli <- app <- main.cpp
 // A file may include headers of its own folder and of lower folders; the
-// three folders of one level include nothing of each other. cli/ is
-// linkery-cli's window-free commands, which the window also runs for the
-// changes handed to it. Only app/ and main.cpp know the main window.
+// folders of one level include nothing of each other. cli/ is linkery-cli's
+// window-free commands, which the window also runs for the changes handed
+// to it. Only app/ and main.cpp know the main window.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -19,7 +19,7 @@ const QHash<QString, int> &levels()
 {
     static const QHash<QString, int> table = {
         {"platform", 0}, {"store", 1},  {"organise", 2}, {"find", 3},
-        {"desktop", 3},  {"exchange", 3}, {"cli", 4}, {"app", 5},
+        {"desktop", 3},  {"exchange", 3}, {"sync", 3}, {"cli", 4}, {"app", 5},
     };
     return table;
 }
@@ -94,6 +94,10 @@ TEST(Layers, BreachesAreFound)
         {"platform/a.cpp", "#include \"store/x.h\"\n", true},
         {"find/a.cpp", "#include \"desktop/x.h\"\n", true},
         {"organise/a.cpp", "#include \"find/x.h\"\n", true},
+        {"sync/a.cpp", "#include \"organise/x.h\"\n#include \"platform/y.h\"\n", false},
+        {"sync/a.cpp", "#include \"exchange/x.h\"\n", true},
+        {"find/a.cpp", "#include \"sync/x.h\"\n", true},
+        {"app/a.cpp", "#include \"sync/frmsync.h\"\n", false},
         {"desktop/a.h", "class TfrmMain;\n", true},
         {"tools/a.cpp", "\n", true},
         {"cli/a.cpp", "#include \"find/x.h\"\n#include \"store/y.h\"\n", false},

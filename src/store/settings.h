@@ -88,6 +88,16 @@ inline const QString BROWSER = QStringLiteral("BROWSER");
 inline const QString Count = QStringLiteral("Count");
 inline const QString IMPRINT = QStringLiteral("IMPRINT");
 inline const QString LASTDATE = QStringLiteral("LASTDATE");
+// Sync with a WebDAV server: the server file's address, the user, whether
+// an address without HTTPS is allowed, whether sync is on, and the time
+// (ISO 8601, UTC) and outcome of the last sync. No password is kept here.
+inline const QString SYNC = QStringLiteral("SYNC");
+inline const QString SyncUrl = QStringLiteral("URL");
+inline const QString SyncUser = QStringLiteral("USER");
+inline const QString SyncInsecure = QStringLiteral("INSECURE");
+inline const QString SyncEnabled = QStringLiteral("ENABLED");
+inline const QString SyncLastTime = QStringLiteral("LASTTIME");
+inline const QString SyncLastOutcome = QStringLiteral("LASTOUTCOME");
 
 constexpr int kDefaultGeometry = -1;
 constexpr int kDefaultNode = -1;

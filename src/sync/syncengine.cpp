@@ -1,0 +1,430 @@
+#include "sync/syncengine.h"
+
+#include "platform/atomicfile.h"
+#include "sync/floccusxbel.h"
+#include "sync/syncids.h"
+#include "sync/syncmerge.h"
+#include "sync/webdav.h"
+
+#include <QFile>
+#include <QTimer>
+
+#include <future>
+#include <optional>
+
+namespace {
+
+// A floccus lock younger than this is honoured.
+constexpr qint64 kLockLifeSeconds = 15 * 60;
+const QByteArray kLockBody = "<html><body>I am a lock file</body></html>";
+
+QString failed(const QString &reason)
+{
+    return QString::fromUtf8("同步失败：") + reason;
+}
+
+}  // namespace
+
+struct SyncEngine::Run {
+    SyncJob job;
+    bool lockTaken = false;
+    int downloads = 0;
+    bool baseRead = false;
+    std::optional<SyncTree> base;
+    QByteArray baseBytes;
+    SyncMergeResult merged;
+    QByteArray mergedBytes;  // the server file of the merged tree
+    bool uploadNeeded = false;
+    quint64 generation = 0;
+    std::uint64_t highest = 0;
+};
+
+SyncPreparation PrepareSync(const QByteArray *serverFile, const QByteArray &baseBytes, const QString &url,
+                            URLBOOK_T &book, std::uint64_t highest)
+{
+    SyncPreparation prepared;
+    // The base is read beside the server file.
+    std::future<std::optional<SyncTree>> base = std::async(std::launch::async, [&baseBytes, &url] {
+        FloccusFile file;
+        std::optional<SyncTree> tree;
+        // A base of another server file is no base.
+        if (!baseBytes.isEmpty() && ReadFloccusXbel(baseBytes, file, nullptr) && file.url == url)
+            tree = std::move(file.tree);
+        return tree;
+    });
+    FloccusFile remote;
+    QString error;
+    const bool readable = !serverFile || ReadFloccusXbel(*serverFile, remote, &error);
+    prepared.base = base.get();
+    if (!readable) {
+        prepared.error = QString::fromUtf8("服务器上的文件不是书签文件（%1）。").arg(error);
+        return prepared;
+    }
+    const SyncTree *baseTree = prepared.base ? &*prepared.base : nullptr;
+    highest = std::max({highest, remote.tree.highestId(), baseTree ? baseTree->highestId() : 0});
+    highest = AssignMissingIds(book, highest);
+    prepared.merged = MergeSyncTrees(baseTree, BookToTree(book, baseTree), remote.tree);
+    if (prepared.merged.tooDeep) {
+        prepared.error = QString::fromUtf8("合并后的文件夹层次太深。");
+        return prepared;
+    }
+    prepared.highest = std::max(highest, prepared.merged.tree.highestId());
+    prepared.mergedBytes = FloccusXbelBytes(prepared.merged.tree);
+    prepared.uploadNeeded = !serverFile || remote.idsRepaired || !SameServerFile(prepared.merged.tree, remote.tree);
+    return prepared;
+}
+
+QStringList KeepSyncRecords(const QString &dataFile, const QByteArray &mergedBytes, const QByteArray &oldBase,
+                            const QString &url, const URLBOOK_T &book, std::uint64_t highest)
+{
+    QStringList problems;
+    QString error;
+    const QByteArray base = FloccusBaseBytes(mergedBytes, url);
+    if (base != oldBase
+        && !platform::WriteFileAtomically(
+            SyncBasePath(dataFile), [&base](QIODevice &device) { return device.write(base) == base.size(); }, &error))
+        problems << error;
+    if (!SaveSyncIds(dataFile, book, highest, &error))
+        problems << error;
+    return problems;
+}
+
+SyncEngine::SyncEngine(QObject *parent) : QObject(parent), m_dav(new WebDavClient(this)) {}
+
+SyncEngine::~SyncEngine() = default;
+
+bool SyncEngine::start(SyncJob job)
+{
+    if (m_running)
+        return false;
+    m_running = true;
+    m_run = std::make_unique<Run>();
+    m_run->job = std::move(job);
+    m_dav->setCredentials(m_run->job.user, m_run->job.password);
+    m_dav->setTransferTimeout(transferTimeoutMs);
+    // Everything happens on the event loop, after start() returned.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_run)
+            return;
+        const QUrl &url = m_run->job.url;
+        if (!url.isValid() || url.host().isEmpty() || url.path().isEmpty() || url.path().endsWith(u'/')) {
+            fail(failed(QString::fromUtf8("服务器文件的地址不完整（例如 https://服务器/remote.php/dav/files/用户/bookmarks.xbel）。")));
+            return;
+        }
+        const QString scheme = url.scheme().toLower();
+        if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && m_run->job.allowInsecure)) {
+            fail(failed(scheme == QLatin1String("http")
+                            ? QString::fromUtf8("地址不是 HTTPS。要使用不加密的服务器，请在同步设置中允许。")
+                            : QString::fromUtf8("只能用 HTTPS 地址同步。")));
+            return;
+        }
+        checkLock();
+    });
+    return true;
+}
+
+void SyncEngine::stop()
+{
+    if (!m_running)
+        return;
+    const bool lockTaken = m_run->lockTaken;
+    const QUrl lock = lockUrl();
+    m_run.reset();
+    m_dav->abortAll();
+    if (lockTaken)
+        m_dav->remove(lock, [](const DavReply &) {});
+    m_running = false;
+    SyncOutcome outcome;
+    outcome.status = SyncOutcome::Status::Stopped;
+    outcome.text = QString::fromUtf8("同步已停止。");
+    outcome.when = QDateTime::currentDateTimeUtc();
+    emit finished(outcome);
+}
+
+QUrl SyncEngine::lockUrl() const
+{
+    QUrl url = m_run->job.url;
+    url.setPath(url.path() + QStringLiteral(".lock"));
+    return url;
+}
+
+void SyncEngine::checkLock()
+{
+    m_dav->head(lockUrl(), [this](const DavReply &reply) {
+        if (!m_run)
+            return;
+        if (reply.status == 404) {
+            takeLock(false);
+            return;
+        }
+        if (reply.status != 200) {
+            fail(failureText(reply, false));
+            return;
+        }
+        const QDateTime now = reply.serverDate.isValid() ? reply.serverDate : QDateTime::currentDateTimeUtc();
+        if (reply.lastModified.isValid() && reply.lastModified.secsTo(now) >= kLockLifeSeconds) {
+            takeLock(true);
+            return;
+        }
+        SyncOutcome outcome;
+        outcome.status = SyncOutcome::Status::Locked;
+        outcome.text = QString::fromUtf8("服务器上的书签文件正由另一个程序同步，稍后再试。");
+        finish(outcome);
+    });
+}
+
+void SyncEngine::takeLock(bool stale)
+{
+    WebDavClient::Precondition precondition;
+    if (!stale)
+        precondition.condition = WebDavClient::Condition::IfNoneMatchAny;
+    m_dav->put(lockUrl(), kLockBody, "text/html", precondition, [this](const DavReply &reply) {
+        if (!m_run)
+            return;
+        if (reply.success()) {
+            m_run->lockTaken = true;
+            download();
+        } else if (reply.status == 412 || reply.status == 423) {
+            SyncOutcome outcome;
+            outcome.status = SyncOutcome::Status::Locked;
+            outcome.text = QString::fromUtf8("服务器上的书签文件正由另一个程序同步，稍后再试。");
+            finish(outcome);
+        } else {
+            fail(failureText(reply, true));
+        }
+    });
+}
+
+void SyncEngine::download()
+{
+    ++m_run->downloads;
+    m_dav->get(m_run->job.url, [this](const DavReply &reply) {
+        if (m_run)
+            downloaded(reply);
+    });
+}
+
+void SyncEngine::downloaded(const DavReply &reply)
+{
+    if (reply.status == 404 && !reply.cut) {
+        if (afterDownload)
+            afterDownload();
+        if (!m_run)
+            return;  // stopped
+        mergeAndUpload(QByteArray(), false, QByteArray(), QDateTime());
+        return;
+    }
+    if (!reply.success()) {
+        fail(failureText(reply, false));
+        return;
+    }
+    if (reply.weakEtag() && m_run->downloads < maxDownloads) {
+        // The file changed within the last second: its ETag cannot be matched
+        // yet. Once the second is over a new download brings a strong one.
+        QTimer::singleShot(weakEtagWaitMs, this, [this] {
+            if (m_run)
+                download();
+        });
+        return;
+    }
+    if (afterDownload)
+        afterDownload();
+    if (!m_run)
+        return;  // stopped
+    mergeAndUpload(reply.body, true, reply.etag, reply.lastModified);
+}
+
+void SyncEngine::mergeAndUpload(const QByteArray &bytes, bool exists, const QByteArray &etag,
+                                const QDateTime &lastModified)
+{
+    Run &run = *m_run;
+    SyncJob &job = run.job;
+    if (!run.baseRead) {
+        run.baseRead = true;
+        QFile file(SyncBasePath(job.dataFile));
+        if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxSyncFileBytes)
+            run.baseBytes = file.readAll();
+    }
+    SyncPreparation prepared = PrepareSync(exists ? &bytes : nullptr, run.baseBytes,
+                                           job.url.toString(QUrl::RemovePassword), *job.book,
+                                           std::max(job.highestId, run.highest));
+    if (!prepared.error.isEmpty()) {
+        fail(failed(prepared.error));
+        return;
+    }
+    run.base = std::move(prepared.base);
+    run.merged = std::move(prepared.merged);
+    run.mergedBytes = std::move(prepared.mergedBytes);
+    run.uploadNeeded = prepared.uploadNeeded;
+    run.highest = prepared.highest;
+    run.generation = job.bookGeneration ? job.bookGeneration() : 0;
+    SyncMergeResult &m = run.merged;
+    const bool localTooMany = LosesTooMany(m.localLost, m.localBookmarks);
+    const bool remoteTooMany = LosesTooMany(m.remoteLost, m.remoteBookmarks);
+    if (!job.allowDeletions && (localTooMany || remoteTooMany)) {
+        SyncOutcome outcome;
+        outcome.status = SyncOutcome::Status::Held;
+        outcome.localLost = m.localLost;
+        outcome.localTotal = m.localBookmarks;
+        outcome.remoteLost = m.remoteLost;
+        outcome.remoteTotal = m.remoteBookmarks;
+        QStringList sides;
+        if (localTooMany)
+            sides << QString::fromUtf8("本机的书签 %1 个（共 %2 个）").arg(m.localLost).arg(m.localBookmarks);
+        if (remoteTooMany)
+            sides << QString::fromUtf8("服务器上的书签 %1 个（共 %2 个）").arg(m.remoteLost).arg(m.remoteBookmarks);
+        outcome.text = QString::fromUtf8("同步已暂停：这次同步会删除%1。确认后才会同步。").arg(sides.join(QString::fromUtf8("和")));
+        finish(outcome);
+        return;
+    }
+    RekeyBook(*job.book, m.localRekeys);
+    const QByteArray &upload = run.mergedBytes;
+    if (!run.uploadNeeded) {
+        applyLocally();
+        return;
+    }
+    WebDavClient::Precondition precondition;
+    if (!exists) {
+        precondition.condition = WebDavClient::Condition::IfNoneMatchAny;
+    } else if (!etag.isEmpty()) {
+        precondition.condition = WebDavClient::Condition::IfMatch;
+        precondition.etag = etag;
+    } else if (lastModified.isValid()) {
+        precondition.condition = WebDavClient::Condition::IfUnmodifiedSince;
+        precondition.since = lastModified;
+    }
+    m_dav->put(job.url, upload, "application/xml", precondition, [this](const DavReply &reply) {
+        if (m_run)
+            uploaded(reply);
+    });
+}
+
+void SyncEngine::uploaded(const DavReply &reply)
+{
+    if (reply.success()) {
+        applyLocally();
+        return;
+    }
+    if (reply.status == 412) {
+        // Another program wrote the file since it was downloaded: merge with
+        // the newer one.
+        if (m_run->downloads < maxDownloads) {
+            download();
+            return;
+        }
+        fail(failed(QString::fromUtf8("服务器上的文件一直在被修改，稍后再试。")));
+        return;
+    }
+    fail(failureText(reply, true));
+}
+
+void SyncEngine::applyLocally()
+{
+    Run &run = *m_run;
+    SyncJob &job = run.job;
+    const SyncTree *base = run.base ? &*run.base : nullptr;
+    // The server holds the merged tree now. Changes made to the book while
+    // it was being sent are merged in as local changes.
+    const SyncTree *target = &run.merged.tree;
+    SyncMergeResult again;
+    if (!job.bookGeneration || job.bookGeneration() != run.generation) {
+        run.highest = AssignMissingIds(*job.book, run.highest);
+        again = MergeSyncTrees(base, BookToTree(*job.book, base), run.merged.tree);
+        RekeyBook(*job.book, again.localRekeys);
+        target = &again.tree;
+    }
+    BookChangePlan plan = PlanBookChanges(*job.book, *target);
+    if (!plan.empty()) {
+        QString error;
+        if (job.snapshot && !job.snapshot(&error)) {
+            fail(failed(QString::fromUtf8("无法保存历史版本（%1）。").arg(error)));
+            return;
+        }
+        if (!job.apply(plan, &error)) {
+            fail(failed(error));
+            return;
+        }
+        if (job.saveBook && !job.saveBook(&error)) {
+            fail(failed(QString::fromUtf8("无法保存数据文件（%1）。").arg(error)));
+            return;
+        }
+    }
+    SyncOutcome outcome;
+    outcome.status = SyncOutcome::Status::Done;
+    outcome.localChanges = run.merged.localChanges;
+    outcome.remoteChanges = run.uploadNeeded ? run.merged.remoteChanges : 0;
+    outcome.conflicts = run.merged.conflicts;
+    outcome.highestId = std::max(run.highest, target->highestId());
+    const QStringList problems = KeepSyncRecords(job.dataFile, run.mergedBytes, run.baseBytes,
+                                                 job.url.toString(QUrl::RemovePassword), *job.book, outcome.highestId);
+    if (outcome.localChanges == 0 && outcome.remoteChanges == 0)
+        outcome.text = QString::fromUtf8("同步完成，没有更改。");
+    else
+        outcome.text = QString::fromUtf8("同步完成：本机 %1 处更改，服务器 %2 处更改。")
+                           .arg(outcome.localChanges)
+                           .arg(outcome.remoteChanges);
+    if (outcome.conflicts)
+        outcome.text += QString::fromUtf8("%1 处冲突，服务器的版本放在“%2”中。")
+                            .arg(outcome.conflicts)
+                            .arg(QString::fromStdString(ConflictFolderName()));
+    if (!problems.isEmpty())
+        outcome.text += QString::fromUtf8("无法写入同步记录：%1").arg(problems.join(QStringLiteral("; ")));
+    finish(outcome);
+}
+
+QString SyncEngine::failureText(const DavReply &reply, bool upload) const
+{
+    if (reply.cut)
+        return failed(QString::fromUtf8("与服务器的连接中断了。"));
+    switch (reply.status) {
+    case 0:
+        if (reply.error == QNetworkReply::OperationCanceledError || reply.error == QNetworkReply::TimeoutError)
+            return failed(QString::fromUtf8("服务器没有及时回答。"));
+        return failed(QString::fromUtf8("无法连接服务器（%1）。").arg(reply.errorText));
+    case 401: return failed(QString::fromUtf8("服务器不接受用户名或密码（401）。"));
+    case 403: return failed(QString::fromUtf8("服务器不允许访问这个文件（403）。"));
+    case 404:
+    case 409:
+        return upload ? failed(QString::fromUtf8("服务器上没有这个文件夹（%1）。").arg(reply.status))
+                      : failed(QString::fromUtf8("服务器上没有这个地址（%1）。").arg(reply.status));
+    case 507: return failed(QString::fromUtf8("服务器空间不足（507）。"));
+    default: break;
+    }
+    if (reply.status >= 300 && reply.status < 400)
+        return failed(QString::fromUtf8("服务器把地址转到了 %1（%2）。").arg(reply.location).arg(reply.status));
+    return failed(QString::fromUtf8("服务器回答 %1。").arg(reply.status));
+}
+
+void SyncEngine::fail(const QString &text)
+{
+    SyncOutcome outcome;
+    outcome.status = SyncOutcome::Status::Failed;
+    outcome.text = text;
+    finish(outcome);
+}
+
+void SyncEngine::finish(SyncOutcome outcome)
+{
+    outcome.when = QDateTime::currentDateTimeUtc();
+    if (outcome.highestId == 0)
+        outcome.highestId = std::max(m_run->highest, m_run->job.highestId);
+    auto end = [this, outcome] {
+        m_run.reset();
+        m_running = false;
+        emit finished(outcome);
+    };
+    if (!m_run->lockTaken) {
+        end();
+        return;
+    }
+    m_run->lockTaken = false;
+    m_dav->remove(lockUrl(), [this, end](const DavReply &) {
+        if (m_run)
+            end();
+    });
+}
+
+QString SyncStatusText(const SyncOutcome &outcome)
+{
+    return QString::fromUtf8("上次同步 %1：%2").arg(outcome.when.toLocalTime().toString(QStringLiteral("HH:mm")), outcome.text);
+}

@@ -1,0 +1,157 @@
+#pragma once
+// One sync of the book with its server file, on the caller's event loop:
+//
+//   the server's lock file (a floccus lock younger than 15 minutes: wait)
+//   -> take the lock -> download (a weak ETag: wait and download again)
+//   -> parse -> ids for new records -> merge against the base
+//   -> failsafe (stop and ask before a large deletion)
+//   -> upload, conditional on the downloaded ETag (412: download and merge
+//      again, a bounded number of times)
+//   -> apply to the book (a history snapshot first, then the plan as one
+//      step through the owner's applier) -> keep the base and the ids
+//   -> free the lock.
+//
+// The book changes only after the server took the merged file, so every
+// failure before (offline, 401, 403, 404 of the folder, 507, a cut
+// connection, a file that is no XBEL, the failsafe) changes neither the
+// book nor the server file; a failure after it leaves both as a later sync
+// brings them together. The book is only touched inside the engine's
+// callbacks on the event loop, never across a wait.
+
+#include "sync/bookplan.h"
+#include "sync/syncmerge.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct SyncJob {
+    QUrl url;  // the server file
+    QString user;
+    QString password;
+    bool allowInsecure = false;   // http:// allowed (the user said so)
+    bool allowDeletions = false;  // no failsafe (the user confirmed, or --allow-deletions)
+
+    QString dataFile;  // the side files lie beside it
+    URLBOOK_T *book = nullptr;
+    // The highest id given out for this book so far (LoadSyncIds).
+    std::uint64_t highestId = 0;
+
+    // Makes the plan's changes in the book as one step; required.
+    BookChangeApplier apply;
+    // Keeps a history snapshot of the book before the plan is applied;
+    // false (with the reason) stops the sync before the book changes.
+    // May be empty.
+    std::function<bool(QString *error)> snapshot;
+    // Writes the book to its data file now, after the sync changed it; false
+    // (with the reason) keeps the base and the ids as they were, so the next
+    // sync brings the server's changes again. The base is never newer than
+    // the data file. May be empty (tests).
+    std::function<bool(QString *error)> saveBook;
+    // A number that changes whenever the book changes (the change owner's
+    // count); it spares a second merge when the book did not change during
+    // the upload. May be empty.
+    std::function<quint64()> bookGeneration;
+};
+
+struct SyncOutcome {
+    enum class Status {
+        Done,     // the book and the server file hold the same tree
+        Held,     // the failsafe stopped it: ask, then sync with allowDeletions
+        Locked,   // another program syncs the file: try again later
+        Failed,   // nothing was changed (see text)
+        Stopped,  // stop() ended it
+    };
+    Status status = Status::Failed;
+    QString text;  // one line for the status bar and standard error
+    QDateTime when;
+    // The failsafe's figures: bookmarks each side would lose, of how many.
+    std::size_t localLost = 0;
+    std::size_t localTotal = 0;
+    std::size_t remoteLost = 0;
+    std::size_t remoteTotal = 0;
+    std::size_t localChanges = 0;   // made in the book
+    std::size_t remoteChanges = 0;  // sent to the server
+    std::size_t conflicts = 0;
+    std::uint64_t highestId = 0;    // for the next sync's job
+};
+
+// The work of a sync between download and upload, without the network:
+// the server file and the base read (on two threads at once), ids for the
+// book's new records, the book's tree, the merge, and the merged server
+// file. The engine's step, and what the benchmark measures.
+struct SyncPreparation {
+    QString error;  // the server file is no bookmark file, or the merge nests too deep
+    std::optional<SyncTree> base;  // none: no base, or one of another server file
+    SyncMergeResult merged;
+    QByteArray mergedBytes;  // the server file of the merged tree
+    bool uploadNeeded = false;
+    std::uint64_t highest = 0;  // the highest id given out
+};
+
+// `serverFile` null: there is no server file yet. `baseBytes` empty: no base.
+SyncPreparation PrepareSync(const QByteArray *serverFile, const QByteArray &baseBytes, const QString &url,
+                            URLBOOK_T &book, std::uint64_t highest);
+
+// After a good sync: the base (the server file as it is now, `mergedBytes`,
+// with its address; written only when it differs from `oldBase`) and the
+// book's ids beside the data file. Returns what could not be written.
+QStringList KeepSyncRecords(const QString &dataFile, const QByteArray &mergedBytes, const QByteArray &oldBase,
+                            const QString &url, const URLBOOK_T &book, std::uint64_t highest);
+
+class WebDavClient;
+struct DavReply;
+
+class SyncEngine : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SyncEngine(QObject *parent = nullptr);
+    ~SyncEngine() override;
+
+    // Starts a sync; finished() follows once, later, on the event loop.
+    // Refused (false) while one runs.
+    bool start(SyncJob job);
+    bool running() const { return m_running; }
+    // Ends a running sync at once: its requests are cancelled, its lock is
+    // left to expire; finished() comes with Stopped.
+    void stop();
+
+    // For tests: waits and bounds.
+    int weakEtagWaitMs = 1100;
+    int maxDownloads = 5;
+    int transferTimeoutMs = 60000;
+    // For tests: called after each download of the server file, before it
+    // is merged.
+    std::function<void()> afterDownload;
+
+signals:
+    void finished(const SyncOutcome &outcome);
+
+private:
+    void checkLock();
+    void takeLock(bool stale);
+    void download();
+    void downloaded(const DavReply &reply);
+    void mergeAndUpload(const QByteArray &bytes, bool exists, const QByteArray &etag, const QDateTime &lastModified);
+    void uploaded(const DavReply &reply);
+    void applyLocally();
+    void finish(SyncOutcome outcome);
+    void fail(const QString &text);
+    QString failureText(const DavReply &reply, bool upload) const;
+    QUrl lockUrl() const;
+
+    struct Run;
+    std::unique_ptr<Run> m_run;
+    WebDavClient *m_dav;
+    bool m_running = false;
+};
+
+// The status bar's line: "上次同步 HH:mm：<text>".
+QString SyncStatusText(const SyncOutcome &outcome);

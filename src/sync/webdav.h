@@ -1,0 +1,79 @@
+#pragma once
+// The WebDAV requests of sync over Qt Network, on the caller's event loop:
+// each request calls its callback once, with what came back. Nothing waits.
+//
+// Credentials go as Basic authentication with every request. Redirects are
+// not followed (the reply is handed back as it came). HTTPS certificates
+// are checked by Qt's defaults; no error is ignored. A body larger than
+// kMaxSyncFileBytes is not read.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+struct DavReply {
+    int status = 0;  // the HTTP status; 0 when no answer came
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorText;  // Qt's words for `error`
+    QByteArray body;
+    bool cut = false;  // the body ended before its announced length, or was too large
+    QByteArray etag;   // as sent, quotes and a W/ included
+    QDateTime lastModified;
+    QDateTime serverDate;
+    QString location;  // of a redirect
+
+    bool answered() const { return status != 0; }
+    bool success() const { return status >= 200 && status < 300 && !cut; }
+    // Apache's ETag of a file changed less than a second before the answer:
+    // it never satisfies If-Match.
+    bool weakEtag() const { return etag.startsWith("W/"); }
+};
+
+class WebDavClient : public QObject {
+    Q_OBJECT
+
+public:
+    explicit WebDavClient(QObject *parent = nullptr);
+
+    void setCredentials(const QString &user, const QString &password);
+    // A request with no data moving for this long ends with a timeout.
+    void setTransferTimeout(int milliseconds) { m_timeout = milliseconds; }
+
+    using Done = std::function<void(const DavReply &)>;
+
+    enum class Condition {
+        None,
+        IfMatch,            // the file is still the one of `etag`
+        IfNoneMatchAny,     // no file is there yet
+        IfUnmodifiedSince,  // the file is unchanged since `since` (servers without ETags)
+    };
+    struct Precondition {
+        Condition condition = Condition::None;
+        QByteArray etag;
+        QDateTime since;
+    };
+
+    void get(const QUrl &url, Done done);
+    void head(const QUrl &url, Done done);
+    void put(const QUrl &url, const QByteArray &body, const QByteArray &contentType, const Precondition &precondition,
+             Done done);
+    void remove(const QUrl &url, Done done);
+
+    // Ends every request under way; each calls its callback with
+    // OperationCanceledError.
+    void abortAll();
+
+private:
+    QNetworkRequest request(const QUrl &url) const;
+    void track(QNetworkReply *reply, Done done, bool readBody);
+
+    QNetworkAccessManager m_manager;
+    QByteArray m_authorization;
+    int m_timeout = 60000;
+};

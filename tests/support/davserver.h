@@ -1,0 +1,86 @@
+#pragma once
+// A WebDAV server for the sync tests: Apache 2 with mod_dav and mod_dav_fs,
+// started on 127.0.0.1 (a free port) with a configuration of its own in a
+// temporary folder (Basic authentication, its own pid file, logs and lock
+// database), stopped when the object goes. No system service is touched.
+//
+//   /dav/        the user's folder, read and written by WebDAV
+//   /forbidden/  every request refused (403)
+//
+// And FaultProxy: a small HTTP proxy in front of it that answers chosen
+// requests itself (a status such as 412, 507 or 401), cuts a body in half,
+// or passes them on.
+
+#include <QByteArray>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace testutil {
+
+class DavServer {
+public:
+    // With `tls`, the server speaks HTTPS with a new self-signed
+    // certificate for 127.0.0.1 (certificate()).
+    explicit DavServer(bool tls = false);
+    ~DavServer();
+    DavServer(const DavServer &) = delete;
+    DavServer &operator=(const DavServer &) = delete;
+
+    // Empty when the server runs; otherwise why it could not start.
+    const QString &error() const { return m_error; }
+    quint16 port() const { return m_port; }
+    // "http://127.0.0.1:<port>/dav/<name>" (https with TLS).
+    QString url(const QString &name) const;
+    // The file on disk behind /dav/<name>.
+    QString file(const QString &name) const;
+
+    // The server's certificate (PEM) when it speaks HTTPS.
+    QByteArray certificate() const;
+
+    static QString user() { return QStringLiteral("alice"); }
+    static QString password() { return QStringLiteral("secret"); }
+
+private:
+    bool start();
+
+    bool makeCertificate();
+
+    QTemporaryDir m_dir;
+    bool m_tls;
+    QProcess m_process;
+    quint16 m_port = 0;
+    QString m_error;
+};
+
+class FaultProxy : public QObject {
+    Q_OBJECT
+
+public:
+    struct Fault {
+        enum Kind { Pass, Answer, CutBody } kind = Pass;
+        int status = 0;
+    };
+    // Decides for each request by its method and path.
+    using Rule = std::function<Fault(const QByteArray &method, const QByteArray &path)>;
+
+    FaultProxy(quint16 upstreamPort, Rule rule);
+    quint16 port() const { return m_server.serverPort(); }
+    // The URL of `name` in /dav/ through the proxy.
+    QString url(const QString &name) const;
+    void setRule(Rule rule) { m_rule = std::move(rule); }
+
+private:
+    void serve(class QTcpSocket *client);
+    void handle(class QTcpSocket *client, const QByteArray &request);
+
+    QTcpServer m_server;
+    quint16 m_upstream;
+    Rule m_rule;
+};
+
+}  // namespace testutil
