@@ -144,6 +144,10 @@ void BookFile::startBackgroundSave()
         return;  // a save on its way starts the next one when it is done
     m_timer.stop();
     m_burstStart = 0;
+    if (isSaved()) {
+        tellWaiting(true, QString());
+        return;
+    }
     auto job = std::make_shared<SaveJob>();
     job->generation = m_editor.generation();
     // The text is made here, where the book lives; only the writing goes
@@ -196,6 +200,7 @@ void BookFile::backgroundSaveDone(const std::shared_ptr<SaveJob> &job)
         if (m_failing)
             emit saveRecovered();
         m_failing = false;
+        emit saved();
     } else if (!m_failing) {
         m_failing = true;
         emit saveFailed(job->error);
@@ -245,9 +250,26 @@ bool BookFile::writeTo(const QString &path, QString *error)
     if (m_failing)
         emit saveRecovered();
     m_failing = false;
+    emit saved();
     if (isSaved())
         tellWaiting(true, QString());
     return true;
+}
+
+bool BookFile::saveQuietly(QString *error)
+{
+    waitForBackgroundSave();
+    if (!canSaveUnasked()) {
+        if (error)
+            *error = QStringLiteral("the data file \"%1\" cannot be written now").arg(m_path);
+        return false;
+    }
+    QString reason;
+    if (writeTo(m_path, &reason))
+        return true;
+    if (error)
+        *error = reason;
+    return false;
 }
 
 bool BookFile::save()

@@ -74,6 +74,9 @@ public:
     bool endingUnasked() const { return m_endingUnasked; }
     void setEndingUnasked() { m_endingUnasked = true; }
 
+    // Writes the book now without asking or showing anything (a sync's
+    // save); false with the reason when it could not.
+    bool saveQuietly(QString *error);
     // Saves the book off the window's thread as soon as it can (the
     // hand-over of linkery-cli waits for it), then calls `done` with whether
     // every change so far is written, and the reason when not.
@@ -82,6 +85,9 @@ public:
     bool isSaved() const;
 
 signals:
+    // The data file was written with every change so far (or up to the
+    // change a save began with).
+    void saved();
     // A save off the window's thread failed: once, until one succeeds.
     void saveFailed(const QString &message);
     // A save succeeded after one had failed.

@@ -6,6 +6,9 @@
 #include "platform/codepage.h"
 #include "platform/datafilelock.h"
 #include "store/history.h"
+#include "sync/syncer.h"
+#include "sync/syncpassword.h"
+#include "sync/syncsettings.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -64,6 +67,8 @@ void CliHandOver::handle(const QByteArray &kind, const QByteArray &payload,
         handleEdit(payload, reply);
     else if (kind == cli::kSaveRequestKind)
         handleSave(payload, reply);
+    else if (kind == cli::kSyncRequestKind)
+        handleSync(payload, reply);
     else
         reply(cli::ReplyBytes(replyOf(cli::EditReply::NotThisBook)));
 }
@@ -160,4 +165,36 @@ void CliHandOver::handleSave(const QByteArray &payload, const platform::SingleIn
     m_file.saveNow([reply](bool saved, const QString &) {
         reply(saved ? QByteArrayLiteral("saved") : QByteArrayLiteral("failed"));
     });
+}
+
+void CliHandOver::handleSync(const QByteArray &payload, const platform::SingleInstance::Reply &reply)
+{
+    const std::optional<cli::HandOver> handOver = cli::HandOverFromBytes(payload);
+    if (!handOver || !holds(handOver->resolvedDataFile) || !m_syncer) {
+        reply(cli::ReplyBytes(replyOf(cli::EditReply::NotThisBook)));
+        return;
+    }
+    const cli::EditRequest request = handOver->request;
+    whenFree(
+        [this, request, reply] {
+            const SyncSettings settings = ReadSyncSettings(m_syncer->settings());
+            const QString password = request.value(QStringLiteral("password"));
+            if (!password.isEmpty())
+                SyncPasswordStore::keepForRun(settings.url, settings.user, password);
+            const bool allowDeletions = request.has(QStringLiteral("--allow-deletions"));
+            m_syncer->syncNow(false, allowDeletions, [reply](const SyncOutcome &outcome) {
+                cli::EditReply answer;
+                const QString text = SyncStatusText(outcome);
+                if (outcome.status == SyncOutcome::Status::Done) {
+                    answer.out = text + QLatin1Char('\n');
+                } else {
+                    answer.code = cli::kExitFailed;
+                    answer.err = QStringLiteral("linkery-cli: ") + text + QLatin1Char('\n');
+                    if (outcome.status == SyncOutcome::Status::Held)
+                        answer.err += QStringLiteral("linkery-cli: run again with --allow-deletions to sync anyway\n");
+                }
+                reply(cli::ReplyBytes(answer));
+            });
+        },
+        [reply] { reply(cli::ReplyBytes(replyOf(cli::EditReply::Busy))); });
 }

@@ -15,6 +15,7 @@
 
 class BookFile;
 class BookViews;
+class Syncer;
 
 class CliHandOver : public QObject {
     Q_OBJECT
@@ -26,12 +27,16 @@ public:
 
     CliHandOver(BookViews &views, BookFile &file, QObject *parent = nullptr);
 
+    // The window's syncs, for `linkery-cli sync` while the window holds the book.
+    void setSyncer(Syncer *syncer) { m_syncer = syncer; }
+
     // Answers one request of linkery-cli (platform::SingleInstance's handler).
     void handle(const QByteArray &kind, const QByteArray &payload, const platform::SingleInstance::Reply &reply);
 
 private:
     void handleEdit(const QByteArray &payload, const platform::SingleInstance::Reply &reply);
     void handleSave(const QByteArray &payload, const platform::SingleInstance::Reply &reply);
+    void handleSync(const QByteArray &payload, const platform::SingleInstance::Reply &reply);
     bool holds(const QString &resolvedDataFile) const;
     // Runs `work` once no dialog or menu of the program waits for the user,
     // else `busy` after kBusyWaitMs: a change never lands under an open
@@ -40,4 +45,5 @@ private:
 
     BookViews &m_views;
     BookFile &m_file;
+    Syncer *m_syncer = nullptr;
 };

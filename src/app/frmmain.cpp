@@ -5,6 +5,7 @@
 #include "app/clihandover.h"
 #include "app/frmhistory.h"
 #include "app/frmopen.h"
+#include "sync/syncer.h"
 #include "desktop/browsers.h"
 #include "find/finder.h"
 #include "find/resultspane.h"
@@ -170,6 +171,18 @@ void TfrmMain::buildWindow()
     m_file = new BookFile(m_book, m_views->editor(), m_settings, this);
     m_file->messageParent = [this]() -> QWidget * { return isVisible() ? this : nullptr; };
     m_handOver = new CliHandOver(*m_views, *m_file, this);
+    Syncer::Hooks syncHooks;
+    syncHooks.dataFile = [this] { return m_file->path(); };
+    syncHooks.bookWritable = [this] {
+        return !m_file->path().isEmpty() && !m_file->isUnreadable() && !m_file->isReadOnly();
+    };
+    syncHooks.saveBook = [this](QString *error) { return m_file->saveQuietly(error); };
+    syncHooks.snapshot = [this](QString *error) {
+        return m_file->saveQuietly(error) && KeepSnapshot(m_file->path(), true, error);
+    };
+    m_syncer = new Syncer(*m_views, m_settings, std::move(syncHooks), this);
+    m_handOver->setSyncer(m_syncer);
+    connect(m_file, &BookFile::saved, m_syncer, &Syncer::bookSaved);
     m_organiser = new Organiser(*m_views, this, m_plFolderHead);
     m_finder = new Finder(*m_views, this);
     m_browsers = new Browsers(*m_views, m_settings, this);
@@ -226,6 +239,7 @@ void TfrmMain::buildWindow()
     // The views' own wiring (selection, rename, popups, drag and drop) is
     // the organiser's; the menus get every subsystem's commands.
     connect(m_organiser, &Organiser::statusTextChanged, this, &TfrmMain::setStatusText);
+    connect(m_syncer, &Syncer::statusTextChanged, this, &TfrmMain::setStatusText);
     connect(m_finder, &Finder::statusTextChanged, this, &TfrmMain::setStatusText);
     connect(m_finder, &Finder::openAddress, m_browsers, &Browsers::open);
     m_exchanger = new Exchanger(*m_views, this, [this] { return m_dataFile; });
@@ -331,6 +345,7 @@ void TfrmMain::buildMenus()
     // options menu.
     m_finder->addCommands(menus);
     m_browsers->addCommands(menus);
+    m_syncer->addCommands(menus);
 
     m_muiFile->addSeparator();
     m_muiFile->addAction(m_muiExit);
@@ -491,6 +506,7 @@ BookFile::OpenResult TfrmMain::OpenDataFile(const QString &path)
     FillFolderTree(m_tvFolder, m_book);
     applyOptionsAndSelection();
     m_views->announceBookReplaced();
+    m_syncer->bookOpened();
     updateTitle();
     if (m_file->isReadOnly())
         setStatusText(QStringLiteral("数据文件是只读的：书签可以查看和打开，但不能更改。"));
@@ -667,6 +683,8 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 bool TfrmMain::FormClose()
 {
+    if (!m_endingUnasked)
+        m_syncer->syncBeforeClose();
     if (!m_file->save())
         return false;
     m_closedNodeIndex = NodeAbsoluteIndex(m_tvFolder, m_views->selectedNode());

@@ -19,6 +19,7 @@
 
 class BookViews;
 class CliHandOver;
+class Syncer;
 class Browsers;
 class Finder;
 class Exchanger;
@@ -59,6 +60,7 @@ public:
     Finder &finder() { return *m_finder; }
     Browsers &browsers() { return *m_browsers; }
     Exchanger &exchanger() { return *m_exchanger; }
+    Syncer &syncer() { return *m_syncer; }
 
     // Answers a request of linkery-cli (a change handed over, or a save
     // before it reads the file).
@@ -144,6 +146,7 @@ private:
     // The data file's lock, reading and saving.
     BookFile *m_file = nullptr;
     CliHandOver *m_handOver = nullptr;
+    Syncer *m_syncer = nullptr;
     // The data file is open in another program: this run writes nothing.
     bool m_dataFileInUse = false;
     // A termination signal or the end of the session: nothing may wait for

@@ -47,10 +47,10 @@ private:
     std::vector<std::unique_ptr<BookChange>> m_changes;
 };
 
-// The backup copy the desktop program makes, of the file as it was before
-// this change. A settings file that cannot be written costs the backup, not
-// the change.
-void backUp(const QString &path, Io &io)
+}  // namespace
+
+// A settings file that cannot be written costs the backup, not the change.
+void BackUpDataFile(const QString &path, Io &io)
 {
     try {
         Settings settings(io.programFolder + QStringLiteral("Linkery.ini"));
@@ -61,6 +61,8 @@ void backUp(const QString &path, Io &io)
         io.err << kProgram << ": no backup made: " << error.message() << '\n';
     }
 }
+
+namespace {
 
 platform::SingleInstance &instance()
 {
@@ -160,6 +162,22 @@ void OpenBook(const QString &path, const Options &options, Io &io, URLBOOK_T &bo
         throw Failure(QStringLiteral("wrong password"));
 }
 
+std::optional<int> HandToWindow(const QByteArray &kind, const QString &path, const EditRequest &request, Io &io,
+                                int answerMs)
+{
+    const std::optional<QByteArray> answer = instance().sendRequest(
+        kind, HandOverBytes(platform::ResolvedDataFile(path), platform::codePage(), request), kConnectMs, answerMs);
+    const std::optional<EditReply> reply = answer ? ReplyFromBytes(*answer) : std::nullopt;
+    if (!reply || reply->status == EditReply::NotThisBook)
+        return std::nullopt;
+    if (reply->status == EditReply::Busy)
+        throw Failure(QStringLiteral("the book is open in Linkery, which is waiting for an answer in one of its "
+                                     "windows; answer it and try again. Nothing changed."));
+    io.out << reply->out;
+    io.err << reply->err;
+    return reply->code;
+}
+
 int RunReadingCommand(const Command &command, const Options &options, Io &io)
 {
     const QString &path = options.dataFile;
@@ -191,7 +209,7 @@ int RunChangingCommand(const Command &command, const Options &options, Io &io)
         return applyAndSave(command, request, target, io, [&] {
             if (!target.changed())
                 return;
-            backUp(path, io);
+            BackUpDataFile(path, io);
             try {
                 SaveDataFile(path, book);
             } catch (const DataFileError &error) {
@@ -205,18 +223,9 @@ int RunChangingCommand(const Command &command, const Options &options, Io &io)
         if (options.passwordStdin && io.readStdinLine)
             io.readStdinLine();
         const EditRequest request = command.prepare(options, io, nullptr);
-        const std::optional<QByteArray> answer = instance().sendRequest(
-            kEditRequestKind, HandOverBytes(platform::ResolvedDataFile(path), platform::codePage(), request),
-            kConnectMs, kAnswerMs);
-        const std::optional<EditReply> reply = answer ? ReplyFromBytes(*answer) : std::nullopt;
-        if (!reply || reply->status == EditReply::NotThisBook)
-            throw inUse(path, lock);
-        if (reply->status == EditReply::Busy)
-            throw Failure(QStringLiteral("the book is open in Linkery, which is waiting for an answer in one of its "
-                                         "windows; answer it and try again. Nothing changed."));
-        io.out << reply->out;
-        io.err << reply->err;
-        return reply->code;
+        if (const std::optional<int> code = HandToWindow(kEditRequestKind, path, request, io, kAnswerMs))
+            return *code;
+        throw inUse(path, lock);
     }
     case platform::DataFileLock::Result::Unavailable:
         break;

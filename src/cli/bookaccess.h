@@ -33,6 +33,15 @@ QString ReadPassword(Io &io, bool fromStdin, const QString &prompt, const QStrin
 void OpenBook(const QString &path, const Options &options, Io &io, URLBOOK_T &book);
 
 int RunReadingCommand(const Command &command, const Options &options, Io &io);
+
+// Hands a request of `kind` to the window that holds the book and prints
+// its answer; none when no window of this user holds it.
+std::optional<int> HandToWindow(const QByteArray &kind, const QString &path, const EditRequest &request, Io &io,
+                                int answerMs);
+
+// The backup copy the desktop program makes when it is due, of the file as
+// it is before a change.
+void BackUpDataFile(const QString &path, Io &io);
 int RunChangingCommand(const Command &command, const Options &options, Io &io);
 
 }  // namespace cli

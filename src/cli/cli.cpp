@@ -27,6 +27,8 @@ int Run(const QStringList &arguments, Io &io)
             throw Failure(QStringLiteral("no such data file \"%1\" (--create starts a new book there)")
                               .arg(options.dataFile));
         const Command &command = *FindCommand(options.command->name);
+        if (command.run)
+            return command.run(options, io);
         return command.read ? RunReadingCommand(command, options, io) : RunChangingCommand(command, options, io);
     } catch (const UsageError &error) {
         io.err << kProgram << ": " << error.text << '\n';

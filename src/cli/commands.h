@@ -29,6 +29,9 @@ struct Command {
     // ... and the change, made on `target`: messages to `io.err`, results to
     // `io.out`, the exit code returned. Throws Failure.
     int (*apply)(const EditRequest &request, BookTarget &target, Io &io) = nullptr;
+    // A command that runs the whole sequence itself (sync: the network
+    // between reading and saving).
+    int (*run)(const Options &options, Io &io) = nullptr;
 };
 
 const std::vector<Command> &Commands();
@@ -47,6 +50,7 @@ Command ImportCommand();
 Command ExportCommand();
 Command HistoryCommand();
 Command RestoreCommand();
+Command SyncCommand();
 
 // What most changing commands hand on: their arguments and options as given.
 EditRequest PlainRequest(const Options &options, Io &io, const URLBOOK_T *book);

@@ -76,6 +76,7 @@ std::optional<EditReply> ReplyFromBytes(const QByteArray &bytes);
 // The kinds of request the window takes: a change, and a save of what it
 // has not written yet (before linkery-cli reads the file).
 inline const QByteArray kEditRequestKind = QByteArrayLiteral("edit");
+inline const QByteArray kSyncRequestKind = QByteArrayLiteral("sync");
 inline const QByteArray kSaveRequestKind = QByteArrayLiteral("save");
 
 }  // namespace cli

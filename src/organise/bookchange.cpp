@@ -14,7 +14,7 @@ void ChangeScope::merge(const ChangeScope &other)
 
 struct BookChange::Step {
     enum Kind { RemoveFolders, AppendFolders, RemoveItems, AppendItems, RenameFolder, SetItemTexts, SetPassword,
-                ReplaceBook };
+                ReplaceBook, InsertFolderAt, RemoveFolderAt, InsertItemAt, RemoveItemAt, SetItemText };
     Kind kind;
     URLFOLDER_T *owner = nullptr;  // the list's folder (null: the root list); the parent or holder
     std::vector<URLFOLDER_T *> folders;
@@ -24,9 +24,36 @@ struct BookChange::Step {
     std::vector<size_t> positions;
     std::string texts[3];
     URLBOOK_T other;
+    size_t index = 0;  // the place of an ...At step; the field of SetItemText
+
+    bool takesOut() const { return kind == RemoveFolders || kind == RemoveItems || kind == RemoveFolderAt
+                                   || kind == RemoveItemAt; }
+    bool putsIn() const { return kind == AppendFolders || kind == AppendItems || kind == InsertFolderAt
+                                 || kind == InsertItemAt; }
 };
 
 namespace {
+
+template <typename T>
+void insertAt(std::list<T *> &list, size_t index, T *object)
+{
+    list.insert(std::next(list.begin(), std::min(index, list.size())), object);
+}
+
+template <typename T>
+void takeAt(std::list<T *> &list, size_t index, T *object)
+{
+    auto at = index < list.size() ? std::next(list.begin(), index) : list.end();
+    if (at != list.end() && *at == object)
+        list.erase(at);
+    else
+        list.remove(object);  // never expected: the change applies to its own state
+}
+
+std::string &itemField(URLITEM_T *item, size_t field)
+{
+    return field == 0 ? item->title : field == 1 ? item->address : item->remark;
+}
 
 // Takes the objects of `wanted` out of `list` in one pass. Afterwards
 // `wanted` holds the objects found, in list order, and `positions` where
@@ -139,6 +166,9 @@ void BookChange::swapValues(Step &step, URLBOOK_T &book)
         std::swap(item->remark, step.texts[2]);
         break;
     }
+    case Step::SetItemText:
+        std::swap(itemField(step.items.front(), step.index), step.texts[0]);
+        break;
     case Step::SetPassword:
         std::swap(book.password, step.texts[0]);
         break;
@@ -233,6 +263,57 @@ void BookChange::replaceBook(URLBOOK_T book)
     m_steps.push_back(std::move(step));
 }
 
+void BookChange::insertFolderAt(URLFOLDER_T *parent, size_t index, URLFOLDER_T *folder)
+{
+    auto step = std::make_unique<Step>();
+    step->kind = Step::InsertFolderAt;
+    step->owner = parent;
+    step->index = index;
+    step->folders = {folder};
+    m_steps.push_back(std::move(step));
+}
+
+void BookChange::removeFolderAt(URLFOLDER_T *parent, size_t index, URLFOLDER_T *folder)
+{
+    auto step = std::make_unique<Step>();
+    step->kind = Step::RemoveFolderAt;
+    step->owner = parent;
+    step->index = index;
+    step->folders = {folder};
+    m_steps.push_back(std::move(step));
+}
+
+void BookChange::insertItemAt(URLFOLDER_T *holder, size_t index, URLITEM_T *item)
+{
+    auto step = std::make_unique<Step>();
+    step->kind = Step::InsertItemAt;
+    step->owner = holder;
+    step->index = index;
+    step->items = {item};
+    m_steps.push_back(std::move(step));
+}
+
+void BookChange::removeItemAt(URLFOLDER_T *holder, size_t index, URLITEM_T *item)
+{
+    auto step = std::make_unique<Step>();
+    step->kind = Step::RemoveItemAt;
+    step->owner = holder;
+    step->index = index;
+    step->items = {item};
+    m_steps.push_back(std::move(step));
+}
+
+void BookChange::setItemText(URLFOLDER_T *holder, URLITEM_T *item, int field, std::string text)
+{
+    auto step = std::make_unique<Step>();
+    step->kind = Step::SetItemText;
+    step->owner = holder;
+    step->index = size_t(field);
+    step->items = {item};
+    step->texts[0] = std::move(text);
+    m_steps.push_back(std::move(step));
+}
+
 void BookChange::append(BookChange &&other)
 {
     for (auto &step : other.m_steps)
@@ -258,8 +339,21 @@ void BookChange::apply(URLBOOK_T &book)
         case Step::AppendItems:
             appendAll(step->owner->items, step->items);
             break;
+        case Step::InsertFolderAt:
+            insertAt(folderList(book, step->owner), step->index, step->folders.front());
+            break;
+        case Step::RemoveFolderAt:
+            takeAt(folderList(book, step->owner), step->index, step->folders.front());
+            break;
+        case Step::InsertItemAt:
+            insertAt(step->owner->items, step->index, step->items.front());
+            break;
+        case Step::RemoveItemAt:
+            takeAt(step->owner->items, step->index, step->items.front());
+            break;
         case Step::RenameFolder:
         case Step::SetItemTexts:
+        case Step::SetItemText:
         case Step::SetPassword:
         case Step::ReplaceBook:
             swapValues(*step, book);
@@ -288,8 +382,21 @@ void BookChange::revert(URLBOOK_T &book)
         case Step::AppendItems:
             takeAppended(step.owner->items, step.items);
             break;
+        case Step::InsertFolderAt:
+            takeAt(folderList(book, step.owner), step.index, step.folders.front());
+            break;
+        case Step::RemoveFolderAt:
+            insertAt(folderList(book, step.owner), step.index, step.folders.front());
+            break;
+        case Step::InsertItemAt:
+            takeAt(step.owner->items, step.index, step.items.front());
+            break;
+        case Step::RemoveItemAt:
+            insertAt(step.owner->items, step.index, step.items.front());
+            break;
         case Step::RenameFolder:
         case Step::SetItemTexts:
+        case Step::SetItemText:
         case Step::SetPassword:
         case Step::ReplaceBook:
             swapValues(step, book);  // a swap is its own inverse
@@ -302,6 +409,10 @@ void BookChange::revert(URLBOOK_T &book)
 ChangeScope BookChange::scope() const
 {
     ChangeScope scope;
+    if (m_wholeBook) {
+        scope.folders = true;
+        scope.wholeBook = true;
+    }
     for (const auto &step : m_steps) {
         switch (step->kind) {
         case Step::RemoveFolders:
@@ -318,6 +429,20 @@ ChangeScope BookChange::scope() const
             scope.touched.insert(step->owner);
             break;
         case Step::SetItemTexts:
+            scope.retitled.insert(step->owner);
+            break;
+        case Step::InsertFolderAt:
+        case Step::RemoveFolderAt:
+            scope.folders = true;
+            scope.touched.insert(step->owner);
+            break;
+        case Step::InsertItemAt:
+        case Step::RemoveItemAt:
+            scope.touched.insert(step->owner);
+            break;
+        case Step::SetItemText:
+            if (!step->owner)
+                scope.wholeBook = true;
             scope.retitled.insert(step->owner);
             break;
         case Step::SetPassword:
@@ -338,8 +463,8 @@ BookChange::Held BookChange::held() const
     std::unordered_map<const void *, bool> inBook;
     Held held;
     auto visit = [&](const Step &step, bool made) {
-        const bool removes = step.kind == Step::RemoveFolders || step.kind == Step::RemoveItems;
-        const bool appends = step.kind == Step::AppendFolders || step.kind == Step::AppendItems;
+        const bool removes = step.takesOut();
+        const bool appends = step.putsIn();
         if (!removes && !appends)
             return;
         const bool in = removes != made;

@@ -68,8 +68,20 @@ public:
     void setItemTexts(URLFOLDER_T *holder, URLITEM_T *item, std::string title, std::string address,
                       std::string remark);
     void setPassword(std::string digest);
+    // Steps at a given place, for changes planned elsewhere (a sync): the
+    // folder or item put at `index` of a list, the one at `index` taken out,
+    // one text of an item set (0 title, 1 address, 2 remark). `holder` may
+    // be null where it is not known; the views then show the whole book anew.
+    void insertFolderAt(URLFOLDER_T *parent, size_t index, URLFOLDER_T *folder);
+    void removeFolderAt(URLFOLDER_T *parent, size_t index, URLFOLDER_T *folder);
+    void insertItemAt(URLFOLDER_T *holder, size_t index, URLITEM_T *item);
+    void removeItemAt(URLFOLDER_T *holder, size_t index, URLITEM_T *item);
+    void setItemText(URLFOLDER_T *holder, URLITEM_T *item, int field, std::string text);
     // Puts `book`'s digest and root folders in place of the book's own.
     void replaceBook(URLBOOK_T book);
+    // The views show the whole book anew after this change (one of many
+    // places, such as a sync).
+    void markWholeBook() { m_wholeBook = true; }
     // Appends the steps of `other`, which is left empty.
     void append(BookChange &&other);
 
@@ -99,4 +111,5 @@ private:
     QString m_text;
     std::vector<std::unique_ptr<Step>> m_steps;
     bool m_applied = false;
+    bool m_wholeBook = false;
 };

@@ -18,7 +18,7 @@ using testutil::item;
 
 namespace {
 
-struct Run {
+struct CliRun {
     int code;
     QString out;
     QString err;
@@ -41,7 +41,7 @@ protected:
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     }
 
-    Run run(const QStringList &arguments, bool outIsTerminal = false)
+    CliRun run(const QStringList &arguments, bool outIsTerminal = false)
     {
         QString out;
         QString err;
@@ -65,7 +65,7 @@ TEST_F(CliGuards, AMistypedFileIsRefusedUnlessCreateIsGiven)
     const QString missing = dir.filePath("Recrod.LKB");
     for (const QStringList &arguments :
          {QStringList{"mkdir", "/New"}, QStringList{"ls"}, QStringList{"export", "html", dir.filePath("x.html")}}) {
-        const Run refused = run(arguments + QStringList{"--file", missing});
+        const CliRun refused = run(arguments + QStringList{"--file", missing});
         EXPECT_EQ(refused.code, 1) << arguments.join(' ').toStdString();
         EXPECT_TRUE(refused.err.contains("no such data file")) << refused.err.toStdString();
     }
@@ -80,7 +80,7 @@ TEST_F(CliGuards, AReadOnlyDataFileIsNeverWritten)
 {
     const QByteArray before = testutil::readAll(file);
     QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    const Run refused = run({"mkdir", "/New", "--file", file});
+    const CliRun refused = run({"mkdir", "/New", "--file", file});
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(refused.err.contains("read-only")) << refused.err.toStdString();
     EXPECT_EQ(testutil::readAll(file), before);
@@ -90,20 +90,20 @@ TEST_F(CliGuards, AReadOnlyDataFileIsNeverWritten)
 TEST_F(CliGuards, TextsTheCodePageCannotHoldAreRefusedUnlessLossyIsGiven)
 {
     const QByteArray before = testutil::readAll(file);
-    const Run add = run({"add", "/Work", "中文", "https://zh.test/", "--file", file, "--codepage", "ISO-8859-1"});
+    const CliRun add = run({"add", "/Work", "中文", "https://zh.test/", "--file", file, "--codepage", "ISO-8859-1"});
     EXPECT_EQ(add.code, 1);
     EXPECT_TRUE(add.err.contains("ISO-8859-1")) << add.err.toStdString();
 
     const QString html = dir.filePath("b.html");
     testutil::writeAll(html, "<DL><p><DT><A HREF=\"http://a.test/\">Caf\xc3\xa9</A>"
                              "<DT><A HREF=\"http://b.test/\">\xe4\xb8\xad\xe6\x96\x87</A></DL>");
-    const Run import = run({"import", "html", html, "--file", file, "--codepage", "ISO-8859-1"});
+    const CliRun import = run({"import", "html", html, "--file", file, "--codepage", "ISO-8859-1"});
     EXPECT_EQ(import.code, 1);
     EXPECT_TRUE(import.err.contains("1 texts")) << import.err.toStdString();
     EXPECT_TRUE(import.err.contains("--lossy")) << import.err.toStdString();
     EXPECT_EQ(testutil::readAll(file), before);
 
-    const Run lossy = run({"import", "html", html, "--lossy", "--file", file, "--codepage", "ISO-8859-1"});
+    const CliRun lossy = run({"import", "html", html, "--lossy", "--file", file, "--codepage", "ISO-8859-1"});
     EXPECT_EQ(lossy.code, 0) << lossy.err.toStdString();
     URLBOOK_T book;
     ASSERT_TRUE(LoadDataFile(file, book));
@@ -118,11 +118,11 @@ TEST_F(CliGuards, ControlCharactersReachATerminalEscaped)
     URLBOOK_T book;
     item(folder(book.folders, "Work"), "evil\x1b]0;owned\x07title", "https://e.test/\x1b[2J");
     SaveDataFile(file, book);
-    const Run terminal = run({"ls", "/Work", "--file", file}, true);
+    const CliRun terminal = run({"ls", "/Work", "--file", file}, true);
     EXPECT_FALSE(terminal.out.contains(QChar(0x1b)));
     EXPECT_TRUE(terminal.out.contains("evil\\x1b]0;owned\\x07title")) << terminal.out.toStdString();
-    const Run piped = run({"ls", "/Work", "--file", file});
+    const CliRun piped = run({"ls", "/Work", "--file", file});
     EXPECT_TRUE(piped.out.contains(QChar(0x1b))) << "a pipe gets the texts as they are";
-    const Run json = run({"search", "evil", "--json", "--file", file}, true);
+    const CliRun json = run({"search", "evil", "--json", "--file", file}, true);
     EXPECT_TRUE(json.out.contains("\\u001b")) << "JSON stays exact";
 }

@@ -122,6 +122,19 @@ TEST(BookEdits, EveryChangeUndoesAndRedoesToTheSameFile)
              return ReplaceBook(std::move(other), QStringLiteral("恢复"));
          }},
         {"set password", [](const URLBOOK_T &) { return SetPassword("900150983cd24fb0d6963f7d28e17f72"); }},
+        {"steps at given places (a sync's plan)",
+         [](const URLBOOK_T &b) {
+             auto change = std::make_unique<BookChange>(QStringLiteral("同步"));
+             URLFOLDER_T *work = at(b, "\\Work");
+             URLITEM_T *mail = itemAt(b, "\\Work\\Mail");
+             change->removeItemAt(work, 0, mail);
+             change->insertItemAt(at(b, "\\Home"), 0, mail);
+             change->insertFolderAt(nullptr, 1, new URLFOLDER_T{"Synced", {}, {}});
+             change->setItemText(nullptr, itemAt(b, "\\Home\\News"), 1, "https://news2/");
+             change->removeFolderAt(work, 1, at(b, "\\Work\\Empty"));
+             change->markWholeBook();
+             return change;
+         }},
     };
     for (const ChangeCase &c : cases) {
         URLBOOK_T book;

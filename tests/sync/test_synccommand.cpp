@@ -86,8 +86,11 @@ TEST(SyncCommand, SetsUpSyncsAndRefusesLargeDeletions)
     EXPECT_TRUE(QFile::exists(SyncIdsPath(b.dir.filePath("Record.LKB"))));
 
     // B loses two of three bookmarks to A's deletions: refused, then allowed.
-    a.book.folders.front()->items.remove(a.book.folders.front()->items.back());
-    a.book.folders.front()->items.remove(a.book.folders.front()->items.back());
+    for (int i = 0; i < 2; ++i) {
+        URLITEM_T *gone = a.book.folders.front()->items.back();
+        a.book.folders.front()->items.remove(gone);
+        delete gone;
+    }
     QFile file(server.file("bookmarks.xbel"));
     ASSERT_EQ(a.run({"--allow-deletions"}), 0) << a.err.toStdString();
     file.open(QIODevice::ReadWrite);

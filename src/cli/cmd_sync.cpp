@@ -1,0 +1,153 @@
+// sync: the book and its file on a WebDAV server brought to one tree.
+#include "cli/bookaccess.h"
+#include "cli/commands.h"
+
+#include "platform/datafilelock.h"
+#include "store/datafile.h"
+#include "store/history.h"
+#include "store/settings.h"
+#include "sync/synccommand.h"
+#include "sync/syncpassword.h"
+#include "sync/syncsettings.h"
+
+#include <QEventLoop>
+#include <QTextStream>
+
+namespace cli {
+namespace {
+
+// How long a sync handed to the window may take.
+constexpr int kSyncAnswerMs = 180000;
+
+// The arguments of the sync function: --setup URL USER, --insecure,
+// --allow-deletions.
+QStringList syncArguments(const Options &options)
+{
+    QStringList arguments;
+    if (options.has("--setup"))
+        arguments << "--setup" << options.args.value(0) << options.args.value(1);
+    if (options.has("--insecure"))
+        arguments << "--insecure";
+    if (options.has("--allow-deletions"))
+        arguments << "--allow-deletions";
+    return arguments;
+}
+
+void checkArguments(const Options &options)
+{
+    if (options.has("--setup") != (options.args.size() == 2))
+        throw UsageError(QStringLiteral("sync: --setup takes the server file's address and the user"));
+    if (options.has("--insecure") && !options.has("--setup"))
+        throw UsageError(QStringLiteral("sync: --insecure goes with --setup"));
+}
+
+// While the window holds the book it syncs: the settings are kept here,
+// the password where the window finds it, and the window answers.
+int syncThroughWindow(const Options &options, Io &io)
+{
+    EditRequest request;
+    request.command = QStringLiteral("sync");
+    request.flags = options.flags;
+    if (options.has("--setup")) {
+        const QString url = options.args.at(0);
+        const QString user = options.args.at(1);
+        Settings settings(io.programFolder + QStringLiteral("Linkery.ini"));
+        try {
+            WriteSyncSetup(settings, url, user, options.has("--insecure"), true);
+        } catch (const SettingsWriteError &error) {
+            throw Failure(error.message());
+        }
+        const QString password = ReadPassword(io, false, QStringLiteral("Password of %1 at %2: ").arg(user, url),
+                                              QString(), QStringLiteral("no password given"));
+        SyncPasswordStore store;
+        SyncPasswordResult stored;
+        QEventLoop loop;
+        bool done = false;
+        store.write(url, user, password, [&](const SyncPasswordResult &result) {
+            stored = result;
+            done = true;
+            loop.quit();
+        });
+        if (!done)
+            loop.exec();
+        // Without a secret store, the window keeps it for its run.
+        if (!stored.ok)
+            request.values[QStringLiteral("password")] = password;
+    }
+    const std::optional<int> code = HandToWindow(kSyncRequestKind, options.dataFile, request, io, kSyncAnswerMs);
+    if (!code)
+        throw Failure(QStringLiteral("the data file \"%1\" is open in another program; close it first. Nothing "
+                                     "changed.")
+                          .arg(options.dataFile));
+    return *code;
+}
+
+int sync(const Options &options, Io &io)
+{
+    const QString &path = options.dataFile;
+    if (IsReadOnlyDataFile(path))
+        throw Failure(QStringLiteral("the data file \"%1\" is read-only; nothing changed").arg(path));
+    platform::DataFileLock lock(path);
+    switch (lock.lock()) {
+    case platform::DataFileLock::Result::Locked:
+        break;
+    case platform::DataFileLock::Result::InUse:
+        return syncThroughWindow(options, io);
+    case platform::DataFileLock::Result::Unavailable:
+        throw Failure(QStringLiteral("the data file \"%1\" cannot be locked (%2 cannot be made); nothing changed")
+                          .arg(path, lock.lockPath()));
+    }
+    URLBOOK_T book;
+    OpenBook(path, options, io, book);
+    Settings settings(io.programFolder + QStringLiteral("Linkery.ini"));
+    bool backedUp = false;
+    SyncCommandContext context;
+    context.settings = &settings;
+    context.dataFile = path;
+    context.book = &book;
+    context.save = [&](QString *error) {
+        if (!backedUp) {
+            BackUpDataFile(path, io);
+            backedUp = true;
+        }
+        try {
+            SaveDataFile(path, book);
+            return true;
+        } catch (const DataFileError &failure) {
+            if (error)
+                *error = failure.message();
+            return false;
+        }
+    };
+    context.snapshot = [&](QString *error) { return KeepSnapshot(path, true, error); };
+    context.askPassword = [&io](const QString &prompt) {
+        const std::optional<QString> typed = io.askPassword ? io.askPassword(prompt) : std::nullopt;
+        return typed.value_or(QString());
+    };
+    context.out = &io.out;
+    context.err = &io.err;
+    return RunSyncCommand(syncArguments(options), context);
+}
+
+}  // namespace
+
+Command SyncCommand()
+{
+    Command command;
+    command.spec = {"sync", 0, 2, {"--setup", "--insecure", "--allow-deletions"}, {}, true,
+                    "sync [--setup URL USER [--insecure]] [--allow-deletions]",
+                    "Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server\n"
+                    "with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the\n"
+                    "last sync are combined, nothing is lost in a conflict (the other side's version goes to the\n"
+                    "folder \"同步冲突\"), a deletion never beats a change, and the first sync only adds.\n"
+                    "  --setup URL USER   the server file's address and the user, kept in Linkery.ini; the password\n"
+                    "                     is asked and kept in the desktop's secret store (else for this run only)\n"
+                    "  --insecure         with --setup: allow an address without HTTPS (a server at home)\n"
+                    "  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted\n"
+                    "While Linkery has the book open, the window syncs it and linkery-cli prints the outcome."};
+    command.checkArguments = checkArguments;
+    command.run = sync;
+    return command;
+}
+
+}  // namespace cli

@@ -1,0 +1,285 @@
+#include "sync/syncer.h"
+
+#include "organise/bookchange.h"
+#include "organise/bookviews.h"
+#include "platform/messagebox.h"
+#include "store/settings.h"
+#include "sync/frmsync.h"
+#include "sync/syncids.h"
+#include "sync/syncsettings.h"
+
+#include <QAction>
+#include <QEventLoop>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QUrl>
+
+namespace {
+
+// The step of a sync as the change owner makes it: the plan's changes in
+// their order, undone in the reverse order.
+std::unique_ptr<BookChange> changeOfPlan(const BookChangePlan &plan)
+{
+    auto change = std::make_unique<BookChange>(QStringLiteral("同步"));
+    for (const PlannedChange &c : plan.changes) {
+        switch (c.kind) {
+        case PlannedChange::Kind::InsertFolder:
+            change->insertFolderAt(c.parent, c.index, c.folder);
+            break;
+        case PlannedChange::Kind::RemoveFolder:
+            change->removeFolderAt(c.parent, c.index, c.folder);
+            break;
+        case PlannedChange::Kind::InsertItem:
+            change->insertItemAt(c.parent, c.index, c.item);
+            break;
+        case PlannedChange::Kind::RemoveItem:
+            change->removeItemAt(c.parent, c.index, c.item);
+            break;
+        case PlannedChange::Kind::SetFolderName:
+            change->renameFolder(c.parent, c.folder, c.text);
+            break;
+        case PlannedChange::Kind::SetItemTitle:
+            change->setItemText(c.parent, c.item, 0, c.text);
+            break;
+        case PlannedChange::Kind::SetItemAddress:
+            change->setItemText(c.parent, c.item, 1, c.text);
+            break;
+        case PlannedChange::Kind::SetItemRemark:
+            change->setItemText(c.parent, c.item, 2, c.text);
+            break;
+        }
+    }
+    change->markWholeBook();
+    return change;
+}
+
+}  // namespace
+
+Syncer::Syncer(BookViews &views, Settings &settings, Hooks hooks, QWidget *window)
+    : QObject(window), m_views(views), m_settings(settings), m_hooks(std::move(hooks)), m_window(window)
+{
+    m_soon.setSingleShot(true);
+    connect(&m_soon, &QTimer::timeout, this, [this] { syncNow(false); });
+    m_periodic.setInterval(kPeriodMs);
+    connect(&m_periodic, &QTimer::timeout, this, [this] { syncNow(false); });
+    connect(&m_engine, &SyncEngine::finished, this, &Syncer::finished);
+    // A change of the user's, not the sync's own: a sync a minute later.
+    connect(&m_views.editor(), &BookEditor::changed, this, [this] {
+        if (enabled() && !m_engine.running())
+            m_soon.start(kAfterChangeMs);
+    });
+}
+
+Syncer::~Syncer()
+{
+    m_engine.stop();
+}
+
+bool Syncer::enabled() const
+{
+    const SyncSettings settings = ReadSyncSettings(m_settings);
+    return settings.enabled && !settings.url.isEmpty();
+}
+
+void Syncer::addCommands(const MainMenus &menus)
+{
+    m_muiSync = new QAction(QStringLiteral("同步..."), menus.window);
+    m_muiSync->setObjectName(QStringLiteral("m_muiSync"));
+    menus.options->addAction(m_muiSync);
+    connect(m_muiSync, &QAction::triggered, this, &Syncer::m_muiSyncClick);
+}
+
+void Syncer::bookOpened()
+{
+    m_engine.stop();
+    m_highestId = LoadSyncIds(m_hooks.dataFile(), m_views.book());
+    m_syncedGeneration = m_views.editor().generation();
+    if (enabled()) {
+        m_soon.start(kStartDelayMs);
+        m_periodic.start();
+    }
+}
+
+void Syncer::bookSaved()
+{
+    if (enabled())
+        SaveSyncIds(m_hooks.dataFile(), m_views.book(), m_highestId);
+}
+
+void Syncer::m_muiSyncClick()
+{
+    TfrmSync dialog(m_settings, m_passwords,
+                    {[this] {
+                         syncNow(true, false, [this](const SyncOutcome &outcome) {
+                             if (m_dialog)
+                                 m_dialog->showOutcome(SyncStatusText(outcome));
+                         });
+                         m_periodic.start();
+                     },
+                     [this] {
+                         m_engine.stop();
+                         m_soon.stop();
+                         m_periodic.stop();
+                     }},
+                    m_window);
+    m_dialog = &dialog;
+    dialog.exec();
+    m_dialog = nullptr;
+    if (enabled() && !m_periodic.isActive())
+        m_periodic.start();
+}
+
+void Syncer::syncNow(bool askUser, bool allowDeletions, std::function<void(const SyncOutcome &)> done)
+{
+    if (done)
+        m_waiting.push_back(std::move(done));
+    if (m_engine.running()) {
+        m_again = true;
+        m_askingUser = m_askingUser || askUser;
+        return;
+    }
+    const SyncSettings settings = ReadSyncSettings(m_settings);
+    SyncOutcome refused;
+    refused.when = QDateTime::currentDateTimeUtc();
+    if (settings.url.isEmpty()) {
+        refused.text = QStringLiteral("同步尚未设置：选项 → 同步...");
+        tellWaiting(refused);
+        return;
+    }
+    if (!m_hooks.bookWritable()) {
+        refused.text = QStringLiteral("这本书签现在不能同步（数据文件无法读取或是只读的）。");
+        tellWaiting(refused);
+        return;
+    }
+    m_askingUser = askUser;
+    m_passwords.read(settings.url, settings.user, [this, settings, askUser, allowDeletions](const SyncPasswordResult &found) {
+        QString password = found.password;
+        if (!found.ok && askUser) {
+            bool given = false;
+            password = QInputDialog::getText(m_window, QStringLiteral("同步"),
+                                             QStringLiteral("%1 在 %2 的密码：").arg(settings.user, settings.url),
+                                             QLineEdit::Password, QString(), &given);
+            if (!given)
+                password.clear();
+            if (!password.isEmpty()) {
+                if (found.storeAnswered)
+                    m_passwords.write(settings.url, settings.user, password, [](const SyncPasswordResult &) {});
+                else
+                    SyncPasswordStore::keepForRun(settings.url, settings.user, password);
+            }
+        }
+        if (password.isEmpty()) {
+            SyncOutcome outcome;
+            outcome.when = QDateTime::currentDateTimeUtc();
+            outcome.text = QStringLiteral("同步需要密码：选项 → 同步...");
+            finished(outcome);
+            return;
+        }
+        startWith(password, askUser, allowDeletions);
+    });
+}
+
+void Syncer::startWith(const QString &password, bool askUser, bool allowDeletions)
+{
+    const SyncSettings settings = ReadSyncSettings(m_settings);
+    SyncJob job;
+    job.url = QUrl(settings.url);
+    job.user = settings.user;
+    job.password = password;
+    job.allowInsecure = settings.allowInsecure;
+    job.allowDeletions = allowDeletions;
+    job.dataFile = m_hooks.dataFile();
+    job.book = &m_views.book();
+    job.highestId = m_highestId;
+    job.apply = [this](BookChangePlan &plan, QString *error) { return applyPlan(plan, error); };
+    job.snapshot = m_hooks.snapshot;
+    job.saveBook = m_hooks.saveBook;
+    job.bookGeneration = [this] { return m_views.editor().generation(); };
+    m_askingUser = askUser;
+    m_soon.stop();
+    if (!m_engine.start(job)) {
+        m_again = true;
+        return;
+    }
+    emit statusTextChanged(QStringLiteral("正在同步..."));
+}
+
+bool Syncer::applyPlan(BookChangePlan &plan, QString *error)
+{
+    if (m_views.editor().isReadOnly()) {
+        if (error)
+            *error = QStringLiteral("the book is read-only");
+        return false;
+    }
+    m_views.apply(changeOfPlan(plan));
+    plan.handOver();
+    return true;
+}
+
+void Syncer::finished(const SyncOutcome &outcome)
+{
+    if (outcome.highestId > m_highestId)
+        m_highestId = outcome.highestId;
+    if (outcome.status == SyncOutcome::Status::Done)
+        m_syncedGeneration = m_views.editor().generation();
+    try {
+        WriteSyncOutcome(m_settings, outcome.when, outcome.text);
+    } catch (const SettingsWriteError &) {
+        // The status bar tells the outcome all the same.
+    }
+    emit statusTextChanged(SyncStatusText(outcome));
+    if (outcome.status == SyncOutcome::Status::Held && m_askingUser) {
+        const QString question =
+            QStringLiteral("这次同步会删除本机 %1 个书签（共 %2 个）和服务器上 %3 个书签（共 %4 个）。\n"
+                           "同步之前的书签保存在历史版本中。仍然同步吗？")
+                .arg(outcome.localLost)
+                .arg(outcome.localTotal)
+                .arg(outcome.remoteLost)
+                .arg(outcome.remoteTotal);
+        if (platform::askYesNo(m_window, question, platform::MsgKind::Warning)) {
+            syncNow(true, true);  // whoever waits hears that one's outcome
+            return;
+        }
+    }
+    tellWaiting(outcome);
+    if (m_again) {
+        m_again = false;
+        syncNow(m_askingUser);
+    }
+}
+
+void Syncer::tellWaiting(const SyncOutcome &outcome)
+{
+    auto waiting = std::move(m_waiting);
+    m_waiting.clear();
+    for (const auto &done : waiting)
+        done(outcome);
+}
+
+void Syncer::syncBeforeClose()
+{
+    m_soon.stop();
+    m_periodic.stop();
+    if (!enabled() || (!m_engine.running() && m_views.editor().generation() == m_syncedGeneration))
+        return;
+    QEventLoop loop;
+    // The outcome may come after the wait is over: it then finds no loop.
+    struct Wait {
+        bool ended = false;
+        QEventLoop *loop = nullptr;
+    };
+    auto wait = std::make_shared<Wait>();
+    wait->loop = &loop;
+    QTimer::singleShot(kCloseBoundMs, &loop, &QEventLoop::quit);
+    syncNow(false, false, [wait](const SyncOutcome &) {
+        wait->ended = true;
+        if (wait->loop)
+            wait->loop->quit();
+    });
+    if (!wait->ended)
+        loop.exec();
+    wait->loop = nullptr;
+    if (m_engine.running())
+        m_engine.stop();  // closing never waits on a dead server
+}

@@ -1,0 +1,112 @@
+// The window's syncs: through a WebDAV server started on 127.0.0.1, the
+// window's book and the server file come to one tree as one change that can
+// be undone, and linkery-cli's sync is made by the window that holds the book.
+#include "app/frmmain.h"
+#include "cli/editrequest.h"
+#include "organise/bookviews.h"
+#include "platform/datafilelock.h"
+#include "platform/codepage.h"
+#include "store/datafile.h"
+#include "store/settings.h"
+#include "support/davserver.h"
+#include "support/guitestutil.h"
+#include "support/testutil.h"
+#include "sync/syncer.h"
+#include "sync/syncpassword.h"
+#include "sync/syncsettings.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using testutil::DavServer;
+
+namespace {
+
+const QByteArray kServerFile =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE xbel PUBLIC \"+//IDN python.org//DTD XML Bookmark Exchange Language 1.0//EN//XML\" "
+    "\"http://pyxml.sourceforge.net/topics/dtds/xbel.dtd\">\n"
+    "<xbel version=\"1.0\">\n"
+    "<!--- highestId :2: for Floccus bookmark sync browser extension -->\n"
+    "<folder id=\"1\"><title>Shared</title>"
+    "<bookmark href=\"http://remote.test/\" id=\"2\"><title>Remote</title></bookmark></folder>\n"
+    "</xbel>\n";
+
+class WindowSync : public testutil::MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        if (!server.error().isEmpty())
+            GTEST_SKIP() << "no WebDAV server: " << server.error().toStdString();
+        testutil::writeAll(server.file("bookmarks.xbel"), kServerFile);
+        Settings settings(folderPath + "Linkery.ini");
+        WriteSyncSetup(settings, server.url("bookmarks.xbel"), DavServer::user(), true, true);
+        SyncPasswordStore::keepForRun(server.url("bookmarks.xbel"), DavServer::user(), DavServer::password());
+        startWith([](URLBOOK_T &book) { testutil::item(testutil::folder(book.folders, "Local"), "Mine", "http://mine.test/"); });
+    }
+
+    SyncOutcome syncNow()
+    {
+        SyncOutcome outcome;
+        QEventLoop loop;
+        bool done = false;
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        window->syncer().syncNow(false, false, [&](const SyncOutcome &result) {
+            outcome = result;
+            done = true;
+            loop.quit();
+        });
+        if (!done)
+            loop.exec();
+        return outcome;
+    }
+
+    DavServer server;
+};
+
+}  // namespace
+
+TEST_F(WindowSync, OneTreeOnBothSidesAsOneChangeThatCanBeUndone)
+{
+    const SyncOutcome outcome = syncNow();
+    ASSERT_EQ(outcome.status, SyncOutcome::Status::Done) << outcome.text.toStdString();
+    BookViews &views = window->views();
+    EXPECT_EQ(testutil::names(views.book().folders), (QStringList{"Local", "Shared"}));
+    EXPECT_EQ(window->m_tvFolder->topLevelItemCount(), 2) << "the tree follows";
+    const QByteArray server = testutil::readAll(this->server.file("bookmarks.xbel"));
+    EXPECT_TRUE(server.contains("http://mine.test/")) << server.toStdString();
+    EXPECT_TRUE(server.contains("http://remote.test/"));
+    URLBOOK_T saved;
+    ASSERT_TRUE(LoadDataFile(folderPath + "Record.LKB", saved));
+    EXPECT_EQ(testutil::names(saved.folders), (QStringList{"Local", "Shared"})) << "written at once";
+    EXPECT_TRUE(window->statusText().contains(QStringLiteral("同步"))) << window->statusText().toStdString();
+
+    EXPECT_EQ(views.editor().undoText(), QStringLiteral("同步"));
+    views.editor().undo();
+    EXPECT_EQ(testutil::names(views.book().folders), QStringList{"Local"});
+}
+
+TEST_F(WindowSync, LinkeryCliSyncIsMadeByTheWindow)
+{
+    cli::EditRequest request;
+    request.command = QStringLiteral("sync");
+    std::optional<cli::EditReply> answer;
+    QEventLoop loop;
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    window->HandleCliRequest(cli::kSyncRequestKind,
+                             cli::HandOverBytes(platform::ResolvedDataFile(folderPath + "Record.LKB"),
+                                                platform::codePage(), request),
+                             [&](const QByteArray &bytes) {
+                                 answer = cli::ReplyFromBytes(bytes);
+                                 loop.quit();
+                             });
+    if (!answer)
+        loop.exec();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->code, 0) << answer->err.toStdString();
+    EXPECT_EQ(testutil::names(window->views().book().folders), (QStringList{"Local", "Shared"}));
+}
