@@ -5,12 +5,14 @@
 #include "app/clihandover.h"
 #include "app/frmhistory.h"
 #include "app/frmopen.h"
+#include "app/pagehandover.h"
 #include "desktop/browsers.h"
 #include "find/finder.h"
 #include "find/resultspane.h"
 #include "find/searchpanel.h"
 #include "exchange/exchanger.h"
 #include "desktop/helpcommands.h"
+#include "desktop/pagetitle.h"
 #include "desktop/windowbehaviour.h"
 #include "organise/bookedits.h"
 #include "organise/bookviews.h"
@@ -171,6 +173,10 @@ void TfrmMain::buildWindow()
     m_file->messageParent = [this]() -> QWidget * { return isVisible() ? this : nullptr; };
     m_handOver = new CliHandOver(*m_views, *m_file, this);
     m_organiser = new Organiser(*m_views, this, m_plFolderHead);
+    // "获取标题" in the item dialog; pages handed over by later starts.
+    m_organiser->setTitleFetch(MakeTitleFetch());
+    m_pageHandOver = new PageHandOver(*m_views, m_settings, this, *m_handOver, MakeTitleFetch(),
+                                      [this] { BringMainWindowToFront(); }, this);
     m_finder = new Finder(*m_views, this);
     m_browsers = new Browsers(*m_views, m_settings, this);
     m_lvFind = m_finder->resultList();
@@ -522,7 +528,10 @@ void TfrmMain::applyOptionsAndSelection()
 void TfrmMain::HandleCliRequest(const QByteArray &kind, const QByteArray &payload,
                                 const std::function<void(const QByteArray &)> &reply)
 {
-    m_handOver->handle(kind, payload, reply);
+    if (kind == PageHandOver::kKind)
+        m_pageHandOver->handle(payload, reply);
+    else
+        m_handOver->handle(kind, payload, reply);
 }
 
 void TfrmMain::BringMainWindowToFront()

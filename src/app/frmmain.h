@@ -19,6 +19,7 @@
 
 class BookViews;
 class CliHandOver;
+class PageHandOver;
 class Browsers;
 class Finder;
 class Exchanger;
@@ -61,7 +62,7 @@ public:
     Exchanger &exchanger() { return *m_exchanger; }
 
     // Answers a request of linkery-cli (a change handed over, or a save
-    // before it reads the file).
+    // before it reads the file), or a page handed over by a later start.
     void HandleCliRequest(const QByteArray &kind, const QByteArray &payload,
                           const std::function<void(const QByteArray &)> &reply);
 
@@ -143,6 +144,7 @@ private:
     // The data file's lock, reading and saving.
     BookFile *m_file = nullptr;
     CliHandOver *m_handOver = nullptr;
+    PageHandOver *m_pageHandOver = nullptr;
     // The data file is open in another program: this run writes nothing.
     bool m_dataFileInUse = false;
     // A termination signal or the end of the session: nothing may wait for
