@@ -87,10 +87,22 @@ PageHandOver::PageHandOver(BookViews &views, Settings &settings, QWidget *window
 void PageHandOver::handle(const QByteArray &payload, const platform::SingleInstance::Reply &reply)
 {
     const PageAddressResult result = ParsePageAddress(QString::fromUtf8(payload));
+    if (!result.ok()) {
+        // A refusal changes nothing, so it need not wait for open dialogs.
+        PageAnswer refused;
+        refused.status = PageAnswer::kRefused;
+        refused.message = PageAddressFaultText(result, false);
+        reply(PageAnswerBytes(refused));
+        QTimer::singleShot(0, this, [this, result] {
+            m_bringToFront();
+            platform::showError(m_window, PageAddressFaultText(result, true));
+        });
+        return;
+    }
     // From the event loop, so the dialog's own loop never runs inside the
     // socket's handler.
-    QTimer::singleShot(0, this, [this, result, reply] {
-        m_waiter.whenFree([this, result, reply] { open(result, reply); },
+    QTimer::singleShot(0, this, [this, page = result.request, reply] {
+        m_waiter.whenFree([this, page, reply] { open(page, reply); },
                           [reply] {
                               PageAnswer busy;
                               busy.status = PageAnswer::kBusy;
@@ -104,19 +116,9 @@ void PageHandOver::handle(const QByteArray &payload, const platform::SingleInsta
     });
 }
 
-void PageHandOver::open(const PageAddressResult &result, const platform::SingleInstance::Reply &reply)
+void PageHandOver::open(const PageAddRequest &page, const platform::SingleInstance::Reply &reply)
 {
     m_bringToFront();
-    PageAnswer answer;
-    if (!result.ok()) {
-        answer.status = PageAnswer::kRefused;
-        answer.message = PageAddressFaultText(result, false);
-        reply(PageAnswerBytes(answer));
-        platform::showError(m_window, PageAddressFaultText(result, true));
-        return;
-    }
-
-    const PageAddRequest &page = result.request;
     TfrmURL dialog(m_views, m_window, m_fetchTitle);
     dialog.setAddress(page.address);
     dialog.setTitle(page.title);
@@ -127,6 +129,7 @@ void PageHandOver::open(const PageAddressResult &result, const platform::SingleI
         dialog.setFolder(last->folder);
 
     // The answer tells what the dialog shows, as soon as it was taken.
+    PageAnswer answer;
     answer.status = PageAnswer::kOpened;
     answer.address = dialog.m_edtAddress->text();
     answer.title = dialog.m_edtTitle->text();

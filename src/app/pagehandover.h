@@ -30,7 +30,7 @@ class BookViews;
 class CliHandOver;
 class Settings;
 class QWidget;
-struct PageAddressResult;
+struct PageAddRequest;
 
 struct PageAnswer {
     QString status;  // opened, refused, busy, queued; empty for no answer
@@ -70,7 +70,7 @@ public:
     void handle(const QByteArray &payload, const platform::SingleInstance::Reply &reply);
 
 private:
-    void open(const PageAddressResult &result, const platform::SingleInstance::Reply &reply);
+    void open(const PageAddRequest &page, const platform::SingleInstance::Reply &reply);
     void rememberFolder(const QString &path);
 
     BookViews &m_views;

@@ -153,6 +153,8 @@ EditRequest prepare(const Options &options, Io &io, const URLBOOK_T *book)
     if (clipboard || IsPageAddress(args.at(0))) {
         folder = clipboard ? args.at(0) : args.at(1);
         const QString given = clipboard ? clipboardText() : args.at(0);
+        if (given.trimmed().isEmpty())
+            throw Failure(QStringLiteral("--clipboard: the clipboard is empty"));
         const PageAddressResult page = IsPageAddress(given) ? ParsePageAddress(given) : CheckPageFields(given);
         if (!page.ok())
             throw Failure(PageAddressFaultText(page, false) + QStringLiteral("; nothing changed"));
