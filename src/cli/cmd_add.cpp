@@ -1,7 +1,8 @@
 // add: a URL item into a folder, given whole (FOLDER TITLE ADDRESS), without
 // a title (FOLDER ADDRESS: the page's title is fetched), as a linkery:
-// address (LINKERY-ADDRESS FOLDER, checked as the desktop program checks
-// it), or from the clipboard (--clipboard FOLDER).
+// address (LINKERY-ADDRESS FOLDER), or from the clipboard (--clipboard
+// FOLDER). The last three are pages, checked as the desktop program checks
+// what a browser hands it (http, https and ftp pages only).
 #include "cli/commands.h"
 
 #include "desktop/pageaddress.h"
@@ -134,6 +135,14 @@ void checkArguments(const Options &options)
         throw UsageError(QStringLiteral("add: missing arguments"));
     if (count == 3 && IsPageAddress(options.args.at(0)))
         throw UsageError(QStringLiteral("add: a linkery: address is followed by the folder alone"));
+    // FOLDER ADDRESS: a title given without its address is the likelier slip.
+    if (count == 2 && !IsPageAddress(options.args.at(0))) {
+        const PageAddressFault fault = CheckPageFields(options.args.at(1)).fault;
+        if (fault == PageAddressFault::BadAddress || fault == PageAddressFault::MissingUrl)
+            throw UsageError(QStringLiteral("add: \"%1\" is no web address; give FOLDER TITLE ADDRESS, or FOLDER "
+                                            "ADDRESS to have the page's title fetched")
+                                 .arg(options.args.at(1)));
+    }
 }
 
 // Every form becomes FOLDER TITLE ADDRESS with its remark, so the change is
@@ -145,32 +154,27 @@ EditRequest prepare(const Options &options, Io &io, const URLBOOK_T *book)
     if (args.size() == 3)
         return request;
 
-    QString folder;
-    QString address;
-    QString title;
-    QString remark = options.value(kRemark);
     const bool clipboard = options.has(kClipboard);
-    if (clipboard || IsPageAddress(args.at(0))) {
-        folder = clipboard ? args.at(0) : args.at(1);
-        const QString given = clipboard ? clipboardText() : args.at(0);
-        if (given.trimmed().isEmpty())
-            throw Failure(QStringLiteral("--clipboard: the clipboard is empty"));
-        const PageAddressResult page = IsPageAddress(given) ? ParsePageAddress(given) : CheckPageFields(given);
-        if (!page.ok())
-            throw Failure(PageAddressFaultText(page, false) + QStringLiteral("; nothing changed"));
-        const QString cut = PageAddressCutText(page.request, false);
-        if (!cut.isEmpty())
-            io.err << kProgram << ": " << cut << '\n';
-        if (!page.request.remark.isEmpty() && !remark.isNull())
+    const bool linkery = !clipboard && IsPageAddress(args.at(0));
+    const QString folder = linkery ? args.at(1) : args.at(0);
+    const QString given = clipboard ? clipboardText() : linkery ? args.at(0) : args.at(1);
+    if (clipboard && given.trimmed().isEmpty())
+        throw Failure(QStringLiteral("--clipboard: the clipboard is empty"));
+    // Checked as the desktop program checks what a browser hands it.
+    const PageAddressResult page = IsPageAddress(given) ? ParsePageAddress(given) : CheckPageFields(given);
+    if (!page.ok())
+        throw Failure(PageAddressFaultText(page, false) + QStringLiteral("; nothing changed"));
+    const QString cut = PageAddressCutText(page.request, false);
+    if (!cut.isEmpty())
+        io.err << kProgram << ": " << cut << '\n';
+    QString remark = options.value(kRemark);
+    if (!page.request.remark.isEmpty()) {
+        if (!remark.isNull())
             throw UsageError(QStringLiteral("add: the linkery: address gives a remark already; leave out --remark"));
-        address = page.request.address;
-        title = page.request.title;
-        if (!page.request.remark.isEmpty())
-            remark = page.request.remark;
-    } else {
-        folder = args.at(0);
-        address = args.at(1);
+        remark = page.request.remark;
     }
+    const QString &address = page.request.address;
+    QString title = page.request.title;
     // No fetch for a folder that is not there.
     if (book)
         RequireFolder(*book, folder);
@@ -202,9 +206,9 @@ QString help()
         "Adds a URL item to a folder. Its title must not be taken in that folder.\n"
         "\n"
         "  add FOLDER TITLE ADDRESS        the item as given\n"
-        "  add FOLDER ADDRESS              the title fetched from the page (one bounded request;\n"
-        "                                  when none comes, the address is the title, and\n"
-        "                                  standard error says why)\n"
+        "  add FOLDER ADDRESS              an http, https or ftp page, its title fetched (one\n"
+        "                                  bounded request; when none comes, the address is the\n"
+        "                                  title, and standard error says why)\n"
         "  add LINKERY-ADDRESS FOLDER      a linkery://add?url=...&title=...&remark=... address,\n"
         "                                  as a browser's bookmarklet makes it; only http, https\n"
         "                                  and ftp pages; a longer title or remark is cut\n"

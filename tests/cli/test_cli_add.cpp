@@ -81,6 +81,11 @@ TEST_F(CliAdd, WithoutATitleThePagesTitleIsFetchedElseTheAddressServes)
     EXPECT_EQ(added(), (QStringList{"A plain title | " + m_server.url("/page/plain") + " | R",
                                     m_server.url("/missing") + " | " + m_server.url("/missing") + " | "}));
 
+    const Outcome refused = run({"add", "/Work", "javascript:alert(1)"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, "linkery-cli: only http:, https: and ftp: addresses can be added, not \"javascript:\"; "
+                           "nothing changed\n");
+
     // Given a title, or into a folder that is not there: nothing is fetched.
     const qsizetype asked = m_server.requests().size();
     EXPECT_EQ(run({"add", "/Work", "Given", m_server.url("/page/og")}).code, 0);
@@ -134,7 +139,8 @@ TEST_F(CliAdd, WrongFormsAreUsageErrors)
 {
     const QString page = MakePageAddress("http://x.test/", "X");
     for (const QStringList &arguments :
-         {QStringList{"add", "/Work"}, QStringList{"add", "--clipboard"}, QStringList{"add", "--clipboard", "/Work", "X"},
+         {QStringList{"add", "/Work"}, QStringList{"add", "/Work", "A title"}, QStringList{"add", "/Work", "http://"},
+          QStringList{"add", "--clipboard"}, QStringList{"add", "--clipboard", "/Work", "X"},
           QStringList{"add", page, "/Work", "Title"}}) {
         const Outcome outcome = run(arguments);
         EXPECT_EQ(outcome.code, cli::kExitUsage) << arguments.join(' ').toStdString();
