@@ -123,7 +123,12 @@ void PageHandOver::open(const PageAddRequest &page, const platform::SingleInstan
     dialog.setAddress(page.address);
     dialog.setTitle(page.title);
     dialog.setRemark(page.remark);
-    dialog.setNote(PageAddressCutText(page, true));
+    PageAddRequest titleCut;
+    titleCut.titleCut = page.titleCut;
+    PageAddRequest remarkCut;
+    remarkCut.remarkCut = page.remarkCut;
+    dialog.setTitleNote(PageAddressCutText(titleCut, true));
+    dialog.setRemarkNote(PageAddressCutText(remarkCut, true));
     if (const std::optional<FolderAt> last =
             FindFolder(m_views.book(), m_settings.readString(kPageSection, kFolderKey, QString())))
         dialog.setFolder(last->folder);

@@ -246,10 +246,26 @@ void TfrmURL::setRemark(const QString &remark)
     m_mmRemark->setPlainText(remark);
 }
 
-void TfrmURL::setNote(const QString &note)
+void TfrmURL::setTitleNote(const QString &note)
 {
-    m_lblNote->setText(note);
-    m_lblNote->setVisible(!note.isEmpty());
+    m_titleNote = note;
+    showNotes();
+}
+
+void TfrmURL::setRemarkNote(const QString &note)
+{
+    m_remarkNote = note;
+    showNotes();
+}
+
+void TfrmURL::showNotes()
+{
+    QStringList notes;
+    for (const QString *note : {&m_titleNote, &m_remarkNote})
+        if (!note->isEmpty())
+            notes << *note;
+    m_lblNote->setText(notes.join(QLatin1Char('\n')));
+    m_lblNote->setVisible(!notes.isEmpty());
 }
 
 void TfrmURL::showFetchState(const QString &text)
@@ -266,6 +282,10 @@ void TfrmURL::m_btnFetchTitleClick()
         m_edtAddress->setFocus();
         return;
     }
+    // The title field, where the title arrives, keeps the focus the
+    // disabled button gives up.
+    if (focusWidget() == m_btnFetchTitle)
+        m_edtTitle->setFocus();
     m_btnFetchTitle->setEnabled(false);
     showFetchState(QStringLiteral("正在获取标题..."));
     // The fetch belongs to the dialog: it ends when the dialog goes.
@@ -281,7 +301,8 @@ void TfrmURL::titleFetched(const FetchedTitle &fetched)
         return;
     }
     setTitle(fetched.title);
-    showFetchState(fetched.note);
+    showFetchState(QString());
+    setTitleNote(fetched.note);
 }
 
 void TfrmURL::showEvent(QShowEvent *event)

@@ -43,9 +43,11 @@ public:
     void setTitle(const QString &title);
     // Fills the remark before the dialog is shown (a page handed over).
     void setRemark(const QString &remark);
-    // A line below the fields that tells what the caller did to what it
-    // filled in (texts cut to their limits); hidden when empty.
-    void setNote(const QString &note);
+    // Lines below the fields that tell what was done to the title and the
+    // remark filled in (cut to their limits); hidden when empty. A title
+    // fetched later brings its own note.
+    void setTitleNote(const QString &note);
+    void setRemarkNote(const QString &note);
     // Chooses the folder of a new item in the folder list; a folder the book
     // does not hold leaves the choice as it was.
     void setFolder(const URLFOLDER_T *folder);
@@ -81,10 +83,13 @@ private:
     void fillFields(const URLITEM_T &item);
     void fillFolderList();
     void showFetchState(const QString &text);
+    void showNotes();
     void titleFetched(const FetchedTitle &fetched);
 
     BookViews &m_views;
     TitleFetch m_fetchTitle;
+    QString m_titleNote;
+    QString m_remarkNote;
     bool m_editMode = false;
     // Edit mode, decided when the dialog is shown: several rows selected, or
     // the one item being edited. Its row is found again by this pointer.

@@ -144,7 +144,7 @@ TEST_F(PageHandOverTest, LongTextsAreCutWithAWordInTheDialog)
     EXPECT_EQ(answer.status, PageAnswer::kOpened);
     EXPECT_EQ(answer.title, title.left(kTitleLimit));
     EXPECT_EQ(answer.remark, remark.left(kRemarkLimit));
-    EXPECT_EQ(answer.note, QStringLiteral("标题超过 255 个字符，只保留了前面的部分。备注超过 1023 个字符，只保留了前面的部分。"));
+    EXPECT_EQ(answer.note, QStringLiteral("标题超过 255 个字符，只保留了前面的部分。\n备注超过 1023 个字符，只保留了前面的部分。"));
 }
 
 // Each bad address: its message in a box over the window, the reason in the

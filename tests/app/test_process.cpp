@@ -1,6 +1,8 @@
 // The program as a process: a second start hands over to the first and
 // ends, and a termination signal closes the first as its close box would.
+#include "platform/codepage.h"
 #include "store/datafile.h"
+#include "store/md5.h"
 #include "support/testutil.h"
 
 #include <QDeadlineTimer>
@@ -389,4 +391,24 @@ TEST(Process, AFirstStartWithAPageOpensItOnceItsWindowIsUp)
     run.window.kill();
     ASSERT_TRUE(run.window.waitForFinished(20000));
     EXPECT_EQ(run.bookText(), before);
+}
+
+// A page that comes while the first start still asks for a guarded book's
+// password is taken and kept until the window is up.
+TEST(Process, APageDuringThePasswordPromptWaitsForTheWindow)
+{
+    RunningProgram run;
+    URLBOOK_T guarded;
+    testutil::folder(guarded.folders, "Work");
+    guarded.password = PasswordDigest(platform::toNarrow(QStringLiteral("secret")));
+    SaveDataFile(run.file("Record.LKB"), guarded);
+    run.start(run.window);
+    const QDeadlineTimer deadline(60000);
+    while (!run.listening() && !deadline.hasExpired())
+        QThread::msleep(50);
+    ASSERT_TRUE(run.listening());
+    const auto [code, said] = run.runLater({"linkery://add?url=https%3A%2F%2Fexample.org%2F"});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(said, QStringList{"Linkery: already running; the page was handed over: 新网址 opens there once its "
+                                "window is up"});
 }

@@ -83,6 +83,21 @@ TEST_F(FetchTitle, APressFillsTheTitleOrSaysWhyAndLeavesIt)
     EXPECT_TRUE(testutil::messageTexts().isEmpty());
 }
 
+// A fetched title replaces the note on the title it replaces, not the
+// remark's; the title field keeps the focus the button gave up.
+TEST_F(FetchTitle, AFetchedTitleBringsItsOwnNote)
+{
+    auto dialog = dialogFor(m_server.url("/page/plain"));
+    dialog->setTitleNote(QStringLiteral("title cut"));
+    dialog->setRemarkNote(QStringLiteral("remark cut"));
+    dialog->activateWindow();
+    dialog->m_btnFetchTitle->setFocus();
+    press(*dialog);
+    EXPECT_EQ(dialog->m_edtTitle->text(), "A plain title");
+    EXPECT_EQ(dialog->m_lblNote->text(), "remark cut");
+    EXPECT_EQ(dialog->focusWidget(), dialog->m_edtTitle);
+}
+
 TEST_F(FetchTitle, NothingIsFetchedWithoutAPressOrAnAddress)
 {
     auto dialog = dialogFor(m_server.url("/page/plain"));

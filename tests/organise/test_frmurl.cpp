@@ -408,10 +408,15 @@ TEST_F(UrlItems, NewItemGoesIntoTheFolderChosenInTheList)
     EXPECT_EQ(onlyMessage(), "标题存在！");
     EXPECT_EQ(twins()->items.size(), 2u);
 
-    // A note says what the caller did to the texts; none shows no line.
+    // Notes say what the caller did to the texts; none shows no line.
     EXPECT_FALSE(dialog->m_lblNote->isVisibleTo(dialog.get()));
-    dialog->setNote("标题超过 255 个字符，只保留了前面的部分。");
+    dialog->setRemarkNote("remark cut");
+    dialog->setTitleNote("title cut");
     EXPECT_TRUE(dialog->m_lblNote->isVisibleTo(dialog.get()));
+    EXPECT_EQ(dialog->m_lblNote->text(), "title cut\nremark cut");
+    dialog->setTitleNote(QString());
+    dialog->setRemarkNote(QString());
+    EXPECT_FALSE(dialog->m_lblNote->isVisibleTo(dialog.get()));
 
     selectRows(list(), {2});
     dialog = openDialog(true);
