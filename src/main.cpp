@@ -1,8 +1,12 @@
 // Process entry: one instance per user. The per-user lock is taken before
 // anything else and held for the whole run. A start that finds it held hands
 // over to the running instance and ends; the owner listens for such starts
-// from the moment it holds the lock, before it reads any file.
+// from the moment it holds the lock, before it reads any file. A start with
+// a linkery: address (the desktop's handler of them) hands the page over, or
+// opens it itself once its window is up.
 #include "app/frmmain.h"
+#include "app/pagehandover.h"
+#include "desktop/pageaddress.h"
 #include "platform/messagebox.h"
 #include "platform/qttranslations.h"
 #include "platform/singleinstance.h"
@@ -15,6 +19,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -25,15 +30,34 @@ constexpr int RetryPauseMs = 100;
 
 enum class HandOver { Delivered, BecameOwner, NoAnswer };
 
-// The lock is held by a living process: bring its window to the front. When
-// its owner ends meanwhile, the lock is taken over and this start goes on.
-HandOver handOver(platform::SingleInstance &instance)
+// The linkery: address among the arguments (Exec=linkery %u); empty for none.
+QString pageArgument(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (IsPageAddress(arguments.at(i)))
+            return arguments.at(i);
+    }
+    return QString();
+}
+
+// The lock is held by a living process: bring its window to the front, or
+// hand it the page (`page`), whose answer lands in `answer`. When its owner
+// ends meanwhile, the lock is taken over and this start goes on.
+HandOver handOver(platform::SingleInstance &instance, const QString &page, PageAnswer &answer)
 {
     const QDeadlineTimer deadline(HandOverTimeoutMs);
     for (;;) {
-        const int left = int(deadline.remainingTime());
-        if (instance.notifyRunningInstance(platform::SingleInstance::RestoreMessage, qMax(left, 1)))
+        const int left = qMax(int(deadline.remainingTime()), 1);
+        if (page.isEmpty()) {
+            if (instance.notifyRunningInstance(platform::SingleInstance::RestoreMessage, left))
+                return HandOver::Delivered;
+        } else if (const std::optional<QByteArray> bytes =
+                       // Once sent, the page is not sent again: the wait for
+                       // its answer outlasts the whole hand-over.
+                       instance.sendRequest(PageHandOver::kKind, page.toUtf8(), left, HandOverTimeoutMs)) {
+            answer = PageAnswerFromBytes(*bytes);
             return HandOver::Delivered;
+        }
         if (instance.acquire())
             return HandOver::BecameOwner;
         if (deadline.hasExpired())
@@ -54,13 +78,25 @@ int main(int argc, char **argv)
     // Qt's own buttons and pickers speak the program's language.
     platform::InstallQtTranslations(&app);
 
+    // Pages to open once the window is up: this start's own, and those
+    // handed over before then (a password prompt may take a while).
+    const QString page = pageArgument(QCoreApplication::arguments());
+    std::vector<QByteArray> pagesBeforeWindow;
+    if (!page.isEmpty())
+        pagesBeforeWindow.push_back(page.toUtf8());
+
     platform::SingleInstance instance;
     if (!instance.acquire()) {
         QApplication::setApplicationDisplayName(QStringLiteral("Destroy Me"));
-        switch (handOver(instance)) {
+        PageAnswer answer;
+        switch (handOver(instance, page, answer)) {
         case HandOver::Delivered:
-            std::fprintf(stderr, "Linkery: already running; its window was brought to the front\n");
-            return 0;
+            if (page.isEmpty()) {
+                std::fprintf(stderr, "Linkery: already running; its window was brought to the front\n");
+                return 0;
+            }
+            std::fprintf(stderr, "%s\n", PageAnswerLine(answer).toLocal8Bit().constData());
+            return answer.status == PageAnswer::kOpened || answer.status == PageAnswer::kQueued ? 0 : 1;
         case HandOver::NoAnswer:
             // Never a second instance: two would write over each other's book.
             std::fprintf(stderr, "Linkery: another Linkery runs but does not answer (%s)\n",
@@ -87,13 +123,20 @@ int main(int argc, char **argv)
         }
     });
     // linkery-cli hands its changes to the window that holds the book; until
-    // the window is there, it is told the book is not held here.
-    instance.setRequestHandler([&mainWindow](const QByteArray &kind, const QByteArray &payload,
-                                             const platform::SingleInstance::Reply &reply) {
-        if (mainWindow)
+    // the window is there, it is told the book is not held here. A page that
+    // comes before the window is kept for it.
+    instance.setRequestHandler([&mainWindow, &pagesBeforeWindow](const QByteArray &kind, const QByteArray &payload,
+                                                                 const platform::SingleInstance::Reply &reply) {
+        if (mainWindow) {
             mainWindow->HandleCliRequest(kind, payload, reply);
-        else
+        } else if (kind == PageHandOver::kKind) {
+            pagesBeforeWindow.push_back(payload);
+            PageAnswer queued;
+            queued.status = PageAnswer::kQueued;
+            reply(PageAnswerBytes(queued));
+        } else {
             reply(QByteArray());
+        }
     });
     instance.listen();
 
@@ -108,8 +151,12 @@ int main(int argc, char **argv)
         QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                          [&window](QSessionManager &) { window.CloseForSessionEnd(); });
 
-        if (window.bookAccepted())
+        if (window.bookAccepted()) {
             window.show();
+            for (const QByteArray &waiting : pagesBeforeWindow)
+                window.HandleCliRequest(PageHandOver::kKind, waiting, [](const QByteArray &) {});
+        }
+        pagesBeforeWindow.clear();
         app.exec();
     } catch (const std::exception &error) {
         qCritical("Linkery stopped: %s", error.what());

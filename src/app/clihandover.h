@@ -33,15 +33,16 @@ public:
     // Answers one request of linkery-cli (platform::SingleInstance's handler).
     void handle(const QByteArray &kind, const QByteArray &payload, const platform::SingleInstance::Reply &reply);
 
+    // Runs `work` once no dialog or menu of the program waits for the user,
+    // else `busy` after kBusyWaitMs: a change never lands under an open
+    // dialog that holds pointers into the book. Also for pages handed over.
+    void whenFree(std::function<void()> work, std::function<void()> busy, int waitedMs = 0);
+
 private:
     void handleEdit(const QByteArray &payload, const platform::SingleInstance::Reply &reply);
     void handleSave(const QByteArray &payload, const platform::SingleInstance::Reply &reply);
     void handleSync(const QByteArray &payload, const platform::SingleInstance::Reply &reply);
     bool holds(const QString &resolvedDataFile) const;
-    // Runs `work` once no dialog or menu of the program waits for the user,
-    // else `busy` after kBusyWaitMs: a change never lands under an open
-    // dialog that holds pointers into the book.
-    void whenFree(std::function<void()> work, std::function<void()> busy, int waitedMs = 0);
 
     BookViews &m_views;
     BookFile &m_file;

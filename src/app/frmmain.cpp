@@ -6,12 +6,14 @@
 #include "app/frmhistory.h"
 #include "app/frmopen.h"
 #include "sync/syncer.h"
+#include "app/pagehandover.h"
 #include "desktop/browsers.h"
 #include "find/finder.h"
 #include "find/resultspane.h"
 #include "find/searchpanel.h"
 #include "exchange/exchanger.h"
 #include "desktop/helpcommands.h"
+#include "desktop/pagetitle.h"
 #include "desktop/windowbehaviour.h"
 #include "organise/bookedits.h"
 #include "organise/bookviews.h"
@@ -184,6 +186,10 @@ void TfrmMain::buildWindow()
     m_handOver->setSyncer(m_syncer);
     connect(m_file, &BookFile::saved, m_syncer, &Syncer::bookSaved);
     m_organiser = new Organiser(*m_views, this, m_plFolderHead);
+    // "获取标题" in the item dialog; pages handed over by later starts.
+    m_organiser->setTitleFetch(MakeTitleFetch());
+    m_pageHandOver = new PageHandOver(*m_views, m_settings, this, *m_handOver, MakeTitleFetch(),
+                                      [this] { BringMainWindowToFront(); }, this);
     m_finder = new Finder(*m_views, this);
     m_browsers = new Browsers(*m_views, m_settings, this);
     m_lvFind = m_finder->resultList();
@@ -551,7 +557,10 @@ void TfrmMain::updateTitle()
 void TfrmMain::HandleCliRequest(const QByteArray &kind, const QByteArray &payload,
                                 const std::function<void(const QByteArray &)> &reply)
 {
-    m_handOver->handle(kind, payload, reply);
+    if (kind == PageHandOver::kKind)
+        m_pageHandOver->handle(payload, reply);
+    else
+        m_handOver->handle(kind, payload, reply);
 }
 
 void TfrmMain::BringMainWindowToFront()

@@ -20,6 +20,7 @@
 class BookViews;
 class CliHandOver;
 class Syncer;
+class PageHandOver;
 class Browsers;
 class Finder;
 class Exchanger;
@@ -63,7 +64,7 @@ public:
     Syncer &syncer() { return *m_syncer; }
 
     // Answers a request of linkery-cli (a change handed over, or a save
-    // before it reads the file).
+    // before it reads the file), or a page handed over by a later start.
     void HandleCliRequest(const QByteArray &kind, const QByteArray &payload,
                           const std::function<void(const QByteArray &)> &reply);
 
@@ -147,6 +148,7 @@ private:
     BookFile *m_file = nullptr;
     CliHandOver *m_handOver = nullptr;
     Syncer *m_syncer = nullptr;
+    PageHandOver *m_pageHandOver = nullptr;
     // The data file is open in another program: this run writes nothing.
     bool m_dataFileInUse = false;
     // A termination signal or the end of the session: nothing may wait for

@@ -1,6 +1,7 @@
 #include "desktop/droptarget.h"
 
 #include "desktop/droprules.h"
+#include "desktop/pagetitle.h"
 #include "organise/bookviews.h"
 #include "organise/frmurl.h"
 
@@ -91,7 +92,7 @@ void CDropTarget::Drop(QDropEvent *event)
 
 void CDropTarget::OpenItemDialog(const QString &address, const QString &title)
 {
-    TfrmURL dialog(m_views, m_window);
+    TfrmURL dialog(m_views, m_window, MakeTitleFetch());
     dialog.setAddress(address);
     dialog.setTitle(title);
     if (dialog.exec() == QDialog::Accepted)

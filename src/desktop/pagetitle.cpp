@@ -1,5 +1,6 @@
 #include "desktop/pagetitle.h"
 
+#include "desktop/pageaddress.h"
 #include "desktop/pagehtml.h"
 #include "organise/weburl.h"
 
@@ -282,4 +283,27 @@ PageTitleResult FetchPageTitle(const QString &address, const PageTitleOptions &o
     fetcher.start(address, options);
     loop.exec();
     return fetcher.result();
+}
+
+TitleFetch MakeTitleFetch(const PageTitleOptions &options, QNetworkAccessManager *manager)
+{
+    return [options, manager](QObject *owner, const QString &address,
+                              std::function<void(const FetchedTitle &)> done) {
+        auto *fetcher = new PageTitleFetcher(owner, manager);
+        QObject::connect(fetcher, &PageTitleFetcher::finished, fetcher,
+                         [fetcher, done = std::move(done)](const PageTitleResult &result) {
+                             FetchedTitle fetched;
+                             if (result.ok()) {
+                                 fetched.title = result.title;
+                                 PageAddRequest cut;
+                                 cut.titleCut = result.titleCut;
+                                 fetched.note = PageAddressCutText(cut, true);
+                             } else {
+                                 fetched.failure = PageTitleFaultText(result, true);
+                             }
+                             fetcher->deleteLater();
+                             done(fetched);
+                         });
+        fetcher->start(address, options);
+    };
 }

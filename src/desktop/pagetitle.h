@@ -12,6 +12,8 @@
 // headers. The title is what PageTitleFromBytes finds (desktop/pagehtml.h):
 // <title>, else og:title, in the page's declared character set.
 
+#include "organise/titlefetch.h"
+
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -118,3 +120,8 @@ private:
 // QCoreApplication.
 PageTitleResult FetchPageTitle(const QString &address, const PageTitleOptions &options = {},
                                QNetworkAccessManager *manager = nullptr);
+
+// The item dialog's "获取标题": each fetch a PageTitleFetcher owned by the
+// dialog, its outcome in the dialog's words (Chinese). `manager` as for
+// PageTitleFetcher; it must outlive every fetch.
+TitleFetch MakeTitleFetch(const PageTitleOptions &options = {}, QNetworkAccessManager *manager = nullptr);

@@ -3,11 +3,14 @@
 #include "organise/bookedits.h"
 #include "organise/bookviews.h"
 #include "organise/folderviews.h"
+#include "organise/folderwalk.h"
 #include "organise/itemrules.h"
+#include "organise/trimming.h"
 #include "platform/codepage.h"
 #include "platform/messagebox.h"
 #include "platform/dialogbuttons.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
@@ -117,7 +120,8 @@ private:
 
 }  // namespace
 
-TfrmURL::TfrmURL(BookViews &views, QWidget *parent) : QDialog(parent), m_views(views)
+TfrmURL::TfrmURL(BookViews &views, QWidget *parent, TitleFetch fetchTitle)
+    : QDialog(parent), m_views(views), m_fetchTitle(std::move(fetchTitle))
 {
     setObjectName(QStringLiteral("frmURL"));
     setWindowTitle(QStringLiteral("新网址"));
@@ -143,17 +147,48 @@ TfrmURL::TfrmURL(BookViews &views, QWidget *parent) : QDialog(parent), m_views(v
     m_lblTitle = label(QStringLiteral("m_lblTitle"), QStringLiteral("标题:"), m_edtTitle);
     m_lblAddress = label(QStringLiteral("m_lblAddress"), QStringLiteral("网址:"), m_edtAddress);
     m_lblRemark = label(QStringLiteral("m_lblRemark"), QStringLiteral("备注:"), m_mmRemark);
+    m_cbFolder = new QComboBox;
+    m_cbFolder->setObjectName(QStringLiteral("m_cbFolder"));
+    // Long paths do not widen the dialog; the list that drops down shows them whole.
+    m_cbFolder->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_cbFolder->setMinimumContentsLength(20);
+    m_lblFolder = label(QStringLiteral("m_lblFolder"), QStringLiteral("文件夹:"), m_cbFolder);
+    auto noteLabel = [](const QString &name) {
+        auto *l = new QLabel;
+        l->setObjectName(name);
+        l->setWordWrap(true);
+        l->hide();
+        return l;
+    };
+    m_lblNote = noteLabel(QStringLiteral("m_lblNote"));
+    m_lblFetchState = noteLabel(QStringLiteral("m_lblFetchState"));
+
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(m_edtTitle, 1);
+    m_btnFetchTitle = nullptr;
+    if (m_fetchTitle) {
+        m_btnFetchTitle = new QPushButton(QStringLiteral("获取标题"));
+        m_btnFetchTitle->setObjectName(QStringLiteral("m_btnFetchTitle"));
+        m_btnFetchTitle->setAutoDefault(false);
+        m_btnFetchTitle->setToolTip(QStringLiteral("从网上读取这个网页的标题"));
+        titleRow->addWidget(m_btnFetchTitle);
+        connect(m_btnFetchTitle, &QPushButton::clicked, this, &TfrmURL::m_btnFetchTitleClick);
+    }
 
     auto *fields = new QGridLayout;
     fields->setColumnStretch(1, 1);
     fields->addWidget(m_lblTitle, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
-    fields->addWidget(m_edtTitle, 0, 1);
+    fields->addLayout(titleRow, 0, 1);
     fields->addWidget(m_lblAddress, 1, 0, Qt::AlignRight | Qt::AlignVCenter);
     fields->addWidget(m_edtAddress, 1, 1);
     // Level with the memo's first line of text.
     m_lblRemark->setContentsMargins(0, m_mmRemark->frameWidth() + 4, 0, 0);
     fields->addWidget(m_lblRemark, 2, 0, Qt::AlignRight | Qt::AlignTop);
     fields->addWidget(m_mmRemark, 2, 1);
+    fields->addWidget(m_lblFolder, 3, 0, Qt::AlignRight | Qt::AlignVCenter);
+    fields->addWidget(m_cbFolder, 3, 1);
+    fields->addWidget(m_lblFetchState, 4, 1);
+    fields->addWidget(m_lblNote, 5, 1);
 
     QHBoxLayout *buttons = OkCancelRow(this, m_btnOK, QStringLiteral("m_btnOK"), m_btnCancel,
                                        QStringLiteral("m_btnCancel"));
@@ -168,7 +203,32 @@ TfrmURL::TfrmURL(BookViews &views, QWidget *parent) : QDialog(parent), m_views(v
 
     connect(m_btnOK, &QPushButton::clicked, this, &TfrmURL::m_btnOKClick);
 
+    fillFolderList();
     m_edtTitle->setFocus();
+}
+
+// The book's folders by path in the tree's order, the tree's selected
+// folder chosen. The entries hold folder pointers: sibling names may repeat.
+void TfrmURL::fillFolderList()
+{
+    for (const FolderStep &step : WalkFolders(m_views.book(), WalkOrder::Tree))
+        m_cbFolder->addItem(step.path, QVariant::fromValue(static_cast<void *>(step.folder)));
+    m_cbFolder->setCurrentIndex(-1);
+    setFolder(NodeFolder(m_views.selectedNode()));
+}
+
+void TfrmURL::setFolder(const URLFOLDER_T *folder)
+{
+    if (!folder)
+        return;
+    const int index = m_cbFolder->findData(QVariant::fromValue(const_cast<void *>(static_cast<const void *>(folder))));
+    if (index >= 0)
+        m_cbFolder->setCurrentIndex(index);
+}
+
+URLFOLDER_T *TfrmURL::chosenFolder() const
+{
+    return static_cast<URLFOLDER_T *>(m_cbFolder->currentData().value<void *>());
 }
 
 void TfrmURL::setAddress(const QString &address)
@@ -179,6 +239,70 @@ void TfrmURL::setAddress(const QString &address)
 void TfrmURL::setTitle(const QString &title)
 {
     fillLine(m_edtTitle, kTitleLimit, title);
+}
+
+void TfrmURL::setRemark(const QString &remark)
+{
+    m_mmRemark->setPlainText(remark);
+}
+
+void TfrmURL::setTitleNote(const QString &note)
+{
+    m_titleNote = note;
+    showNotes();
+}
+
+void TfrmURL::setRemarkNote(const QString &note)
+{
+    m_remarkNote = note;
+    showNotes();
+}
+
+void TfrmURL::showNotes()
+{
+    QStringList notes;
+    for (const QString *note : {&m_titleNote, &m_remarkNote})
+        if (!note->isEmpty())
+            notes << *note;
+    m_lblNote->setText(notes.join(QLatin1Char('\n')));
+    m_lblNote->setVisible(!notes.isEmpty());
+}
+
+void TfrmURL::showFetchState(const QString &text)
+{
+    m_lblFetchState->setText(text);
+    m_lblFetchState->setVisible(!text.isEmpty());
+}
+
+void TfrmURL::m_btnFetchTitleClick()
+{
+    const QString address = TrimBlanks(m_edtAddress->text());
+    if (address.isEmpty()) {
+        showFetchState(QStringLiteral("请先填写网址。"));
+        m_edtAddress->setFocus();
+        return;
+    }
+    // The title field, where the title arrives, keeps the focus the
+    // disabled button gives up.
+    if (focusWidget() == m_btnFetchTitle)
+        m_edtTitle->setFocus();
+    m_btnFetchTitle->setEnabled(false);
+    showFetchState(QStringLiteral("正在获取标题..."));
+    // The fetch belongs to the dialog: it ends when the dialog goes.
+    m_fetchTitle(this, address, [this](const FetchedTitle &fetched) { titleFetched(fetched); });
+}
+
+void TfrmURL::titleFetched(const FetchedTitle &fetched)
+{
+    m_btnFetchTitle->setEnabled(m_edtTitle->isEnabled());
+    if (!fetched.ok()) {
+        // The title stays as it was.
+        showFetchState(QStringLiteral("未能获取标题：%1").arg(fetched.failure));
+        return;
+    }
+    setTitle(fetched.title);
+    showFetchState(QString());
+    setTitleNote(fetched.note);
 }
 
 void TfrmURL::showEvent(QShowEvent *event)
@@ -195,6 +319,9 @@ void TfrmURL::FormShow()
     if (!m_editMode)
         return;
     setWindowTitle(QStringLiteral("URL 属性"));
+    // An edited item stays in its folder.
+    m_lblFolder->hide();
+    m_cbFolder->hide();
     const QList<QTreeWidgetItem *> rows = SelectedRows(m_views.list());
     m_severalSelected = rows.size() > 1;
     m_editedItem = rows.size() == 1 ? RowItem(rows.constFirst()) : nullptr;
@@ -215,6 +342,8 @@ void TfrmURL::fillFields(const URLITEM_T &item)
 
 void TfrmURL::disableFields()
 {
+    if (m_btnFetchTitle)
+        m_btnFetchTitle->setEnabled(false);
     for (QWidget *field : {static_cast<QWidget *>(m_edtTitle), static_cast<QWidget *>(m_edtAddress),
                            static_cast<QWidget *>(m_mmRemark)}) {
         QPalette grey = field->palette();
@@ -236,7 +365,7 @@ void TfrmURL::m_btnOKClick()
     if (m_editMode) {
         edit = m_editedItem ? EditItem(m_editedHolder, m_editedItem, texts) : ItemEdit{};
     } else {
-        edit = AddItem(NodeFolder(m_views.selectedNode()), texts);
+        edit = AddItem(chosenFolder(), texts);
     }
     switch (edit.fault) {
     case ItemFault::None:

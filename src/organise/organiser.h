@@ -8,6 +8,7 @@
 
 #include "organise/bookedits.h"
 #include "organise/mainmenus.h"
+#include "organise/titlefetch.h"
 
 #include <QObject>
 
@@ -31,6 +32,11 @@ public:
     void addCommands(const MainMenus &menus);
 
     BookViews &views() const { return m_views; }
+
+    // How the item dialog's "获取标题" fetches a page's title (the main window
+    // hands it in); without it the dialog offers no fetch.
+    void setTitleFetch(TitleFetch fetch) { m_titleFetch = std::move(fetch); }
+    const TitleFetch &titleFetch() const { return m_titleFetch; }
 
     // "+ 网址..." and "+ 子目录" are enabled exactly while the tree has a node.
     void updateNewCommands();
@@ -112,6 +118,7 @@ private:
     BookViews &m_views;
     QWidget *m_window;
     QWidget *m_plFolderHead;
+    TitleFetch m_titleFetch;
     int m_lastMoveToIndex = 0;
     // The folder the list shows, only compared, never followed.
     const void *m_shownFolder = nullptr;

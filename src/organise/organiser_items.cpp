@@ -14,7 +14,7 @@
 
 void Organiser::m_muiNewURLClick()
 {
-    TfrmURL dialog(m_views, m_window);
+    TfrmURL dialog(m_views, m_window, m_titleFetch);
     if (dialog.exec() == QDialog::Accepted)
         m_views.announceContentsChanged();
 }
@@ -24,7 +24,7 @@ void Organiser::m_muiEditURLClick()
     const QList<QTreeWidgetItem *> rows = SelectedRows(m_views.list());
     if (rows.isEmpty() || std::any_of(rows.cbegin(), rows.cend(), IsFolderRow))
         return;
-    TfrmURL dialog(m_views, m_window);
+    TfrmURL dialog(m_views, m_window, m_titleFetch);
     dialog.setEditMode(true);
     if (dialog.exec() == QDialog::Accepted)
         m_views.announceContentsChanged();

@@ -1,6 +1,8 @@
 // The program as a process: a second start hands over to the first and
 // ends, and a termination signal closes the first as its close box would.
+#include "platform/codepage.h"
 #include "store/datafile.h"
+#include "store/md5.h"
 #include "support/testutil.h"
 
 #include <QDeadlineTimer>
@@ -38,12 +40,28 @@ public:
         env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
     }
 
-    void start(QProcess &process)
+    void start(QProcess &process, const QStringList &arguments = {})
     {
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(program, {});
+        process.start(program, arguments);
         ASSERT_TRUE(process.waitForStarted(20000));
+    }
+
+    // A later start to its end: its exit code and its lines on standard
+    // error that speak of Linkery (the platform may add its own).
+    std::pair<int, QStringList> runLater(const QStringList &arguments)
+    {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(program, arguments);
+        if (!process.waitForFinished(60000))
+            return {-1, {}};
+        QStringList said;
+        for (const QString &line : QString::fromUtf8(process.readAllStandardError()).split('\n'))
+            if (line.startsWith("Linkery"))
+                said << line;
+        return {process.exitCode(), said};
     }
 
     bool listening() const
@@ -201,12 +219,12 @@ public:
     }
 
     // Starts the program over `book` and waits until its window is up.
-    void startOver(const std::function<void(URLBOOK_T &)> &book)
+    void startOver(const std::function<void(URLBOOK_T &)> &book, const QStringList &arguments = {})
     {
         URLBOOK_T start;
         book(start);
         SaveDataFile(file("Record.LKB"), start);
-        ProgramRun::start(window);
+        ProgramRun::start(window, arguments);
         ASSERT_TRUE(waitUntilSigtermIsCaught(window));
     }
 
@@ -252,6 +270,8 @@ TEST(Process, ChangesHandedToTheWindowSurviveAKill)
         {{"mkdir", "/Work/New"}, "Work/\n  Tools/\n  New/\n  Qt | http://qt.test/ | \n"},
         {{"add", "/Work", "Mail", "http://mail.test/"},
          "Work/\n  Tools/\n  Qt | http://qt.test/ | \n  Mail | http://mail.test/ | \n"},
+        {{"add", "linkery://add?url=http%3A%2F%2Flinked.test%2F&title=Linked", "/Work"},
+         "Work/\n  Tools/\n  Qt | http://qt.test/ | \n  Linked | http://linked.test/ | \n"},
         {{"rm", "/Work/Qt"}, "Work/\n  Tools/\n"},
         {{"mv", "/Work/Qt", "/Work/Tools"}, "Work/\n  Tools/\n    Qt | http://qt.test/ | \n"},
         {{"import", "html", "IMPORT"},
@@ -322,4 +342,73 @@ TEST(Process, ABookReachedThroughALinkIsTheWindowsBook)
     run.window.terminate();
     ASSERT_TRUE(run.window.waitForFinished(60000));
     EXPECT_EQ(run.bookText(), "Work/\nByFileLink/\nByFolderLink/\n");
+}
+
+// A later start with a linkery: address (the desktop's handler of them)
+// hands the page to the running window, which opens 新网址 filled with it
+// and answers what it shows; a refused address is answered with its reason;
+// while a dialog waits for the user, a page is answered busy. Nothing is
+// added without 确定.
+TEST(Process, ALaterStartHandsItsPageToTheWindow)
+{
+    RunningProgram run;
+    run.startOver([](URLBOOK_T &book) { testutil::folder(book.folders, "Work"); });
+    const std::string before = run.bookText();
+
+    const auto [code, said] =
+        run.runLater({"linkery://add?url=https%3A%2F%2Fexample.org%2Fa&title=A%20page&remark=picked"});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(said, QStringList{"Linkery: already running; the page was handed over: 新网址 opened there for "
+                                "\"A page\" <https://example.org/a> in \\Work, waiting for 确定"});
+
+    const auto [refusedCode, refused] = run.runLater({"linkery://add?url=javascript%3Aalert(1)"});
+    EXPECT_EQ(refusedCode, 1);
+    EXPECT_EQ(refused, QStringList{"Linkery: already running; the page was handed over and refused: only http:, "
+                                   "https: and ftp: addresses can be added, not \"javascript:\""});
+
+    const auto [busyCode, busy] = run.runLater({"linkery://add?url=https%3A%2F%2Fexample.org%2Fb"});
+    EXPECT_EQ(busyCode, 1);
+    EXPECT_EQ(busy, QStringList{"Linkery: already running; it is waiting for an answer in one of its windows and "
+                                "did not take the page; answer it and try again"});
+
+    run.window.kill();
+    ASSERT_TRUE(run.window.waitForFinished(20000));
+    EXPECT_EQ(run.bookText(), before);
+}
+
+// The first start with a linkery: address opens the page itself once its
+// window is up: a later page finds that dialog waiting for the user.
+TEST(Process, AFirstStartWithAPageOpensItOnceItsWindowIsUp)
+{
+    RunningProgram run;
+    run.startOver([](URLBOOK_T &book) { testutil::folder(book.folders, "Work"); },
+                  {"linkery://add?url=https%3A%2F%2Fexample.org%2Ffirst"});
+    const std::string before = run.bookText();
+    const auto [code, said] = run.runLater({"linkery://add?url=https%3A%2F%2Fexample.org%2Fsecond"});
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.front().contains("waiting for an answer")) << said.front().toStdString();
+    run.window.kill();
+    ASSERT_TRUE(run.window.waitForFinished(20000));
+    EXPECT_EQ(run.bookText(), before);
+}
+
+// A page that comes while the first start still asks for a guarded book's
+// password is taken and kept until the window is up.
+TEST(Process, APageDuringThePasswordPromptWaitsForTheWindow)
+{
+    RunningProgram run;
+    URLBOOK_T guarded;
+    testutil::folder(guarded.folders, "Work");
+    guarded.password = PasswordDigest(platform::toNarrow(QStringLiteral("secret")));
+    SaveDataFile(run.file("Record.LKB"), guarded);
+    run.start(run.window);
+    const QDeadlineTimer deadline(60000);
+    while (!run.listening() && !deadline.hasExpired())
+        QThread::msleep(50);
+    ASSERT_TRUE(run.listening());
+    const auto [code, said] = run.runLater({"linkery://add?url=https%3A%2F%2Fexample.org%2F"});
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(said, QStringList{"Linkery: already running; the page was handed over: 新网址 opens there once its "
+                                "window is up"});
 }

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -359,6 +361,67 @@ TEST_F(UrlItems, EditShowsTheItemAndChangesItInPlace)
     EXPECT_EQ(onlyMessage(), "标题存在！");
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(work()->items.front()->title, "Aardvark");
+}
+
+// A new item goes into the folder chosen in the dialog's list of the book's
+// folder paths (the tree's order), at first the tree's selected folder; an
+// edited item stays where it is.
+TEST_F(UrlItems, NewItemGoesIntoTheFolderChosenInTheList)
+{
+    auto paths = [](const QComboBox *list) {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->itemText(i);
+        return out;
+    };
+    auto dialog = openDialog(false);
+    EXPECT_TRUE(dialog->m_cbFolder->isVisible());
+    EXPECT_EQ(paths(dialog->m_cbFolder), (QStringList{"\\Twins", "\\Work", "\\Work\\News", "\\Work\\Tools"}));
+    EXPECT_EQ(dialog->m_cbFolder->currentText(), "\\Work");
+    EXPECT_EQ(dialog->m_btnFetchTitle, nullptr) << "no fetch without the means";
+
+    // Another folder: the item lands there, as one step that can be undone.
+    dialog->setFolder(twins());
+    EXPECT_EQ(dialog->chosenFolder(), twins());
+    dialog->m_cbFolder->setCurrentIndex(3);
+    URLFOLDER_T *tools = dialog->chosenFolder();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(tools->name, "Tools");
+    dialog->setTitle("Dup");  // taken in Twins, not in Tools
+    dialog->setAddress("http://dup/");
+    dialog->setRemark("one\ntwo");
+    dialog->m_btnOK->click();
+    EXPECT_TRUE(platform::testing::takeShownMessages().isEmpty());
+    ASSERT_EQ(tools->items.size(), 1u);
+    EXPECT_EQ(tools->items.front()->remark, "one\r\ntwo");
+    EXPECT_EQ(titles(work()), (QStringList{"beta", "Alpha"}));
+    EXPECT_EQ(captions(list()), (QStringList{"News", "Tools", "Alpha", "beta"}));
+    window->views().editor().undo();
+    EXPECT_TRUE(tools->items.empty());
+
+    // The title is checked against the chosen folder.
+    dialog = openDialog(false);
+    dialog->setFolder(twins());
+    dialog->setTitle("Dup");
+    dialog->setAddress("http://dup/");
+    dialog->m_btnOK->click();
+    EXPECT_EQ(onlyMessage(), "标题存在！");
+    EXPECT_EQ(twins()->items.size(), 2u);
+
+    // Notes say what the caller did to the texts; none shows no line.
+    EXPECT_FALSE(dialog->m_lblNote->isVisibleTo(dialog.get()));
+    dialog->setRemarkNote("remark cut");
+    dialog->setTitleNote("title cut");
+    EXPECT_TRUE(dialog->m_lblNote->isVisibleTo(dialog.get()));
+    EXPECT_EQ(dialog->m_lblNote->text(), "title cut\nremark cut");
+    dialog->setTitleNote(QString());
+    dialog->setRemarkNote(QString());
+    EXPECT_FALSE(dialog->m_lblNote->isVisibleTo(dialog.get()));
+
+    selectRows(list(), {2});
+    dialog = openDialog(true);
+    EXPECT_FALSE(dialog->m_cbFolder->isVisibleTo(dialog.get()));
+    EXPECT_FALSE(dialog->m_lblFolder->isVisibleTo(dialog.get()));
 }
 
 TEST_F(UrlItems, EditOfOneOfTwoEqualTitlesChangesThatItem)
