@@ -1,7 +1,9 @@
-// The main window over a large book (100 000 items in 1 000 folders): the
-// whole open (load, fill and sort the tree, select and fill the first
-// folder's list) against the load alone, the list fill of a folder of
-// 10 000 items, and the save at close.
+// The main window over a large book (100 000 items in 1 000 folders, and
+// one folder of 10 000 more): the whole open to a painted window (load,
+// fill and sort the tree, select and fill the first folder's list, which is
+// the folder of 10 000, show and paint) against the load alone, the list
+// fill of a folder of 10 000 items, and the save at close. Each reports the
+// process's CPU time beside the wall time, for a machine that others share.
 #include "app/frmmain.h"
 #include "organise/organiser.h"
 #include "organise/folderviews.h"
@@ -15,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -59,30 +62,51 @@ Fixture &fixture()
     return f;
 }
 
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Times only what the lambda does; the rest of each iteration is set-up.
+// The CPU time it took goes into the counter "cpu_ms" (per iteration).
+template <typename F>
+void timed(benchmark::State &state, F &&work)
+{
+    const double cpuStart = cpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.counters["cpu_ms"] += (cpuSeconds() - cpuStart) * 1e3;
+}
+
+void perIteration(benchmark::State &state)
+{
+    state.counters["cpu_ms"] = benchmark::Counter(state.counters["cpu_ms"], benchmark::Counter::kAvgIterations);
+}
+
 void BM_LoadDataFileAlone(benchmark::State &state)
 {
     for (auto _ : state) {
         URLBOOK_T book;
-        LoadDataFile(fixture().folder + "Record.LKB", book);
-    }
-}
-
-// Times only what the lambda does; the rest of each iteration is set-up.
-template <typename F>
-void timed(benchmark::State &state, F &&work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        timed(state, [&] { LoadDataFile(fixture().folder + "Record.LKB", book); });
+    }  // freeing the book is not part of the load
+    perIteration(state);
 }
 
 void BM_OpenMainWindow(benchmark::State &state)
 {
     for (auto _ : state) {
         std::unique_ptr<TfrmMain> window;
-        timed(state, [&] { window = std::make_unique<TfrmMain>(fixture().folder); });
+        timed(state, [&] {
+            window = std::make_unique<TfrmMain>(fixture().folder);
+            window->show();
+            window->repaint();  // every widget painted once, at once
+        });
         benchmark::DoNotOptimize(window->m_lvURL->topLevelItemCount());
     }  // the destruction writes settings: not part of the open
+    perIteration(state);
 }
 
 void BM_FillListOf10000Items(benchmark::State &state)
@@ -95,6 +119,7 @@ void BM_FillListOf10000Items(benchmark::State &state)
         benchmark::DoNotOptimize(window.m_lvURL->topLevelItemCount());
         window.organiser().m_tvFolderChange(other);
     }
+    perIteration(state);
 }
 
 void BM_SaveAtClose(benchmark::State &state)
@@ -106,7 +131,7 @@ void BM_SaveAtClose(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(BM_LoadDataFileAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDataFileAlone)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillListOf10000Items)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAtClose)->Unit(benchmark::kMillisecond);

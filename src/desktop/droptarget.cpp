@@ -94,6 +94,5 @@ void CDropTarget::OpenItemDialog(const QString &address, const QString &title)
     TfrmURL dialog(m_views, m_window);
     dialog.setAddress(address);
     dialog.setTitle(title);
-    if (dialog.exec() == QDialog::Accepted)
-        m_views.announceContentsChanged();
+    dialog.exec();
 }

@@ -10,9 +10,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include <boost/algorithm/string/classification.hpp>
-#include <boost/algorithm/string/split.hpp>
-
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -223,18 +220,6 @@ QString AncestorPath(const QTreeWidgetItem *node)
 QString FolderPath(const QTreeWidgetItem *node)
 {
     return node ? AncestorPath(node) + QLatin1Char('\\') + node->text(0) : QString();
-}
-
-QTreeWidgetItem *FindNodeByPath(QTreeWidget *tree, const QString &path)
-{
-    // Split as narrow text, as the path's names are kept in the book.
-    const std::string narrow = platform::toNarrow(path);
-    std::vector<std::string> parts;
-    boost::algorithm::split(parts, narrow, boost::algorithm::is_any_of("\\"));
-    QTreeWidgetItem *node = nullptr;
-    for (size_t i = 1; i < parts.size(); ++i)
-        node = FindChildNode(tree, node, platform::fromNarrow(parts[i]));
-    return node;
 }
 
 QTreeWidgetItem *FindNodeByFolder(QTreeWidget *tree, const URLFOLDER_T *folder)

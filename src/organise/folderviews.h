@@ -93,13 +93,6 @@ QString AncestorPath(const QTreeWidgetItem *node);
 // The folder path of the node: AncestorPath, a backslash and the node's text.
 QString FolderPath(const QTreeWidgetItem *node);
 
-// Turns a folder path back into a node. The path is split, as narrow text, at
-// every backslash; the first part (before the leading backslash) is skipped
-// and each further part is looked up with FindChildNode under the node found
-// so far. A step that finds nothing yields no node, so the next step searches
-// the top level again; the result is the node of the last step.
-QTreeWidgetItem *FindNodeByPath(QTreeWidget *tree, const QString &path);
-
 // The first node, in depth-first display order, that holds `folder`. Unlike
 // a lookup by name it is right when sibling folders share a name.
 QTreeWidgetItem *FindNodeByFolder(QTreeWidget *tree, const URLFOLDER_T *folder);

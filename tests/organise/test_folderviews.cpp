@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+using testutil::FindNodeByPath;
 using testutil::childTexts;
 
 namespace {
