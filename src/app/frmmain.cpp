@@ -386,6 +386,11 @@ void TfrmMain::FormCreate()
         }
     }
 
+    // The stored layout and font come before the book: a list of many rows
+    // is then laid out once.
+    m_placement->restoreLayout();
+    m_appearance->applyStoredFont();
+
     switch (OpenDataFile(m_dataFile)) {
     case BookFile::OpenResult::InUse:
         // Another program has the book open: this run touches no file.
@@ -402,9 +407,6 @@ void TfrmMain::FormCreate()
     case BookFile::OpenResult::Opened:
         break;
     }
-
-    m_placement->restoreLayout();
-    m_appearance->applyStoredFont();
 
     if (m_settings.readBool(SETTINGS, HIDESTATUS, false))
         setWindowState(windowState() | Qt::WindowMinimized);

@@ -523,7 +523,7 @@ TEST_F(Cli, AFailedImportChangesNothing)
         {{"import", "favorites", html}, {}, {}, "it is not a folder"},
         {{"import", "firefox", html}, {}, {}, "Nothing changed"},
         {{"import", "lkb", m_file}, {}, {}, "the book's own data file"},
-        {{"import", "lkb", m_dir.filePath("Broken.LKB")}, {}, {}, ""},
+        {{"import", "lkb", m_dir.filePath("Broken.LKB")}, {}, {}, "Broken.LKB\" cannot be read: it is damaged near byte 28"},
         {{"import", "lkb", guarded}, {}, {}, "--source-password-stdin"},
         {{"import", "lkb", guarded}, {}, QStringLiteral("Inner"), "wrong password"},
         {{"import", "lkb", guarded, "--source-password-stdin"}, {"inner "}, {}, "wrong password"},

@@ -1,7 +1,10 @@
 #include "support/guitestutil.h"
 
+#include "organise/collation.h"
 #include "organise/folderviews.h"
 #include "platform/codepage.h"
+#include "platform/filedialog.h"
+#include "platform/fontdialog.h"
 #include "platform/messagebox.h"
 
 #include <QAction>
@@ -88,6 +91,21 @@ QTimer *onNextModal(std::function<void(QWidget *)> action)
     });
     timer->start();
     return timer;
+}
+
+void WindowTest::SetUp()
+{
+    platform::testing::reset();
+    platform::testing::resetFileDialogs();
+    platform::testing::resetFontDialogs();
+    SetCollationLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_TRUE(dir.isValid());
+    folderPath = dir.path() + QLatin1Char('/');
+}
+
+void WindowTest::TearDown()
+{
+    UseSystemCollation();
 }
 
 void giveFocus(QWidget *window, QWidget *view)

@@ -8,6 +8,7 @@
 #include "store/urlbook.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,18 @@ QTimer *onNextModal(std::function<void(QWidget *)> action);
 // Shows `window`, waits until it is active, and gives `view` the keyboard
 // focus as a click on it would.
 void giveFocus(QWidget *window, QWidget *view);
+
+// What the window fixtures share: a temporary program folder, message boxes,
+// pickers and fonts recorded from a clean start, and the list order of an
+// English locale.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QTemporaryDir dir;
+    QString folderPath;  // with a trailing '/'
+};
 
 // The node of a folder path (\Root\Sub) in a folder tree: each part after
 // the leading backslash looked up among the children of the node found so

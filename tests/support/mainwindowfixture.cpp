@@ -1,26 +1,15 @@
 #include "support/mainwindowfixture.h"
 
-#include "organise/collation.h"
-#include "platform/filedialog.h"
-#include "platform/messagebox.h"
 #include "store/datafile.h"
 
 #include <QFile>
 
 namespace testutil {
 
-void MainWindowFixture::SetUp()
-{
-    platform::testing::reset();
-    platform::testing::resetFileDialogs();
-    SetCollationLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    folderPath = dir.path() + QLatin1Char('/');
-}
-
 void MainWindowFixture::TearDown()
 {
     window.reset();
-    UseSystemCollation();
+    WindowTest::TearDown();
 }
 
 void MainWindowFixture::startWith(const std::function<void(URLBOOK_T &)> &build)

@@ -7,8 +7,6 @@
 #include "organise/organiser.h"
 #include "support/guitestutil.h"
 
-#include <QTemporaryDir>
-
 #include <functional>
 #include <memory>
 
@@ -16,9 +14,8 @@ namespace testutil {
 
 // A main window over a temporary program folder, with message boxes
 // recorded and the list order of an English locale.
-class MainWindowFixture : public ::testing::Test {
+class MainWindowFixture : public WindowTest {
 protected:
-    void SetUp() override;
     void TearDown() override;
 
     // Saves the book that `build` makes as the data file and starts the
@@ -29,8 +26,6 @@ protected:
     // Gives `view` the keyboard focus, as a click on it would.
     void focus(QWidget *view) { giveFocus(window.get(), view); }
 
-    QTemporaryDir dir;
-    QString folderPath;
     std::unique_ptr<TfrmMain> window;
 };
 

@@ -1,11 +1,7 @@
 #include "support/subsystemfixture.h"
 
-#include "organise/collation.h"
 #include "organise/folderviews.h"
 #include "organise/viewtree.h"
-#include "platform/filedialog.h"
-#include "platform/fontdialog.h"
-#include "platform/messagebox.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -16,12 +12,7 @@ namespace testutil {
 
 void SubsystemFixture::SetUp()
 {
-    platform::testing::reset();
-    platform::testing::resetFileDialogs();
-    platform::testing::resetFontDialogs();
-    SetCollationLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    ASSERT_TRUE(dir.isValid());
-    folderPath = dir.path() + QLatin1Char('/');
+    WindowTest::SetUp();
     settings = std::make_unique<Settings>(folderPath + QStringLiteral("Linkery.ini"));
 
     window = std::make_unique<QMainWindow>();
@@ -60,7 +51,7 @@ void SubsystemFixture::SetUp()
 void SubsystemFixture::TearDown()
 {
     window.reset();
-    UseSystemCollation();
+    WindowTest::TearDown();
 }
 
 void SubsystemFixture::startWith(const std::function<void(URLBOOK_T &)> &build)

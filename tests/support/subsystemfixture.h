@@ -14,7 +14,6 @@
 #include "support/guitestutil.h"
 
 #include <QMainWindow>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +25,7 @@ class QTreeWidget;
 
 namespace testutil {
 
-class SubsystemFixture : public ::testing::Test {
+class SubsystemFixture : public WindowTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -39,8 +38,6 @@ protected:
     // keyboard focus as a click on it would.
     void focus(QWidget *view) { giveFocus(window.get(), view); }
 
-    QTemporaryDir dir;
-    QString folderPath;  // with a trailing '/'
     std::unique_ptr<Settings> settings;
     URLBOOK_T book;
     std::unique_ptr<QMainWindow> window;
