@@ -88,17 +88,17 @@ struct Spent {
     }
 };
 
-void loadAlone()
+void loadBook(URLBOOK_T &book)
 {
-    URLBOOK_T book;
     LoadDataFile(fixture().folder + "Record.LKB", book);
-}  // freeing the book is not part of the load (the window's end is not part of the open either)
+}
 
 // Each iteration, after `setup`, times a load of the data file alone and
 // then `work` (the benchmark's time), so that the two meet the same load of
-// a shared machine and the same state of the memory. Counters per iteration: "cpu_ms" of the work, "load_ms" and
-// "load_cpu_ms", and the ratios of the work to the load, by wall time
-// ("x_load") and by CPU time ("x_load_cpu").
+// a shared machine and the same state of the memory. Counters per
+// iteration: "cpu_ms" of the work, "load_ms" and "load_cpu_ms", and the
+// ratios of the work to the load, by wall time ("x_load") and by CPU time
+// ("x_load_cpu").
 template <typename Setup, typename Work>
 void againstTheLoad(benchmark::State &state, Setup &&setup, Work &&work)
 {
@@ -106,7 +106,10 @@ void againstTheLoad(benchmark::State &state, Setup &&setup, Work &&work)
     Spent spent;
     for (auto _ : state) {
         setup();
-        load.time(loadAlone);
+        {
+            URLBOOK_T book;
+            load.time([&] { loadBook(book); });
+        }  // freeing the book is not part of the load (the window's end is not part of the open either)
         state.SetIterationTime(spent.time(work));
     }
     const auto perIteration = benchmark::Counter::kAvgIterations;
@@ -119,7 +122,11 @@ void againstTheLoad(benchmark::State &state, Setup &&setup, Work &&work)
 
 void BM_LoadDataFileAlone(benchmark::State &state)
 {
-    againstTheLoad(state, [] {}, loadAlone);
+    std::unique_ptr<URLBOOK_T> book;
+    againstTheLoad(state, [&] { book.reset(); }, [&] {
+        book = std::make_unique<URLBOOK_T>();
+        loadBook(*book);
+    });
 }
 
 // The open as the window's constructor makes it: the book read, the tree
