@@ -211,11 +211,16 @@ TEST_F(FolderViews, FillingSortsAsTheListSortsWhateverTheCaptions)
         folder(shown->folders, text);
         item(shown, text);
     }
+    // What each row shows, in the list's order.
+    const auto shownInOrder = [](const QTreeWidget &view) {
+        std::vector<const void *> objects;
+        for (int i = 0; i < view.topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *row = view.topLevelItem(i);
+            objects.push_back(RowFolder(row) ? static_cast<const void *>(RowFolder(row)) : RowItem(row));
+        }
+        return objects;
+    };
     FillItemList(&list, shown);
-    std::vector<const void *> filled;
-    for (int i = 0; i < list.topLevelItemCount(); ++i)
-        filled.push_back(RowFolder(list.topLevelItem(i)) ? static_cast<const void *>(RowFolder(list.topLevelItem(i)))
-                                                          : RowItem(list.topLevelItem(i)));
 
     QTreeWidget other;
     for (URLFOLDER_T *sub : shown->folders)
@@ -223,11 +228,7 @@ TEST_F(FolderViews, FillingSortsAsTheListSortsWhateverTheCaptions)
     for (URLITEM_T *each : shown->items)
         AddItemRow(&other, each);
     SortItemList(&other);
-    std::vector<const void *> sorted;
-    for (int i = 0; i < other.topLevelItemCount(); ++i)
-        sorted.push_back(RowFolder(other.topLevelItem(i)) ? static_cast<const void *>(RowFolder(other.topLevelItem(i)))
-                                                           : RowItem(other.topLevelItem(i)));
-    EXPECT_EQ(filled, sorted);
+    EXPECT_EQ(shownInOrder(list), shownInOrder(other));
 }
 
 // A row shows the book's address and remark as they are; its caption until
