@@ -7,6 +7,8 @@
 #include <functional>
 
 class BookViews;
+struct ExportResult;
+struct URLFOLDER_T;
 class QAction;
 class QWidget;
 struct MainMenus;
@@ -26,7 +28,16 @@ public slots:
     void m_muiImportClick();
     void m_muiExportClick();
 
+signals:
+    // The text for the window's status bar: what an import or export did.
+    void statusTextChanged(const QString &text);
+
 private:
+    // The status text of an import root just attached.
+    QString importedText(const URLFOLDER_T *root) const;
+    // Says what an export wrote, offering to open the folder it went into.
+    void tellExported(const ExportResult &result, const QString &written);
+
     BookViews &m_views;
     QWidget *m_window;
     std::function<QString()> m_currentDataFile;

@@ -2,6 +2,7 @@
 
 #include "find/linkcheck.h"
 #include "find/resultlist.h"
+#include "find/resultrows.h"
 #include "find/resultspane.h"
 #include "find/search.h"
 #include "find/searchpanel.h"
@@ -53,6 +54,8 @@ Finder::Finder(BookViews &views, QWidget *window)
     connect(m_plFind, &ResultsPane::closeRequested, this, [this] { setResultsShown(false); });
     connect(m_plFind, &ResultsPane::openRequested, this, &Finder::OpenResult);
     connect(m_plFind, &ResultsPane::deleteRequested, this, &Finder::m_pmuiFDeleteClick);
+    connect(m_plFind, &ResultsPane::goToFolderRequested, this, &Finder::m_pmuiFGoToClick);
+    connect(m_plFind, &ResultsPane::propertiesRequested, this, &Finder::m_pmuiFPropertiesClick);
     connect(m_plFind, &ResultsPane::rowPressed, this, &Finder::m_lvFindMouseDown);
     connect(m_plFind, &ResultsPane::stopCheckRequested, this, &Finder::m_btnStopCheckClick);
     connect(m_checker, &LinkChecker::progress, this, [this](int done, int total) { linkCheckProgress(done, total); });
@@ -80,6 +83,7 @@ QAction *Finder::newAction(const char *name, const QString &text)
 void Finder::addCommands(const MainMenus &menus)
 {
     m_muiSearch = newAction("m_muiSearch", QStringLiteral("查找"));
+    m_muiSearch->setShortcut(QKeySequence::Find);
     menus.file->addAction(m_muiSearch);
     menus.file->addSeparator();
 
@@ -177,6 +181,14 @@ void Finder::m_muiSearchClick()
 void Finder::clearResults()
 {
     m_plFind->m_lvFind->clear();
+    m_plFind->setNothingFound(false);
+}
+
+void Finder::tellFound()
+{
+    const int found = m_plFind->m_lvFind->topLevelItemCount();
+    m_plFind->setNothingFound(found == 0);
+    emit statusTextChanged(tr("找到 %n 个", nullptr, found));
 }
 
 void Finder::m_btnSearchClick()
@@ -188,7 +200,7 @@ void Finder::m_btnSearchClick()
     emit statusTextChanged(QStringLiteral("搜索中 ..."));
     ShowResults(m_plFind->m_lvFind, SearchItems(TreeFolderWalk(m_views.book()), text, m_plSearch->fields(),
                                                 QLocale::system()));
-    emit statusTextChanged(QStringLiteral("搜索完成"));
+    tellFound();
 }
 
 void Finder::m_muiSearchDupClick()
@@ -196,7 +208,7 @@ void Finder::m_muiSearchDupClick()
     showResultsOf(QStringLiteral("搜索结果"));
     emit statusTextChanged(QStringLiteral("搜索中..."));
     ShowResults(m_plFind->m_lvFind, FindDuplicates(TreeFolderWalk(m_views.book()), QLocale::system().collation()));
-    emit statusTextChanged(QStringLiteral("搜索完成"));
+    tellFound();
 }
 
 // The results pane cleared and shown for new results: a check still running
@@ -305,6 +317,41 @@ void Finder::OpenResult()
 void Finder::m_pmuiFDeleteClick()
 {
     deleteResults(QStringLiteral("Are you sure to delete the selected 个项目 ?"));
+}
+
+bool Finder::m_pmuiFGoToClick()
+{
+    const QList<QTreeWidgetItem *> selected = m_plFind->m_lvFind->selectedItems();
+    const ResultRow *result = selected.size() == 1 ? ResultOf(selected.front()) : nullptr;
+    if (!result)
+        return false;
+    URLFOLDER_T *holder = ItemHolders(m_views.book()).holderOf(*result);
+    QTreeWidget *tree = m_views.tree();
+    QTreeWidgetItem *node = holder ? FindNodeByFolder(tree, holder) : nullptr;
+    if (!node) {
+        emit statusTextChanged(tr("这一项已不在书中"));
+        return false;
+    }
+    setLeftSide(LeftSide::Folders);
+    tree->setCurrentItem(node);
+    tree->scrollToItem(node);
+    QTreeWidget *list = m_views.list();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = list->topLevelItem(i);
+        if (RowItem(row) == result->item) {
+            list->setCurrentItem(row);
+            list->scrollToItem(row);
+            break;
+        }
+    }
+    list->setFocus();
+    return true;
+}
+
+void Finder::m_pmuiFPropertiesClick()
+{
+    if (m_pmuiFGoToClick())
+        emit itemPropertiesRequested();
 }
 
 void Finder::DeleteSelectedResults()

@@ -75,6 +75,11 @@ public slots:
     void OpenResult();
     // "删除" in the results list's popup menu.
     void m_pmuiFDeleteClick();
+    // "转到文件夹": the folder panel shown, the result's folder selected in
+    // the tree and its item in the list; false when the row's item is gone.
+    bool m_pmuiFGoToClick();
+    // "属性": the same, then the item's properties.
+    void m_pmuiFPropertiesClick();
     void m_lvFindMouseDown(QTreeWidgetItem *rowUnderMouse);
 
 signals:
@@ -82,11 +87,16 @@ signals:
     void statusTextChanged(const QString &text);
     // An address to open in the browser.
     void openAddress(const QString &address);
+    // The properties of the item list's selected rows.
+    void itemPropertiesRequested();
 
 private:
     void showSearchState();
     void deleteResults(const QString &question);
     void clearResults();
+    // The count of a search's hits in the status bar, "没有找到" in the
+    // pane when there is none.
+    void tellFound();
     void showResultsOf(const QString &head);
     void dropLinkCheck();
     void linkCheckProgress(int done, int total);

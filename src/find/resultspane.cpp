@@ -69,12 +69,22 @@ ResultsPane::ResultsPane(QWidget *parent) : QWidget(parent)
     m_lvFind->setObjectName(QStringLiteral("m_lvFind"));
     SetUpResultList(m_lvFind);
     m_lvFind->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_lblNothing = new QLabel(tr("没有找到"), m_lvFind->viewport());
+    m_lblNothing->setObjectName(QStringLiteral("m_lblNothing"));
+    m_lblNothing->setEnabled(false);
+    m_lblNothing->hide();
+    auto *overList = new QVBoxLayout(m_lvFind->viewport());
+    overList->addWidget(m_lblNothing, 0, Qt::AlignCenter);
 
     m_pmuFind = new QMenu(this);
     m_pmuFind->setObjectName(QStringLiteral("m_pmuFind"));
     m_pmuiFOpen = m_pmuFind->addAction(QStringLiteral("打开"));
     m_pmuiFOpen->setObjectName(QStringLiteral("m_pmuiFOpen"));
     m_pmuFind->setDefaultAction(m_pmuiFOpen);
+    m_pmuiFGoTo = m_pmuFind->addAction(tr("转到文件夹"));
+    m_pmuiFGoTo->setObjectName(QStringLiteral("m_pmuiFGoTo"));
+    m_pmuiFProperties = m_pmuFind->addAction(tr("属性"));
+    m_pmuiFProperties->setObjectName(QStringLiteral("m_pmuiFProperties"));
     m_pmuFind->addSeparator();
     m_pmuiFDelete = m_pmuFind->addAction(QStringLiteral("删除"));
     m_pmuiFDelete->setObjectName(QStringLiteral("m_pmuiFDelete"));
@@ -92,6 +102,8 @@ ResultsPane::ResultsPane(QWidget *parent) : QWidget(parent)
     connect(m_lvFind, &ResultListView::mousePressed, this, &ResultsPane::rowPressed);
     connect(m_pmuiFOpen, &QAction::triggered, this, &ResultsPane::openRequested);
     connect(m_pmuiFDelete, &QAction::triggered, this, &ResultsPane::deleteRequested);
+    connect(m_pmuiFGoTo, &QAction::triggered, this, &ResultsPane::goToFolderRequested);
+    connect(m_pmuiFProperties, &QAction::triggered, this, &ResultsPane::propertiesRequested);
     connect(m_lvFind, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         m_pmuFindPopup();
         m_pmuFind->popup(m_lvFind->viewport()->mapToGlobal(pos));
@@ -104,6 +116,8 @@ void ResultsPane::m_pmuFindPopup()
     const bool focused = m_lvFind->window()->focusWidget() == m_lvFind;
     const qsizetype selected = m_lvFind->selectedItems().size();
     m_pmuiFOpen->setEnabled(focused && selected == 1);
+    m_pmuiFGoTo->setEnabled(focused && selected == 1);
+    m_pmuiFProperties->setEnabled(focused && selected == 1);
     m_pmuiFDelete->setEnabled(focused && selected >= 1);
 }
 
@@ -119,4 +133,9 @@ void ResultsPane::hideCheckProgress()
 {
     m_pbCheck->hide();
     m_btnStopCheck->hide();
+}
+
+void ResultsPane::setNothingFound(bool nothing)
+{
+    m_lblNothing->setVisible(nothing);
 }

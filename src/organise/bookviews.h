@@ -45,6 +45,9 @@ public:
     // Tells that the contents changed without a change of the editor (kept
     // for callers that announce after a dialog; changes announce themselves).
     void announceContentsChanged() { emit contentsChanged(); }
+    // The tree and the list made again from the book, every level sorted
+    // anew; the selected folder and rows stay selected.
+    void refresh();
 
 signals:
     // Another data file was opened, or the book was released at close: every

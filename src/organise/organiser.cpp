@@ -46,7 +46,7 @@ void Organiser::addCommands(const MainMenus &menus)
     m_tbnNewFolder = newAction("m_tbnNewFolder", QStringLiteral("+ 子目录"));
     m_tbnNewRoot = newAction("m_tbnNewRoot", QStringLiteral("+ 根目录"));
     m_tbnMoveto = newAction("m_tbnMoveto", QStringLiteral("移到"));
-    m_muiNewURL->setShortcut(Qt::Key_F6);
+    m_muiNewURL->setShortcuts({QKeySequence(Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_N)});
     m_muiNewFolder->setShortcut(Qt::Key_F7);
     m_muiNewRoot->setShortcut(Qt::Key_F8);
     m_tbnNewURL->setToolTip(QStringLiteral("创建新网址项目"));
@@ -61,6 +61,7 @@ void Organiser::addCommands(const MainMenus &menus)
     m_tbnMoveto->setIcon(QIcon::fromTheme(QStringLiteral("go-jump"), style->standardIcon(QStyle::SP_ArrowForward)));
 
     addUndoCommands(menus);
+    addRefreshCommand(menus);
     menus.edit->addAction(m_muiNewURL);
     menus.edit->addAction(m_muiNewFolder);
     menus.edit->addAction(m_muiNewRoot);
@@ -122,6 +123,14 @@ void Organiser::addCommands(const MainMenus &menus)
     // Entries of other subsystems in these popups enable themselves the same way.
     connect(m_pmuFolder, &QMenu::aboutToShow, this, &Organiser::m_pmuFolderPopup);
     connect(m_pmuURL, &QMenu::aboutToShow, this, &Organiser::m_pmuURLPopup);
+}
+
+void Organiser::addRefreshCommand(const MainMenus &menus)
+{
+    QAction *refresh = newAction("m_muiRefresh", tr("刷新"));
+    refresh->setShortcut(QKeySequence::Refresh);
+    menus.view->addAction(refresh);
+    connect(refresh, &QAction::triggered, &m_views, &BookViews::refresh);
 }
 
 void Organiser::addUndoCommands(const MainMenus &menus)

@@ -143,7 +143,7 @@ TEST_F(FinderLinkCheck, StopListsWhatWasCheckedAndASearchTakesThePane)
     EXPECT_FALSE(checker->isRunning());
     ASSERT_TRUE(finished.wait(3000));
     EXPECT_EQ(column(0), QStringList{"Quiet"});
-    EXPECT_EQ(window->statusText(), "搜索完成");
+    EXPECT_EQ(window->statusText(), "找到 1 个");
     EXPECT_TRUE(action(*window, "m_muiCheckLinks")->isEnabled());
 }
 
