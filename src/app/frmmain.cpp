@@ -253,6 +253,7 @@ void TfrmMain::buildWindow()
     m_exchanger = new Exchanger(*m_views, this, [this] { return m_dataFile; });
     connect(m_exchanger, &Exchanger::statusTextChanged, this, &TfrmMain::setStatusText);
     m_help = new HelpCommands(this, [this] { return m_dataFile; });
+    m_help->setFallbackBrowser([this] { return m_browsers->browserPath(); });
     m_behaviour = new WindowBehaviour(*m_views, m_settings, this, {m_tvFolder, m_lvURL, m_lvFind});
     connect(m_behaviour, &WindowBehaviour::exitRequested, this, &TfrmMain::CloseForSessionEnd);
     buildMenus();

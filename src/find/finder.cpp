@@ -6,8 +6,10 @@
 #include "find/resultspane.h"
 #include "find/search.h"
 #include "find/searchpanel.h"
+#include "organise/bookedits.h"
 #include "organise/bookviews.h"
 #include "organise/folderviews.h"
+#include "platform/codepage.h"
 #include "platform/messagebox.h"
 
 #include <QAction>
@@ -56,10 +58,12 @@ Finder::Finder(BookViews &views, QWidget *window)
     connect(m_plFind, &ResultsPane::deleteRequested, this, &Finder::m_pmuiFDeleteClick);
     connect(m_plFind, &ResultsPane::goToFolderRequested, this, &Finder::m_pmuiFGoToClick);
     connect(m_plFind, &ResultsPane::propertiesRequested, this, &Finder::m_pmuiFPropertiesClick);
+    connect(m_plFind, &ResultsPane::newAddressRequested, this, &Finder::m_pmuiFNewAddressClick);
     connect(m_plFind, &ResultsPane::rowPressed, this, &Finder::m_lvFindMouseDown);
     connect(m_plFind, &ResultsPane::stopCheckRequested, this, &Finder::m_btnStopCheckClick);
     connect(m_checker, &LinkChecker::progress, this, [this](int done, int total) { linkCheckProgress(done, total); });
     connect(m_checker, &LinkChecker::finished, this, &Finder::linkCheckFinished);
+    connect(m_checker, &LinkChecker::rowsSettled, this, &Finder::listFoundLinks);
     // Rows point into the book: a book that goes takes its results, and a
     // check of its addresses, along.
     connect(&m_views, &BookViews::bookReplaced, this, [this] {
@@ -271,6 +275,24 @@ void Finder::linkCheckProgress(int done, int total)
     emit statusTextChanged(QStringLiteral("检查链接中 %1/%2 ...").arg(done).arg(total));
 }
 
+void Finder::listFoundLinks(const QList<int> &rows)
+{
+    if (!m_showCheck)
+        return;
+    const std::vector<LinkResult> &results = m_checker->results();
+    QTreeWidget *list = m_plFind->m_lvFind;
+    for (const int index : rows) {
+        const LinkResult &result = results[static_cast<size_t>(index)];
+        if (result.state != LinkState::Dead && result.state != LinkState::Moved)
+            continue;
+        const bool isDead = result.state == LinkState::Dead;
+        InsertNotedResult(list, index, result.row,
+                          isDead ? QStringLiteral("失效：") + LinkReasonText(result, true)
+                                 : LinkReasonText(result, true),
+                          isDead ? QString() : result.finalAddress);
+    }
+}
+
 void Finder::linkCheckFinished(bool cancelled)
 {
     m_plFind->hideCheckProgress();
@@ -278,20 +300,16 @@ void Finder::linkCheckFinished(bool cancelled)
     if (!m_showCheck)
         return;
     m_showCheck = false;
-    std::vector<ResultRow> rows;
-    std::vector<QString> notes;
+    // The dead and moved ones are listed already, as they were found.
     int dead = 0;
+    int found = 0;
     for (const LinkResult &result : m_checker->results()) {
         if (result.state != LinkState::Dead && result.state != LinkState::Moved)
             continue;
-        const bool isDead = result.state == LinkState::Dead;
-        dead += isDead ? 1 : 0;
-        rows.push_back(result.row);
-        notes.push_back(isDead ? QStringLiteral("失效：") + LinkReasonText(result, true)
-                               : LinkReasonText(result, true));
+        ++found;
+        dead += result.state == LinkState::Dead ? 1 : 0;
     }
-    const int moved = static_cast<int>(rows.size()) - dead;
-    ShowNotedResults(m_plFind->m_lvFind, std::move(rows), std::move(notes));
+    const int moved = found - dead;
     QString head = QStringLiteral("检查链接：%1 个失效，%2 个已转移").arg(dead).arg(moved);
     if (LooksOffline(m_checker->results()))
         head += QStringLiteral("（没有一个服务器答复，网络可能不通：请先检查网络连接，再删除这些网址）");
@@ -352,6 +370,37 @@ void Finder::m_pmuiFPropertiesClick()
 {
     if (m_pmuiFGoToClick())
         emit itemPropertiesRequested();
+}
+
+void Finder::m_pmuiFNewAddressClick()
+{
+    const ItemHolders holders(m_views.book());
+    auto change = std::make_unique<BookChange>(tr("采用新地址"));
+    std::vector<QTreeWidgetItem *> adopted;
+    QString refusal;
+    for (QTreeWidgetItem *row : SelectedRows(m_plFind->m_lvFind)) {
+        const QString address = ResultNewAddress(row);
+        const ResultRow *result = ResultOf(row);
+        URLFOLDER_T *holder = result && !address.isEmpty() ? holders.holderOf(*result) : nullptr;
+        if (!holder)
+            continue;
+        const URLITEM_T *item = result->item;
+        ItemEdit edit = EditItem(holder, result->item,
+                                 {platform::fromNarrow(item->title), address, platform::fromNarrow(item->remark)});
+        if (!edit) {
+            refusal = ItemFaultMessage(edit.fault, ItemWording::Dialog) + QStringLiteral("\n") + address;
+            continue;
+        }
+        change->append(std::move(*edit.change));
+        adopted.push_back(row);
+    }
+    if (!change->isEmpty())
+        m_views.apply(std::move(change));
+    for (QTreeWidgetItem *row : adopted)
+        delete row;
+    emit statusTextChanged(tr("%n 个网址已改为新地址", nullptr, int(adopted.size())));
+    if (!refusal.isEmpty())
+        platform::showError(m_window, refusal);
 }
 
 void Finder::DeleteSelectedResults()

@@ -80,6 +80,9 @@ public slots:
     bool m_pmuiFGoToClick();
     // "属性": the same, then the item's properties.
     void m_pmuiFPropertiesClick();
+    // "采用新地址": every selected moved result's item takes the address it
+    // moved to, as one change that can be undone; those rows leave the list.
+    void m_pmuiFNewAddressClick();
     void m_lvFindMouseDown(QTreeWidgetItem *rowUnderMouse);
 
 signals:
@@ -101,6 +104,9 @@ private:
     void dropLinkCheck();
     void linkCheckProgress(int done, int total);
     void linkCheckFinished(bool cancelled);
+    // The dead and moved ones among rows just checked go into the list, in
+    // the order of the check's rows.
+    void listFoundLinks(const QList<int> &rows);
     // Starts a check of the walk's addresses unless one runs.
     void checkLinks(const FolderWalk &walk);
     void setCheckCommandsEnabled(bool enabled);

@@ -49,10 +49,14 @@ public:
     QAction *m_pmuiFOpen;
     QAction *m_pmuiFGoTo;
     QAction *m_pmuiFProperties;
+    QAction *m_pmuiFNewAddress;
     QAction *m_pmuiFDelete;
     // "没有找到", over the empty list after a search that found nothing.
     QLabel *m_lblNothing;
     QProgressBar *m_pbCheck;
+    // The progress in words beside the bar ("已检查 12/300"), where the
+    // bar's colours cannot hide it.
+    QLabel *m_lblCheck;
     QToolButton *m_btnStopCheck;
 
     // Shows the link check's progress (and the stop button), or hides both.
@@ -69,6 +73,8 @@ signals:
     // "转到文件夹" and "属性" of the popup menu.
     void goToFolderRequested();
     void propertiesRequested();
+    // "采用新地址" of the popup menu.
+    void newAddressRequested();
     void closeRequested();
     // "停止" of the link check.
     void stopCheckRequested();
@@ -77,6 +83,7 @@ signals:
 public slots:
     // Enables the popup's entries: "打开", "转到文件夹" and "属性" while the
     // list has the focus and exactly one row is selected, "删除" while it has
-    // the focus and a row is selected.
+    // the focus and a row is selected, "采用新地址" while it has the focus and
+    // a selected row holds a moved address.
     void m_pmuFindPopup();
 };

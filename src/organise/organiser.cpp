@@ -258,6 +258,7 @@ void Organiser::m_tvFolderChange(QTreeWidgetItem *node)
     if (!node) {
         list->clear();
         m_shownFolder = nullptr;
+        emit statusTextChanged(ItemCountText(0));  // no word of a book gone
         return;
     }
     const URLFOLDER_T *folder = NodeFolder(node);

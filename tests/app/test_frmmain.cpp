@@ -377,6 +377,12 @@ TEST_F(MainWindowTest, SwitchingSavesFirstAndReplacesOnlyWhatWasAccepted)
     dialog.m_btnOKClick();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(window->GetBook().folders.size(), 3u);
+    // The field takes a typed path too, from the current file's folder.
+    EXPECT_FALSE(dialog.m_edtOpen->isReadOnly());
+    dialog.m_edtOpen->setText(" Record.LKB ");
+    dialog.setResult(QDialog::Rejected);
+    dialog.m_btnOKClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
 
     // A refused password and an unreadable file change nothing, but the
@@ -396,6 +402,7 @@ TEST_F(MainWindowTest, SwitchingSavesFirstAndReplacesOnlyWhatWasAccepted)
     EXPECT_TRUE(window->SwitchDataFile(path("record.LKB")));
     EXPECT_EQ(window->m_tvFolder->topLevelItemCount(), 0);
     EXPECT_EQ(window->m_lvURL->topLevelItemCount(), 0);
+    EXPECT_EQ(window->statusText(), ItemCountText(0));
     EXPECT_FALSE(testutil::action(*window, "m_muiNewFolder")->isEnabled());
     window->close();
     window.reset();
