@@ -252,6 +252,7 @@ void TfrmMain::buildWindow()
     connect(m_finder, &Finder::itemPropertiesRequested, m_organiser, &Organiser::ShowRowProperties);
     m_exchanger = new Exchanger(*m_views, this, [this] { return m_dataFile; });
     connect(m_exchanger, &Exchanger::statusTextChanged, this, &TfrmMain::setStatusText);
+    m_exchanger->setSettings(&m_settings);
     m_help = new HelpCommands(this, [this] { return m_dataFile; });
     m_help->setFallbackBrowser([this] { return m_browsers->browserPath(); });
     m_behaviour = new WindowBehaviour(*m_views, m_settings, this, {m_tvFolder, m_lvURL, m_lvFind});
@@ -534,10 +535,13 @@ void TfrmMain::applyOptionsAndSelection()
     const int nodes = NodeCount(m_tvFolder);
     m_organiser->updateNewCommands();
     if (nodes > 0) {
+        const QString path = m_settings.readString(FORM, NODEPATH, QString());
+        QTreeWidgetItem *node = path.isEmpty() ? nullptr : FindNodeByPath(m_tvFolder, path);
         int index = m_settings.readInteger(FORM, NODE, kDefaultNode);
         if (index < 0 || index >= nodes)
             index = 0;
-        QTreeWidgetItem *node = NodeAtAbsoluteIndex(m_tvFolder, index);
+        if (!node)
+            node = NodeAtAbsoluteIndex(m_tvFolder, index);
         for (QTreeWidgetItem *up = node ? node->parent() : nullptr; up; up = up->parent())
             up->setExpanded(true);
         m_tvFolder->setCurrentItem(node);
@@ -702,6 +706,7 @@ bool TfrmMain::FormClose()
     if (!m_file->save())
         return false;
     m_closedNodeIndex = NodeAbsoluteIndex(m_tvFolder, m_views->selectedNode());
+    m_closedNodePath = FolderPath(m_views->selectedNode());
     clearViews();
     FreeAllFolders(m_book);
     m_views->announceBookReplaced();
@@ -735,6 +740,7 @@ void TfrmMain::endOfRun()
 
     step([&] { m_settings.writeString(SETTINGS, DATAFILE, m_dataFile); });
     step([&] { m_settings.writeInteger(FORM, NODE, node); });
+    step([&] { m_settings.writeString(FORM, NODEPATH, m_closedNodePath.value_or(FolderPath(m_views->selectedNode()))); });
     step([&] {
         const BackupResult backup =
             MakeBackup(m_settings, m_dataFile, m_bookAccepted && !m_file->isUnreadable(), QDate::currentDate());

@@ -157,6 +157,7 @@ private:
     // Set when the window closed: the book was saved and released, the views
     // emptied, and the tree selection kept for the end of the run.
     std::optional<int> m_closedNodeIndex;
+    std::optional<QString> m_closedNodePath;
     // The frame and the normal geometry as they were when the window closed.
     std::optional<std::pair<QRect, QRect>> m_geometryAtClose;
 

@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/desktopservices.h"
 #include "platform/messagebox.h"
+#include "store/settings.h"
 
 #include <QAction>
 #include <QDir>
@@ -91,8 +92,29 @@ void Exchanger::m_muiImportClick()
         emit statusTextChanged(importedText(folder));
         return QString();
     };
+    setup.lastSource = recalled(settings_keys::IMPORTSOURCE);
+    setup.lastPath = recalled(settings_keys::IMPORTPATH);
+    setup.remember = [this](const QString &source, const QString &path) {
+        remember(settings_keys::IMPORTSOURCE, source);
+        remember(settings_keys::IMPORTPATH, path);
+    };
     TfrmImport dialog(std::move(setup), m_window);
     dialog.exec();
+}
+
+QString Exchanger::recalled(const QString &key) const
+{
+    return m_settings ? m_settings->readString(settings_keys::EXCHANGE, key, QString()) : QString();
+}
+
+void Exchanger::remember(const QString &key, const QString &value)
+{
+    if (!m_settings)
+        return;
+    try {
+        m_settings->writeString(settings_keys::EXCHANGE, key, value);
+    } catch (const SettingsWriteError &) {
+    }
 }
 
 void Exchanger::m_muiExportClick()
@@ -100,8 +122,12 @@ void Exchanger::m_muiExportClick()
     const URLBOOK_T &book = m_views.book();
     TfrmExport dialog([&book] { return treePreorder(book); }, m_window);
     dialog.setDataFile(m_currentDataFile ? m_currentDataFile() : QString());
-    if (dialog.exec() == QDialog::Accepted)
-        tellExported(dialog.exportResult(), dialog.writtenPath());
+    dialog.recall(recalled(settings_keys::EXPORTMODE), recalled(settings_keys::EXPORTFOLDER));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    remember(settings_keys::EXPORTMODE, dialog.chosenMode());
+    remember(settings_keys::EXPORTFOLDER, dialog.m_edtFolder->text());
+    tellExported(dialog.exportResult(), dialog.writtenPath());
 }
 
 QString Exchanger::importedText(const URLFOLDER_T *root) const

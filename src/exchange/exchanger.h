@@ -7,6 +7,7 @@
 #include <functional>
 
 class BookViews;
+class Settings;
 struct ExportResult;
 struct URLFOLDER_T;
 class QAction;
@@ -23,6 +24,8 @@ public:
 
     // Adds the commands to the file menu and the tool bar.
     void addCommands(const MainMenus &menus);
+    // Where the dialogs remember their last source, file and destination.
+    void setSettings(Settings *settings) { m_settings = settings; }
 
 public slots:
     void m_muiImportClick();
@@ -37,10 +40,16 @@ private:
     QString importedText(const URLFOLDER_T *root) const;
     // Says what an export wrote, offering to open the folder it went into.
     void tellExported(const ExportResult &result, const QString &written);
+    // A remembered text of the dialogs; empty without settings.
+    QString recalled(const QString &key) const;
+    // Keeps a text for the next time; a settings file that cannot be
+    // written only loses the memory.
+    void remember(const QString &key, const QString &value);
 
     BookViews &m_views;
     QWidget *m_window;
     std::function<QString()> m_currentDataFile;
+    Settings *m_settings = nullptr;
     QAction *m_muiImport = nullptr;
     QAction *m_muiExport = nullptr;
     QAction *m_tbnImport = nullptr;

@@ -130,6 +130,21 @@ void TfrmExport::m_btnOKClick()
     accept();
 }
 
+void TfrmExport::recall(const QString &mode, const QString &folder)
+{
+    for (QRadioButton *radio : {m_rbIndividual, m_rbSingle, m_rbXBEL})
+        if (radio->objectName() == mode)
+            radio->setChecked(true);
+    m_edtFolder->setText(folder);
+}
+
+QString TfrmExport::chosenMode() const
+{
+    return m_rbXBEL->isChecked() ? m_rbXBEL->objectName()
+           : m_rbSingle->isChecked() ? m_rbSingle->objectName()
+                                     : m_rbIndividual->objectName();
+}
+
 QString TfrmExport::targetFile(const QString &destination) const
 {
     if (m_rbXBEL->isChecked())

@@ -21,6 +21,10 @@ public:
     // moment the export starts.
     TfrmExport(std::function<std::vector<ExportFolder>()> folders, QWidget *owner);
 
+    // The mode (its radio button's objectName) and folder of the last export.
+    void recall(const QString &mode, const QString &folder);
+    QString chosenMode() const;
+
     // The data file the program has open: no export writes onto it.
     void setDataFile(const QString &dataFile) { m_dataFile = dataFile; }
     // After "确定" succeeded: the counts written, and the file (one file) or

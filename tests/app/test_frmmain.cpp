@@ -131,7 +131,7 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolder)
     platform::IniFile ini(path("Linkery.ini"));
     EXPECT_EQ(ini.sections(), (QStringList{"SETTINGS", "FORM", "IMPRINT", "FOLDER", "URLCOLUMN"}));
     EXPECT_EQ(ini.keys("SETTINGS"), (QStringList{"DATAFILE", "HIDESTATUS"}));
-    EXPECT_EQ(ini.keys("FORM"), (QStringList{"NODE", "LEFT", "TOP", "WIDTH", "HEIGHT"}));
+    EXPECT_EQ(ini.keys("FORM"), (QStringList{"NODE", "NODEPATH", "LEFT", "TOP", "WIDTH", "HEIGHT"}));
     EXPECT_EQ(ini.value("FORM", "NODE"), "-1");
     EXPECT_EQ(ini.value("FOLDER", "WIDTH"), "186");
     EXPECT_EQ(ini.value("URLCOLUMN", "ADDRESS_WIDTH"), "166");
@@ -159,6 +159,7 @@ TEST_F(MainWindowTest, ShowsTheSortedTreeAndTheStoredFolder)
     window->close();
     window.reset();
     EXPECT_EQ(settings().readInteger(FORM, NODE, -5), 1);
+    EXPECT_EQ(settings().readString(FORM, NODEPATH, QString()), "\\b");
 }
 
 TEST_F(MainWindowTest, StoredNodeIndexCountsCollapsedNodesAndFallsBackToTheFirst)
@@ -173,6 +174,15 @@ TEST_F(MainWindowTest, StoredNodeIndexCountsCollapsedNodesAndFallsBackToTheFirst
         auto window = start();
         EXPECT_EQ(window->m_tvFolder->currentItem()->text(0), c.selected) << c.stored;
     }
+
+    // The stored path wins over the index, which may count another order
+    // by now; a path no longer there leaves the index to choose.
+    settings().writeInteger(FORM, NODE, 0);
+    settings().writeString(FORM, NODEPATH, "\\b");
+    EXPECT_EQ(start()->m_tvFolder->currentItem()->text(0), "b");
+    settings().writeInteger(FORM, NODE, 4);
+    settings().writeString(FORM, NODEPATH, "\\gone");
+    EXPECT_EQ(start()->m_tvFolder->currentItem()->text(0), "z");
 }
 
 TEST_F(MainWindowTest, GuardedBookAsksForItsPassword)

@@ -106,6 +106,18 @@ TEST_F(ExchangeCommands, AnImportSaysWhatCameInAndTakesItsSortedPlace)
     EXPECT_TRUE(testutil::messageTexts().isEmpty());
     EXPECT_EQ(window->statusText(), "文件中没有书签：\\From empty.html 已作为空文件夹导入");
     EXPECT_EQ(tree()->currentItem()->text(0), "From empty.html");
+
+    // The dialog opens on the source and file of the last import.
+    bool common = false;
+    QString field;
+    testutil::onNextModal([&](QWidget *dialog) {
+        common = dialog->findChild<QRadioButton *>("m_rbCommon")->isChecked();
+        field = dialog->findChild<QLineEdit *>("m_edtCommonFile")->text();
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    testutil::action(*window, "m_muiImport")->trigger();
+    EXPECT_TRUE(common);
+    EXPECT_EQ(field, empty);
 }
 
 TEST_F(ExchangeCommands, AnExportAsksBeforeReplacingAFileRefusesTheDataFileAndOpensItsFolder)
@@ -131,6 +143,18 @@ TEST_F(ExchangeCommands, AnExportAsksBeforeReplacingAFileRefusesTheDataFileAndOp
     EXPECT_EQ(window->statusText(), "已导出 1 个书签、1 个文件夹到 " + html);
     EXPECT_EQ(platform::testing::takeOpenedUrls(), QList<QUrl>({QUrl::fromLocalFile(out)}));
     platform::testing::resetOpenRecording();
+
+    // The dialog opens on the mode and folder of the last export.
+    bool single = false;
+    QString field;
+    testutil::onNextModal([&](QWidget *dialog) {
+        single = dialog->findChild<QRadioButton *>("m_rbSingle")->isChecked();
+        field = dialog->findChild<QLineEdit *>("m_edtFolder")->text();
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    testutil::action(*window, "m_muiExport")->trigger();
+    EXPECT_TRUE(single);
+    EXPECT_EQ(field, out);
 
     // The open data file itself is never written over.
     QFile::remove(html);
