@@ -43,6 +43,20 @@ protected:
         testutil::action(*window, "m_muiImport")->trigger();
     }
 
+    // Opens the command's dialog and closes it again: the text of `field`
+    // when it opened with `radio` chosen, else a note that it did not.
+    QString openedOn(const char *command, const char *radio, const char *field)
+    {
+        QString text;
+        testutil::onNextModal([&](QWidget *dialog) {
+            text = dialog->findChild<QRadioButton *>(radio)->isChecked() ? dialog->findChild<QLineEdit *>(field)->text()
+                                                                          : QStringLiteral("(another choice)");
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        testutil::action(*window, command)->trigger();
+        return text;
+    }
+
     void exportThroughMenu(bool single, const QString &destination)
     {
         testutil::onNextModal([&](QWidget *dialog) {
@@ -108,16 +122,7 @@ TEST_F(ExchangeCommands, AnImportSaysWhatCameInAndTakesItsSortedPlace)
     EXPECT_EQ(tree()->currentItem()->text(0), "From empty.html");
 
     // The dialog opens on the source and file of the last import.
-    bool common = false;
-    QString field;
-    testutil::onNextModal([&](QWidget *dialog) {
-        common = dialog->findChild<QRadioButton *>("m_rbCommon")->isChecked();
-        field = dialog->findChild<QLineEdit *>("m_edtCommonFile")->text();
-        static_cast<QDialog *>(dialog)->reject();
-    });
-    testutil::action(*window, "m_muiImport")->trigger();
-    EXPECT_TRUE(common);
-    EXPECT_EQ(field, empty);
+    EXPECT_EQ(openedOn("m_muiImport", "m_rbCommon", "m_edtCommonFile"), empty);
 }
 
 TEST_F(ExchangeCommands, AnExportAsksBeforeReplacingAFileRefusesTheDataFileAndOpensItsFolder)
@@ -145,16 +150,7 @@ TEST_F(ExchangeCommands, AnExportAsksBeforeReplacingAFileRefusesTheDataFileAndOp
     platform::testing::resetOpenRecording();
 
     // The dialog opens on the mode and folder of the last export.
-    bool single = false;
-    QString field;
-    testutil::onNextModal([&](QWidget *dialog) {
-        single = dialog->findChild<QRadioButton *>("m_rbSingle")->isChecked();
-        field = dialog->findChild<QLineEdit *>("m_edtFolder")->text();
-        static_cast<QDialog *>(dialog)->reject();
-    });
-    testutil::action(*window, "m_muiExport")->trigger();
-    EXPECT_TRUE(single);
-    EXPECT_EQ(field, out);
+    EXPECT_EQ(openedOn("m_muiExport", "m_rbSingle", "m_edtFolder"), out);
 
     // The open data file itself is never written over.
     QFile::remove(html);
