@@ -40,6 +40,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include <signal.h>
@@ -160,6 +161,41 @@ TEST_F(MainWindowTest, ShowsTheSortedTreeAndTheStoredFolder)
     window.reset();
     EXPECT_EQ(settings().readInteger(FORM, NODE, -5), 1);
     EXPECT_EQ(settings().readString(FORM, NODEPATH, QString()), "\\b");
+}
+
+TEST_F(MainWindowTest, EachKeyLeadsToOneCommandAndF5SortsTheViewsAnew)
+{
+    writeBook(path("Record.LKB"), sampleBook);
+    auto window = start();
+    // Window-wide keys: one command each, or the key would do nothing.
+    std::map<QString, QStringList> owners;
+    for (QAction *action : window->findChildren<QAction *>())
+        if (action->shortcutContext() != Qt::WidgetShortcut)
+            for (const QKeySequence &key : action->shortcuts())
+                owners[key.toString()] << action->objectName();
+    for (const auto &[key, names] : owners)
+        EXPECT_EQ(names.size(), 1) << key.toStdString() << ": " << names.join(' ').toStdString();
+    const struct {
+        QKeySequence key;
+        const char *command;
+    } keys[] = {{QKeySequence(Qt::CTRL | Qt::Key_F), "m_muiSearch"},
+                {QKeySequence(Qt::CTRL | Qt::Key_Q), "m_muiExit"},
+                {QKeySequence(Qt::CTRL | Qt::Key_N), "m_muiNewURL"},
+                {QKeySequence(Qt::Key_F5), "m_muiRefresh"}};
+    for (const auto &k : keys)
+        EXPECT_EQ(owners[k.key.toString()], QStringList(k.command)) << k.key.toString().toStdString();
+
+    // A name changed under the views: F5 shows and sorts it, the selected
+    // folder and row stay selected.
+    window->m_tvFolder->setCurrentItem(window->m_tvFolder->topLevelItem(1));  // b
+    window->m_lvURL->topLevelItem(0)->setSelected(true);
+    const QString row = window->m_lvURL->topLevelItem(0)->text(0);
+    window->GetBook().folders.front()->name = "0 first";
+    testutil::action(*window, "m_muiRefresh")->trigger();
+    EXPECT_EQ(treeTexts(window->m_tvFolder).first(), "0 first");
+    EXPECT_EQ(window->m_tvFolder->currentItem()->text(0), "0 first");
+    ASSERT_EQ(window->m_lvURL->selectedItems().size(), 1);
+    EXPECT_EQ(window->m_lvURL->selectedItems().front()->text(0), row);
 }
 
 TEST_F(MainWindowTest, StoredNodeIndexCountsCollapsedNodesAndFallsBackToTheFirst)

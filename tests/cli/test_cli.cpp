@@ -532,7 +532,9 @@ TEST_F(Cli, TheImportRootTakesNameAndIsNeverThereTwice)
     const Outcome empty = run({"import", "html", none});
     ASSERT_EQ(empty.code, 0) << empty.err.toStdString();
     EXPECT_TRUE(empty.err.contains("holds no bookmark")) << empty.err.toStdString();
-    EXPECT_EQ(testutil::treeText(reload().folders.back()), "From none.html/\n");
+    const URLBOOK_T after = reload();
+    EXPECT_EQ(testutil::names(after.folders).back(), "From none.html");
+    EXPECT_TRUE(after.folders.back()->folders.empty() && after.folders.back()->items.empty());
 }
 
 TEST_F(Cli, AFailedImportChangesNothing)
