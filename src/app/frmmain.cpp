@@ -336,7 +336,7 @@ void TfrmMain::buildMenus()
     // browsers' entries among them.
     m_muiOpen = action(QStringLiteral("m_muiOpen"), QStringLiteral("转换..."));
     m_muiExit = action(QStringLiteral("m_muiExit"), QStringLiteral("退出"));
-    m_muiExit->setShortcut(QKeySequence::Quit);
+    m_muiExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     m_muiHistory = action(QStringLiteral("m_muiHistory"), QStringLiteral("历史版本..."));
     m_muiFile->addAction(m_muiOpen);
     m_muiFile->addAction(m_muiHistory);

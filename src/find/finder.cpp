@@ -87,7 +87,7 @@ QAction *Finder::newAction(const char *name, const QString &text)
 void Finder::addCommands(const MainMenus &menus)
 {
     m_muiSearch = newAction("m_muiSearch", QStringLiteral("查找"));
-    m_muiSearch->setShortcut(QKeySequence::Find);
+    m_muiSearch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     menus.file->addAction(m_muiSearch);
     menus.file->addSeparator();
 

@@ -128,7 +128,7 @@ void Organiser::addCommands(const MainMenus &menus)
 void Organiser::addRefreshCommand(const MainMenus &menus)
 {
     QAction *refresh = newAction("m_muiRefresh", tr("刷新"));
-    refresh->setShortcut(QKeySequence::Refresh);
+    refresh->setShortcut(QKeySequence(Qt::Key_F5));
     menus.view->addAction(refresh);
     connect(refresh, &QAction::triggered, &m_views, &BookViews::refresh);
 }
@@ -197,6 +197,8 @@ void Organiser::wireViews()
     // the book, so it never tells of rows that have gone.
     connect(list, &QTreeWidget::itemSelectionChanged, this, &Organiser::updateListStatus);
     connect(&m_views, &BookViews::contentsChanged, this, &Organiser::updateListStatus);
+    // Another book, possibly empty: no word of the one before stays.
+    connect(&m_views, &BookViews::bookReplaced, this, &Organiser::updateListStatus);
     tree->viewport()->installEventFilter(this);
     list->viewport()->installEventFilter(this);
     setupMoves();
@@ -258,7 +260,6 @@ void Organiser::m_tvFolderChange(QTreeWidgetItem *node)
     if (!node) {
         list->clear();
         m_shownFolder = nullptr;
-        emit statusTextChanged(ItemCountText(0));  // no word of a book gone
         return;
     }
     const URLFOLDER_T *folder = NodeFolder(node);

@@ -207,6 +207,7 @@ TEST_F(MainWindowTest, StoredNodeIndexCountsCollapsedNodesAndFallsBackToTheFirst
     } cases[] = {{3, "w"}, {4, "z"}, {5, "A"}, {7, "A"}, {-1, "A"}, {-9, "A"}};
     for (const auto &c : cases) {
         settings().writeInteger(FORM, NODE, c.stored);
+        settings().writeString(FORM, NODEPATH, QString());  // as a settings file of before
         auto window = start();
         EXPECT_EQ(window->m_tvFolder->currentItem()->text(0), c.selected) << c.stored;
     }

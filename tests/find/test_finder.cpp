@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMenu>

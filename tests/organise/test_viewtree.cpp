@@ -22,8 +22,10 @@ protected:
             auto *node = new QTreeWidgetItem(&view, QStringList(QString::fromLatin1(name)));
             node->setFlags(node->flags() | Qt::ItemIsEditable);
         }
+        view.setAcceptDrops(true);
         view.resize(200, 200);
         view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
         QApplication::setActiveWindow(&view);
         view.setFocus();
     }
