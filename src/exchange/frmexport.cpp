@@ -111,8 +111,10 @@ void TfrmExport::m_btnOKClick()
     ExportResult result;
     hide();
     RunWithProgress(parentWidget(), [&](const ImportControl &control) {
-        if (xbel)
+        if (xbel) {
             result = ExportXbel(snapshot.order, XbelPath(destination), control);
+            CountWholeExport(result, snapshot.order);
+        }
         else if (single)
             result = ExportBookmarkHtml(snapshot.order, destination, control);
         else
