@@ -704,7 +704,8 @@ TEST_F(MainWindowTest, ChangesAreSavedAtOnceAndAFailedSaveIsTriedAgain)
     views.apply(AddGeneratedFolder(views.book(), nullptr).change);
     const QByteArray twice = DataFileBytes(views.book());
     ASSERT_TRUE(waitUntil([&] { return testutil::readAll(path("Record.LKB")) == twice; }));
-    EXPECT_FALSE(saveState->isVisibleTo(window.get()));
+    // The file is whole a moment before the window hears of it.
+    EXPECT_TRUE(waitUntil([&] { return !saveState->isVisibleTo(window.get()); }));
     EXPECT_TRUE(platform::testing::takeShownMessages().isEmpty()) << "a save in the background asks nothing";
 }
 
