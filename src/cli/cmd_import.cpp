@@ -22,6 +22,7 @@
 #include "store/datafile.h"
 #include "store/md5.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -228,6 +229,11 @@ int apply(const EditRequest &request, BookTarget &target, Io &io)
     else
         io.out << "Imported " << Counted(counts.items, "item") << " in " << Counted(counts.folders, "folder")
                << " into " << path << '\n';
+    if (counts.items == 0 && counts.folders == 0)
+        io.err << kProgram << ": "
+               << QCoreApplication::translate("linkery-cli", "the source holds no bookmark; %1 is an empty folder")
+                      .arg(path)
+               << '\n';
     return kExitDone;
 }
 
