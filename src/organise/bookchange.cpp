@@ -188,130 +188,111 @@ BookChange::~BookChange()
     freeHeld();
 }
 
+BookChange::Step &BookChange::addStep(int kind)
+{
+    m_steps.push_back(std::make_unique<Step>());
+    m_steps.back()->kind = Step::Kind(kind);
+    return *m_steps.back();
+}
+
 void BookChange::removeFolders(URLFOLDER_T *parent, std::vector<URLFOLDER_T *> folders)
 {
-    auto step = std::make_unique<Step>();
-    step->kind = Step::RemoveFolders;
-    step->owner = parent;
-    step->folders = std::move(folders);
-    m_steps.push_back(std::move(step));
+    Step &step = addStep(Step::RemoveFolders);
+    step.owner = parent;
+    step.folders = std::move(folders);
 }
 
 void BookChange::appendFolders(URLFOLDER_T *parent, std::vector<URLFOLDER_T *> folders)
 {
-    auto step = std::make_unique<Step>();
-    step->kind = Step::AppendFolders;
-    step->owner = parent;
-    step->folders = std::move(folders);
-    m_steps.push_back(std::move(step));
+    Step &step = addStep(Step::AppendFolders);
+    step.owner = parent;
+    step.folders = std::move(folders);
 }
 
 void BookChange::removeItems(URLFOLDER_T *folder, std::vector<URLITEM_T *> items)
 {
-    auto step = std::make_unique<Step>();
-    step->kind = Step::RemoveItems;
-    step->owner = folder;
-    step->items = std::move(items);
-    m_steps.push_back(std::move(step));
+    Step &step = addStep(Step::RemoveItems);
+    step.owner = folder;
+    step.items = std::move(items);
 }
 
 void BookChange::appendItems(URLFOLDER_T *folder, std::vector<URLITEM_T *> items)
 {
-    auto step = std::make_unique<Step>();
-    step->kind = Step::AppendItems;
-    step->owner = folder;
-    step->items = std::move(items);
-    m_steps.push_back(std::move(step));
+    Step &step = addStep(Step::AppendItems);
+    step.owner = folder;
+    step.items = std::move(items);
 }
 
 void BookChange::renameFolder(URLFOLDER_T *parent, URLFOLDER_T *folder, std::string name)
 {
-    auto step = std::make_unique<Step>();
-    step->kind = Step::RenameFolder;
-    step->owner = parent;
-    step->folders = {folder};
-    step->texts[0] = std::move(name);
-    m_steps.push_back(std::move(step));
+    Step &step = addStep(Step::RenameFolder);
+    step.owner = parent;
+    step.folders = {folder};
+    step.texts[0] = std::move(name);
 }
 
 void BookChange::setItemTexts(URLFOLDER_T *holder, URLITEM_T *item, std::string title, std::string address,
                               std::string remark)
 {
-    auto step = std::make_unique<Step>();
-    step->kind = Step::SetItemTexts;
-    step->owner = holder;
-    step->items = {item};
-    step->texts[0] = std::move(title);
-    step->texts[1] = std::move(address);
-    step->texts[2] = std::move(remark);
-    m_steps.push_back(std::move(step));
+    Step &step = addStep(Step::SetItemTexts);
+    step.owner = holder;
+    step.items = {item};
+    step.texts[0] = std::move(title);
+    step.texts[1] = std::move(address);
+    step.texts[2] = std::move(remark);
 }
 
 void BookChange::setPassword(std::string digest)
 {
-    auto step = std::make_unique<Step>();
-    step->kind = Step::SetPassword;
-    step->texts[0] = std::move(digest);
-    m_steps.push_back(std::move(step));
+    Step &step = addStep(Step::SetPassword);
+    step.texts[0] = std::move(digest);
 }
 
 void BookChange::replaceBook(URLBOOK_T book)
 {
-    auto step = std::make_unique<Step>();
-    step->kind = Step::ReplaceBook;
-    step->other = std::move(book);
-    m_steps.push_back(std::move(step));
+    Step &step = addStep(Step::ReplaceBook);
+    step.other = std::move(book);
 }
 
 void BookChange::insertFolderAt(URLFOLDER_T *parent, size_t index, URLFOLDER_T *folder)
 {
-    auto step = std::make_unique<Step>();
-    step->kind = Step::InsertFolderAt;
-    step->owner = parent;
-    step->index = index;
-    step->folders = {folder};
-    m_steps.push_back(std::move(step));
+    Step &step = addStep(Step::InsertFolderAt);
+    step.owner = parent;
+    step.index = index;
+    step.folders = {folder};
 }
 
 void BookChange::removeFolderAt(URLFOLDER_T *parent, size_t index, URLFOLDER_T *folder)
 {
-    auto step = std::make_unique<Step>();
-    step->kind = Step::RemoveFolderAt;
-    step->owner = parent;
-    step->index = index;
-    step->folders = {folder};
-    m_steps.push_back(std::move(step));
+    Step &step = addStep(Step::RemoveFolderAt);
+    step.owner = parent;
+    step.index = index;
+    step.folders = {folder};
 }
 
 void BookChange::insertItemAt(URLFOLDER_T *holder, size_t index, URLITEM_T *item)
 {
-    auto step = std::make_unique<Step>();
-    step->kind = Step::InsertItemAt;
-    step->owner = holder;
-    step->index = index;
-    step->items = {item};
-    m_steps.push_back(std::move(step));
+    Step &step = addStep(Step::InsertItemAt);
+    step.owner = holder;
+    step.index = index;
+    step.items = {item};
 }
 
 void BookChange::removeItemAt(URLFOLDER_T *holder, size_t index, URLITEM_T *item)
 {
-    auto step = std::make_unique<Step>();
-    step->kind = Step::RemoveItemAt;
-    step->owner = holder;
-    step->index = index;
-    step->items = {item};
-    m_steps.push_back(std::move(step));
+    Step &step = addStep(Step::RemoveItemAt);
+    step.owner = holder;
+    step.index = index;
+    step.items = {item};
 }
 
 void BookChange::setItemText(URLFOLDER_T *holder, URLITEM_T *item, int field, std::string text)
 {
-    auto step = std::make_unique<Step>();
-    step->kind = Step::SetItemText;
-    step->owner = holder;
-    step->index = size_t(field);
-    step->items = {item};
-    step->texts[0] = std::move(text);
-    m_steps.push_back(std::move(step));
+    Step &step = addStep(Step::SetItemText);
+    step.owner = holder;
+    step.index = size_t(field);
+    step.items = {item};
+    step.texts[0] = std::move(text);
 }
 
 void BookChange::append(BookChange &&other)

@@ -109,6 +109,9 @@ private:
     void freeHeld();
 
     QString m_text;
+    // A new step of `kind` (a Step::Kind) at the end of the change.
+    Step &addStep(int kind);
+
     std::vector<std::unique_ptr<Step>> m_steps;
     bool m_applied = false;
     bool m_wholeBook = false;

@@ -104,14 +104,7 @@ int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &conte
         }
     }
 
-    SyncJob job;
-    job.url = QUrl(settings.url);
-    job.user = settings.user;
-    job.password = password;
-    job.allowInsecure = settings.allowInsecure;
-    job.allowDeletions = allowDeletions;
-    job.dataFile = context.dataFile;
-    job.book = context.book;
+    SyncJob job = SyncJobFor(settings, password, allowDeletions, context.dataFile, context.book);
     job.highestId = LoadSyncIds(context.dataFile, *context.book);
     job.apply = [&context](BookChangePlan &plan, QString *) {
         ApplyBookChanges(*context.book, plan);

@@ -183,14 +183,7 @@ void Syncer::syncNow(bool askUser, bool allowDeletions, std::function<void(const
 void Syncer::startWith(const QString &password, bool askUser, bool allowDeletions)
 {
     const SyncSettings settings = ReadSyncSettings(m_settings);
-    SyncJob job;
-    job.url = QUrl(settings.url);
-    job.user = settings.user;
-    job.password = password;
-    job.allowInsecure = settings.allowInsecure;
-    job.allowDeletions = allowDeletions;
-    job.dataFile = m_hooks.dataFile();
-    job.book = &m_views.book();
+    SyncJob job = SyncJobFor(settings, password, allowDeletions, m_hooks.dataFile(), &m_views.book());
     job.highestId = m_highestId;
     job.apply = [this](BookChangePlan &plan, QString *error) { return applyPlan(plan, error); };
     job.snapshot = m_hooks.snapshot;

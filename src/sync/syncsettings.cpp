@@ -1,6 +1,7 @@
 #include "sync/syncsettings.h"
 
 #include "store/settings.h"
+#include "sync/syncengine.h"
 
 using namespace settings_keys;
 
@@ -28,4 +29,18 @@ void WriteSyncOutcome(Settings &settings, const QDateTime &when, const QString &
 {
     settings.writeString(SYNC, SyncLastTime, when.toUTC().toString(Qt::ISODate));
     settings.writeString(SYNC, SyncLastOutcome, outcome);
+}
+
+SyncJob SyncJobFor(const SyncSettings &settings, const QString &password, bool allowDeletions,
+                   const QString &dataFile, URLBOOK_T *book)
+{
+    SyncJob job;
+    job.url = QUrl(settings.url);
+    job.user = settings.user;
+    job.password = password;
+    job.allowInsecure = settings.allowInsecure;
+    job.allowDeletions = allowDeletions;
+    job.dataFile = dataFile;
+    job.book = book;
+    return job;
 }

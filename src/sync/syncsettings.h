@@ -7,6 +7,7 @@
 #include <QString>
 
 class Settings;
+struct URLBOOK_T;
 
 struct SyncSettings {
     QString url;
@@ -18,6 +19,13 @@ struct SyncSettings {
 };
 
 SyncSettings ReadSyncSettings(const Settings &settings);
+
+struct SyncJob;
+// A sync of `book` (its data file `dataFile`) with the server file the
+// settings name, as the user set it up; the caller adds what it does with
+// the book (apply, snapshot, save).
+SyncJob SyncJobFor(const SyncSettings &settings, const QString &password, bool allowDeletions,
+                   const QString &dataFile, URLBOOK_T *book);
 // Each throws SettingsWriteError when Linkery.ini cannot be written.
 void WriteSyncSetup(Settings &settings, const QString &url, const QString &user, bool allowInsecure, bool enabled);
 void WriteSyncOutcome(Settings &settings, const QDateTime &when, const QString &outcome);
