@@ -8,9 +8,10 @@
 #include "app/pagehandover.h"
 #include "desktop/pageaddress.h"
 #include "platform/messagebox.h"
-#include "platform/qttranslations.h"
+#include "platform/programfolder.h"
 #include "platform/singleinstance.h"
 #include "platform/termination.h"
+#include "store/settings.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -75,8 +76,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Linkery"));
     // The desktop entry the window belongs to, for its icon on the task bar.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.linkery.Linkery"));
-    // Qt's own buttons and pickers speak the program's language.
-    platform::InstallQtTranslations(&app);
+    // The program's texts and Qt's own buttons and pickers in the language
+    // of the settings or the locale.
+    InstallChosenLanguage(&app, platform::ProgramFolder() + QStringLiteral("Linkery.ini"));
 
     // Pages to open once the window is up: this start's own, and those
     // handed over before then (a password prompt may take a while).

@@ -307,9 +307,9 @@ bool BookFile::save()
         return true;
     platform::FileRequest request;
     request.mode = platform::FileMode::Save;
-    request.caption = QStringLiteral("保存数据文件");
+    request.caption = tr("保存数据文件");
     request.directory = QFileInfo(m_path).absolutePath();
-    request.filter = QStringLiteral("Linkery 文件 (*.lkb *.LKB)");
+    request.filter = tr("Linkery 文件 (*.lkb *.LKB)");
     request.defaultSuffix = QStringLiteral("LKB");
     const QString chosen = platform::chooseFile(owner(), request);
     if (m_endingUnasked) {

@@ -124,13 +124,13 @@ void TfrmMain::buildWindow()
     m_tvFolder->setDropIndicatorShown(false);
     m_tvFolder->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    m_lblFolderHead = new QLabel(QStringLiteral("文件夹"));
+    m_lblFolderHead = new QLabel(tr("文件夹"));
     m_lblFolderHead->setObjectName(QStringLiteral("m_lblFolderHead"));
     m_spbFolderClose = new QToolButton;
     m_spbFolderClose->setObjectName(QStringLiteral("m_spbFolderClose"));
     m_spbFolderClose->setText(QStringLiteral("×"));
     m_spbFolderClose->setAutoRaise(true);
-    m_spbFolderClose->setToolTip(QStringLiteral("关闭"));
+    m_spbFolderClose->setToolTip(tr("关闭"));
     m_plFolderHead = new QWidget;
     m_plFolderHead->setObjectName(QStringLiteral("m_plFolderHead"));
     m_plFolderHead->setAutoFillBackground(true);
@@ -151,7 +151,7 @@ void TfrmMain::buildWindow()
     m_lvURL = new ViewTree;
     m_lvURL->setObjectName(QStringLiteral("m_lvURL"));
     m_lvURL->setColumnCount(3);
-    m_lvURL->setHeaderLabels({QStringLiteral("标题"), QStringLiteral("网址"), QStringLiteral("备注")});
+    m_lvURL->setHeaderLabels({tr("标题"), tr("网址"), tr("备注")});
     m_lvURL->setRootIsDecorated(false);
     m_lvURL->setUniformRowHeights(true);
     m_lvURL->setAllColumnsShowFocus(true);
@@ -235,7 +235,7 @@ void TfrmMain::buildWindow()
     m_lblSaveState->hide();
     statusBar()->addPermanentWidget(m_lblSaveState);
     connect(m_file, &BookFile::saveFailed, this, [this](const QString &why) {
-        m_lblSaveState->setText(QStringLiteral("未能保存"));
+        m_lblSaveState->setText(tr("未能保存"));
         m_lblSaveState->setToolTip(why);
         m_lblSaveState->show();
         setStatusText(why);
@@ -281,11 +281,11 @@ void TfrmMain::buildMenus()
         return m;
     };
 
-    m_muiFile = menu(QStringLiteral("m_muiFile"), QStringLiteral("文件(&F)"));
-    m_muiEdit = menu(QStringLiteral("m_muiEdit"), QStringLiteral("编辑(&E)"));
-    m_muiView = menu(QStringLiteral("m_muiView"), QStringLiteral("查看(&V)"));
-    m_muiOptions = menu(QStringLiteral("m_muiOptions"), QStringLiteral("选项(&O)"));
-    m_tobButton = addToolBar(QStringLiteral("工具栏"));
+    m_muiFile = menu(QStringLiteral("m_muiFile"), tr("文件(&F)"));
+    m_muiEdit = menu(QStringLiteral("m_muiEdit"), tr("编辑(&E)"));
+    m_muiView = menu(QStringLiteral("m_muiView"), tr("查看(&V)"));
+    m_muiOptions = menu(QStringLiteral("m_muiOptions"), tr("选项(&O)"));
+    m_tobButton = addToolBar(tr("工具栏"));
     m_tobButton->setObjectName(QStringLiteral("m_tobButton"));
     m_tobButton->setMovable(false);
     m_tobButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -307,13 +307,13 @@ void TfrmMain::buildMenus()
     // Edit: the organiser's commands, then the general ones.
     m_organiser->addCommands(menus);
     m_exchanger->addCommands(menus);
-    m_muiDelete = action(QStringLiteral("m_muiDelete"), QStringLiteral("删除"));
-    m_muiProp = action(QStringLiteral("m_muiProp"), QStringLiteral("属性..."));
-    m_tbnDelete = action(QStringLiteral("m_tbnDelete"), QStringLiteral("删除"));
-    m_tbnProp = action(QStringLiteral("m_tbnProp"), QStringLiteral("属性"));
+    m_muiDelete = action(QStringLiteral("m_muiDelete"), tr("删除"));
+    m_muiProp = action(QStringLiteral("m_muiProp"), tr("属性..."));
+    m_tbnDelete = action(QStringLiteral("m_tbnDelete"), tr("删除"));
+    m_tbnProp = action(QStringLiteral("m_tbnProp"), tr("属性"));
     m_muiDelete->setShortcut(QKeySequence::Delete);
-    m_tbnDelete->setToolTip(QStringLiteral("删除"));
-    m_tbnProp->setToolTip(QStringLiteral("属性"));
+    m_tbnDelete->setToolTip(tr("删除"));
+    m_tbnProp->setToolTip(tr("属性"));
     m_tbnDelete->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete"), style->standardIcon(QStyle::SP_TrashIcon)));
     m_tbnProp->setIcon(QIcon::fromTheme(QStringLiteral("document-properties"),
                                         style->standardIcon(QStyle::SP_FileDialogInfoView)));
@@ -329,21 +329,21 @@ void TfrmMain::buildMenus()
 
     // File, view and options: the window's own, with the finder's and the
     // browsers' entries among them.
-    m_muiOpen = action(QStringLiteral("m_muiOpen"), QStringLiteral("转换..."));
-    m_muiExit = action(QStringLiteral("m_muiExit"), QStringLiteral("退出"));
-    m_muiHistory = action(QStringLiteral("m_muiHistory"), QStringLiteral("历史版本..."));
+    m_muiOpen = action(QStringLiteral("m_muiOpen"), tr("转换..."));
+    m_muiExit = action(QStringLiteral("m_muiExit"), tr("退出"));
+    m_muiHistory = action(QStringLiteral("m_muiHistory"), tr("历史版本..."));
     m_muiFile->addAction(m_muiOpen);
     m_muiFile->addAction(m_muiHistory);
 
-    m_muiFolder = action(QStringLiteral("m_muiFolder"), QStringLiteral("文件夹"));
-    m_tbnFolder = action(QStringLiteral("m_tbnFolder"), QStringLiteral("文件夹"));
-    m_tbnFolder->setToolTip(QStringLiteral("文件夹"));
+    m_muiFolder = action(QStringLiteral("m_muiFolder"), tr("文件夹"));
+    m_tbnFolder = action(QStringLiteral("m_tbnFolder"), tr("文件夹"));
+    m_tbnFolder->setToolTip(tr("文件夹"));
     m_tbnFolder->setIcon(QIcon::fromTheme(QStringLiteral("folder"), style->standardIcon(QStyle::SP_DirIcon)));
     m_muiView->addAction(m_muiFolder);
     m_tobButton->addSeparator();
     m_tobButton->addAction(m_tbnFolder);
 
-    m_muiChangPwd = action(QStringLiteral("m_muiChangPwd"), QStringLiteral("设置/更改密码..."));
+    m_muiChangPwd = action(QStringLiteral("m_muiChangPwd"), tr("设置/更改密码..."));
     m_muiOptions->addAction(m_muiChangPwd);
 
     // "查找" after "转换...", "查找" and "搜索结果" after "文件夹", the tool
@@ -487,7 +487,7 @@ void TfrmMain::tellRecoveryFile()
     const QString recovered = m_settings.readString(SETTINGS, RECOVERYFILE, QString());
     if (recovered.isEmpty())
         return;
-    platform::showInformation(nullptr, QStringLiteral("When Linkery last had to end without asking, the bookmarks "
+    platform::showInformation(nullptr, tr("When Linkery last had to end without asking, the bookmarks "
                                                       "of that session were saved to \"%1\".\n"
                                                       "Use 转换... to open them.")
                                            .arg(recovered));
@@ -515,7 +515,7 @@ BookFile::OpenResult TfrmMain::OpenDataFile(const QString &path)
     m_syncer->bookOpened();
     updateTitle();
     if (m_file->isReadOnly())
-        setStatusText(QStringLiteral("数据文件是只读的：书签可以查看和打开，但不能更改。"));
+        setStatusText(tr("数据文件是只读的：书签可以查看和打开，但不能更改。"));
     return result;
 }
 
@@ -550,7 +550,7 @@ void TfrmMain::updateTitle()
 {
     QString title = QFileInfo(m_dataFile).fileName();
     if (m_file->isReadOnly())
-        title += QStringLiteral(" (只读)");
+        title += tr(" (只读)");
     setWindowTitle(title + QStringLiteral(" — Linkery"));
 }
 
@@ -603,8 +603,8 @@ void TfrmMain::m_muiHistoryClick()
     if (!m_file->save())
         return;
     KeepSnapshot(m_file->path(), true);
-    m_views->apply(ReplaceBook(dialog.takeChosen(), QStringLiteral("恢复 %1 的版本").arg(dialog.chosenTime())));
-    setStatusText(QStringLiteral("已恢复 %1 的版本；“撤销”可回到恢复之前。").arg(dialog.chosenTime()));
+    m_views->apply(ReplaceBook(dialog.takeChosen(), tr("恢复 %1 的版本").arg(dialog.chosenTime())));
+    setStatusText(tr("已恢复 %1 的版本；“撤销”可回到恢复之前。").arg(dialog.chosenTime()));
 }
 
 void TfrmMain::m_muiExitClick()

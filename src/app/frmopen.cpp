@@ -19,18 +19,18 @@ TfrmOpen::TfrmOpen(const QString &currentDataFile, SwitchFunction switchTo, QWid
       m_switchTo(std::move(switchTo))
 {
     setObjectName(QStringLiteral("frmOpen"));
-    setWindowTitle(QStringLiteral("转换数据文件"));
+    setWindowTitle(tr("转换数据文件"));
 
     m_edtCurrent = new QLineEdit;
     m_edtCurrent->setObjectName(QStringLiteral("m_edtCurrent"));
     m_edtCurrent->setReadOnly(true);
     m_edtCurrent->setEnabled(false);  // shown grey: it only informs
     auto *current = new QFormLayout;
-    current->addRow(QStringLiteral("当前数据文件:"), m_edtCurrent);
+    current->addRow(tr("当前数据文件:"), m_edtCurrent);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("切换到另一个数据文件"));
+    GroupBox1 = new QGroupBox(tr("切换到另一个数据文件"));
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto *note = new QLabel(QStringLiteral("创建一个新文件或者打开一个已有文件"));
+    auto *note = new QLabel(tr("创建一个新文件或者打开一个已有文件"));
     note->setObjectName(QStringLiteral("Label2"));
     m_edtOpen = new QLineEdit;
     m_edtOpen->setObjectName(QStringLiteral("m_edtOpen"));
@@ -76,9 +76,9 @@ void TfrmOpen::m_btnOpenClick()
 {
     platform::FileRequest request;
     request.mode = platform::FileMode::OpenOrNew;
-    request.caption = QStringLiteral("打开");
+    request.caption = tr("打开");
     request.directory = QFileInfo(m_currentDataFile).absolutePath();
-    request.filter = QStringLiteral("Linkery 文件 (*.lkb *.LKB)");
+    request.filter = tr("Linkery 文件 (*.lkb *.LKB)");
     request.defaultSuffix = QStringLiteral("LKB");
     const QString chosen = platform::chooseFile(this, request);
     if (!chosen.isEmpty())

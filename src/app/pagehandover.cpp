@@ -8,6 +8,7 @@
 #include "platform/messagebox.h"
 #include "store/settings.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QComboBox>
 #include <QJsonDocument>
@@ -58,12 +59,12 @@ QString PageAnswerLine(const PageAnswer &answer)
     const QString start = QStringLiteral("Linkery: already running; ");
     if (answer.status == PageAnswer::kOpened) {
         QString where = answer.folder.isEmpty() ? QString() : QStringLiteral(" in %1").arg(answer.folder);
-        return start + QStringLiteral("the page was handed over: 新网址 opened there for \"%1\" <%2>%3, "
+        return start + QCoreApplication::translate("Pagehandover", "the page was handed over: 新网址 opened there for \"%1\" <%2>%3, "
                                       "waiting for 确定")
                            .arg(answer.title, answer.address, where);
     }
     if (answer.status == PageAnswer::kQueued)
-        return start + QStringLiteral("the page was handed over: 新网址 opens there once its window is up");
+        return start + QCoreApplication::translate("Pagehandover", "the page was handed over: 新网址 opens there once its window is up");
     if (answer.status == PageAnswer::kRefused)
         return start + QStringLiteral("the page was handed over and refused: %1").arg(answer.message);
     if (answer.status == PageAnswer::kBusy)

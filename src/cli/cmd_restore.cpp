@@ -10,6 +10,7 @@
 #include "store/history.h"
 #include "store/md5.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -84,7 +85,7 @@ int apply(const EditRequest &request, BookTarget &target, Io &io)
     const QString time = request.value(QStringLiteral("time"));
     // The book as it is now stays as a version of its own.
     target.keepCurrentVersion();
-    target.apply(ReplaceBook(std::move(restored), QStringLiteral("恢复 %1 的版本").arg(time)));
+    target.apply(ReplaceBook(std::move(restored), QCoreApplication::translate("CmdRestore", "恢复 %1 的版本").arg(time)));
     if (request.json)
         PrintJson(io.out, QJsonObject{{"type", "restore"}, {"time", time}, {"folders", folders}, {"items", items}});
     else

@@ -4,6 +4,7 @@
 #include "platform/messagebox.h"
 #include "platform/programfolder.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 
 bool OpenHelp(QWidget *parent, const QString &executableFolder)
@@ -11,6 +12,6 @@ bool OpenHelp(QWidget *parent, const QString &executableFolder)
     const QString manual = platform::HelpFile(executableFolder);
     if (!manual.isEmpty() && platform::openWithDesktop(QUrl::fromLocalFile(manual)))
         return true;
-    platform::showError(parent, QStringLiteral("打开帮助文件失败！"));
+    platform::showError(parent, QCoreApplication::translate("Help", "打开帮助文件失败！"));
     return false;
 }

@@ -37,7 +37,7 @@ constexpr int kMaxFontNameLength = 255;
 // How often the tray is looked for while the windows are hidden in it.
 constexpr int kTrayWatchInterval = 2000;
 
-const QString kNoTrayTip = QStringLiteral("桌面没有系统托盘（通知区域）：最小化时程序留在任务栏上，不会隐藏。");
+const char *const kNoTrayTip = QT_TRANSLATE_NOOP("WindowBehaviour", "桌面没有系统托盘（通知区域）：最小化时程序留在任务栏上，不会隐藏。");
 
 std::function<bool()> &trayProbe()
 {
@@ -113,10 +113,10 @@ WindowBehaviour::WindowBehaviour(BookViews &views, Settings &settings, QMainWind
     m_trayicon->setObjectName(QStringLiteral("m_trayicon"));
     m_trayicon->setToolTip(QStringLiteral("Linkery"));
     m_pmuTray->setObjectName(QStringLiteral("m_pmuTray"));
-    m_muiTrayOpen = m_pmuTray->addAction(QStringLiteral("打开"));
+    m_muiTrayOpen = m_pmuTray->addAction(tr("打开"));
     m_muiTrayOpen->setObjectName(QStringLiteral("m_muiTrayOpen"));
     m_pmuTray->addSeparator();
-    m_muiTrayExit = m_pmuTray->addAction(QStringLiteral("退出"));
+    m_muiTrayExit = m_pmuTray->addAction(tr("退出"));
     m_muiTrayExit->setObjectName(QStringLiteral("m_muiTrayExit"));
     m_pmuTray->setDefaultAction(m_muiTrayOpen);
     m_trayicon->setContextMenu(m_pmuTray);
@@ -143,11 +143,11 @@ void WindowBehaviour::addCommands(const MainMenus &menus)
         action->setCheckable(checkable);
         return action;
     };
-    m_muiToolbar = newAction("m_muiToolbar", QStringLiteral("工具栏"), true);
-    m_muiStatusbar = newAction("m_muiStatusbar", QStringLiteral("状态栏"), true);
-    m_muiHide = newAction("m_muiHide", QStringLiteral("最小化时隐藏"), true);
-    m_muiTop = newAction("m_muiTop", QStringLiteral("总在最前"), true);
-    m_muiFont = newAction("m_muiFont", QStringLiteral("字体..."), false);
+    m_muiToolbar = newAction("m_muiToolbar", tr("工具栏"), true);
+    m_muiStatusbar = newAction("m_muiStatusbar", tr("状态栏"), true);
+    m_muiHide = newAction("m_muiHide", tr("最小化时隐藏"), true);
+    m_muiTop = newAction("m_muiTop", tr("总在最前"), true);
+    m_muiFont = newAction("m_muiFont", tr("字体..."), false);
     m_muiToolbar->setChecked(true);
     m_muiStatusbar->setChecked(true);
 
@@ -318,7 +318,7 @@ void WindowBehaviour::updateHideTip()
     if (!m_muiHide)
         return;
     // No tip at all while there is a tray: the menu would repeat the text.
-    const QString tip = trayAvailable() ? QString() : kNoTrayTip;
+    const QString tip = trayAvailable() ? QString() : tr(kNoTrayTip);
     m_muiHide->setToolTip(tip);
     m_muiHide->setStatusTip(tip);
 }

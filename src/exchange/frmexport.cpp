@@ -35,16 +35,16 @@ ExportSnapshot SnapshotForExport(const std::vector<ExportFolder> &folders)
 TfrmExport::TfrmExport(std::function<std::vector<ExportFolder>()> folders, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_folders(std::move(folders))
 {
-    setWindowTitle(QStringLiteral("输出"));
+    setWindowTitle(tr("输出"));
 
-    m_rbIndividual = new QRadioButton(QStringLiteral("每个URL项设置单独的快捷方式"), this);
+    m_rbIndividual = new QRadioButton(tr("每个URL项设置单独的快捷方式"), this);
     m_rbIndividual->setObjectName(QStringLiteral("m_rbIndividual"));
     m_rbIndividual->setChecked(true);
-    m_rbSingle = new QRadioButton(QStringLiteral("单个书签文件涵盖所有的URL项目"), this);
+    m_rbSingle = new QRadioButton(tr("单个书签文件涵盖所有的URL项目"), this);
     m_rbSingle->setObjectName(QStringLiteral("m_rbSingle"));
-    m_rbXBEL = new QRadioButton(QStringLiteral("单个 XBEL 书签文件涵盖所有的URL项目"), this);
+    m_rbXBEL = new QRadioButton(tr("单个 XBEL 书签文件涵盖所有的URL项目"), this);
     m_rbXBEL->setObjectName(QStringLiteral("m_rbXBEL"));
-    m_lblFolder = new QLabel(QStringLiteral("目标文件夹:"), this);
+    m_lblFolder = new QLabel(tr("目标文件夹:"), this);
     m_lblFolder->setObjectName(QStringLiteral("m_lblFolder"));
     m_edtFolder = new QLineEdit(this);
     m_edtFolder->setObjectName(QStringLiteral("m_edtFolder"));
@@ -88,7 +88,7 @@ void TfrmExport::showEvent(QShowEvent *event)
 
 void TfrmExport::m_btnFolderClick()
 {
-    const QString chosen = platform::chooseFolderFromDesktop(this, QStringLiteral("请选择目录"));
+    const QString chosen = platform::chooseFolderFromDesktop(this, tr("请选择目录"));
     if (!chosen.isEmpty())
         m_edtFolder->setText(chosen);
 }

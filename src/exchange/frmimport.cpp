@@ -79,7 +79,7 @@ QString startFolder(const QString &field)
 TfrmImport::TfrmImport(ImportSetup setup, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_setup(std::move(setup))
 {
-    setWindowTitle(QStringLiteral("导入"));
+    setWindowTitle(tr("导入"));
 
     auto make = [this](QRadioButton *&radio, const char *radioName, const QString &caption, QLabel *&label,
                        const char *labelName, const QString &labelText, QLineEdit *&edit, const char *editName,
@@ -95,22 +95,22 @@ TfrmImport::TfrmImport(ImportSetup setup, QWidget *owner)
         picker = pickerButton(this, QLatin1String(pickerName));
         connect(radio, &QRadioButton::toggled, this, &TfrmImport::SourceClick);
     };
-    make(m_rbIE, "m_rbIE", QStringLiteral("从Internet Explorer收藏夹"), m_lblIE, "m_lblIE", QStringLiteral("IE收藏夹:"),
+    make(m_rbIE, "m_rbIE", tr("从Internet Explorer收藏夹"), m_lblIE, "m_lblIE", tr("IE收藏夹:"),
          m_edtIEFolder, "m_edtIEFolder", m_btnIESel, "m_btnIESel");
-    make(m_rbFF, "m_rbFF", QStringLiteral("从 Mozilla Firefox 书签文件"), m_lblFF, "m_lblFF",
-         QStringLiteral("Firefox 书签文件:"), m_edtFFFile, "m_edtFFFile", m_btnFFSel, "m_btnFFSel");
-    make(m_rbFFBackup, "m_rbFFBackup", QStringLiteral("从 Mozilla Firefox 书签备份（Firefox 运行时也可导入）"),
-         m_lblFFBackup, "m_lblFFBackup", QStringLiteral("Firefox 书签备份:"), m_edtFFBackupFile, "m_edtFFBackupFile",
+    make(m_rbFF, "m_rbFF", tr("从 Mozilla Firefox 书签文件"), m_lblFF, "m_lblFF",
+         tr("Firefox 书签文件:"), m_edtFFFile, "m_edtFFFile", m_btnFFSel, "m_btnFFSel");
+    make(m_rbFFBackup, "m_rbFFBackup", tr("从 Mozilla Firefox 书签备份（Firefox 运行时也可导入）"),
+         m_lblFFBackup, "m_lblFFBackup", tr("Firefox 书签备份:"), m_edtFFBackupFile, "m_edtFFBackupFile",
          m_btnFFBackupSel, "m_btnFFBackupSel");
-    make(m_rbChromium, "m_rbChromium", QStringLiteral("从 Chrome、Edge、Chromium、Brave 或 Vivaldi 书签文件"),
-         m_lblChromium, "m_lblChromium", QStringLiteral("Chromium 书签文件:"), m_edtChromiumFile, "m_edtChromiumFile",
+    make(m_rbChromium, "m_rbChromium", tr("从 Chrome、Edge、Chromium、Brave 或 Vivaldi 书签文件"),
+         m_lblChromium, "m_lblChromium", tr("Chromium 书签文件:"), m_edtChromiumFile, "m_edtChromiumFile",
          m_btnChromiumSel, "m_btnChromiumSel");
-    make(m_rbCommon, "m_rbCommon", QStringLiteral("从公共书签文件"), m_lblCommon, "m_lblCommon",
-         QStringLiteral("常见书签文件:"), m_edtCommonFile, "m_edtCommonFile", m_btnCommonSel, "m_btnCommonSel");
-    make(m_rbXBEL, "m_rbXBEL", QStringLiteral("从 XBEL 书签文件"), m_lblXBEL, "m_lblXBEL",
-         QStringLiteral("XBEL 书签文件:"), m_edtXBELFile, "m_edtXBELFile", m_btnXBELSel, "m_btnXBELSel");
-    make(m_rbLKB, "m_rbLKB", QStringLiteral("从其它 Linkery 数据文件"), m_lblURL, "m_lblURL",
-         QStringLiteral("Linkery 数据文件:"), m_edtURLFile, "m_edtURLFile", m_btnURLSel, "m_btnURLSel");
+    make(m_rbCommon, "m_rbCommon", tr("从公共书签文件"), m_lblCommon, "m_lblCommon",
+         tr("常见书签文件:"), m_edtCommonFile, "m_edtCommonFile", m_btnCommonSel, "m_btnCommonSel");
+    make(m_rbXBEL, "m_rbXBEL", tr("从 XBEL 书签文件"), m_lblXBEL, "m_lblXBEL",
+         tr("XBEL 书签文件:"), m_edtXBELFile, "m_edtXBELFile", m_btnXBELSel, "m_btnXBELSel");
+    make(m_rbLKB, "m_rbLKB", tr("从其它 Linkery 数据文件"), m_lblURL, "m_lblURL",
+         tr("Linkery 数据文件:"), m_edtURLFile, "m_edtURLFile", m_btnURLSel, "m_btnURLSel");
 
     connect(m_btnIESel, &QPushButton::clicked, this, &TfrmImport::m_btnIESelClick);
     connect(m_btnFFSel, &QPushButton::clicked, this, &TfrmImport::m_btnFFSelClick);
@@ -346,7 +346,7 @@ bool TfrmImport::offerFirefoxBackup(const QString &database)
         platform::showError(this, QStringLiteral("Firefox is running, please close it firstly !"));
         return false;
     }
-    const QString question = QStringLiteral("Firefox 正在运行，书签文件已被锁定，无法读取。\n\n"
+    const QString question = tr("Firefox 正在运行，书签文件已被锁定，无法读取。\n\n"
                                             "是否导入 Firefox 最新的书签备份？\n%1")
                                  .arg(QDir::toNativeSeparators(backup));
     if (!platform::askYesNo(this, question))
@@ -369,7 +369,7 @@ bool TfrmImport::runImport(const std::function<ImportOutcome(const ImportControl
     if (outcome.status == ImportOutcome::Cancelled)
         return false;
     if (outcome.lossyTexts > 0
-        && !platform::askYesNo(this, LossyTextsNote(outcome.lossyTexts) + QStringLiteral("\n\n仍然导入吗？"),
+        && !platform::askYesNo(this, LossyTextsNote(outcome.lossyTexts) + tr("\n\n仍然导入吗？"),
                                platform::MsgKind::Warning))
         return false;
     const QString note = outcome.message;

@@ -49,7 +49,7 @@ void ResultListView::mousePressEvent(QMouseEvent *event)
 ResultsPane::ResultsPane(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("m_plFind"));
-    QWidget *head = MakePanelHead(QStringLiteral("m_plFindHead"), m_lblFindHead, QStringLiteral("搜索结果"),
+    QWidget *head = MakePanelHead(QStringLiteral("m_plFindHead"), m_lblFindHead, tr("搜索结果"),
                                   m_spbClose3, QStringLiteral("m_spbClose3"));
     m_lblFindHead->setObjectName(QStringLiteral("m_lblFindHead"));
     m_pbCheck = new QProgressBar(head);
@@ -58,8 +58,8 @@ ResultsPane::ResultsPane(QWidget *parent) : QWidget(parent)
     m_pbCheck->setMaximumWidth(220);
     m_btnStopCheck = new QToolButton(head);
     m_btnStopCheck->setObjectName(QStringLiteral("m_btnStopCheck"));
-    m_btnStopCheck->setText(QStringLiteral("停止"));
-    m_btnStopCheck->setToolTip(QStringLiteral("停止检查链接"));
+    m_btnStopCheck->setText(tr("停止"));
+    m_btnStopCheck->setToolTip(tr("停止检查链接"));
     auto *headLayout = static_cast<QHBoxLayout *>(head->layout());
     headLayout->insertWidget(1, m_pbCheck);
     headLayout->insertWidget(2, m_btnStopCheck);
@@ -72,11 +72,11 @@ ResultsPane::ResultsPane(QWidget *parent) : QWidget(parent)
 
     m_pmuFind = new QMenu(this);
     m_pmuFind->setObjectName(QStringLiteral("m_pmuFind"));
-    m_pmuiFOpen = m_pmuFind->addAction(QStringLiteral("打开"));
+    m_pmuiFOpen = m_pmuFind->addAction(tr("打开"));
     m_pmuiFOpen->setObjectName(QStringLiteral("m_pmuiFOpen"));
     m_pmuFind->setDefaultAction(m_pmuiFOpen);
     m_pmuFind->addSeparator();
-    m_pmuiFDelete = m_pmuFind->addAction(QStringLiteral("删除"));
+    m_pmuiFDelete = m_pmuFind->addAction(tr("删除"));
     m_pmuiFDelete->setObjectName(QStringLiteral("m_pmuiFDelete"));
 
     auto *layout = new QVBoxLayout(this);

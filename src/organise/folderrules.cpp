@@ -1,5 +1,6 @@
 #include "organise/folderrules.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
@@ -48,11 +49,11 @@ QString FolderNameMessage(FolderNameFault fault, FolderNameWording wording)
     case FolderNameFault::Empty:
         return QString();
     case FolderNameFault::TooLong:
-        return inPlace ? QStringLiteral("The name is too long!") : QStringLiteral("名称太长!");
+        return inPlace ? QStringLiteral("The name is too long!") : QCoreApplication::translate("Folderrules", "名称太长!");
     case FolderNameFault::ForbiddenChar:
         return ForbiddenFolderCharsMessage();
     case FolderNameFault::Taken:
-        return inPlace ? QStringLiteral("The name has existed!") : QStringLiteral("名称已经存在！");
+        return inPlace ? QStringLiteral("The name has existed!") : QCoreApplication::translate("Folderrules", "名称已经存在！");
     }
     return QString();
 }

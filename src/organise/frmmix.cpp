@@ -11,7 +11,7 @@
 TfrmMix::TfrmMix(BookViews &views, QWidget *parent)
     : FolderPropertiesDialog(views, parent)
 {
-    setWindowTitle(QStringLiteral("属性"));
+    setWindowTitle(tr("属性"));
     m_edtName->setEnabled(false);
     connect(m_btnOK, &QPushButton::clicked, this, &QDialog::accept);
     m_btnOK->setFocus();
