@@ -13,6 +13,7 @@
 #include "platform/termination.h"
 #include "store/settings.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QPointer>
@@ -103,7 +104,7 @@ int main(int argc, char **argv)
             // Never a second instance: two would write over each other's book.
             std::fprintf(stderr, "Linkery: another Linkery runs but does not answer (%s)\n",
                          qPrintable(instance.lockFilePath()));
-            platform::showError(nullptr, QStringLiteral("Linkery is already running but does not answer. "
+            platform::showError(nullptr, QCoreApplication::translate("Main", "Linkery is already running but does not answer. "
                                                         "Wait until it does, or end it, and start Linkery again."));
             return 0;
         case HandOver::BecameOwner:

@@ -64,7 +64,7 @@ BookFile::OpenResult BookFile::open(const QString &path, URLBOOK_T &loaded)
     if (lock->lock() == platform::DataFileLock::Result::InUse) {
         const QString holder = lock->holder();
         platform::showError(owner(),
-                            QStringLiteral("The data file \"%1\" is in use by another Linkery%2, so it is not "
+                            tr("The data file \"%1\" is in use by another Linkery%2, so it is not "
                                            "opened here: neither would see the other's changes.\n"
                                            "Close the other one first.")
                                 .arg(path, holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder)));
@@ -93,7 +93,7 @@ BookFile::OpenResult BookFile::open(const QString &path, URLBOOK_T &loaded)
     m_path = path;
     m_unreadable = false;
     m_readOnly = found && IsReadOnlyDataFile(path);
-    m_editor.setReadOnly(m_readOnly ? QStringLiteral("The data file \"%1\" is read-only, so its book cannot be "
+    m_editor.setReadOnly(m_readOnly ? tr("The data file \"%1\" is read-only, so its book cannot be "
                                                      "changed here. Nothing changed.")
                                           .arg(path)
                                     : QString());
@@ -109,7 +109,7 @@ void BookFile::close()
     m_timer.stop();
     m_closed = true;
     m_lock.reset();
-    tellWaiting(isSaved(), QStringLiteral("the book was closed"));
+    tellWaiting(isSaved(), tr("the book was closed"));
 }
 
 bool BookFile::isSaved() const
@@ -219,10 +219,10 @@ void BookFile::backgroundSaveDone(const std::shared_ptr<SaveJob> &job)
 void BookFile::saveNow(std::function<void(bool, const QString &)> done)
 {
     if (!canSaveUnasked()) {
-        done(false, m_unreadable ? QStringLiteral("the data file \"%1\" could not be read, so nothing is written "
+        done(false, m_unreadable ? tr("the data file \"%1\" could not be read, so nothing is written "
                                                   "to it")
                                        .arg(m_path)
-                                 : QStringLiteral("the book is not open"));
+                                 : tr("the book is not open"));
         return;
     }
     if (isSaved() && !m_job) {
@@ -261,7 +261,7 @@ bool BookFile::saveQuietly(QString *error)
     waitForBackgroundSave();
     if (!canSaveUnasked()) {
         if (error)
-            *error = QStringLiteral("the data file \"%1\" cannot be written now").arg(m_path);
+            *error = tr("the data file \"%1\" cannot be written now").arg(m_path);
         return false;
     }
     QString reason;
@@ -294,7 +294,7 @@ bool BookFile::save()
     // user made in this run is offered a new file.
     if (m_book.folders.empty() && m_book.password.empty())
         return true;
-    const QString question = QStringLiteral("The data file \"%1\" could not be read, so Linkery has left it untouched.\n"
+    const QString question = tr("The data file \"%1\" could not be read, so Linkery has left it untouched.\n"
                                             "Save the bookmarks of this session to another file?\n"
                                             "(No discards them.)")
                                  .arg(m_path);
@@ -346,10 +346,10 @@ void BookFile::saveUnasked()
     const QString fallback = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     const QString recovered = SaveRecoveryFile(m_path, m_book, {fallback}, &error);
     if (recovered.isEmpty()) {
-        writeToStandardError(QStringLiteral("the bookmarks of this session could not be saved anywhere:\n") + error);
+        writeToStandardError(tr("the bookmarks of this session could not be saved anywhere:\n") + error);
         return;
     }
-    writeToStandardError(QStringLiteral("the bookmarks of this session were saved to %1").arg(recovered));
+    writeToStandardError(tr("the bookmarks of this session were saved to %1").arg(recovered));
     try {
         m_settings.writeString(settings_keys::SETTINGS, settings_keys::RECOVERYFILE, recovered);
     } catch (const SettingsWriteError &failure) {

@@ -387,9 +387,9 @@ void TfrmMain::FormCreate()
     const QString codePage = m_settings.readString(SETTINGS, CODEPAGE, QString());
     if (!codePage.isEmpty() && !platform::setCodePage(codePage)) {
         const QString why = platform::checkCodePage(codePage) == platform::CodePageFit::NotAscii
-                                ? QStringLiteral("does not keep plain ASCII text as it is")
-                                : QStringLiteral("is not known");
-        platform::showWarning(nullptr, QStringLiteral("The code page \"%1\" named in %2 %3; "
+                                ? tr("does not keep plain ASCII text as it is")
+                                : tr("is not known");
+        platform::showWarning(nullptr, tr("The code page \"%1\" named in %2 %3; "
                                                       "the system's code page is used.")
                                            .arg(codePage, m_settingsFile, why));
     }

@@ -89,7 +89,7 @@ void TfrmOpen::m_btnOKClick()
 {
     const QString path = m_edtOpen->text();
     if (path.isEmpty()) {
-        platform::showInformation(this, QStringLiteral("Please give a file name !"));
+        platform::showInformation(this, tr("Please give a file name !"));
         return;
     }
     if (path == m_currentDataFile) {

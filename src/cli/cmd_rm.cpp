@@ -4,6 +4,8 @@
 #include "organise/bookedits.h"
 #include "organise/bookpaths.h"
 
+#include <QCoreApplication>
+
 namespace cli {
 
 // The one folder or the one item a path names: refused when it names
@@ -19,7 +21,7 @@ std::pair<std::optional<FolderAt>, std::optional<ItemAt>> RequireOne(const URLBO
     if (items.size() > 1)
         throw Failure(QStringLiteral("\"%1\" names %2 items; %3").arg(path).arg(items.size()).arg(nothingDone));
     if (!folder && items.empty())
-        throw Failure(QStringLiteral("no folder or item \"%1\"").arg(path));
+        throw Failure(QCoreApplication::translate("cli", "no folder or item \"%1\"").arg(path));
     return {folder, items.empty() ? std::nullopt : std::optional<ItemAt>(items.front())};
 }
 
@@ -27,7 +29,7 @@ namespace {
 
 int rm(const EditRequest &request, BookTarget &target, Io &)
 {
-    const auto [folder, item] = RequireOne(target.book(), request.args.first(), QStringLiteral("nothing deleted"));
+    const auto [folder, item] = RequireOne(target.book(), request.args.first(), QCoreApplication::translate("cli", "nothing deleted"));
     if (folder)
         target.apply(DeleteContents(folder->parent, {folder->folder}, {}).change);
     else
@@ -41,8 +43,8 @@ Command RmCommand()
 {
     Command command;
     command.spec = {"rm", 1, 1, {}, {}, true, "rm FOLDER-OR-ITEM",
-                    "Deletes a folder with everything in it, or one item named by its folder path and title\n"
-                    "(\\Work\\Tools\\Some title)."};
+                    QT_TRANSLATE_NOOP("cli", "Deletes a folder with everything in it, or one item named by its folder path and title\n"
+                    "(\\Work\\Tools\\Some title).")};
     command.prepare = PlainRequest;
     command.apply = rm;
     return command;

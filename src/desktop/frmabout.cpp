@@ -124,5 +124,5 @@ QString TfrmAbout::LibraryVersions()
 void TfrmAbout::m_lblLinkClick()
 {
     if (!platform::openWithDesktop(QUrl(HomePage)))
-        platform::showError(this, QStringLiteral("No Web browser could be located."));
+        platform::showError(this, tr("No Web browser could be located."));
 }

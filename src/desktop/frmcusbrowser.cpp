@@ -15,7 +15,7 @@ namespace {
 
 enum Column { NameColumn, PathColumn, DefaultColumn };
 
-const QString kDefaultMark = QStringLiteral("Default");
+const char *const kDefaultMark = QT_TRANSLATE_NOOP("TfrmCusBrowser", "Default");
 
 // Each row keeps its entry's path unquoted, and whether the entry is usable
 // (an unusable record shows an empty row and is written back empty).
@@ -24,7 +24,7 @@ constexpr int kUsableRole = Qt::UserRole + 1;
 
 bool isDefaultRow(const QTreeWidgetItem *row)
 {
-    return row->text(DefaultColumn) == kDefaultMark;
+    return row->text(DefaultColumn) == TfrmCusBrowser::tr(kDefaultMark);
 }
 
 void showEntry(QTreeWidgetItem *row, const BrowserEntry &entry)
@@ -106,7 +106,7 @@ void TfrmCusBrowser::FormShow()
     for (const BrowserEntry &entry : ReadBrowserList(m_settingsPath)) {
         QTreeWidgetItem *row = addRow(entry);
         if (entry.isDefault)
-            row->setText(DefaultColumn, kDefaultMark);
+            row->setText(DefaultColumn, tr(kDefaultMark));
     }
     m_lvBrowser->setCurrentItem(nullptr);  // nothing is selected until the user picks a row
 }
@@ -133,7 +133,7 @@ void TfrmCusBrowser::makeDefault(QTreeWidgetItem *chosen)
 {
     for (int i = 0; i < m_lvBrowser->topLevelItemCount(); ++i) {
         QTreeWidgetItem *row = m_lvBrowser->topLevelItem(i);
-        row->setText(DefaultColumn, row == chosen ? kDefaultMark : QString());
+        row->setText(DefaultColumn, row == chosen ? tr(kDefaultMark) : QString());
     }
 }
 
@@ -174,7 +174,7 @@ void TfrmCusBrowser::m_btnRemoveClick()
     if (!row || !row->isSelected())
         return;
     if (isDefaultRow(row)) {
-        platform::showInformation(this, QStringLiteral("This is default browser, can not be delete."));
+        platform::showInformation(this, tr("This is default browser, can not be delete."));
         return;
     }
     if (platform::showMessage(this, platform::MsgKind::Warning, tr("您确定要删除这个项目吗?"),

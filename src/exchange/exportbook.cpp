@@ -90,7 +90,7 @@ QString reasonOf(const QString &error, const QString &path)
 
 QString linkRefusal()
 {
-    return QStringLiteral("it is a symbolic link, and an export writes nothing through links");
+    return QCoreApplication::translate("Exportbook", "it is a symbolic link, and an export writes nothing through links");
 }
 
 // Writes the shortcut file; false with the reason otherwise.

@@ -97,7 +97,7 @@ void TfrmExport::m_btnOKClick()
 {
     const QString destination = m_edtFolder->text();
     if (destination.isEmpty() || !QFileInfo(destination).isDir()) {
-        platform::showError(this, QStringLiteral("The destination folder does not exist!"));
+        platform::showError(this, tr("The destination folder does not exist!"));
         return;
     }
     // The export works on a copy, so nothing that happens to the book while

@@ -15,6 +15,7 @@
 #include "platform/processes.h"
 #include "store/frmentry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -57,12 +58,12 @@ QPushButton *pickerButton(QWidget *parent, const QString &name)
 
 QString fileMissing()
 {
-    return QStringLiteral("The file does not exist!");
+    return QCoreApplication::translate("Frmimport", "The file does not exist!");
 }
 
 QString nameClash(const QString &name)
 {
-    return QStringLiteral("Folder name - \"%1\" has existed!").arg(name);
+    return QCoreApplication::translate("Frmimport", "Folder name - \"%1\" has existed!").arg(name);
 }
 
 // Where a file picker starts: the folder of the field's path, if any.
@@ -203,7 +204,7 @@ void TfrmImport::SourceClick()
 
 void TfrmImport::m_btnIESelClick()
 {
-    const QString chosen = platform::chooseFolderFromDesktop(this, QStringLiteral("Please Select Directory"));
+    const QString chosen = platform::chooseFolderFromDesktop(this, tr("Please Select Directory"));
     if (!chosen.isEmpty())
         m_edtIEFolder->setText(chosen);
 }
@@ -221,7 +222,7 @@ void TfrmImport::pickFile(QLineEdit *edit, const QString &filter, const QString 
 
 void TfrmImport::m_btnFFSelClick()
 {
-    pickFile(m_edtFFFile, QStringLiteral("SQLite file (*.sqlite *.SQLite *.SQLITE)"));
+    pickFile(m_edtFFFile, tr("SQLite file (*.sqlite *.SQLite *.SQLITE)"));
 }
 
 void TfrmImport::m_btnFFBackupSelClick()
@@ -232,22 +233,22 @@ void TfrmImport::m_btnFFBackupSelClick()
     const QString backups = database.isEmpty()
                                 ? QString()
                                 : QFileInfo(database).dir().filePath(QStringLiteral("bookmarkbackups/x"));
-    pickFile(m_edtFFBackupFile, QStringLiteral("Firefox bookmark backup (*.jsonlz4 *.json)"), backups);
+    pickFile(m_edtFFBackupFile, tr("Firefox bookmark backup (*.jsonlz4 *.json)"), backups);
 }
 
 void TfrmImport::m_btnChromiumSelClick()
 {
-    pickFile(m_edtChromiumFile, QStringLiteral("Chromium bookmark file (Bookmarks *.json);;All files (*)"));
+    pickFile(m_edtChromiumFile, tr("Chromium bookmark file (Bookmarks *.json);;All files (*)"));
 }
 
 void TfrmImport::m_btnCommonSelClick()
 {
-    pickFile(m_edtCommonFile, QStringLiteral("Bookmark HTML file (*.html *.htm *.HTML *.HTM)"));
+    pickFile(m_edtCommonFile, tr("Bookmark HTML file (*.html *.htm *.HTML *.HTM)"));
 }
 
 void TfrmImport::m_btnXBELSelClick()
 {
-    pickFile(m_edtXBELFile, QStringLiteral("XBEL file (*.xbel *.XBEL *.xml)"));
+    pickFile(m_edtXBELFile, tr("XBEL file (*.xbel *.XBEL *.xml)"));
 }
 
 void TfrmImport::m_btnURLSelClick()
@@ -255,12 +256,12 @@ void TfrmImport::m_btnURLSelClick()
     platform::FileRequest request;
     request.mode = platform::FileMode::Open;
     request.directory = startFolder(m_edtURLFile->text().isEmpty() ? m_setup.currentDataFile : m_edtURLFile->text());
-    request.filter = QStringLiteral("Linkery file (*.LKB *.lkb)");
+    request.filter = tr("Linkery file (*.LKB *.lkb)");
     const QString chosen = platform::chooseFile(this, request);
     if (chosen.isEmpty())
         return;
     if (chosen == m_setup.currentDataFile) {
-        platform::showWarning(this, QStringLiteral("The file is same as current file!"));
+        platform::showWarning(this, tr("The file is same as current file!"));
         return;
     }
     m_edtURLFile->setText(chosen);
@@ -281,7 +282,7 @@ void TfrmImport::m_btnOKClick()
     if (m_rbIE->isChecked()) {
         const QString folder = m_edtIEFolder->text();
         if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-            platform::showError(this, QStringLiteral("The folder does not exist!"));
+            platform::showError(this, tr("The folder does not exist!"));
             return;
         }
         if (!nameIsFree(FavoritesRootName()))
@@ -343,7 +344,7 @@ bool TfrmImport::offerFirefoxBackup(const QString &database)
 {
     const QString backup = NewestFirefoxBackup(QFileInfo(database).absolutePath());
     if (backup.isEmpty()) {
-        platform::showError(this, QStringLiteral("Firefox is running, please close it firstly !"));
+        platform::showError(this, tr("Firefox is running, please close it firstly !"));
         return false;
     }
     const QString question = tr("Firefox 正在运行，书签文件已被锁定，无法读取。\n\n"

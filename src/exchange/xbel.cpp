@@ -4,6 +4,7 @@
 #include "exchange/xbelstream.h"
 #include "platform/codepage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -189,7 +190,7 @@ ImportOutcome ImportXbel(const QString &path, const ImportControl &control)
     ImportOutcome outcome = ReadXbel(file, ImportRootNameForFile(path), control);
     if (outcome.status == ImportOutcome::Failed) {
         const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : outcome.message;
-        outcome.message = QStringLiteral("The file \"%1\" is not a readable XBEL file: %2.")
+        outcome.message = QCoreApplication::translate("Xbel", "The file \"%1\" is not a readable XBEL file: %2.")
                               .arg(QDir::toNativeSeparators(path), reason);
     }
     return outcome;

@@ -309,7 +309,7 @@ void Finder::m_pmuiFDeleteClick()
 
 void Finder::DeleteSelectedResults()
 {
-    deleteResults(QStringLiteral("Are you sure to delete the selected item(s) ?"));
+    deleteResults(tr("Are you sure to delete the selected item(s) ?"));
 }
 
 void Finder::deleteResults(const QString &question)

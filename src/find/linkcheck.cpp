@@ -355,7 +355,7 @@ void LinkChecker::request(Job *job, bool get)
     const QString host = url.host(QUrl::FullyEncoded);
     const quint16 port = static_cast<quint16>(url.port(secure ? 443 : 80));
     if (secure && !QSslSocket::supportsSsl()) {
-        failed(job, LinkFault::Tls, QStringLiteral("this system offers no TLS"));
+        failed(job, LinkFault::Tls, tr("this system offers no TLS"));
         return;
     }
     QAbstractSocket *socket = secure ? new QSslSocket(this) : new QTcpSocket(this);
@@ -392,7 +392,7 @@ void LinkChecker::readAnswer(Job *job)
         const qint64 room = kMaxHeaderBytes - job->answer.size();
         job->answer += job->socket->read(std::max<qint64>(room, 0));
         if (job->answer.size() >= 5 && !job->answer.startsWith("HTTP/")) {
-            failed(job, LinkFault::Network, QStringLiteral("the server's answer is not HTTP"));
+            failed(job, LinkFault::Network, tr("the server's answer is not HTTP"));
             return;
         }
         // Interim answers (100 Continue, 103 Early Hints) come before the
@@ -400,7 +400,7 @@ void LinkChecker::readAnswer(Job *job)
         for (qsizetype end = headerEnd(job->answer); end >= 0; end = headerEnd(job->answer)) {
             const Answer answer = parseHeader(job->answer.left(end));
             if (!answer.valid) {
-                failed(job, LinkFault::Network, QStringLiteral("the server's answer is not HTTP"));
+                failed(job, LinkFault::Network, tr("the server's answer is not HTTP"));
                 return;
             }
             if (answer.status >= 200 || answer.status == 101) {
@@ -411,7 +411,7 @@ void LinkChecker::readAnswer(Job *job)
         }
         if (job->answer.size() >= kMaxHeaderBytes) {
             failed(job, LinkFault::Network,
-                   QStringLiteral("the header of the server's answer is longer than %1 KB").arg(kMaxHeaderBytes / 1024));
+                   tr("the header of the server's answer is longer than %1 KB").arg(kMaxHeaderBytes / 1024));
             return;
         }
     }

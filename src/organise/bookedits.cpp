@@ -69,25 +69,25 @@ QString ItemFaultMessage(ItemFault fault, ItemWording wording)
     case ItemFault::None:
         return QString();
     case ItemFault::NoFolder:
-        return dialog ? QCoreApplication::translate("Bookedits", "请首先创建一个文件夹。") : QStringLiteral("there is no folder to hold it");
+        return dialog ? QCoreApplication::translate("Bookedits", "请首先创建一个文件夹。") : QCoreApplication::translate("Bookedits", "there is no folder to hold it");
     case ItemFault::Empty:
         return dialog ? QCoreApplication::translate("Bookedits", "标题或地址不能为空！")
-                      : QStringLiteral("the title and the address must not be empty");
+                      : QCoreApplication::translate("Bookedits", "the title and the address must not be empty");
     case ItemFault::TooLong:
         return dialog ? QCoreApplication::translate("Bookedits", "标题最长 %1 个字符，网址 %2 个，备注 %3 个。")
                             .arg(kTitleLimit)
                             .arg(kAddressLimit)
                             .arg(kRemarkLimit)
-                      : QStringLiteral("too long: a title holds up to %1 characters, an address %2, a remark %3")
+                      : QCoreApplication::translate("Bookedits", "too long: a title holds up to %1 characters, an address %2, a remark %3")
                             .arg(kTitleLimit)
                             .arg(kAddressLimit)
                             .arg(kRemarkLimit);
     case ItemFault::NotInCodePage:
         return dialog ? QCoreApplication::translate("Bookedits", "文字中有数据文件的代码页 (%1) 无法保存的字符。").arg(platform::codePage())
-                      : QStringLiteral("the text holds characters that the book's code page (%1) cannot keep")
+                      : QCoreApplication::translate("Bookedits", "the text holds characters that the book's code page (%1) cannot keep")
                             .arg(platform::codePage());
     case ItemFault::TitleTaken:
-        return dialog ? QCoreApplication::translate("Bookedits", "标题存在！") : QStringLiteral("the folder already holds something of that title");
+        return dialog ? QCoreApplication::translate("Bookedits", "标题存在！") : QCoreApplication::translate("Bookedits", "the folder already holds something of that title");
     }
     return QString();
 }
@@ -158,7 +158,7 @@ int MaxFolderLevel()
 QString TooDeepMessage(FolderNameWording wording)
 {
     if (wording == FolderNameWording::InPlaceRename)
-        return QStringLiteral("Folders cannot nest more than %1 levels deep; nothing changed.").arg(MaxFolderLevel());
+        return QCoreApplication::translate("Bookedits", "Folders cannot nest more than %1 levels deep; nothing changed.").arg(MaxFolderLevel());
     return QCoreApplication::translate("Bookedits", "文件夹最多只能嵌套 %1 层，没有做任何改动。").arg(MaxFolderLevel());
 }
 

@@ -113,7 +113,7 @@ void Organiser::DeleteSelectedFolder()
     if (!node)
         return;
     if (!platform::askYesNo(m_window,
-                            QStringLiteral("Are you sure to delete the selected category and all its contents ?")))
+                            tr("Are you sure to delete the selected category and all its contents ?")))
         return;
     // The answer may have come after the book changed (a change handed over
     // from linkery-cli): the node is looked at again.
@@ -128,7 +128,7 @@ void Organiser::DeleteSelectedRows()
 {
     if (SelectedRows(m_views.list()).isEmpty())
         return;
-    if (!platform::askYesNo(m_window, QStringLiteral("Are you sure to delete the selected item(s) ?")))
+    if (!platform::askYesNo(m_window, tr("Are you sure to delete the selected item(s) ?")))
         return;
     URLFOLDER_T *parentFolder = NodeFolder(m_views.selectedNode());
     if (!parentFolder)

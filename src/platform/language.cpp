@@ -55,6 +55,8 @@ QString ChooseLanguage(const QString &setting, const std::function<QString(const
 
 QString TranslationsFolder(const QString &executableFolder)
 {
+    if (qEnvironmentVariableIsSet("LINKERY_TRANSLATIONS"))
+        return qEnvironmentVariable("LINKERY_TRANSLATIONS");
     const QDir folder(executableFolder);
     for (const QString &relative : {QStringLiteral("translations"),
                                     QStringLiteral("../share/linkery/translations")}) {

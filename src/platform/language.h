@@ -32,7 +32,9 @@ QString ChooseLanguage(const QString &setting,
 
 // The folder of the program's translations: translations/ beside the
 // executable (a build or a portable copy), or share/linkery/translations/ of
-// the installation. Empty when neither holds them.
+// the installation. Empty when neither holds them. The environment variable
+// LINKERY_TRANSLATIONS names another folder; set and empty, none (the source
+// texts, as the tests read them).
 QString TranslationsFolder(const QString &executableFolder);
 
 // Installs the program's translation for `language` from `folder` and Qt's

@@ -105,7 +105,7 @@ void TfrmSetPwd::m_btnOkClick()
 {
     const QString password = m_edtPassword->text();
     if (password != m_edtConfirm->text()) {
-        platform::showError(this, QStringLiteral("Password is not consistent with Confirm."));
+        platform::showError(this, tr("Password is not consistent with Confirm."));
         m_edtPassword->setFocus();
         return;
     }
@@ -115,7 +115,7 @@ void TfrmSetPwd::m_btnOkClick()
                                          : PasswordDigest(platform::toNarrow(password));
 
     platform::showInformation(this, password.isEmpty()
-                                        ? QStringLiteral("Password has been canceled.")
-                                        : QStringLiteral("Password has been changed successfully."));
+                                        ? tr("Password has been canceled.")
+                                        : tr("Password has been changed successfully."));
     accept();
 }

@@ -210,7 +210,7 @@ bool Syncer::applyPlan(BookChangePlan &plan, QString *error)
 {
     if (m_views.editor().isReadOnly()) {
         if (error)
-            *error = QStringLiteral("the book is read-only");
+            *error = tr("the book is read-only");
         return false;
     }
     m_views.apply(changeOfPlan(plan));
