@@ -24,6 +24,7 @@
 #include "organise/viewtree.h"
 #include "platform/codepage.h"
 #include "platform/filedialog.h"
+#include "platform/language.h"
 #include "platform/messagebox.h"
 #include "platform/programfolder.h"
 #include "store/datafile.h"
@@ -32,6 +33,7 @@
 #include "store/history.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -359,6 +361,7 @@ void TfrmMain::buildMenus()
     // and "字体..." in the options menu. The folder toggles' states are the
     // finder's (attachLeftSide).
     m_behaviour->addCommands(menus);
+    addLanguageMenu();
 
     connect(m_muiOpen, &QAction::triggered, this, &TfrmMain::m_muiOpenClick);
     connect(m_muiHistory, &QAction::triggered, this, &TfrmMain::m_muiHistoryClick);
@@ -482,6 +485,37 @@ void TfrmMain::keepOnScreen()
 }
 
 // Tells, once, where the book of a run that had to end without asking went.
+void TfrmMain::addLanguageMenu()
+{
+    // Each language named in its own words, so it can be found whatever the
+    // program speaks now; the choice takes effect at the next start.
+    QMenu *menu = m_muiOptions->addMenu(QStringLiteral("语言 / Language"));
+    menu->setObjectName(QStringLiteral("m_muiLanguage"));
+    auto *group = new QActionGroup(menu);
+    const QString chosen = platform::ChooseLanguage(m_settings.readString(SETTINGS, LANGUAGE, QString()));
+    const std::pair<QString, QString> languages[] = {{platform::kChinese, QStringLiteral("中文（简体）")},
+                                                     {platform::kEnglish, QStringLiteral("English")}};
+    for (const auto &[language, name] : languages) {
+        QAction *entry = menu->addAction(name);
+        entry->setObjectName(QStringLiteral("m_muiLanguage_") + language);
+        entry->setCheckable(true);
+        entry->setChecked(language == chosen);
+        group->addAction(entry);
+        connect(entry, &QAction::triggered, this, [this, language = language] { languageChosen(language); });
+    }
+}
+
+void TfrmMain::languageChosen(const QString &language)
+{
+    try {
+        m_settings.writeString(SETTINGS, LANGUAGE, language);
+    } catch (const SettingsWriteError &error) {
+        showSettingsError(error);
+        return;
+    }
+    platform::showInformation(this, tr("语言将在下次启动 Linkery 时更改。"));
+}
+
 void TfrmMain::tellRecoveryFile()
 {
     const QString recovered = m_settings.readString(SETTINGS, RECOVERYFILE, QString());

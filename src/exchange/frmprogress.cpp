@@ -10,7 +10,7 @@
 TfrmProgress::TfrmProgress(QWidget *owner) : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                                                  | Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(QString());
+    setWindowTitle(tr("进度"));
     m_lblProgress = new QLabel(tr("进程 ..."), this);
     m_lblProgress->setObjectName(QStringLiteral("m_lblProgress"));
     m_pbHandle = new QProgressBar(this);

@@ -11,7 +11,9 @@
 #include "platform/codepage.h"
 #include "platform/messagebox.h"
 
+#include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -77,8 +79,28 @@ void Organiser::m_tvFolderEdited(QTreeWidgetItem *node, int column)
         if (!edit.message.isEmpty())
             platform::showError(m_window, edit.message);
         node->setText(0, current);
+        if (!edit.message.isEmpty())
+            reopenRename(folder, typed);
     }
     m_renaming = false;
+}
+
+// The refused name back in the node's editor, to be corrected; once the
+// editor that refused it has closed.
+void Organiser::reopenRename(URLFOLDER_T *folder, const QString &typed)
+{
+    QTreeWidget *tree = m_views.tree();
+    QTimer::singleShot(0, tree, [tree, folder, typed] {
+        QTreeWidgetItem *node = FindNodeByFolder(tree, folder);
+        if (!node)
+            return;
+        tree->setCurrentItem(node);
+        tree->editItem(node, 0);
+        if (auto *editor = tree->viewport()->findChild<QLineEdit *>()) {
+            editor->setText(typed);
+            editor->selectAll();
+        }
+    });
 }
 
 void Organiser::ShowRowProperties()
