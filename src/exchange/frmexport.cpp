@@ -49,10 +49,10 @@ TfrmExport::TfrmExport(std::function<std::vector<ExportFolder>()> folders, QWidg
     m_edtFolder = new QLineEdit(this);
     m_edtFolder->setObjectName(QStringLiteral("m_edtFolder"));
     m_edtFolder->setMinimumWidth(fontMetrics().averageCharWidth() * 44);
-    m_btnFolder = new QPushButton(QStringLiteral("..."), this);
+    m_btnFolder = new QPushButton(tr("浏览..."), this);
     m_btnFolder->setObjectName(QStringLiteral("m_btnFolder"));
     m_btnFolder->setAutoDefault(false);
-    m_btnFolder->setFixedWidth(m_btnFolder->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+    m_btnFolder->setFixedWidth(m_btnFolder->fontMetrics().horizontalAdvance(m_btnFolder->text()) + 24);
     connect(m_btnFolder, &QPushButton::clicked, this, &TfrmExport::m_btnFolderClick);
 
     auto *grid = new QGridLayout;

@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 ImportSetup ImportSetup::standard()
@@ -49,10 +50,10 @@ namespace {
 
 QPushButton *pickerButton(QWidget *parent, const QString &name)
 {
-    auto *button = new QPushButton(QStringLiteral("..."), parent);
+    auto *button = new QPushButton(QCoreApplication::translate("TfrmImport", "浏览..."), parent);
     button->setObjectName(name);
     button->setAutoDefault(false);
-    button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 24);
     return button;
 }
 
@@ -124,7 +125,11 @@ TfrmImport::TfrmImport(ImportSetup setup, QWidget *owner)
     auto *grid = new QGridLayout;
     grid->setColumnMinimumWidth(0, 20);
     int row = 0;
-    for (const Source &s : sources()) {
+    // The sources most people have first: a browser's exported file, the
+    // browsers' own, then the rarer ones.
+    const std::vector<Source> all = sources();
+    for (const QRadioButton *radio : {m_rbCommon, m_rbFF, m_rbFFBackup, m_rbChromium, m_rbXBEL, m_rbIE, m_rbLKB}) {
+        const Source &s = *std::find_if(all.cbegin(), all.cend(), [radio](const Source &e) { return e.radio == radio; });
         if (row > 0)
             grid->setRowMinimumHeight(row++, 8);
         grid->addWidget(s.radio, row++, 0, 1, 4);
