@@ -35,10 +35,10 @@ TfrmOpen::TfrmOpen(const QString &currentDataFile, SwitchFunction switchTo, QWid
     m_edtOpen = new QLineEdit;
     m_edtOpen->setObjectName(QStringLiteral("m_edtOpen"));
     m_edtOpen->setReadOnly(true);
-    m_btnOpen = new QPushButton(QStringLiteral("..."));
+    m_btnOpen = new QPushButton(tr("浏览..."));
     m_btnOpen->setObjectName(QStringLiteral("m_btnOpen"));
     m_btnOpen->setAutoDefault(false);
-    m_btnOpen->setFixedWidth(m_btnOpen->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+    m_btnOpen->setFixedWidth(m_btnOpen->fontMetrics().horizontalAdvance(m_btnOpen->text()) + 24);
     auto *pick = new QHBoxLayout;
     pick->addWidget(m_edtOpen, 1);
     pick->addWidget(m_btnOpen);
