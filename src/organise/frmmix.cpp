@@ -32,6 +32,5 @@ void TfrmMix::FormShow()
     }
     const QString location = FolderPath(m_views.selectedNode());
     m_edtNote1->setText(location.isEmpty() ? QStringLiteral("\\") : location);
-    m_edtNote2->setText(QString::number(items) + tr(" URL item(s)") + tr(" , ")
-                        + QString::number(folders) + QStringLiteral(" Folder(s)"));
+    m_edtNote2->setText(tr("%1 URL item(s) , %2 Folder(s)").arg(items).arg(folders));
 }
