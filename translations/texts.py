@@ -6,6 +6,10 @@ the same way. A key is a source text, or (context, source text) for a text
 one context words apart."""
 
 EN = {
+    '%1 URL item(s) , %2 Folder(s)': '%1 URL items, %2 folders',
+    '浏览...': 'Browse...',
+    '进度': 'Progress',
+    '语言将在下次启动 Linkery 时更改。': 'The language changes at the next start of Linkery.',
     'NewFolder%1': 'New folder %1',
     'Are you sure to delete the selected item(s) ?': 'Delete the selected items?',
     'Are you sure to delete the selected category and all its contents ?': 'Delete the selected folder and everything in it?',
@@ -298,6 +302,7 @@ EN = {
 }
 
 ZH = {
+    '%1 URL item(s) , %2 Folder(s)': '%1 个网址，%2 个文件夹',
     'the contents could not be made': '无法生成内容',
     ': it is a symbolic link': '：它是符号链接',
     'The backup copy "%1" was not made: %2.': '未能生成备份“%1”：%2。',
