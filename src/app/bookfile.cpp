@@ -187,7 +187,7 @@ void BookFile::tellWaiting(bool saved, const QString &error)
         done(saved, error);
 }
 
-void BookFile::backgroundSaveDone(const std::shared_ptr<SaveJob> &job)
+void BookFile::backgroundSaveDone(std::shared_ptr<SaveJob> job)  // by value: it resets m_job
 {
     if (job->handled)
         return;

@@ -97,7 +97,7 @@ private:
     struct SaveJob;
     void scheduleSave();
     void startBackgroundSave();
-    void backgroundSaveDone(const std::shared_ptr<SaveJob> &job);
+    void backgroundSaveDone(std::shared_ptr<SaveJob> job);
     void waitForBackgroundSave();
     void tellWaiting(bool saved, const QString &error);
     bool canSaveUnasked() const;

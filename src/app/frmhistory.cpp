@@ -85,7 +85,7 @@ void TfrmHistory::fill(const QString &dataFile, const URLBOOK_T &current)
     const Totals now = totalsOf(current);
     for (const Snapshot &snapshot : ListSnapshots(dataFile)) {
         auto *row = new QTreeWidgetItem(m_lvHistory);
-        row->setText(0, QLocale().toString(snapshot.time, QLocale::ShortFormat));
+        row->setText(0, snapshot.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         URLBOOK_T version;
         try {
             LoadDataFile(snapshot.path, version);

@@ -214,6 +214,9 @@ int RunChangingCommand(const Command &command, const Options &options, Io &io)
             if (!target.changed())
                 return;
             BackUpDataFile(path, io);
+            // As the window does: the file as it was stays as an earlier
+            // version when one is due; a version not kept never stops the save.
+            KeepSnapshot(path, false);
             try {
                 SaveDataFile(path, book);
             } catch (const DataFileError &error) {

@@ -157,16 +157,16 @@ void Organiser::updateUndoCommands()
     const auto named = [](const QString &command, const QString &change) {
         return change.isEmpty() ? command : command + QLatin1Char(' ') + change;
     };
-    for (QAction *undo : {m_muiUndo, m_tbnUndo}) {
+    // The tool buttons keep their short texts, so the tool bar does not
+    // change width with every change; their tool tips name the change.
+    for (QAction *undo : {m_muiUndo, m_tbnUndo})
         undo->setEnabled(editor.canUndo());
-        undo->setText(named(tr("撤销"), editor.undoText()));
-    }
-    for (QAction *redo : {m_muiRedo, m_tbnRedo}) {
+    for (QAction *redo : {m_muiRedo, m_tbnRedo})
         redo->setEnabled(editor.canRedo());
-        redo->setText(named(tr("重做"), editor.redoText()));
-    }
-    m_tbnUndo->setToolTip(m_tbnUndo->text());
-    m_tbnRedo->setToolTip(m_tbnRedo->text());
+    m_muiUndo->setText(named(tr("撤销"), editor.undoText()));
+    m_muiRedo->setText(named(tr("重做"), editor.redoText()));
+    m_tbnUndo->setToolTip(m_muiUndo->text());
+    m_tbnRedo->setToolTip(m_muiRedo->text());
 }
 
 void Organiser::wireViews()

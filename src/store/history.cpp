@@ -14,6 +14,21 @@ namespace {
 
 const QString kTimeFormat = QStringLiteral("yyyyMMdd-HHmmss");
 
+bool sameFile(const QString &a, const QString &b)
+{
+    if (QFileInfo(a).size() != QFileInfo(b).size())
+        return false;
+    QFile fa(a);
+    QFile fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    while (!fa.atEnd()) {
+        if (fa.read(1 << 20) != fb.read(1 << 20))
+            return false;
+    }
+    return true;
+}
+
 QString snapshotStem(const QString &dataFile)
 {
     return QFileInfo(dataFile).completeBaseName();
@@ -80,9 +95,19 @@ bool KeepSnapshot(const QString &dataFile, bool force, QString *error)
             *error = QCoreApplication::translate("History", "%1: the folder cannot be made").arg(folder);
         return false;
     }
-    const QString target =
-        QDir(folder).filePath(snapshotStem(dataFile) + QLatin1Char('_') + written.toString(kTimeFormat) + ".LKB");
-    if (!QFileInfo::exists(target) && !platform::KeepFileCopy(dataFile, target, error))
+    // Names go by the second: a forced version of a file written within the
+    // second of an earlier, other version takes the next free second.
+    QDateTime time = written;
+    QString target;
+    for (;;) {
+        target = QDir(folder).filePath(snapshotStem(dataFile) + QLatin1Char('_') + time.toString(kTimeFormat) + ".LKB");
+        if (!QFileInfo::exists(target))
+            break;
+        if (!force || sameFile(target, dataFile))
+            return true;
+        time = time.addSecs(1);
+    }
+    if (!platform::KeepFileCopy(dataFile, target, error))
         return false;
     PruneSnapshots(dataFile, QDateTime::currentDateTime());
     return true;

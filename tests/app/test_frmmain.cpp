@@ -470,6 +470,40 @@ TEST_F(MainWindowTest, SubsystemsHearWhenTheBookIsReplacedOrChanged)
     platform::testing::takeShownMessages();
 }
 
+TEST_F(MainWindowTest, UndoAndRedoNameTheChangeAndAreClearedByASwitch)
+{
+    writeBook(path("Record.LKB"), sampleBook);
+    auto window = start();
+    QAction *undo = testutil::action(*window, "m_muiUndo");
+    QAction *redo = testutil::action(*window, "m_muiRedo");
+    QAction *undoButton = testutil::action(*window, "m_tbnUndo");
+    EXPECT_FALSE(undo->isEnabled() || redo->isEnabled() || undoButton->isEnabled());
+    const QStringList before = treeTexts(window->m_tvFolder);
+
+    window->organiser().m_muiNewRootClick();
+    ASSERT_TRUE(undo->isEnabled() && undoButton->isEnabled());
+    EXPECT_TRUE(undo->text().startsWith(QStringLiteral("撤销 新建文件夹"))) << undo->text().toStdString();
+    // The tool button stays short; its tool tip names the change.
+    EXPECT_EQ(undoButton->text(), QStringLiteral("撤销"));
+    EXPECT_EQ(undoButton->toolTip(), undo->text());
+    const QStringList after = treeTexts(window->m_tvFolder);
+    EXPECT_NE(after, before);
+
+    undo->trigger();
+    EXPECT_EQ(treeTexts(window->m_tvFolder), before);
+    EXPECT_FALSE(undo->isEnabled());
+    ASSERT_TRUE(redo->isEnabled());
+    EXPECT_TRUE(redo->text().startsWith(QStringLiteral("重做 新建文件夹"))) << redo->text().toStdString();
+    redo->trigger();
+    EXPECT_EQ(treeTexts(window->m_tvFolder), after);
+
+    // Another data file: nothing of the first can be undone there.
+    ASSERT_TRUE(window->SwitchDataFile(path("Other.LKB")));
+    EXPECT_FALSE(undo->isEnabled() || redo->isEnabled());
+    EXPECT_EQ(undo->text(), QStringLiteral("撤销"));
+    platform::testing::takeShownMessages();
+}
+
 TEST_F(MainWindowTest, ExtremeStoredGeometryIsBoundedBeforeUse)
 {
     const int extremes[][2] = {{INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}};
@@ -650,7 +684,8 @@ TEST_F(MainWindowTest, ChangesAreSavedAtOnceAndAFailedSaveIsTriedAgain)
     views.apply(AddGeneratedFolder(views.book(), nullptr).change);
     const QByteArray twice = DataFileBytes(views.book());
     ASSERT_TRUE(waitUntil([&] { return testutil::readAll(path("Record.LKB")) == twice; }));
-    EXPECT_FALSE(saveState->isVisibleTo(window.get()));
+    // The file is whole before the window hears that the save is done.
+    EXPECT_TRUE(waitUntil([&] { return !saveState->isVisibleTo(window.get()); }));
     EXPECT_TRUE(platform::testing::takeShownMessages().isEmpty()) << "a save in the background asks nothing";
 }
 

@@ -702,6 +702,27 @@ TEST_F(Cli, AChangeLeavesTheDesktopsBackupOfTheFileBeforeIt)
     EXPECT_EQ(settings.readDate(IMPRINT, LASTDATE, QDate()), today.addDays(-10));
 }
 
+TEST_F(Cli, AChangeKeepsTheFileAsItWasAndRestorePutsItBack)
+{
+    const QByteArray original = testutil::readAll(m_file);
+    ASSERT_EQ(run({"mkdir", "/New"}).code, 0);
+    ASSERT_EQ(run({"mkdir", "/Newer"}).code, 0);
+    // The first change of the day keeps a version; the next, minutes later, none.
+    const Outcome listed = run({"history"});
+    ASSERT_EQ(listed.code, 0);
+    ASSERT_EQ(lines(listed.out).size(), 1) << listed.out.toStdString();
+    EXPECT_TRUE(listed.out.contains("4 folders  4 items")) << listed.out.toStdString();
+
+    const Outcome restored = run({"restore", "1"});
+    ASSERT_EQ(restored.code, 0) << restored.err.toStdString();
+    EXPECT_EQ(testutil::readAll(m_file), original);
+    // The book as it was before the restore is a version of its own.
+    ASSERT_EQ(lines(run({"history"}).out).size(), 2);
+    ASSERT_EQ(run({"restore", "1"}).code, 0);
+    EXPECT_EQ(reload().folders.size(), 4u) << "Work, Beta, New and Newer are back";
+    EXPECT_EQ(run({"restore", "9"}).code, 1);
+}
+
 #ifdef LINKERY_CLI_MANPAGE
 // The manual page speaks of every command and every format the help lists.
 TEST_F(Cli, TheManualPageNamesEveryCommandAndFormat)
