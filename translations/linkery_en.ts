@@ -388,7 +388,7 @@ Save the bookmarks of this session to another file?
     <name>Favorites</name>
     <message>
         <source>From Internet Explorer</source>
-        <translation>From Internet Explorer</translation>
+        <translation>From favorites</translation>
     </message>
     <message>
         <source>it does not exist</source>
@@ -415,7 +415,7 @@ Save the bookmarks of this session to another file?
     <name>Filedialog</name>
     <message>
         <source>SHGetFolderPath failed !</source>
-        <translation>SHGetFolderPath failed !</translation>
+        <translation>The folder could not be found.</translation>
     </message>
 </context>
 <context>
@@ -482,14 +482,14 @@ Save the bookmarks of this session to another file?
     </message>
     <message>
         <source>Are you sure to delete the selected item(s) ?</source>
-        <translation>Are you sure to delete the selected item(s) ?</translation>
+        <translation>Delete the selected items?</translation>
     </message>
 </context>
 <context>
     <name>Firefox</name>
     <message>
         <source>From Mozilla Firefox</source>
-        <translation>From Mozilla Firefox</translation>
+        <translation>From Firefox</translation>
     </message>
     <message>
         <source>The Firefox database is locked (database is locked): Firefox or another program is using it.
@@ -501,7 +501,7 @@ Please close Firefox and try again.</translation>
         <source>Can't open database!
 
 %1: %2</source>
-        <translation>Can't open database!
+        <translation>Cannot open the database.
 
 %1: %2</translation>
     </message>
@@ -615,12 +615,12 @@ Please close Firefox and try again.</translation>
     <message>
         <source>Name cannot contain any of following characters:
 </source>
-        <translation>Name cannot contain any of following characters:
+        <translation>A name cannot contain any of these characters:
 </translation>
     </message>
     <message>
         <source>The name is too long!</source>
-        <translation>The name is too long!</translation>
+        <translation>The name is too long.</translation>
     </message>
     <message>
         <source>名称太长!</source>
@@ -628,7 +628,7 @@ Please close Firefox and try again.</translation>
     </message>
     <message>
         <source>The name has existed!</source>
-        <translation>The name has existed!</translation>
+        <translation>The name exists already.</translation>
     </message>
     <message>
         <source>名称已经存在！</source>
@@ -636,7 +636,7 @@ Please close Firefox and try again.</translation>
     </message>
     <message>
         <source>NewFolder%1</source>
-        <translation>NewFolder%1</translation>
+        <translation>New folder %1</translation>
     </message>
 </context>
 <context>
@@ -654,11 +654,11 @@ Please close Firefox and try again.</translation>
     <name>Frmimport</name>
     <message>
         <source>The file does not exist!</source>
-        <translation>The file does not exist!</translation>
+        <translation>The file does not exist.</translation>
     </message>
     <message>
         <source>Folder name - "%1" has existed!</source>
-        <translation>Folder name - "%1" has existed!</translation>
+        <translation>A root folder named "%1" exists already.</translation>
     </message>
 </context>
 <context>
@@ -865,7 +865,7 @@ Please close Firefox and try again.</translation>
     <name>Moverules</name>
     <message>
         <source>Can not move to this folder!</source>
-        <translation>Can not move to this folder!</translation>
+        <translation>Cannot move to this folder.</translation>
     </message>
     <message>
         <source>不能移动到这个文件夹！</source>
@@ -873,11 +873,11 @@ Please close Firefox and try again.</translation>
     </message>
     <message>
         <source>Can not move '%1', same folder!</source>
-        <translation>Can not move '%1', same folder!</translation>
+        <translation>Cannot move "%1": it is in that folder already.</translation>
     </message>
     <message>
         <source>The name has existed, can not move!</source>
-        <translation>The name has existed, can not move!</translation>
+        <translation>That name exists there already; nothing moved.</translation>
     </message>
     <message>
         <source>名称已经存在，无法移动！</source>
@@ -956,11 +956,11 @@ Please close Firefox and try again.</translation>
     </message>
     <message>
         <source>Are you sure to delete the selected category and all its contents ?</source>
-        <translation>Are you sure to delete the selected category and all its contents ?</translation>
+        <translation>Delete the selected folder and everything in it?</translation>
     </message>
     <message>
         <source>Are you sure to delete the selected item(s) ?</source>
-        <translation>Are you sure to delete the selected item(s) ?</translation>
+        <translation>Delete the selected items?</translation>
     </message>
 </context>
 <context>
@@ -1412,7 +1412,7 @@ The bookmarks before the sync are kept in the earlier versions. Sync anyway?</tr
     </message>
     <message>
         <source>No Web browser could be located.</source>
-        <translation>No Web browser could be located.</translation>
+        <translation>No web browser could be found.</translation>
     </message>
 </context>
 <context>
@@ -1478,7 +1478,7 @@ The bookmarks before the sync are kept in the earlier versions. Sync anyway?</tr
     </message>
     <message>
         <source>This is default browser, can not be delete.</source>
-        <translation>This is default browser, can not be delete.</translation>
+        <translation>This is the default browser; it cannot be deleted.</translation>
     </message>
     <message>
         <source>您确定要删除这个项目吗?</source>
@@ -1532,7 +1532,11 @@ The bookmarks before the sync are kept in the earlier versions. Sync anyway?</tr
     </message>
     <message>
         <source>The destination folder does not exist!</source>
-        <translation>The destination folder does not exist!</translation>
+        <translation>The destination folder does not exist.</translation>
+    </message>
+    <message>
+        <source>浏览...</source>
+        <translation>Browse...</translation>
     </message>
 </context>
 <context>
@@ -1649,7 +1653,7 @@ The bookmarks before the sync are kept in the earlier versions. Sync anyway?</tr
     </message>
     <message>
         <source>Please Select Directory</source>
-        <translation>Please Select Directory</translation>
+        <translation>Choose a folder</translation>
     </message>
     <message>
         <source>SQLite file (*.sqlite *.SQLite *.SQLITE)</source>
@@ -1677,15 +1681,15 @@ The bookmarks before the sync are kept in the earlier versions. Sync anyway?</tr
     </message>
     <message>
         <source>The file is same as current file!</source>
-        <translation>The file is same as current file!</translation>
+        <translation>That is the data file in use.</translation>
     </message>
     <message>
         <source>The folder does not exist!</source>
-        <translation>The folder does not exist!</translation>
+        <translation>The folder does not exist.</translation>
     </message>
     <message>
         <source>Firefox is running, please close it firstly !</source>
-        <translation>Firefox is running, please close it firstly !</translation>
+        <translation>Firefox is running; close it first.</translation>
     </message>
     <message>
         <source>Firefox 正在运行，书签文件已被锁定，无法读取。
@@ -1704,6 +1708,10 @@ Import Firefox's newest bookmark backup instead?
         <translation>
 
 Import anyway?</translation>
+    </message>
+    <message>
+        <source>浏览...</source>
+        <translation>Browse...</translation>
     </message>
 </context>
 <context>
@@ -1814,6 +1822,10 @@ Use Switch... to open them.</translation>
         <source>已恢复 %1 的版本；“撤销”可回到恢复之前。</source>
         <translation>The version of %1 is restored; Undo goes back to before.</translation>
     </message>
+    <message>
+        <source>语言将在下次启动 Linkery 时更改。</source>
+        <translation>The language changes at the next start of Linkery.</translation>
+    </message>
 </context>
 <context>
     <name>TfrmMix</name>
@@ -1822,12 +1834,8 @@ Use Switch... to open them.</translation>
         <translation>Properties</translation>
     </message>
     <message>
-        <source> URL item(s)</source>
-        <translation> URL item(s)</translation>
-    </message>
-    <message>
-        <source> , </source>
-        <translation> , </translation>
+        <source>%1 URL item(s) , %2 Folder(s)</source>
+        <translation>%1 URL items, %2 folders</translation>
     </message>
 </context>
 <context>
@@ -1869,7 +1877,11 @@ Use Switch... to open them.</translation>
     </message>
     <message>
         <source>Please give a file name !</source>
-        <translation>Please give a file name !</translation>
+        <translation>Enter a file name.</translation>
+    </message>
+    <message>
+        <source>浏览...</source>
+        <translation>Browse...</translation>
     </message>
 </context>
 <context>
@@ -1881,6 +1893,10 @@ Use Switch... to open them.</translation>
     <message>
         <source>进程 ... (停止)</source>
         <translation>Working ... (stopping)</translation>
+    </message>
+    <message>
+        <source>进度</source>
+        <translation>Progress</translation>
     </message>
 </context>
 <context>
@@ -1907,15 +1923,15 @@ Use Switch... to open them.</translation>
     </message>
     <message>
         <source>Password is not consistent with Confirm.</source>
-        <translation>Password is not consistent with Confirm.</translation>
+        <translation>The password and its confirmation differ.</translation>
     </message>
     <message>
         <source>Password has been canceled.</source>
-        <translation>Password has been canceled.</translation>
+        <translation>The password is removed.</translation>
     </message>
     <message>
         <source>Password has been changed successfully.</source>
-        <translation>Password has been changed successfully.</translation>
+        <translation>The password is changed.</translation>
     </message>
 </context>
 <context>
@@ -2072,6 +2088,18 @@ Use Switch... to open them.</translation>
     <message>
         <source>The file "%1" is not a readable XBEL file: %2.</source>
         <translation>The file "%1" is not a readable XBEL file: %2.</translation>
+    </message>
+    <message>
+        <source>it holds no XML element</source>
+        <translation>it holds no XML element</translation>
+    </message>
+    <message>
+        <source>it is no XBEL file (its first element is &lt;%1&gt;)</source>
+        <translation>it is no XBEL file (its first element is &lt;%1&gt;)</translation>
+    </message>
+    <message>
+        <source>%1 (line %2, column %3)</source>
+        <translation>%1 (line %2, column %3)</translation>
     </message>
 </context>
 <context>

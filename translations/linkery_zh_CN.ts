@@ -1534,6 +1534,10 @@ Please close Firefox and try again.</source>
         <source>The destination folder does not exist!</source>
         <translation>目标文件夹不存在！</translation>
     </message>
+    <message>
+        <source>浏览...</source>
+        <translation>浏览...</translation>
+    </message>
 </context>
 <context>
     <name>TfrmFolder</name>
@@ -1705,6 +1709,10 @@ Please close Firefox and try again.</source>
 
 仍然导入吗？</translation>
     </message>
+    <message>
+        <source>浏览...</source>
+        <translation>浏览...</translation>
+    </message>
 </context>
 <context>
     <name>TfrmMain</name>
@@ -1814,6 +1822,10 @@ Use 转换... to open them.</source>
         <source>已恢复 %1 的版本；“撤销”可回到恢复之前。</source>
         <translation>已恢复 %1 的版本；“撤销”可回到恢复之前。</translation>
     </message>
+    <message>
+        <source>语言将在下次启动 Linkery 时更改。</source>
+        <translation>语言将在下次启动 Linkery 时更改。</translation>
+    </message>
 </context>
 <context>
     <name>TfrmMix</name>
@@ -1822,12 +1834,8 @@ Use 转换... to open them.</source>
         <translation>属性</translation>
     </message>
     <message>
-        <source> URL item(s)</source>
-        <translation> 个网址</translation>
-    </message>
-    <message>
-        <source> , </source>
-        <translation>，</translation>
+        <source>%1 URL item(s) , %2 Folder(s)</source>
+        <translation>%1 个网址，%2 个文件夹</translation>
     </message>
 </context>
 <context>
@@ -1871,6 +1879,10 @@ Use 转换... to open them.</source>
         <source>Please give a file name !</source>
         <translation>请输入文件名！</translation>
     </message>
+    <message>
+        <source>浏览...</source>
+        <translation>浏览...</translation>
+    </message>
 </context>
 <context>
     <name>TfrmProgress</name>
@@ -1881,6 +1893,10 @@ Use 转换... to open them.</source>
     <message>
         <source>进程 ... (停止)</source>
         <translation>进程 ... (停止)</translation>
+    </message>
+    <message>
+        <source>进度</source>
+        <translation>进度</translation>
     </message>
 </context>
 <context>
@@ -2072,6 +2088,18 @@ Use 转换... to open them.</source>
     <message>
         <source>The file "%1" is not a readable XBEL file: %2.</source>
         <translation>文件“%1”不是可读的 XBEL 文件：%2。</translation>
+    </message>
+    <message>
+        <source>it holds no XML element</source>
+        <translation>其中没有 XML 元素</translation>
+    </message>
+    <message>
+        <source>it is no XBEL file (its first element is &lt;%1&gt;)</source>
+        <translation>它不是 XBEL 文件（第一个元素是 &lt;%1&gt;）</translation>
+    </message>
+    <message>
+        <source>%1 (line %2, column %3)</source>
+        <translation>%1（第 %2 行，第 %3 列）</translation>
     </message>
 </context>
 <context>
