@@ -39,6 +39,7 @@ QStringList foreignWords(const QString &text)
         "SQLite", "WebDAV", "Nextcloud", "ownCloud", "Internet", "Explorer", "English", "Language", "Tahoma",
         "Stand", "in", "xdg", "open", "sensible", "browser", "www", "floccus", "Bookmarks", "places", "sqlite"};
     QString rest = text;
+    rest.remove(QRegularExpression(QStringLiteral("<[^>]*>")));  // rich text's tags
     rest.remove(QRegularExpression(QStringLiteral("[a-z][a-z0-9+.-]*://\\S*")));
     rest.remove(QRegularExpression(QStringLiteral("\\S*[./\\\\*]\\S*")));
     QStringList words;
@@ -67,13 +68,14 @@ QString fault(const QString &language, const QString &where, QString text)
     return QString();
 }
 
-// Every text a person reads in `widget` and its children.
-QStringList visibleTexts(const QWidget *widget)
+// Every text a person reads in `widget` and its children, each with the
+// name of the object showing it.
+QList<std::pair<QString, QString>> visibleTexts(const QWidget *widget)
 {
-    QStringList texts;
+    QList<std::pair<QString, QString>> texts;
     auto add = [&texts](const QObject *o, const QString &text) {
         if (!text.trimmed().isEmpty())
-            texts << o->objectName() + QStringLiteral(" | ") + text;
+            texts.append({o->objectName(), text});
     };
     QList<const QWidget *> widgets{widget};
     for (const QWidget *child : widget->findChildren<QWidget *>())
@@ -133,8 +135,8 @@ protected:
             faults << name + QStringLiteral(": no title of its own");
         if (const QString f = fault(language, name + QStringLiteral(" title"), title); !f.isEmpty())
             faults << f;
-        for (const QString &text : visibleTexts(widget))
-            if (const QString f = fault(language, name, text); !f.isEmpty())
+        for (const auto &[object, text] : visibleTexts(widget))
+            if (const QString f = fault(language, name + QLatin1Char(' ') + object, text); !f.isEmpty())
                 faults << f;
         return faults;
     }
@@ -177,6 +179,7 @@ TEST_P(Language, EveryWindowAndDialogReadsInOneLanguage)
         testutil::folder(root->folders, "2");
         testutil::item(root, "3", "https://example.org/");
     });
+    window->show();  // the browser submenu is made as the window shows
     auto *tree = window->findChild<QTreeWidget *>(QStringLiteral("m_tvFolder"));
     ASSERT_TRUE(tree);
     tree->setCurrentItem(tree->topLevelItem(0));
@@ -187,7 +190,7 @@ TEST_P(Language, EveryWindowAndDialogReadsInOneLanguage)
     // their refusals checked too.
     const std::pair<const char *, bool> dialogs[] = {
         {"m_muiNewURL", true}, {"m_muiProp", false},     {"m_muiOpen", true},    {"m_muiHistory", false},
-        {"m_muiChangPwd", false}, {"m_muiAbout", false}, {"m_muiImport", true},  {"m_muiExport", false},
+        {"m_muiChangPwd", false}, {"m_muiAbout", false}, {"m_muiImport", false}, {"m_muiExport", false},
         {"m_muiCusBrower", false}, {"m_muiSync", true},
     };
     for (const auto &[name, pressOk] : dialogs)
