@@ -264,7 +264,10 @@ QString PageAddressCutText(const PageAddRequest &request, bool chinese)
         parts << (chinese ? QCoreApplication::translate("PageAddress", "备注超过 %1 个字符，只保留了前面的部分。")
                           : QCoreApplication::translate("PageAddress", "The remark was longer than %1 characters and was cut."))
                      .arg(kRemarkLimit);
-    return parts.join(chinese ? QString() : QStringLiteral(" "));
+    // Chinese sentences follow each other without a blank.
+    const QString spoken = platform::CurrentLanguage();
+    const bool inChinese = spoken.isEmpty() ? chinese : spoken == platform::kChinese;
+    return parts.join(inChinese ? QString() : QStringLiteral(" "));
 }
 
 QString MakePageAddress(const QString &address, const QString &title, const QString &remark)

@@ -96,9 +96,12 @@ void Organiser::reopenRename(URLFOLDER_T *folder, const QString &typed)
             return;
         tree->setCurrentItem(node);
         tree->editItem(node, 0);
-        if (auto *editor = tree->viewport()->findChild<QLineEdit *>()) {
-            editor->setText(typed);
-            editor->selectAll();
+        // The editor just opened; the one that refused may linger hidden.
+        for (QLineEdit *editor : tree->viewport()->findChildren<QLineEdit *>()) {
+            if (editor->isVisible()) {
+                editor->setText(typed);
+                editor->selectAll();
+            }
         }
     });
 }

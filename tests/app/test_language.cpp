@@ -2,7 +2,11 @@
 // in Chinese under zh_CN and in English under en, each dialog with a title of
 // its own, the refusals in the same language; the language chosen from the
 // settings and the locale; linkery-cli speaking the same.
+#include "desktop/frmaddbrowser.h"
+#include "exchange/frmprogress.h"
+#include "organise/frmmoveto.h"
 #include "platform/language.h"
+#include "store/frmentry.h"
 #include "support/guitestutil.h"
 
 #include <QAbstractButton>
@@ -195,6 +199,14 @@ TEST_P(Language, EveryWindowAndDialogReadsInOneLanguage)
     };
     for (const auto &[name, pressOk] : dialogs)
         faults << dialogFaults(name, pressOk);
+
+    // The dialogs other dialogs or the start open.
+    TfrmEntry entry("", window.get());
+    TfrmProgress progress(window.get());
+    TfrmAddBrowser addBrowser(window.get());
+    TfrmMoveTo moveTo(tree, nullptr, 0, window.get());
+    faults << faultsOf(&entry, QStringLiteral("TfrmEntry")) << faultsOf(&progress, QStringLiteral("TfrmProgress"))
+           << faultsOf(&addBrowser, QStringLiteral("TfrmAddBrowser")) << faultsOf(&moveTo, QStringLiteral("TfrmMoveTo"));
 
     // A refused folder name, in the tree's own editor.
     tree->topLevelItem(0)->setText(0, QStringLiteral("a/b"));
