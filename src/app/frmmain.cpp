@@ -7,13 +7,16 @@
 #include "app/frmopen.h"
 #include "sync/syncer.h"
 #include "app/pagehandover.h"
+#include "app/windowplacement.h"
 #include "desktop/browsers.h"
+#include "desktop/droptarget.h"
 #include "find/finder.h"
 #include "find/resultspane.h"
 #include "find/searchpanel.h"
 #include "exchange/exchanger.h"
 #include "desktop/helpcommands.h"
 #include "desktop/pagetitle.h"
+#include "desktop/viewappearance.h"
 #include "desktop/windowbehaviour.h"
 #include "organise/bookedits.h"
 #include "organise/bookviews.h"
@@ -42,7 +45,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -68,15 +70,6 @@ constexpr int kDesignColumnWidth = 166;
 QString defaultProgramFolder()
 {
     return platform::ProgramFolder();
-}
-
-// Stored positions and sizes are bounded before any arithmetic: far beyond
-// any screen, well inside int.
-constexpr int kMaxStoredCoordinate = 1 << 20;
-
-int boundedCoordinate(int value)
-{
-    return qBound(-kMaxStoredCoordinate, value, kMaxStoredCoordinate);
 }
 
 void writeToStandardError(const QString &text)
@@ -194,6 +187,7 @@ void TfrmMain::buildWindow()
                                       [this] { BringMainWindowToFront(); }, this);
     m_finder = new Finder(*m_views, this);
     m_browsers = new Browsers(*m_views, m_settings, this);
+    m_dropTarget = new CDropTarget(*m_views, this);
     m_lvFind = m_finder->resultList();
 
     // The results pane below the item list; the splitter's handle above it
@@ -252,7 +246,9 @@ void TfrmMain::buildWindow()
     connect(m_finder, &Finder::openAddress, m_browsers, &Browsers::open);
     m_exchanger = new Exchanger(*m_views, this, [this] { return m_dataFile; });
     m_help = new HelpCommands(this, [this] { return m_dataFile; });
-    m_behaviour = new WindowBehaviour(*m_views, m_settings, this, {m_tvFolder, m_lvURL, m_lvFind});
+    m_behaviour = new WindowBehaviour(m_settings, this);
+    m_appearance = new ViewAppearance(m_settings, this, {m_tvFolder, m_lvURL, m_lvFind});
+    m_placement = std::make_unique<WindowPlacement>(m_settings, this, m_spl1, m_plFolder, *m_views);
     connect(m_behaviour, &WindowBehaviour::exitRequested, this, &TfrmMain::CloseForSessionEnd);
     buildMenus();
     m_finder->attachLeftSide(m_plLeft, m_plFolder, m_muiFolder, m_tbnFolder, m_spbFolderClose);
@@ -361,6 +357,7 @@ void TfrmMain::buildMenus()
     // and "字体..." in the options menu. The folder toggles' states are the
     // finder's (attachLeftSide).
     m_behaviour->addCommands(menus);
+    m_appearance->addCommands(menus);
     addLanguageMenu();
 
     connect(m_muiOpen, &QAction::triggered, this, &TfrmMain::m_muiOpenClick);
@@ -413,6 +410,11 @@ void TfrmMain::FormCreate()
         }
     }
 
+    // The stored layout and font come before the book: a list of many rows
+    // is then laid out once.
+    m_placement->restoreLayout();
+    m_appearance->applyStoredFont();
+
     switch (OpenDataFile(m_dataFile)) {
     case BookFile::OpenResult::InUse:
         // Another program has the book open: this run touches no file.
@@ -431,57 +433,8 @@ void TfrmMain::FormCreate()
         break;
     }
 
-    const int folderWidth = boundedCoordinate(m_settings.readInteger(FOLDER, WIDTH, kDefaultFolderWidth));
-    m_spl1->setSizes({folderWidth >= 0 ? folderWidth : kDefaultFolderWidth,
-                      qMax(0, width() - (folderWidth >= 0 ? folderWidth : kDefaultFolderWidth))});
-    const QString *columnKeys[] = {&TITLE_WIDTH, &ADDRESS_WIDTH, &REMARK_WIDTH};
-    for (int column = 0; column < 3; ++column) {
-        const int w = m_settings.readInteger(URLCOLUMN, *columnKeys[column], kDefaultColumnWidth);
-        m_lvURL->setColumnWidth(column, w >= 0 ? w : kDefaultColumnWidth);
-    }
-    applyGeometry();
-
-    m_behaviour->applyStoredFont();
-
     if (m_settings.readBool(SETTINGS, HIDESTATUS, false))
         setWindowState(windowState() | Qt::WindowMinimized);
-}
-
-void TfrmMain::applyGeometry()
-{
-    const int left = boundedCoordinate(m_settings.readInteger(FORM, LEFT, kDefaultGeometry));
-    const int top = boundedCoordinate(m_settings.readInteger(FORM, TOP, kDefaultGeometry));
-    const int outerWidth = boundedCoordinate(m_settings.readInteger(FORM, WIDTH, kDefaultGeometry));
-    const int outerHeight = boundedCoordinate(m_settings.readInteger(FORM, HEIGHT, kDefaultGeometry));
-    if (left != -1)
-        move(left, y());
-    if (top != -1)
-        move(x(), top);
-    if (outerWidth != -1)
-        resize(outerWidth, height());
-    if (outerHeight != -1)
-        resize(width(), outerHeight);
-    if (left != -1 || top != -1 || outerWidth != -1 || outerHeight != -1)
-        keepOnScreen();
-}
-
-// Keeps a window placed from stored settings usable: at least a small size,
-// no larger than the screen, and its top-left part on a visible screen.
-void TfrmMain::keepOnScreen()
-{
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    if (screens.isEmpty())
-        return;
-    QScreen *screen = QGuiApplication::screenAt(QPoint(x() + 40, y() + 10));
-    const bool reachable = screen != nullptr;
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const QRect area = screen->availableGeometry();
-    const QSize minimum(320, 240);
-    resize(qBound(minimum.width(), width(), qMax(minimum.width(), area.width())),
-           qBound(minimum.height(), height(), qMax(minimum.height(), area.height())));
-    if (!reachable || y() < area.top())
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
 }
 
 // Tells, once, where the book of a run that had to end without asking went.
@@ -560,17 +513,8 @@ void TfrmMain::applyOptionsAndSelection()
     m_behaviour->applyStoredOptions();
 
     SortWholeTree(m_tvFolder);
-    const int nodes = NodeCount(m_tvFolder);
     m_organiser->updateNewCommands();
-    if (nodes > 0) {
-        int index = m_settings.readInteger(FORM, NODE, kDefaultNode);
-        if (index < 0 || index >= nodes)
-            index = 0;
-        QTreeWidgetItem *node = NodeAtAbsoluteIndex(m_tvFolder, index);
-        for (QTreeWidgetItem *up = node ? node->parent() : nullptr; up; up = up->parent())
-            up->setExpanded(true);
-        m_tvFolder->setCurrentItem(node);
-    }
+    m_placement->restoreSelection();
 
     // The left side shows the folder panel.
     m_finder->setLeftSide(Finder::LeftSide::Folders);
@@ -708,19 +652,16 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 {
     // Closed already (a close queued by an ending met a closed window): the
     // book was saved and released, and must not be saved again as empty.
-    if (m_closedNodeIndex || m_dataFileInUse) {
+    if (m_closed || m_dataFileInUse) {
         QMainWindow::closeEvent(event);
         return;
     }
-    // The frame is measured while the window is still on screen: once it is
-    // unmapped, the window manager's frame no longer counts.
-    const QRect frame = frameGeometry();
-    const QRect normal = isMinimized() || isMaximized() ? normalGeometry() : geometry();
+    const WindowPlacement::AtClose placement = m_placement->measure();
     if (!FormClose()) {
         event->ignore();
         return;
     }
-    m_geometryAtClose = {frame, normal};
+    m_placement->keep(placement);
     QMainWindow::closeEvent(event);
 }
 
@@ -730,7 +671,7 @@ bool TfrmMain::FormClose()
         m_syncer->syncBeforeClose();
     if (!m_file->save())
         return false;
-    m_closedNodeIndex = NodeAbsoluteIndex(m_tvFolder, m_views->selectedNode());
+    m_closed = true;
     clearViews();
     FreeAllFolders(m_book);
     m_views->announceBookReplaced();
@@ -747,23 +688,9 @@ void TfrmMain::endOfRun()
         FreeAllFolders(m_book);
         return;
     }
-    std::optional<SettingsWriteError> failure;
-    auto step = [&failure](const auto &write) {
-        try {
-            write();
-        } catch (const SettingsWriteError &error) {
-            if (!failure)
-                failure = error;
-        }
-    };
-    const int node = m_closedNodeIndex.value_or(NodeAbsoluteIndex(m_tvFolder, m_views->selectedNode()));
-    const QRect frame = m_geometryAtClose ? m_geometryAtClose->first : frameGeometry();
-    const QRect normal = m_geometryAtClose ? m_geometryAtClose->second
-                         : isMinimized() || isMaximized() ? normalGeometry()
-                                                           : geometry();
-
+    SettingsWrites step;
     step([&] { m_settings.writeString(SETTINGS, DATAFILE, m_dataFile); });
-    step([&] { m_settings.writeInteger(FORM, NODE, node); });
+    m_placement->writeSelection(step);
     step([&] {
         const BackupResult backup =
             MakeBackup(m_settings, m_dataFile, m_bookAccepted && !m_file->isUnreadable(), QDate::currentDate());
@@ -772,21 +699,10 @@ void TfrmMain::endOfRun()
         else if (backup.status == BackupResult::Failed)
             platform::showError(nullptr, backup.message);
     });
-    step([&] {
-        m_settings.writeInteger(FORM, LEFT, frame.left());
-        m_settings.writeInteger(FORM, TOP, frame.top());
-        m_settings.writeInteger(FORM, WIDTH, normal.width());
-        m_settings.writeInteger(FORM, HEIGHT, normal.height());
-    });
-    step([&] { m_settings.writeInteger(FOLDER, WIDTH, m_plFolder->width()); });
-    step([&] {
-        m_settings.writeInteger(URLCOLUMN, TITLE_WIDTH, m_lvURL->columnWidth(0));
-        m_settings.writeInteger(URLCOLUMN, ADDRESS_WIDTH, m_lvURL->columnWidth(1));
-        m_settings.writeInteger(URLCOLUMN, REMARK_WIDTH, m_lvURL->columnWidth(2));
-    });
+    m_placement->writeLayout(step);
     step([&] { m_settings.writeBool(SETTINGS, HIDESTATUS, m_behaviour->endsInTray()); });
-    if (failure)
-        reportSettingsError(*failure);
+    if (step.failure())
+        reportSettingsError(*step.failure());
 
     clearViews();
     FreeAllFolders(m_book);

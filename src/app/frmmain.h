@@ -10,14 +10,13 @@
 #include "store/urlbook.h"
 
 #include <QMainWindow>
-#include <QRect>
 #include <QString>
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class BookViews;
+class CDropTarget;
 class CliHandOver;
 class Syncer;
 class PageHandOver;
@@ -26,7 +25,9 @@ class Finder;
 class Exchanger;
 class HelpCommands;
 class Organiser;
+class ViewAppearance;
 class WindowBehaviour;
+class WindowPlacement;
 class QAction;
 class QLabel;
 class QMenu;
@@ -51,7 +52,6 @@ public:
     bool bookAccepted() const { return m_bookAccepted; }
 
     URLBOOK_T &GetBook() { return m_book; }
-    const QString &settingsFile() const { return m_settingsFile; }
     const QString &dataFile() const { return m_dataFile; }
     Settings &settings() { return m_settings; }
     // The book with the folder tree and the item list, as the subsystems get it.
@@ -124,8 +124,6 @@ private:
     void updateTitle();
     BookFile::OpenResult OpenDataFile(const QString &path);
     void applyOptionsAndSelection();
-    void applyGeometry();
-    void keepOnScreen();
     bool FormClose();
     void tellRecoveryFile();
     void reportSettingsError(const SettingsWriteError &error);
@@ -141,6 +139,8 @@ private:
     BookViews *m_views = nullptr;
     Organiser *m_organiser = nullptr;
     WindowBehaviour *m_behaviour = nullptr;
+    ViewAppearance *m_appearance = nullptr;
+    CDropTarget *m_dropTarget = nullptr;
     Finder *m_finder = nullptr;
     Browsers *m_browsers = nullptr;
     Exchanger *m_exchanger = nullptr;
@@ -157,10 +157,10 @@ private:
     // an answer any more.
     bool m_endingUnasked = false;
     // Set when the window closed: the book was saved and released, the views
-    // emptied, and the tree selection kept for the end of the run.
-    std::optional<int> m_closedNodeIndex;
-    // The frame and the normal geometry as they were when the window closed.
-    std::optional<std::pair<QRect, QRect>> m_geometryAtClose;
+    // emptied, and the placement kept for the end of the run.
+    bool m_closed = false;
+    // The window's place, size and division, and the selected folder.
+    std::unique_ptr<WindowPlacement> m_placement;
 
     QLabel *m_lblFolderHead;
     QToolButton *m_spbFolderClose;

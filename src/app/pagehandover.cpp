@@ -148,7 +148,6 @@ void PageHandOver::open(const PageAddRequest &page, const platform::SingleInstan
         return;
     if (const std::optional<FolderAt> chosen = LocateFolder(m_views.book(), dialog.chosenFolder()))
         rememberFolder(chosen->path);
-    m_views.announceContentsChanged();
 }
 
 void PageHandOver::rememberFolder(const QString &path)

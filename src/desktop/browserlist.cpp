@@ -203,13 +203,18 @@ bool ChooseDefaultBrowser(const QString &settingsPath, int number)
     return true;
 }
 
+int DefaultBrowserIndex(const std::vector<BrowserEntry> &entries)
+{
+    for (int i = static_cast<int>(entries.size()) - 1; i >= 0; --i)
+        if (entries[i].usable && entries[i].isDefault)
+            return i;
+    return -1;
+}
+
 QString DefaultBrowserPath(const std::vector<BrowserEntry> &entries)
 {
-    QString path;
-    for (const BrowserEntry &entry : entries)
-        if (entry.isDefault)
-            path = entry.path;
-    return path;
+    const int index = DefaultBrowserIndex(entries);
+    return index < 0 ? QString() : entries[index].path;
 }
 
 std::vector<BrowserEntry> FindInstalledBrowsers(const QString &searchPath)

@@ -62,8 +62,11 @@ bool WriteBrowserList(const QString &settingsPath, const std::vector<BrowserEntr
 // unusable `number` changes nothing. False when the file cannot be written.
 bool ChooseDefaultBrowser(const QString &settingsPath, int number);
 
-// The path of the default entry: of the last entry marked Default when
-// several are; empty when none is.
+// The default entry: the last usable entry marked Default when several are;
+// -1 when none is. The "默认浏览器" submenu ticks it and opens addresses
+// with its path.
+int DefaultBrowserIndex(const std::vector<BrowserEntry> &entries);
+// That entry's path; empty when there is none.
 QString DefaultBrowserPath(const std::vector<BrowserEntry> &entries);
 
 // The browsers found in the directories of `searchPath` (a PATH value): the

@@ -35,6 +35,9 @@ void BrowserMenu::rebuild()
     m_group->setExclusive(true);
 
     const std::vector<BrowserEntry> entries = ReadBrowserList(m_settingsPath);
+    const int chosen = DefaultBrowserIndex(entries);
+    if (chosen >= 0)
+        m_browserPath = DefaultBrowserPath(entries);
     for (size_t i = 0; i < entries.size(); ++i) {
         const BrowserEntry &entry = entries[i];
         const int number = static_cast<int>(i) + 1;
@@ -48,10 +51,7 @@ void BrowserMenu::rebuild()
         }
         const QString path = entry.path;
         connect(action, &QAction::triggered, this, [this, number, path] { choose(number, path); });
-        if (entry.isDefault) {
-            action->setChecked(true);
-            m_browserPath = entry.path;
-        }
+        action->setChecked(static_cast<int>(i) == chosen);
     }
     m_muiBrowser->addSeparator();
     m_muiCusBrower = m_muiBrowser->addAction(tr("自定义..."));

@@ -139,8 +139,3 @@ DroppedPage DroppedLink(const QMimeData &data)
         page.title = LinkTextInHtml(upToNul(browserText(data.data(kHtml))), page.address);
     return page;
 }
-
-QString DroppedAddress(const QMimeData &data)
-{
-    return DroppedLink(data).address;
-}

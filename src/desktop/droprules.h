@@ -34,6 +34,3 @@ struct DroppedPage {
 // (text/html), on one line and within the title's limit; empty when the
 // drag names none. Both empty when the drag carries no address.
 DroppedPage DroppedLink(const QMimeData &data);
-
-// DroppedLink's address.
-QString DroppedAddress(const QMimeData &data);

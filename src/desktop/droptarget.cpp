@@ -95,6 +95,5 @@ void CDropTarget::OpenItemDialog(const QString &address, const QString &title)
     TfrmURL dialog(m_views, m_window, MakeTitleFetch());
     dialog.setAddress(address);
     dialog.setTitle(title);
-    if (dialog.exec() == QDialog::Accepted)
-        m_views.announceContentsChanged();
+    dialog.exec();
 }

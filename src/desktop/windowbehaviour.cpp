@@ -1,39 +1,22 @@
 #include "desktop/windowbehaviour.h"
 
-#include "desktop/droptarget.h"
-#include "organise/bookviews.h"
 #include "organise/mainmenus.h"
-#include "platform/fontdialog.h"
 #include "platform/messagebox.h"
 #include "store/settings.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QFontDatabase>
-#include <QHeaderView>
-#include <QHelpEvent>
-#include <QKeyEvent>
-#include <QMainWindow>
 #include <QMenu>
-#include <QStatusBar>
-#include <QStyle>
-#include <QStyleOptionViewItem>
-#include <QAbstractItemDelegate>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QToolBar>
-#include <QToolTip>
-#include <QTreeView>
-#include <QTreeWidget>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 using namespace settings_keys;
 
 namespace {
 
-// Longer than any face name a font can have.
-constexpr int kMaxFontNameLength = 255;
 // How often the tray is looked for while the windows are hidden in it.
 constexpr int kTrayWatchInterval = 2000;
 
@@ -45,71 +28,16 @@ std::function<bool()> &trayProbe()
     return probe;
 }
 
-// Shows the whole text of a cell in a tip where the cell cuts it off.
-class CutOffTips : public QObject {
-public:
-    explicit CutOffTips(QTreeView *view) : QObject(view), m_view(view)
-    {
-        view->viewport()->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::ToolTip || watched != m_view->viewport())
-            return QObject::eventFilter(watched, event);
-        auto *help = static_cast<QHelpEvent *>(event);
-        const QModelIndex index = m_view->indexAt(help->pos());
-        if (!index.isValid() || !index.data(Qt::ToolTipRole).toString().isEmpty())
-            return QObject::eventFilter(watched, event);
-        const QString text = index.data(Qt::DisplayRole).toString();
-        const QRect cell = m_view->visualRect(index);
-        if (!text.isEmpty() && cutOff(index, cell)) {
-            QToolTip::showText(help->globalPos(), text, m_view->viewport(), cell);
-        } else {
-            QToolTip::hideText();
-            event->ignore();
-        }
-        return true;
-    }
-
-private:
-    // Whether the cell needs more width than it shows.
-    bool cutOff(const QModelIndex &index, const QRect &cell) const
-    {
-        QStyleOptionViewItem option;
-        option.initFrom(m_view->viewport());
-        option.rect = cell;
-        option.font = m_view->font();
-        option.fontMetrics = QFontMetrics(option.font);
-        const int icon = m_view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, m_view);
-        option.decorationSize = m_view->iconSize().isValid() ? m_view->iconSize() : QSize(icon, icon);
-        const int needed = m_view->itemDelegateForIndex(index)->sizeHint(option, index).width();
-        const int shown = cell.intersected(m_view->viewport()->rect()).width();
-        return needed > shown;
-    }
-
-    QTreeView *m_view;
-};
-
 }  // namespace
 
-WindowBehaviour::WindowBehaviour(BookViews &views, Settings &settings, QMainWindow *window,
-                                 const QList<QTreeView *> &fontViews)
+WindowBehaviour::WindowBehaviour(Settings &settings, QWidget *window)
     : QObject(window),
-      m_views(views),
       m_settings(settings),
       m_window(window),
-      m_dropTarget(new CDropTarget(views, window)),
       m_trayicon(new QSystemTrayIcon(window->windowIcon(), window)),
       m_pmuTray(new QMenu(window)),
       m_trayWatch(new QTimer(this))
 {
-    for (QTreeView *view : fontViews) {
-        m_fontViews.append(view);
-        view->header()->setStretchLastSection(true);
-        new CutOffTips(view);
-    }
-
     m_trayicon->setObjectName(QStringLiteral("m_trayicon"));
     m_trayicon->setToolTip(QStringLiteral("Linkery"));
     m_pmuTray->setObjectName(QStringLiteral("m_pmuTray"));
@@ -131,8 +59,6 @@ WindowBehaviour::WindowBehaviour(BookViews &views, Settings &settings, QMainWind
     connect(m_trayWatch, &QTimer::timeout, this, &WindowBehaviour::checkTray);
 
     m_window->installEventFilter(this);
-    m_views.tree()->installEventFilter(this);
-    m_views.list()->installEventFilter(this);
 }
 
 void WindowBehaviour::addCommands(const MainMenus &menus)
@@ -143,66 +69,21 @@ void WindowBehaviour::addCommands(const MainMenus &menus)
         action->setCheckable(checkable);
         return action;
     };
-    m_muiToolbar = newAction("m_muiToolbar", tr("工具栏"), true);
-    m_muiStatusbar = newAction("m_muiStatusbar", tr("状态栏"), true);
     m_muiHide = newAction("m_muiHide", tr("最小化时隐藏"), true);
     m_muiTop = newAction("m_muiTop", tr("总在最前"), true);
-    m_muiFont = newAction("m_muiFont", tr("字体..."), false);
-    m_muiToolbar->setChecked(true);
-    m_muiStatusbar->setChecked(true);
-
-    menus.view->addSeparator();
-    menus.view->addAction(m_muiToolbar);
-    menus.view->addAction(m_muiStatusbar);
     menus.options->addAction(m_muiHide);
     menus.options->addAction(m_muiTop);
-    menus.options->addSeparator();
-    menus.options->addAction(m_muiFont);
-    menus.options->addSeparator();
     // The tip of "最小化时隐藏" says so when the desktop has no tray.
     menus.options->setToolTipsVisible(true);
     connect(menus.options, &QMenu::aboutToShow, this, &WindowBehaviour::updateHideTip);
     updateHideTip();
 
-    // Only the menu switches the tool bar, so its tick stays true.
-    m_tobButton = menus.toolBar;
-    if (m_tobButton)
-        m_tobButton->setContextMenuPolicy(Qt::PreventContextMenu);
-
-    connect(m_muiToolbar, &QAction::triggered, this, &WindowBehaviour::m_muiToolbarClick);
-    connect(m_muiStatusbar, &QAction::triggered, this, &WindowBehaviour::m_muiStatusbarClick);
     connect(m_muiHide, &QAction::triggered, this, &WindowBehaviour::m_muiHideClick);
     connect(m_muiTop, &QAction::triggered, this, &WindowBehaviour::m_muiTopClick);
-    connect(m_muiFont, &QAction::triggered, this, &WindowBehaviour::m_muiFontClick);
 }
 
 // ---------------------------------------------------------------------------
 // Settings read at start-up and after loading, written when changed
-
-QFont WindowBehaviour::ViewFont(const QString &name, int pointSize)
-{
-    QFont font;
-    if (!name.trimmed().isEmpty() && name.size() <= kMaxFontNameLength) {
-        font.setFamilies({name});
-        // A face that is not installed gives way to the closest one.
-        font.setStyleHint(QFont::SansSerif);
-    }
-    font.setPointSize(pointSize >= 1 && pointSize <= kMaxFontSize ? pointSize : kDefaultFontSize);
-    return font;
-}
-
-void WindowBehaviour::applyStoredFont()
-{
-    setViewsFont(ViewFont(m_settings.readString(FONT, FontName, kDefaultFontName),
-                          m_settings.readInteger(FONT, FontSize, kDefaultFontSize)));
-}
-
-void WindowBehaviour::setViewsFont(const QFont &font)
-{
-    for (const QPointer<QTreeView> &view : std::as_const(m_fontViews))
-        if (view)
-            view->setFont(font);
-}
 
 void WindowBehaviour::applyStoredOptions()
 {
@@ -258,44 +139,6 @@ void WindowBehaviour::m_muiTopClick(bool checked)
     } catch (const SettingsWriteError &error) {
         showWriteError(error);
     }
-}
-
-void WindowBehaviour::m_muiFontClick()
-{
-    const std::optional<QFont> chosen = platform::chooseFont(m_window, m_views.tree()->font());
-    if (!chosen)
-        return;
-    const QString family = chosen->family();
-    int size = chosen->pointSize();
-    if (size <= 0)
-        size = qRound(chosen->pointSizeF());
-    if (size <= 0)
-        size = m_views.tree()->font().pointSize();
-    try {
-        m_settings.writeString(FONT, FontName, family);
-        m_settings.writeInteger(FONT, FontSize, size);
-    } catch (const SettingsWriteError &error) {
-        showWriteError(error);
-    }
-    for (const QPointer<QTreeView> &view : std::as_const(m_fontViews)) {
-        if (!view)
-            continue;
-        QFont font = view->font();
-        font.setFamilies({family});
-        font.setPointSize(size);
-        view->setFont(font);
-    }
-}
-
-void WindowBehaviour::m_muiToolbarClick(bool checked)
-{
-    if (m_tobButton)
-        m_tobButton->setVisible(checked);
-}
-
-void WindowBehaviour::m_muiStatusbarClick(bool checked)
-{
-    m_window->statusBar()->setVisible(checked);
 }
 
 // ---------------------------------------------------------------------------
@@ -418,76 +261,33 @@ void WindowBehaviour::applyTopmost(bool on)
 }
 
 // ---------------------------------------------------------------------------
-// Events of the main window and keys of the views
-
-// A stretched last column never gets narrower than the width last set on it,
-// so the stored width would keep a scroll bar in a narrower window: it is
-// set to the least, and the stretch gives it all the free width.
-void WindowBehaviour::fitLastColumns()
-{
-    m_lastColumnsFitted = true;
-    for (const QPointer<QTreeView> &view : std::as_const(m_fontViews)) {
-        if (!view)
-            continue;
-        QHeaderView *header = view->header();
-        const int last = header->logicalIndex(header->count() - 1);
-        if (last >= 0 && header->count() > 1)
-            header->resizeSection(last, header->minimumSectionSize());
-    }
-}
+// Events of the main window
 
 bool WindowBehaviour::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window) {
-        if (event->type() == QEvent::WindowStateChange && !m_hidden) {
-            auto *change = static_cast<QWindowStateChangeEvent *>(event);
-            if (m_window->isMinimized()) {
-                // After the window system has finished minimising.
-                QTimer::singleShot(0, this, &WindowBehaviour::hideToTray);
-            } else if (change->oldState().testFlag(Qt::WindowMinimized) && alwaysOnTop()) {
-                applyTopmost(true);
-            }
-        } else if (event->type() == QEvent::Close) {
-            // Closing the main window ends the program, also when it was
-            // hidden in the tray, which the toolkit does not count as a last
-            // window closing. A close that was refused (the book could not
-            // be saved) keeps its native window; an accepted one gives it up.
-            QTimer::singleShot(0, this, [this] {
-                const QWindow *handle = m_window->windowHandle();
-                if (!m_window->isVisible() && (!handle || !handle->handle()))
-                    QCoreApplication::quit();
-            });
-        } else if (event->type() == QEvent::Show && !m_lastColumnsFitted) {
-            fitLastColumns();
-        }
-        if (event->type() == QEvent::Show && m_window->isMinimized()) {
-            // Started minimised after a run that ended in the tray.
-            QTimer::singleShot(0, this, &WindowBehaviour::hideToTray);
-        }
+    if (watched != m_window)
         return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::WindowStateChange && !m_hidden) {
+        auto *change = static_cast<QWindowStateChangeEvent *>(event);
+        if (m_window->isMinimized()) {
+            // After the window system has finished minimising.
+            QTimer::singleShot(0, this, &WindowBehaviour::hideToTray);
+        } else if (change->oldState().testFlag(Qt::WindowMinimized) && alwaysOnTop()) {
+            applyTopmost(true);
+        }
+    } else if (event->type() == QEvent::Close) {
+        // Closing the main window ends the program, also when it was hidden
+        // in the tray, which the toolkit does not count as a last window
+        // closing. A close that was refused (the book could not be saved)
+        // keeps its native window; an accepted one gives it up.
+        QTimer::singleShot(0, this, [this] {
+            const QWindow *handle = m_window->windowHandle();
+            if (!m_window->isVisible() && (!handle || !handle->handle()))
+                QCoreApplication::quit();
+        });
+    } else if (event->type() == QEvent::Show && m_window->isMinimized()) {
+        // Started minimised after a run that ended in the tray.
+        QTimer::singleShot(0, this, &WindowBehaviour::hideToTray);
     }
-    if (event->type() == QEvent::KeyPress
-        && (watched == m_views.tree() || watched == m_views.list())
-        && viewKeyPress(watched, static_cast<QKeyEvent *>(event)))
-        return true;
     return QObject::eventFilter(watched, event);
-}
-
-bool WindowBehaviour::viewKeyPress(QObject *watched, QKeyEvent *event)
-{
-    QTreeWidget *list = m_views.list();
-    if (event->matches(QKeySequence::SelectAll)) {
-        list->selectAll();
-        list->setFocus(Qt::ShortcutFocusReason);
-        return true;
-    }
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return false;
-    if (watched == m_views.tree()) {
-        if (QTreeWidgetItem *node = m_views.selectedNode())
-            node->setExpanded(true);
-    }
-    // Enter in the item list opens nothing.
-    return true;
 }

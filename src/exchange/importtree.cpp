@@ -136,13 +136,6 @@ void ApplyFieldLimits(ImportOutcome &outcome)
     outcome.message = outcome.message.isEmpty() ? note : outcome.message + u'\n' + note;
 }
 
-URLFOLDER_T *AttachImportRoot(URLBOOK_T &book, DetachedFolder root)
-{
-    URLFOLDER_T *folder = root.release();
-    book.folders.push_back(folder);
-    return folder;
-}
-
 QString ImportRootNameForFile(const QString &path)
 {
     return QCoreApplication::translate("ImportTree", "From %1").arg(QFileInfo(path).fileName());

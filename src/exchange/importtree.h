@@ -112,10 +112,6 @@ ImportOutcome RunImporter(const std::function<ImportOutcome()> &importer);
 // stored with '?' in their place."
 QString LossyTextsNote(int count);
 
-// Appends the import root folder to the book's root folders; the book owns
-// it from then on. Returns the folder.
-URLFOLDER_T *AttachImportRoot(URLBOOK_T &book, DetachedFolder root);
-
 // The name of the import root folder for a file: "From " and the file's
 // name with extension, without its directory.
 QString ImportRootNameForFile(const QString &path);

@@ -42,9 +42,6 @@ public:
     // Called by whoever replaced the book (another data file): the history
     // of changes goes, and bookReplaced is emitted.
     void announceBookReplaced();
-    // Tells that the contents changed without a change of the editor (kept
-    // for callers that announce after a dialog; changes announce themselves).
-    void announceContentsChanged() { emit contentsChanged(); }
 
 signals:
     // Another data file was opened, or the book was released at close: every

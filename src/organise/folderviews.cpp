@@ -11,9 +11,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include <boost/algorithm/string/classification.hpp>
-#include <boost/algorithm/string/split.hpp>
-
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -23,16 +20,14 @@
 
 namespace {
 
-// ---- Pointers kept in nodes and rows ----
-
-void setPointer(QTreeWidgetItem *item, void *pointer)
+// A remark keeps its line breaks in the book; one row shows each as a blank.
+QString remarkOnOneLine(const std::string &remark)
 {
-    item->setData(0, kPointerRole, QVariant::fromValue(pointer));
-}
-
-void *pointerOf(const QTreeWidgetItem *item)
-{
-    return item ? item->data(0, kPointerRole).value<void *>() : nullptr;
+    QString text = platform::fromNarrow(remark);
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
 }
 
 // ---- Item subclasses: the order the views sort in ----
@@ -46,14 +41,83 @@ public:
     }
 };
 
+// A row of the item list. A list of many thousand rows is filled often, so
+// a row holds no more than its caption (the text it sorts by, kept until
+// the next fill or UpdateRowTexts) and its book pointer: an item row's
+// address and remark, and the picture, are given when the view asks for
+// them. A text set on a row (setText) is shown in place of the book's.
 class ListRow : public QTreeWidgetItem {
 public:
-    explicit ListRow(int type) : QTreeWidgetItem(type) {}
+    ListRow(int type, void *object, QString caption)
+        : QTreeWidgetItem(type), m_object(object), m_caption(std::move(caption))
+    {
+    }
+
+    void *object() const { return m_object; }
+    const QString &caption() const { return m_caption; }
+
+    QVariant data(int column, int role) const override
+    {
+        const bool text = role == Qt::DisplayRole || role == Qt::EditRole;
+        if (column == 0) {
+            if (text)
+                return m_caption;
+            if (role == Qt::DecorationRole)
+                return ListImage(type() == kFolderRowType ? kFolderRowImage : kItemImage);
+            if (role == kPointerRole)
+                return QVariant::fromValue(m_object);
+        } else if (text && type() == kItemRowType && (column == 1 || column == 2)) {
+            const QVariant set = QTreeWidgetItem::data(column, role);
+            if (set.isValid())
+                return set;
+            const auto *item = static_cast<const URLITEM_T *>(m_object);
+            return column == 1 ? platform::fromNarrow(item->address) : remarkOnOneLine(item->remark);
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant &value) override
+    {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+            if (value.toString() == m_caption)
+                return;
+            m_caption = value.toString();
+            emitDataChanged();
+            return;
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
     bool operator<(const QTreeWidgetItem &other) const override
     {
         return CompareRows(this, &other) < 0;
     }
+
+private:
+    void *m_object;
+    QString m_caption;
 };
+
+bool isListRow(const QTreeWidgetItem *item)
+{
+    return item->type() == kFolderRowType || item->type() == kItemRowType;
+}
+
+// ---- Pointers kept in nodes and rows ----
+
+void setPointer(QTreeWidgetItem *item, void *pointer)
+{
+    item->setData(0, kPointerRole, QVariant::fromValue(pointer));
+}
+
+void *pointerOf(const QTreeWidgetItem *item)
+{
+    if (!item)
+        return nullptr;
+    if (isListRow(item))
+        return static_cast<const ListRow *>(item)->object();
+    return item->data(0, kPointerRole).value<void *>();
+}
 
 // ---- Tree helpers ----
 
@@ -73,34 +137,14 @@ QTreeWidgetItem *makeNode(URLFOLDER_T *folder)
 
 // ---- List helpers ----
 
-QTreeWidgetItem *makeFolderRow(URLFOLDER_T *folder)
+ListRow *makeFolderRow(URLFOLDER_T *folder)
 {
-    auto *row = new ListRow(kFolderRowType);
-    row->setText(0, platform::fromNarrow(folder->name));
-    row->setIcon(0, ListImage(kFolderRowImage));
-    setPointer(row, folder);
-    return row;
+    return new ListRow(kFolderRowType, folder, platform::fromNarrow(folder->name));
 }
 
-// A remark keeps its line breaks in the book; one row shows each as a blank.
-QString remarkOnOneLine(const std::string &remark)
+ListRow *makeItemRow(URLITEM_T *item)
 {
-    QString text = platform::fromNarrow(remark);
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
-}
-
-QTreeWidgetItem *makeItemRow(URLITEM_T *item)
-{
-    auto *row = new ListRow(kItemRowType);
-    row->setText(0, platform::fromNarrow(item->title));
-    row->setText(1, platform::fromNarrow(item->address));
-    row->setText(2, remarkOnOneLine(item->remark));
-    row->setIcon(0, ListImage(kItemImage));
-    setPointer(row, item);
-    return row;
+    return new ListRow(kItemRowType, item, platform::fromNarrow(item->title));
 }
 
 }  // namespace
@@ -129,32 +173,28 @@ URLITEM_T *RowItem(const QTreeWidgetItem *row)
 
 // ---- Folder tree ----
 
-QTreeWidgetItem *AddFolderNode(QTreeWidget *tree, QTreeWidgetItem *parent, URLFOLDER_T *folder)
+namespace {
+
+QIcon nodeImage(bool topLevel)
 {
-    QTreeWidgetItem *node = makeNode(folder);
-    levelOf(tree, parent)->addChild(node);
-    SetNodeImages(node);
-    return node;
+    return topLevel ? RootFolderIcon() : SubFolderIcon();
 }
 
-void SetNodeImages(QTreeWidgetItem *node)
+// The nodes of the sub-folders of `folder`, each with the nodes of its whole
+// sub-tree below it, depth first in list order. They are made in no tree:
+// putting them in is then one change of the view, however many there are.
+// Uses no recursion, so a book of any depth is safe.
+QList<QTreeWidgetItem *> subtreeNodes(URLFOLDER_T *folder)
 {
-    if (node)
-        node->setIcon(0, node->parent() ? SubFolderIcon() : RootFolderIcon());
-}
-
-void AddFolderChildren(QTreeWidget *tree, QTreeWidgetItem *node, URLFOLDER_T *folder)
-{
-    if (!folder)
-        return;
-    // One frame per level of the walk: the node added for a folder and where
-    // the walk stands in that folder's sub-folder list.
+    QList<QTreeWidgetItem *> children;
+    // One frame per level of the walk: the node made for a folder (none for
+    // `folder` itself) and where the walk stands in its sub-folder list.
     struct Frame {
         QTreeWidgetItem *node;
         FolderList::const_iterator next;
         FolderList::const_iterator end;
     };
-    std::vector<Frame> stack{{node, folder->folders.cbegin(), folder->folders.cend()}};
+    std::vector<Frame> stack{{nullptr, folder->folders.cbegin(), folder->folders.cend()}};
     while (!stack.empty()) {
         Frame &top = stack.back();
         if (top.next == top.end) {
@@ -162,17 +202,43 @@ void AddFolderChildren(QTreeWidget *tree, QTreeWidgetItem *node, URLFOLDER_T *fo
             continue;
         }
         URLFOLDER_T *child = *top.next++;
-        QTreeWidgetItem *childNode = AddFolderNode(tree, top.node, child);
+        QTreeWidgetItem *childNode = makeNode(child);
+        childNode->setIcon(0, nodeImage(false));
+        if (top.node)
+            top.node->addChild(childNode);
+        else
+            children.append(childNode);
         stack.push_back({childNode, child->folders.cbegin(), child->folders.cend()});  // invalidates top
     }
+    return children;
+}
+
+}  // namespace
+
+QTreeWidgetItem *AddFolderNode(QTreeWidget *tree, QTreeWidgetItem *parent, URLFOLDER_T *folder)
+{
+    QTreeWidgetItem *node = makeNode(folder);
+    node->setIcon(0, nodeImage(!parent));
+    levelOf(tree, parent)->addChild(node);
+    return node;
+}
+
+void SetNodeImages(QTreeWidgetItem *node)
+{
+    if (node)
+        node->setIcon(0, nodeImage(!node->parent()));
 }
 
 void FillFolderTree(QTreeWidget *tree, const URLBOOK_T &book)
 {
+    QList<QTreeWidgetItem *> roots;
     for (URLFOLDER_T *root : book.folders) {
-        QTreeWidgetItem *node = AddFolderNode(tree, nullptr, root);
-        AddFolderChildren(tree, node, root);
+        QTreeWidgetItem *node = makeNode(root);
+        node->setIcon(0, nodeImage(true));
+        node->addChildren(subtreeNodes(root));
+        roots.append(node);
     }
+    tree->addTopLevelItems(roots);
 }
 
 QTreeWidgetItem *FindChildNode(QTreeWidget *tree, QTreeWidgetItem *node, const QString &name)
@@ -204,11 +270,6 @@ bool SiblingNameExists(QTreeWidget *tree, QTreeWidgetItem *node, const QString &
     return false;
 }
 
-void DeleteChildNode(QTreeWidget *tree, QTreeWidgetItem *node, const QString &name)
-{
-    delete FindChildNode(tree, node, name);
-}
-
 QString AncestorPath(const QTreeWidgetItem *node)
 {
     QStringList names;
@@ -224,18 +285,6 @@ QString AncestorPath(const QTreeWidgetItem *node)
 QString FolderPath(const QTreeWidgetItem *node)
 {
     return node ? AncestorPath(node) + QLatin1Char('\\') + node->text(0) : QString();
-}
-
-QTreeWidgetItem *FindNodeByPath(QTreeWidget *tree, const QString &path)
-{
-    // Split as narrow text, as the path's names are kept in the book.
-    const std::string narrow = platform::toNarrow(path);
-    std::vector<std::string> parts;
-    boost::algorithm::split(parts, narrow, boost::algorithm::is_any_of("\\"));
-    QTreeWidgetItem *node = nullptr;
-    for (size_t i = 1; i < parts.size(); ++i)
-        node = FindChildNode(tree, node, platform::fromNarrow(parts[i]));
-    return node;
 }
 
 QTreeWidgetItem *FindNodeByFolder(QTreeWidget *tree, const URLFOLDER_T *folder)
@@ -312,28 +361,30 @@ void FillItemList(QTreeWidget *list, const URLFOLDER_T *folder)
     list->clear();
     if (folder) {
         // Sorted before they are inserted: one insertion and no compare
-        // through the model, which matters for folders of many thousand items.
+        // through the model, which matters for folders of many thousand
+        // items. Folder rows come first, each kind in the order of its
+        // captions, read where they lie rather than through their rows.
         struct Entry {
-            QTreeWidgetItem *row;
-            QString caption;
-            bool isFolder;
+            QStringView caption;
+            ListRow *row;
         };
         std::vector<Entry> entries;
         entries.reserve(folder->folders.size() + folder->items.size());
         for (URLFOLDER_T *sub : folder->folders) {
-            QTreeWidgetItem *row = makeFolderRow(sub);
-            entries.push_back({row, row->text(0), true});
+            ListRow *row = makeFolderRow(sub);
+            entries.push_back({row->caption(), row});
         }
         for (URLITEM_T *item : folder->items) {
-            QTreeWidgetItem *row = makeItemRow(item);
-            entries.push_back({row, row->text(0), false});
+            ListRow *row = makeItemRow(item);
+            entries.push_back({row->caption(), row});
         }
         const QCollator &order = TextCollator();
-        std::stable_sort(entries.begin(), entries.end(), [&order](const Entry &a, const Entry &b) {
-            if (a.isFolder != b.isFolder)
-                return a.isFolder;
+        const auto byCaption = [&order](const Entry &a, const Entry &b) {
             return order.compare(a.caption, b.caption) < 0;
-        });
+        };
+        const auto itemRows = entries.begin() + static_cast<std::ptrdiff_t>(folder->folders.size());
+        std::stable_sort(entries.begin(), itemRows, byCaption);
+        std::stable_sort(itemRows, entries.end(), byCaption);
         QList<QTreeWidgetItem *> rows;
         rows.reserve(static_cast<qsizetype>(entries.size()));
         for (const Entry &entry : entries)
@@ -477,8 +528,8 @@ void SyncFolderTree(QTreeWidget *tree, const URLBOOK_T &book, const std::unorder
         const auto found = nodes.find(next.folder);
         if (found == nodes.end()) {
             node = makeNode(next.folder);
+            node->setIcon(0, nodeImage(next.level == top));
             next.level->addChild(node);
-            SetNodeImages(node);
             nodes.emplace(next.folder, node);
             levelsToSort.insert(next.level);
             if (next.level != top)
@@ -566,14 +617,13 @@ void UpdateRowTexts(QTreeWidget *list)
     const QSignalBlocker blocker(list);
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         QTreeWidgetItem *row = list->topLevelItem(i);
-        if (const URLFOLDER_T *folder = RowFolder(row)) {
+        if (const URLFOLDER_T *folder = RowFolder(row))
             row->setText(0, platform::fromNarrow(folder->name));
-        } else if (const URLITEM_T *item = RowItem(row)) {
+        else if (const URLITEM_T *item = RowItem(row))
             row->setText(0, platform::fromNarrow(item->title));
-            row->setText(1, platform::fromNarrow(item->address));
-            row->setText(2, remarkOnOneLine(item->remark));
-        }
     }
+    // An item row's address and remark are the book's as the view asks.
+    list->viewport()->update();
 }
 
 void SyncItemList(QTreeWidget *list, const URLFOLDER_T *folder)

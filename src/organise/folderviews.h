@@ -55,12 +55,10 @@ QTreeWidgetItem *AddFolderNode(QTreeWidget *tree, QTreeWidgetItem *parent, URLFO
 // AddFolderNode does this; call it again after a node changes level.
 void SetNodeImages(QTreeWidgetItem *node);
 
-// Adds the whole sub-tree of `folder` under `node`, depth first in list
-// order. Uses no recursion, so a book of any depth is safe.
-void AddFolderChildren(QTreeWidget *tree, QTreeWidgetItem *node, URLFOLDER_T *folder);
-
 // Adds one top-level node per root folder of the book, each followed by its
-// sub-tree. Does not clear the tree first, and does not sort.
+// sub-tree, depth first in list order, in one insertion (no recursion: a
+// book of any depth is safe). Does not clear the tree first, and does not
+// sort.
 void FillFolderTree(QTreeWidget *tree, const URLBOOK_T &book);
 
 // Makes the tree show the book as it is now, by folder pointer: nodes of
@@ -82,23 +80,12 @@ bool ChildNameExists(QTreeWidget *tree, QTreeWidgetItem *node, const QString &na
 // Whether a sibling of `node` other than itself has the text `name`; the
 // siblings of a top-level node are the other top-level nodes.
 bool SiblingNameExists(QTreeWidget *tree, QTreeWidgetItem *node, const QString &name);
-// Deletes the first child named `name` with all nodes below it; nothing when
-// there is none.
-void DeleteChildNode(QTreeWidget *tree, QTreeWidgetItem *node, const QString &name);
-
 // A backslash and the text of each ancestor, from the top level down, without
 // the node itself: "\A\B" for a node under B under root A; "" for a top-level
 // node.
 QString AncestorPath(const QTreeWidgetItem *node);
 // The folder path of the node: AncestorPath, a backslash and the node's text.
 QString FolderPath(const QTreeWidgetItem *node);
-
-// Turns a folder path back into a node. The path is split, as narrow text, at
-// every backslash; the first part (before the leading backslash) is skipped
-// and each further part is looked up with FindChildNode under the node found
-// so far. A step that finds nothing yields no node, so the next step searches
-// the top level again; the result is the node of the last step.
-QTreeWidgetItem *FindNodeByPath(QTreeWidget *tree, const QString &path);
 
 // The first node, in depth-first display order, that holds `folder`. Unlike
 // a lookup by name it is right when sibling folders share a name.
@@ -140,7 +127,9 @@ void RefillItemList(QTreeWidget *list, const URLFOLDER_T *folder);
 // made again in one go (RefillItemList). No signal of the list is emitted.
 void SyncItemList(QTreeWidget *list, const URLFOLDER_T *folder);
 // Gives every row the texts of its folder or item as they are now, where
-// the row stands.
+// the row stands. (A row keeps its caption until it is filled again or this
+// is called; an item row's address and remark are read from the book each
+// time the view shows them.)
 void UpdateRowTexts(QTreeWidget *list);
 // Append one row each; they do not sort (call SortItemList after).
 QTreeWidgetItem *AddFolderRow(QTreeWidget *list, URLFOLDER_T *folder);

@@ -126,6 +126,6 @@ void TfrmMoveTo::m_btnOKClick()
         return;
     if (destination == m_sourceNode)
         return;
-    m_chosenIndex = NodeAbsoluteIndex(m_tvFolder, chosen.constFirst());
-    emit folderChosen(m_chosenIndex);
+    // The absolute index, in the copy as in the tree it copies.
+    emit folderChosen(NodeAbsoluteIndex(m_tvFolder, chosen.constFirst()));
 }

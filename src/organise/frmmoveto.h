@@ -19,10 +19,6 @@ public:
     // in; `startIndex` the absolute index of the node chosen last time.
     TfrmMoveTo(QTreeWidget *folderTree, QTreeWidgetItem *sourceNode, int startIndex, QWidget *parent);
 
-    // The absolute index of the chosen node, in the copy as in the tree it
-    // copies; -1 until a folder other than the source was chosen.
-    int chosenIndex() const { return m_chosenIndex; }
-
     QLabel *m_lblNote;
     // A copy of the main tree at every depth, in its display order. Each
     // node holds the main tree's node that it copies (MainNodeOf).
@@ -52,6 +48,5 @@ private:
     QTreeWidget *m_mainTree;
     QTreeWidgetItem *m_sourceNode;
     int m_startIndex;
-    int m_chosenIndex = -1;
     bool m_shown = false;
 };

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <unordered_map>
+#include <vector>
 
 bool IsDescendant(const URLFOLDER_T *folder, const URLFOLDER_T *maybeDescendant)
 {
@@ -61,49 +61,4 @@ QString FolderMoveMessage(FolderMoveVerdict verdict, const QString &name, MoveWo
                       : QCoreApplication::translate("Moverules", "名称已经存在，无法移动！");
     }
     return QString();
-}
-
-namespace {
-
-template <typename T>
-bool movePointer(std::list<T *> &from, std::list<T *> &to, T *pointer)
-{
-    const auto found = std::find(from.begin(), from.end(), pointer);
-    if (found == from.end())
-        return false;
-    // splice relinks the one element: no copy, and `from` may be `to`.
-    to.splice(to.end(), from, found);
-    return true;
-}
-
-}  // namespace
-
-bool MoveFolderPointer(FolderList &from, FolderList &to, URLFOLDER_T *folder)
-{
-    return movePointer(from, to, folder);
-}
-
-bool MoveItemPointer(ItemList &from, ItemList &to, URLITEM_T *item)
-{
-    return movePointer(from, to, item);
-}
-
-int MoveItemPointers(ItemList &from, ItemList &to, const std::vector<URLITEM_T *> &items)
-{
-    // List iterators stay valid through splice, so one index serves the
-    // whole move.
-    std::unordered_map<URLITEM_T *, ItemList::iterator> where;
-    where.reserve(from.size());
-    for (auto it = from.begin(); it != from.end(); ++it)
-        where.emplace(*it, it);
-    int moved = 0;
-    for (URLITEM_T *item : items) {
-        const auto found = where.find(item);
-        if (found == where.end())
-            continue;
-        to.splice(to.end(), from, found->second);
-        where.erase(found);  // an item named twice moves once
-        ++moved;
-    }
-    return moved;
 }

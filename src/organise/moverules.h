@@ -1,15 +1,13 @@
 #pragma once
-// The book's side of moving folders and URL items: where a folder may go,
-// which message a refused move shows, and the moves of pointers between the
-// lists of the book. No window is involved; the main window and the move-to
-// dialog mirror the results in their trees.
+// The book's side of moving folders and URL items: where a folder may go and
+// which message a refused move shows. No window is involved; the moves
+// themselves are changes of organise/bookedits.h.
 
 #include "store/urlbook.h"
 
 #include <QString>
 
 #include <string>
-#include <vector>
 
 // Whether `maybeDescendant` lies anywhere below `folder` (a sub-folder, a
 // sub-folder of one, ...). A folder is not its own descendant. Walks without
@@ -44,17 +42,3 @@ enum class MoveWording { DragAndDrop, MoveToDialog };
 // The text of the message box of a refused move of the folder named `name`;
 // empty for Allowed.
 QString FolderMoveMessage(FolderMoveVerdict verdict, const QString &name, MoveWording wording);
-
-// Appends `folder` to `to` and removes that one pointer from `from`; the
-// folder keeps its own lists. False, changing nothing, when `from` does not
-// hold it.
-bool MoveFolderPointer(FolderList &from, FolderList &to, URLFOLDER_T *folder);
-
-// The same for a URL item.
-bool MoveItemPointer(ItemList &from, ItemList &to, URLITEM_T *item);
-
-// Moves each of `items` that `from` holds to the end of `to`, in the order
-// given, after one pass over `from`: a folder of many thousand items moves
-// in linear time. Items that `from` does not hold are skipped. Returns how
-// many moved.
-int MoveItemPointers(ItemList &from, ItemList &to, const std::vector<URLITEM_T *> &items);

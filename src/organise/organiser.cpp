@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
@@ -188,14 +189,19 @@ void Organiser::wireViews()
     // the book, so it never tells of rows that have gone.
     connect(list, &QTreeWidget::itemSelectionChanged, this, &Organiser::updateListStatus);
     connect(&m_views, &BookViews::contentsChanged, this, &Organiser::updateListStatus);
-    tree->viewport()->installEventFilter(this);
-    list->viewport()->installEventFilter(this);
+    for (QTreeWidget *view : {tree, list}) {
+        view->installEventFilter(this);  // keys
+        view->viewport()->installEventFilter(this);  // mouse presses
+    }
     setupMoves();
 }
 
 bool Organiser::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::KeyPress && (watched == m_views.tree() || watched == m_views.list())) {
+        if (viewKeyPress(watched, static_cast<QKeyEvent *>(event)))
+            return true;
+    } else if (event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         QTreeWidget *tree = m_views.tree();
         QTreeWidget *list = m_views.list();
@@ -210,6 +216,25 @@ bool Organiser::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool Organiser::viewKeyPress(QObject *watched, QKeyEvent *event)
+{
+    QTreeWidget *list = m_views.list();
+    if (event->matches(QKeySequence::SelectAll)) {
+        list->selectAll();
+        list->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (watched == m_views.tree()) {
+        if (QTreeWidgetItem *node = m_views.selectedNode())
+            node->setExpanded(true);
+    }
+    // Enter in the item list opens nothing.
+    return true;
 }
 
 void Organiser::setNewCommandsEnabled(bool enabled)

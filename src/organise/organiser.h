@@ -2,7 +2,18 @@
 // The commands that organise the book: new folders, rename, properties and
 // deletion of folders, URL items, and moving by drag and drop or through the
 // move-to dialog. The main window owns one and hands it the menus
-// (addCommands); it wires the folder tree and the item list itself.
+// (addCommands); it wires the folder tree and the item list itself and
+// answers their keys.
+//
+// Keys of the main window, and who answers them:
+//   F6, F7, F8   "+ 网址...", "+ 子目录", "+ 根目录": this class's menu shortcuts
+//   Delete       the main window's general delete command (menu shortcut)
+//   Ctrl+A       in the tree or the item list: here, every row of the list
+//                selected and the list focused
+//   Enter        in the tree: here, the selected folder expanded one level;
+//                in the item list: here, nothing
+//   F1, and Enter or Ctrl+A in the search field and the results list, are
+//   answered by the help command and the finder, on their own views.
 //
 // Handlers keep the names of the controls and events they serve.
 
@@ -16,6 +27,7 @@
 
 class BookViews;
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QTreeWidgetItem;
 class QWidget;
@@ -113,6 +125,8 @@ private:
     // refusals over `messageParent` once the move is made.
     void moveSelectedRows(QTreeWidgetItem *destination, MoveWording wording, RowWalk walk, QWidget *messageParent);
     void wireViews();
+    // The keys the tree and the list answer here; true when one was answered.
+    bool viewKeyPress(QObject *watched, QKeyEvent *event);
     void setupMoves();  // organiser_moves.cpp
     QAction *newAction(const char *name, const QString &text);
 

@@ -15,8 +15,7 @@
 void Organiser::m_muiNewURLClick()
 {
     TfrmURL dialog(m_views, m_window, m_titleFetch);
-    if (dialog.exec() == QDialog::Accepted)
-        m_views.announceContentsChanged();
+    dialog.exec();
 }
 
 void Organiser::m_muiEditURLClick()
@@ -26,8 +25,7 @@ void Organiser::m_muiEditURLClick()
         return;
     TfrmURL dialog(m_views, m_window, m_titleFetch);
     dialog.setEditMode(true);
-    if (dialog.exec() == QDialog::Accepted)
-        m_views.announceContentsChanged();
+    dialog.exec();
 }
 
 void Organiser::m_pmuiCpAddrClick()

@@ -92,7 +92,6 @@ bool isUnattended() { return recorder().unattended; }
 namespace testing {
 
 void setRecording(bool on) { recorder().recording = on; }
-bool isRecording() { return recorder().recording; }
 void setNextAnswer(MsgAnswer answer) { recorder().answers.enqueue(answer); }
 
 QList<ShownMessage> takeShownMessages()

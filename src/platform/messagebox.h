@@ -44,7 +44,6 @@ namespace testing {
 // While recording, boxes are not shown. An unanswered box gets its default:
 // Ok for an Ok box, No for a Yes/No box.
 void setRecording(bool on);
-bool isRecording();
 void setNextAnswer(MsgAnswer answer);
 // The boxes shown since the last call, oldest first; clears the record.
 QList<ShownMessage> takeShownMessages();

@@ -1,7 +1,7 @@
 // linkery-cli check against a server on 127.0.0.1: what it lists, in which
 // order and form, its exit codes and usage errors, and the built program.
-#include "cli/cli.h"
 #include "store/datafile.h"
+#include "support/clirunner.h"
 #include "support/httptestserver.h"
 #include "support/testutil.h"
 
@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -20,11 +19,7 @@ using testutil::item;
 
 namespace {
 
-struct Outcome {
-    int code;
-    QString out;
-    QString err;
-};
+using Outcome = testutil::CliOutcome;
 
 QStringList lines(const QString &text)
 {
@@ -59,16 +54,7 @@ protected:
         arguments << QStringLiteral("--file") << m_file;
         if (!arguments.contains(QStringLiteral("--timeout")))
             arguments << QStringLiteral("--timeout") << QStringLiteral("1");
-        QString out;
-        QString err;
-        QTextStream outStream(&out);
-        QTextStream errStream(&err);
-        cli::Io io{outStream, errStream, m_dir.path() + QLatin1Char('/'), [] { return std::nullopt; },
-                   [](const QString &) { return std::nullopt; }};
-        const int code = cli::Run(arguments, io);
-        outStream.flush();
-        errStream.flush();
-        return {code, out, err};
+        return testutil::RunCli(arguments, m_dir.path() + QLatin1Char('/'));
     }
 
     testutil::HttpTestServer m_server;

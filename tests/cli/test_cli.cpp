@@ -1,7 +1,6 @@
 // linkery-cli: its commands run as functions over a small book in a
 // temporary folder, and as a process where the lock of another process
 // matters.
-#include "cli/cli.h"
 #include "exchange/bookmarkhtml.h"
 #include "exchange/chromium.h"
 #include "exchange/exportbook.h"
@@ -19,6 +18,7 @@
 #include "store/backup.h"
 #include "store/md5.h"
 #include "store/settings.h"
+#include "support/clirunner.h"
 #include "support/placesdb.h"
 #include "support/testutil.h"
 
@@ -29,7 +29,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -42,11 +41,7 @@ using testutil::item;
 
 namespace {
 
-struct Outcome {
-    int code;
-    QString out;
-    QString err;
-};
+using Outcome = testutil::CliOutcome;
 
 class Cli : public ::testing::Test {
 protected:
@@ -82,24 +77,10 @@ protected:
         return runBare(arguments, stdinLines, typed, terminal);
     }
 
-    Outcome runBare(const QStringList &arguments, QStringList stdinLines = {},
+    Outcome runBare(const QStringList &arguments, const QStringList &stdinLines = {},
                     std::optional<QString> typed = std::nullopt, bool terminal = false)
     {
-        QString out;
-        QString err;
-        QTextStream outStream(&out);
-        QTextStream errStream(&err);
-        auto readLine = [&stdinLines]() -> std::optional<QString> {
-            if (stdinLines.isEmpty())
-                return std::nullopt;
-            return stdinLines.takeFirst();
-        };
-        cli::Io io{outStream, errStream, m_dir.path() + QLatin1Char('/'), readLine,
-                   [typed](const QString &) { return typed; }, terminal};
-        const int code = cli::Run(arguments, io);
-        outStream.flush();
-        errStream.flush();
-        return {code, out, err};
+        return testutil::RunCli(arguments, m_dir.path() + QLatin1Char('/'), stdinLines, typed, terminal);
     }
 
     URLBOOK_T reload()
@@ -542,7 +523,7 @@ TEST_F(Cli, AFailedImportChangesNothing)
         {{"import", "favorites", html}, {}, {}, "it is not a folder"},
         {{"import", "firefox", html}, {}, {}, "Nothing changed"},
         {{"import", "lkb", m_file}, {}, {}, "the book's own data file"},
-        {{"import", "lkb", m_dir.filePath("Broken.LKB")}, {}, {}, ""},
+        {{"import", "lkb", m_dir.filePath("Broken.LKB")}, {}, {}, "Broken.LKB\" cannot be read: it is damaged near byte 28"},
         {{"import", "lkb", guarded}, {}, {}, "--source-password-stdin"},
         {{"import", "lkb", guarded}, {}, QStringLiteral("Inner"), "wrong password"},
         {{"import", "lkb", guarded, "--source-password-stdin"}, {"inner "}, {}, "wrong password"},

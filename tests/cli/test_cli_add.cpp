@@ -6,6 +6,7 @@
 #include "desktop/pageaddress.h"
 #include "organise/itemrules.h"
 #include "store/datafile.h"
+#include "support/clirunner.h"
 #include "support/httptestserver.h"
 #include "support/testutil.h"
 
@@ -22,10 +23,7 @@ using testutil::HttpTestServer;
 
 namespace {
 
-struct Outcome {
-    int code;
-    QString err;
-};
+using Outcome = testutil::CliOutcome;
 
 class CliAdd : public ::testing::Test {
 protected:
@@ -41,14 +39,7 @@ protected:
     Outcome run(QStringList arguments)
     {
         arguments << QStringLiteral("--file") << m_file;
-        QString out;
-        QString err;
-        QTextStream outStream(&out);
-        QTextStream errStream(&err);
-        cli::Io io{outStream, errStream, m_dir.path() + QLatin1Char('/'), {}, {}, false};
-        const int code = cli::Run(arguments, io);
-        errStream.flush();
-        return {code, err};
+        return testutil::RunCli(arguments, m_dir.path() + QLatin1Char('/'));
     }
 
     // The items of \Work after the first, as "title | address | remark".

@@ -5,6 +5,7 @@
 #include "organise/collation.h"
 #include "platform/codepage.h"
 #include "store/datafile.h"
+#include "support/clirunner.h"
 #include "support/testutil.h"
 
 #include <QFile>
@@ -18,11 +19,7 @@ using testutil::item;
 
 namespace {
 
-struct CliRun {
-    int code;
-    QString out;
-    QString err;
-};
+using CliRun = testutil::CliOutcome;
 
 class CliGuards : public ::testing::Test {
 protected:
@@ -43,15 +40,7 @@ protected:
 
     CliRun run(const QStringList &arguments, bool outIsTerminal = false)
     {
-        QString out;
-        QString err;
-        QTextStream outStream(&out);
-        QTextStream errStream(&err);
-        cli::Io io{outStream, errStream, dir.path() + QLatin1Char('/'), {}, {}, false, outIsTerminal};
-        const int code = cli::Run(arguments, io);
-        outStream.flush();
-        errStream.flush();
-        return {code, out, err};
+        return testutil::RunCli(arguments, dir.path() + QLatin1Char('/'), {}, std::nullopt, false, outIsTerminal);
     }
 
     QTemporaryDir dir;

@@ -151,7 +151,14 @@ TEST_F(BrowserSettings, CountIsReadWithCare)
 TEST_F(BrowserSettings, SeveralDefaultsTheLastWins)
 {
     writeIni("[browser]\r\ncount=3\r\nbrowser1=A,\"/a\",Default\r\nBrowser2=B,\"/b\"\r\nBrowser3=C,\"/c\",Default\r\n");
-    EXPECT_EQ(DefaultBrowserPath(ReadBrowserList(ini())), "/c");
+    std::vector<BrowserEntry> entries = ReadBrowserList(ini());
+    EXPECT_EQ(DefaultBrowserPath(entries), "/c");
+    EXPECT_EQ(DefaultBrowserIndex(entries), 2);
+
+    // An unusable entry is never the default, whatever it says.
+    entries.push_back({QStringLiteral("broken"), QStringLiteral("/broken"), false, true});
+    EXPECT_EQ(DefaultBrowserPath(entries), "/c");
+    EXPECT_EQ(DefaultBrowserIndex({{QString(), QString(), false, true}}), -1);
 }
 
 TEST_F(BrowserSettings, ChoosingRewritesUsableRecords)

@@ -9,7 +9,7 @@
 #include "organise/folderviews.h"
 #include "platform/inifile.h"
 #include "platform/messagebox.h"
-#include "support/guitestutil.h"
+#include "support/mainwindowfixture.h"
 
 #include <QAction>
 #include <QDeadlineTimer>

@@ -9,6 +9,11 @@
 
 namespace {
 
+QString DroppedAddress(const QMimeData &data)
+{
+    return DroppedLink(data).address;
+}
+
 TEST(DropEffect, FollowsKeysAndWhatTheSourceAllows)
 {
     const Qt::DropActions both = Qt::CopyAction | Qt::MoveAction;

@@ -6,7 +6,7 @@
 #include "organise/folderviews.h"
 #include "organise/frmurl.h"
 #include "platform/codepage.h"
-#include "support/guitestutil.h"
+#include "support/mainwindowfixture.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+using testutil::FindNodeByPath;
 using testutil::folder;
 using testutil::item;
 

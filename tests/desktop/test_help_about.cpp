@@ -4,7 +4,7 @@
 #include "platform/desktopservices.h"
 #include "organise/mainmenus.h"
 #include "platform/messagebox.h"
-#include "support/guitestutil.h"
+#include "support/mainwindowfixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,21 +1,21 @@
 // The main window on the desktop: hiding into the tray and coming back,
-// always on top, the views' font, the tool bar and status bar, and the
-// settings each of them writes.
+// always on top, and the settings they write; on a plain window where the
+// main window is not needed, on the main window where its dialogs, its
+// start-up and its close take part.
 #include "desktop/windowbehaviour.h"
 #include "organise/frmurl.h"
-#include "platform/fontdialog.h"
 #include "store/settings.h"
-#include "support/guitestutil.h"
+#include "support/mainwindowfixture.h"
+#include "support/subsystemfixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QLineEdit>
-#include <QStatusBar>
+#include <QMainWindow>
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTest>
-#include <QToolBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -32,12 +32,42 @@ void oneFolder(URLBOOK_T &book)
     item(folder(book.folders, "Work"), "Qt", "https://www.qt.io/");
 }
 
+// The tray and always on top over a plain window.
+class TrayTest : public testutil::SubsystemFixture {
+protected:
+    void SetUp() override
+    {
+        SubsystemFixture::SetUp();
+        WindowBehaviour::setTrayProbe([this] { return trayPresent; });
+        behaviour = new WindowBehaviour(*settings, window.get());
+        behaviour->addCommands(menus);
+        behaviour->applyStoredOptions();
+    }
+    void TearDown() override
+    {
+        SubsystemFixture::TearDown();
+        WindowBehaviour::setTrayProbe(nullptr);
+    }
+    QString stored(const QString &section, const QString &key) const
+    {
+        return settings->readString(section, key, QStringLiteral("<none>"));
+    }
+    void minimise()
+    {
+        window->setWindowState(window->windowState() | Qt::WindowMinimized);
+        QCoreApplication::processEvents();
+    }
+
+    WindowBehaviour *behaviour = nullptr;
+    bool trayPresent = true;
+};
+
+// The same on the main window.
 class WindowBehaviourTest : public testutil::MainWindowFixture {
 protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        platform::testing::resetFontDialogs();
         WindowBehaviour::setTrayProbe([this] { return trayPresent; });
     }
     void TearDown() override
@@ -62,36 +92,76 @@ protected:
     bool trayPresent = true;
 };
 
-TEST_F(WindowBehaviourTest, SwitchesAreWrittenAtEachChangeAndReadAfterLoading)
+TEST_F(TrayTest, SwitchesAreWrittenAtEachChange)
 {
-    startWith(oneFolder);
     QAction *hide = action(*window, "m_muiHide");
     QAction *top = action(*window, "m_muiTop");
     EXPECT_FALSE(hide->isChecked());
     EXPECT_FALSE(top->isChecked());
-    EXPECT_FALSE(behaviour().trayIcon()->isVisible());
+    EXPECT_FALSE(behaviour->trayIcon()->isVisible());
     EXPECT_EQ(stored(SETTINGS, ISHIDE), "<none>");
 
     hide->trigger();
-    EXPECT_TRUE(behaviour().trayIcon()->isVisible());
+    EXPECT_TRUE(behaviour->trayIcon()->isVisible());
     EXPECT_EQ(stored(SETTINGS, ISHIDE), "1");
     top->trigger();
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(stored(SETTINGS, ISTOP), "1");
 
-    window.reset();
-    window = std::make_unique<TfrmMain>(folderPath);
-    EXPECT_TRUE(action(*window, "m_muiHide")->isChecked());
-    EXPECT_TRUE(action(*window, "m_muiTop")->isChecked());
-    EXPECT_TRUE(window->behaviour().trayIcon()->isVisible());
-    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-
-    action(*window, "m_muiHide")->trigger();
-    action(*window, "m_muiTop")->trigger();
-    EXPECT_FALSE(window->behaviour().trayIcon()->isVisible());
+    hide->trigger();
+    top->trigger();
+    EXPECT_FALSE(behaviour->trayIcon()->isVisible());
     EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(stored(SETTINGS, ISHIDE), "0");
     EXPECT_EQ(stored(SETTINGS, ISTOP), "0");
+}
+
+TEST_F(TrayTest, WithoutATrayMinimisingNeverHidesAndTheOptionSaysWhy)
+{
+    trayPresent = false;
+    window->show();
+    QAction *hide = action(*window, "m_muiHide");
+    hide->trigger();
+    EXPECT_EQ(stored(SETTINGS, ISHIDE), "1");
+    minimise();
+    EXPECT_FALSE(behaviour->hiddenInTray());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(hide->toolTip().contains(QStringLiteral("系统托盘")));
+
+    // The tray goes away while the windows are hidden in it: they come
+    // back, minimised on the task bar.
+    trayPresent = true;
+    window->showNormal();
+    minimise();
+    ASSERT_TRUE(behaviour->hiddenInTray());
+    trayPresent = false;
+    behaviour->checkTray();
+    EXPECT_FALSE(behaviour->hiddenInTray());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMinimized());
+}
+
+// The main window reads the switches and the font after loading.
+TEST_F(WindowBehaviourTest, StoredSwitchesAndFontAreReadAtStartUp)
+{
+    const QString family = QFontDatabase::families().value(0);
+    ASSERT_FALSE(family.isEmpty());
+    {
+        Settings s = settings();
+        s.writeBool(SETTINGS, ISHIDE, true);
+        s.writeBool(SETTINGS, ISTOP, true);
+        s.writeString(FONT, FontName, family);
+        s.writeInteger(FONT, FontSize, 15);
+    }
+    startWith(oneFolder);
+    EXPECT_TRUE(action(*window, "m_muiHide")->isChecked());
+    EXPECT_TRUE(action(*window, "m_muiTop")->isChecked());
+    EXPECT_TRUE(behaviour().trayIcon()->isVisible());
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    for (QWidget *view : {window->m_tvFolder, window->m_lvURL, window->m_lvFind}) {
+        EXPECT_EQ(view->font().family(), family);
+        EXPECT_EQ(view->font().pointSize(), 15);
+    }
 }
 
 TEST_F(WindowBehaviourTest, MinimisingHidesEveryWindowAndTheTrayBringsThemBack)
@@ -145,32 +215,6 @@ TEST_F(WindowBehaviourTest, MinimisingHidesEveryWindowAndTheTrayBringsThemBack)
     EXPECT_TRUE(window->isVisible());
 }
 
-TEST_F(WindowBehaviourTest, WithoutATrayMinimisingNeverHidesAndTheOptionSaysWhy)
-{
-    trayPresent = false;
-    startWith(oneFolder);
-    window->show();
-    QAction *hide = action(*window, "m_muiHide");
-    hide->trigger();
-    EXPECT_EQ(stored(SETTINGS, ISHIDE), "1");
-    minimise();
-    EXPECT_FALSE(behaviour().hiddenInTray());
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(hide->toolTip().contains(QStringLiteral("系统托盘")));
-
-    // The tray goes away while the windows are hidden in it: they come
-    // back, minimised on the task bar.
-    trayPresent = true;
-    window->showNormal();
-    minimise();
-    ASSERT_TRUE(behaviour().hiddenInTray());
-    trayPresent = false;
-    behaviour().checkTray();
-    EXPECT_FALSE(behaviour().hiddenInTray());
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(window->isMinimized());
-}
-
 TEST_F(WindowBehaviourTest, AnEndInTheTrayStartsMinimisedInTheTray)
 {
     startWith(oneFolder);
@@ -191,90 +235,6 @@ TEST_F(WindowBehaviourTest, AnEndInTheTrayStartsMinimisedInTheTray)
     EXPECT_FALSE(window->isMinimized());
     window.reset();
     EXPECT_EQ(stored(SETTINGS, HIDESTATUS), "0");
-}
-
-TEST_F(WindowBehaviourTest, TheChosenFontIsWrittenAndShownByTheThreeViews)
-{
-    startWith(oneFolder);
-    const QList<QWidget *> views = {window->m_tvFolder, window->m_lvURL, window->m_lvFind};
-    const QString family = QFontDatabase::families().value(0);
-    ASSERT_FALSE(family.isEmpty());
-
-    action(*window, "m_muiFont")->trigger();  // cancelled
-    const QList<QFont> asked = platform::testing::takeFontRequests();
-    ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked.constFirst(), window->m_tvFolder->font());
-    EXPECT_EQ(stored(FONT, FontName), "<none>");
-
-    QFont chosen(family, 15);
-    chosen.setBold(true);
-    platform::testing::setNextFont(chosen);
-    action(*window, "m_muiFont")->trigger();
-    EXPECT_EQ(stored(FONT, FontName), family);
-    EXPECT_EQ(stored(FONT, FontSize), "15");
-    for (QWidget *view : views) {
-        EXPECT_EQ(view->font().family(), family);
-        EXPECT_EQ(view->font().pointSize(), 15);
-        EXPECT_FALSE(view->font().bold()) << "only face and size are taken";
-    }
-
-    window.reset();
-    window = std::make_unique<TfrmMain>(folderPath);
-    EXPECT_EQ(window->m_lvURL->font().family(), family);
-    EXPECT_EQ(window->m_lvURL->font().pointSize(), 15);
-}
-
-TEST_F(WindowBehaviourTest, StoredFontsThatCannotBeShownGiveWayAndStayStored)
-{
-    struct Case {
-        QString name;
-        QString size;
-        int shownSize;
-    };
-    const QList<Case> cases = {
-        {QStringLiteral("Tahoma"), QStringLiteral("9"), 9},
-        {QString(10000, QLatin1Char('F')), QStringLiteral("12"), 12},
-        {QStringLiteral("Tahoma"), QStringLiteral("0"), kDefaultFontSize},
-        {QStringLiteral("Tahoma"), QStringLiteral("-5"), kDefaultFontSize},
-        {QStringLiteral("Tahoma"), QStringLiteral("100000"), kDefaultFontSize},
-    };
-    const QStringList installed = QFontDatabase::families();
-    for (const Case &c : cases) {
-        {
-            Settings s = settings();
-            s.writeString(FONT, FontName, c.name);
-            s.writeString(FONT, FontSize, c.size);
-        }
-        startWith(oneFolder);
-        const QFont shown = window->m_tvFolder->font();
-        EXPECT_EQ(shown.pointSize(), c.shownSize) << c.size.toStdString();
-        // The face drawn is an installed one.
-        EXPECT_TRUE(installed.contains(QFontInfo(shown).family())) << QFontInfo(shown).family().toStdString();
-        window.reset();
-        EXPECT_EQ(stored(FONT, FontName), c.name);
-        EXPECT_EQ(stored(FONT, FontSize), c.size);
-    }
-}
-
-TEST_F(WindowBehaviourTest, ToolBarAndStatusBarFollowTheirTicks)
-{
-    startWith(oneFolder);
-    window->show();
-    auto *bar = window->findChild<QToolBar *>(QStringLiteral("m_tobButton"));
-    ASSERT_NE(bar, nullptr);
-    QAction *toolbar = action(*window, "m_muiToolbar");
-    QAction *statusbar = action(*window, "m_muiStatusbar");
-    EXPECT_TRUE(toolbar->isChecked());
-    EXPECT_TRUE(statusbar->isChecked());
-
-    toolbar->trigger();
-    statusbar->trigger();
-    EXPECT_FALSE(bar->isVisible());
-    EXPECT_FALSE(window->statusBar()->isVisible());
-    toolbar->trigger();
-    statusbar->trigger();
-    EXPECT_TRUE(bar->isVisible());
-    EXPECT_TRUE(window->statusBar()->isVisible());
 }
 
 TEST_F(WindowBehaviourTest, TrayExitClosesTheWindowAndSavesTheBook)

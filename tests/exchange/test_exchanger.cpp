@@ -3,7 +3,7 @@
 #include "exchange/frmimport.h"
 
 #include "organise/folderviews.h"
-#include "support/guitestutil.h"
+#include "support/mainwindowfixture.h"
 #include "support/testutil.h"
 
 #include <QAction>

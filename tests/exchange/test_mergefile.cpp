@@ -38,8 +38,7 @@ TEST(MergeFile, TheOtherBooksFoldersGoBelowTheImportRootWithoutItsPassword)
 
     URLBOOK_T book;
     folder(book.folders, "Mine");
-    URLFOLDER_T *attached = AttachImportRoot(book, MergeIntoImportRoot(path, other).root);
-    EXPECT_EQ(book.folders.back(), attached);
+    book.folders.push_back(MergeIntoImportRoot(path, other).root.release());
     EXPECT_EQ(treeText(book.folders), "Mine/\nFrom Other.LKB/\n");
 }
 
@@ -82,7 +81,7 @@ TEST(MergeFile, NestingThatWouldPassTheDataFileLimitIsRefused)
     // The merged book saves and loads again.
     URLBOOK_T book;
     nested(fits, MaxImportDepth());
-    AttachImportRoot(book, MergeIntoImportRoot("fits.LKB", fits).root);
+    book.folders.push_back(MergeIntoImportRoot("fits.LKB", fits).root.release());
     QTemporaryDir dir;
     SaveDataFile(dir.filePath("r.LKB"), book);
     URLBOOK_T again;

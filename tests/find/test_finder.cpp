@@ -9,7 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/messagebox.h"
 #include "store/datafile.h"
-#include "support/guitestutil.h"
+#include "support/mainwindowfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +33,7 @@ void PrintTo(const QString &text, std::ostream *out)
 }
 
 using platform::MsgAnswer;
+using testutil::FindNodeByPath;
 using testutil::action;
 using testutil::captions;
 using testutil::folder;

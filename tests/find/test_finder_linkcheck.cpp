@@ -8,7 +8,7 @@
 #include "find/searchpanel.h"
 #include "organise/folderviews.h"
 #include "platform/messagebox.h"
-#include "support/guitestutil.h"
+#include "support/mainwindowfixture.h"
 #include "support/httptestserver.h"
 
 #include <QAction>
@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 using platform::MsgAnswer;
+using testutil::FindNodeByPath;
 using testutil::action;
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/codepage.h"
 #include "platform/messagebox.h"
 #include "store/datafile.h"
-#include "support/guitestutil.h"
+#include "support/mainwindowfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,6 +36,7 @@ using platform::MsgAnswer;
 using platform::MsgButtons;
 using platform::MsgKind;
 
+using testutil::FindNodeByPath;
 using testutil::onNextModal;
 using testutil::captions;
 using testutil::childTexts;

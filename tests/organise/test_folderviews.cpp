@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+using testutil::FindNodeByPath;
 using testutil::childTexts;
 
 namespace {
@@ -199,6 +200,57 @@ TEST_F(FolderViews, AddedRowsStayLastUntilSortedAndEditedCaptionsDoNotMove)
     EXPECT_EQ(captions(list), (QStringList{"m", "z", "zzz", "d", "same", "same"}));
 }
 
+// The fill sorts on its own, the list's sort through the rows: both give
+// one order, the folder's own for equal captions.
+TEST_F(FolderViews, FillingSortsAsTheListSortsWhateverTheCaptions)
+{
+    const char *const texts[] = {"b", "", "B", "a", "\xc3\xa1", "A", "10", "9", "\xe4\xb8\xad\xe6\x96\x87",
+                                 " x", "same", "Same", "same", "\x01", "", "a-b", "ab", "a b", "_z"};
+    URLFOLDER_T *shown = folder(book.folders, "shown");
+    for (const char *text : texts) {
+        folder(shown->folders, text);
+        item(shown, text);
+    }
+    // What each row shows, in the list's order.
+    const auto shownInOrder = [](const QTreeWidget &view) {
+        std::vector<const void *> objects;
+        for (int i = 0; i < view.topLevelItemCount(); ++i) {
+            const QTreeWidgetItem *row = view.topLevelItem(i);
+            objects.push_back(RowFolder(row) ? static_cast<const void *>(RowFolder(row)) : RowItem(row));
+        }
+        return objects;
+    };
+    FillItemList(&list, shown);
+
+    QTreeWidget other;
+    for (URLFOLDER_T *sub : shown->folders)
+        AddFolderRow(&other, sub);
+    for (URLITEM_T *each : shown->items)
+        AddItemRow(&other, each);
+    SortItemList(&other);
+    EXPECT_EQ(shownInOrder(list), shownInOrder(other));
+}
+
+// A row shows the book's address and remark as they are; its caption until
+// the next fill or UpdateRowTexts.
+TEST_F(FolderViews, RowsShowTheBooksTextsAsUpdated)
+{
+    URLFOLDER_T *shown = folder(book.folders, "shown");
+    URLITEM_T *one = item(shown, "one", "http://one.example/", "first");
+    FillItemList(&list, shown);
+    QTreeWidgetItem *row = list.topLevelItem(0);
+    one->title = "renamed";
+    one->address = "http://moved.example/";
+    one->remark = "a\r\nb";
+    EXPECT_EQ(row->text(0), "one");
+    UpdateRowTexts(&list);
+    EXPECT_EQ(row->text(0), "renamed");
+    EXPECT_EQ(row->text(1), "http://moved.example/");
+    EXPECT_EQ(row->text(2), "a b");
+    EXPECT_EQ(row->data(0, Qt::DisplayRole).toString(), "renamed");
+    EXPECT_EQ(list.model()->index(0, 1).data().toString(), "http://moved.example/");
+}
+
 TEST_F(FolderViews, CompareRowsPutsFolderRowsFirstAndOtherwiseComparesCaptions)
 {
     URLFOLDER_T *shown = folder(book.folders, "shown");
@@ -262,15 +314,15 @@ TEST_F(FolderViews, FillingTheTreeAddsEachFolderDepthFirstInListOrderWithoutSort
     URLFOLDER_T *w = folder(x->folders, "w");
     URLFOLDER_T *a = folder(book.folders, "A");
 
-    QStringList added;
-    QObject::connect(tree.model(), &QAbstractItemModel::rowsInserted,
-                     [&](const QModelIndex &parent, int first, int last) {
-                         for (int row = first; row <= last; ++row)
-                             added << tree.model()->index(row, 0, parent).data().toString();
-                     });
+    int insertions = 0;
+    QObject::connect(tree.model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
     FillFolderTree(&tree, book);
 
-    EXPECT_EQ(added, (QStringList{"Z", "y", "v", "x", "w", "A"}));
+    QStringList walked;  // depth first, as the absolute index counts
+    for (int i = 0; i < NodeCount(&tree); ++i)
+        walked << NodeAtAbsoluteIndex(&tree, i)->text(0);
+    EXPECT_EQ(walked, (QStringList{"Z", "y", "v", "x", "w", "A"}));
+    EXPECT_EQ(insertions, 1);  // the whole tree goes in as one change of the view
     ASSERT_EQ(captions(tree), (QStringList{"Z", "A"}));
     QTreeWidgetItem *zNode = tree.topLevelItem(0);
     ASSERT_EQ(childTexts(zNode), (QStringList{"y", "x"}));
@@ -388,12 +440,6 @@ TEST_F(FolderViews, ChildLookupsMatchTheWholeTextExactly)
         SCOPED_TRACE(c.node->text(0).toStdString() + " / " + c.name);
         EXPECT_EQ(SiblingNameExists(&tree, c.node, c.name), c.expected);
     }
-
-    DeleteChildNode(&tree, nullptr, "missing");
-    EXPECT_EQ(NodeCount(&tree), 5);
-    DeleteChildNode(&tree, nullptr, "Work");  // with its two children
-    EXPECT_EQ(NodeCount(&tree), 2);
-    EXPECT_EQ(captions(tree), (QStringList{"work", "Home"}));
 }
 
 TEST_F(FolderViews, SiblingsOfOneNameAreToldApartByFolderPointer)

@@ -1,9 +1,11 @@
 // URL items: the field rules, the item dialog in create and edit mode over
 // the real main window, and copying an address.
 #include "app/frmmain.h"
+#include "organise/bookviews.h"
 #include "organise/folderviews.h"
 #include "organise/frmurl.h"
 #include "organise/itemrules.h"
+#include "organise/organiser.h"
 #include "platform/codepage.h"
 #include "platform/messagebox.h"
 #include "store/datafile.h"

@@ -3,7 +3,7 @@
 // commands that have something to act on, and cut-off texts.
 #include "organise/folderviews.h"
 #include "organise/frmurl.h"
-#include "support/guitestutil.h"
+#include "support/mainwindowfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+using testutil::FindNodeByPath;
 using testutil::action;
 using testutil::folder;
 using testutil::item;

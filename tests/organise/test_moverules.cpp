@@ -1,5 +1,7 @@
 // The book's side of moves: descendants, the order of the checks, the
-// messages and the pointer moves between lists.
+// messages, and where moved folders and items land.
+#include "organise/bookeditor.h"
+#include "organise/bookedits.h"
 #include "organise/moverules.h"
 #include "support/testutil.h"
 
@@ -122,40 +124,34 @@ TEST(MoveMessages, DragAndDialogWordings)
     EXPECT_TRUE(FolderMoveMessage(V::Allowed, name, MoveWording::DragAndDrop).isEmpty());
 }
 
-TEST_F(MoveRulesTest, FolderPointerMovesToTheEndWithItsContents)
+// The moves themselves are made by the change owner: what the rules allow
+// lands at the end of the destination's lists.
+TEST_F(MoveRulesTest, AFolderMovesToTheEndWithItsContents)
 {
-    ASSERT_TRUE(MoveFolderPointer(a->folders, e->folders, b));
+    BookEditor editor(book);
+    editor.apply(MoveFolder(book, a, b, e, MoveWording::DragAndDrop).change);
     EXPECT_EQ(a->folders, (FolderList{x}));
     EXPECT_EQ(e->folders, (FolderList{b}));
     EXPECT_EQ(b->folders, (FolderList{c}));
 
     // Onto the root list, after the roots already there.
-    ASSERT_TRUE(MoveFolderPointer(e->folders, book.folders, b));
+    editor.apply(MoveFolder(book, e, b, nullptr, MoveWording::DragAndDrop).change);
     EXPECT_EQ(book.folders, (FolderList{a, e, b}));
-    EXPECT_TRUE(e->folders.empty());
-
-    // A list that does not hold the folder changes nothing.
-    EXPECT_FALSE(MoveFolderPointer(a->folders, e->folders, c));
-    EXPECT_EQ(a->folders, (FolderList{x}));
     EXPECT_TRUE(e->folders.empty());
 }
 
-TEST_F(MoveRulesTest, ItemPointersMoveInTheOrderGiven)
+TEST_F(MoveRulesTest, RowsMoveInTheOrderGivenAfterWhatTheDestinationHolds)
 {
     URLITEM_T *one = addItem(a, "one");
     URLITEM_T *two = addItem(a, "two");
     URLITEM_T *three = addItem(a, "three");
     URLITEM_T *kept = addItem(e, "kept");
-    URLITEM_T *elsewhere = addItem(b, "elsewhere");
 
-    // Listed order, not the source's; a stranger and a repeat are skipped.
-    EXPECT_EQ(MoveItemPointers(a->items, e->items, {three, elsewhere, one, three}), 2);
+    BookEditor editor(book);
+    editor.apply(MoveRows(book, a, {x}, {three, one}, e, MoveWording::MoveToDialog, RowWalk::GoOnAfterRefusal)
+                     .change);
     EXPECT_EQ(a->items, (ItemList{two}));
+    EXPECT_EQ(a->folders, (FolderList{b}));
     EXPECT_EQ(e->items, (ItemList{kept, three, one}));
-    EXPECT_EQ(b->items, (ItemList{elsewhere}));
-
-    EXPECT_TRUE(MoveItemPointer(a->items, e->items, two));
-    EXPECT_FALSE(MoveItemPointer(a->items, e->items, two));
-    EXPECT_EQ(e->items, (ItemList{kept, three, one, two}));
-    EXPECT_TRUE(a->items.empty());
+    EXPECT_EQ(e->folders, (FolderList{x}));
 }

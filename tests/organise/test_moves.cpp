@@ -9,7 +9,7 @@
 #include "platform/codepage.h"
 #include "platform/messagebox.h"
 #include "store/datafile.h"
-#include "support/guitestutil.h"
+#include "support/mainwindowfixture.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -30,6 +30,7 @@
 #include <set>
 #include <vector>
 
+using testutil::FindNodeByPath;
 using testutil::captions;
 using testutil::onNextModal;
 using testutil::childTexts;

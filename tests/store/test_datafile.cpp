@@ -318,9 +318,23 @@ TEST(DataFile, SurvivesMutatedFiles)
         URLBOOK_T book;
         try {
             ParseDataFile(bytes, "fuzz", book);
-            ++read;
         } catch (const DataFileError &) {
+            continue;
         }
+        ++read;
+        // What the reader accepts, a save writes and the reader reads back
+        // as the same book, and that text is a fixed point.
+        const QByteArray saved = DataFileBytes(book);
+        URLBOOK_T again;
+        try {
+            ParseDataFile(saved, "saved", again);
+        } catch (const DataFileError &error) {
+            ADD_FAILURE() << "round " << round << ": the saved book does not read back: " << error.what();
+            continue;
+        }
+        EXPECT_EQ(testutil::treeText(again.folders), testutil::treeText(book.folders)) << "round " << round;
+        EXPECT_EQ(again.password, book.password) << "round " << round;
+        EXPECT_EQ(DataFileBytes(again), saved) << "round " << round;
     }
     EXPECT_GT(read, 0);  // some mutations only touch string bytes and still read
 }

@@ -1,17 +1,24 @@
 #include "support/guitestutil.h"
 
+#include "organise/collation.h"
 #include "organise/folderviews.h"
+#include "platform/codepage.h"
 #include "platform/filedialog.h"
+#include "platform/fontdialog.h"
 #include "platform/messagebox.h"
-#include "store/datafile.h"
 
 #include <QAction>
-#include <QFile>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <boost/algorithm/string/classification.hpp>
+#include <boost/algorithm/string/split.hpp>
+
+#include <string>
+#include <vector>
 
 namespace testutil {
 
@@ -86,41 +93,42 @@ QTimer *onNextModal(std::function<void(QWidget *)> action)
     return timer;
 }
 
-void MainWindowFixture::SetUp()
+void WindowTest::SetUp()
 {
     platform::testing::reset();
     platform::testing::resetFileDialogs();
+    platform::testing::resetFontDialogs();
     SetCollationLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_TRUE(dir.isValid());
     folderPath = dir.path() + QLatin1Char('/');
 }
 
-void MainWindowFixture::TearDown()
+void WindowTest::TearDown()
 {
-    window.reset();
     UseSystemCollation();
 }
 
-void MainWindowFixture::startWith(const std::function<void(URLBOOK_T &)> &build)
+void giveFocus(QWidget *window, QWidget *view)
 {
-    URLBOOK_T book;
-    build(book);
-    SaveDataFile(folderPath + QStringLiteral("Record.LKB"), book);
-    // Addresses a test opens go to a browser that does nothing, never to one
-    // of this machine that a first start would find on PATH.
-    const QString settings = folderPath + QStringLiteral("Linkery.ini");
-    if (!QFile::exists(settings))
-        writeAll(settings, "[BROWSER]\r\nCount=1\r\nBrowser1=Stand-in,\"/bin/true\",Default\r\n");
-    window = std::make_unique<TfrmMain>(folderPath);
-}
-
-void MainWindowFixture::focus(QWidget *view)
-{
+    window->show();
     window->activateWindow();
     QDeadlineTimer deadline(5000);
     while (!window->isActiveWindow() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     view->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(view->hasFocus());
+}
+
+QTreeWidgetItem *FindNodeByPath(QTreeWidget *tree, const QString &path)
+{
+    // Split as narrow text, as the path's names are kept in the book.
+    const std::string narrow = platform::toNarrow(path);
+    std::vector<std::string> parts;
+    boost::algorithm::split(parts, narrow, boost::algorithm::is_any_of("\\"));
+    QTreeWidgetItem *node = nullptr;
+    for (size_t i = 1; i < parts.size(); ++i)
+        node = FindChildNode(tree, node, platform::fromNarrow(parts[i]));
+    return node;
 }
 
 }  // namespace testutil

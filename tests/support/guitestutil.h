@@ -1,9 +1,8 @@
 #pragma once
-// Helpers shared by the tests that drive windows.
+// Helpers shared by the tests that drive windows. The fixtures: a whole main
+// window (support/mainwindowfixture.h) or the views, menus and settings of
+// one subsystem without it (support/subsystemfixture.h).
 
-#include "app/frmmain.h"
-#include "organise/bookviews.h"
-#include "organise/organiser.h"
 #include "support/testutil.h"
 #include "platform/messagebox.h"
 #include "store/urlbook.h"
@@ -14,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 
 class QAction;
@@ -50,24 +48,26 @@ QAction *action(const QWidget &window, const char *name);
 // came.
 QTimer *onNextModal(std::function<void(QWidget *)> action);
 
-// A main window over a temporary program folder, with message boxes
-// recorded and the list order of an English locale.
-class MainWindowFixture : public ::testing::Test {
+// Shows `window`, waits until it is active, and gives `view` the keyboard
+// focus as a click on it would.
+void giveFocus(QWidget *window, QWidget *view);
+
+// What the window fixtures share: a temporary program folder, message boxes,
+// pickers and fonts recorded from a clean start, and the list order of an
+// English locale.
+class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Saves the book that `build` makes as the data file and starts the
-    // window over it; without a settings file, one whose only browser is
-    // /bin/true.
-    void startWith(const std::function<void(URLBOOK_T &)> &build);
-
-    // Gives `view` the keyboard focus, as a click on it would.
-    void focus(QWidget *view);
-
     QTemporaryDir dir;
-    QString folderPath;
-    std::unique_ptr<TfrmMain> window;
+    QString folderPath;  // with a trailing '/'
 };
+
+// The node of a folder path (\Root\Sub) in a folder tree: each part after
+// the leading backslash looked up among the children of the node found so
+// far (a part that finds nothing leaves no node, so the next part is looked
+// up at the top level again); the node of the last part.
+QTreeWidgetItem *FindNodeByPath(QTreeWidget *tree, const QString &path);
 
 }  // namespace testutil

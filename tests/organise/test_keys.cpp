@@ -1,18 +1,20 @@
-// The keys of the main window, pressed in the view that has the focus.
-#include "desktop/windowbehaviour.h"
+// The keys of the folder tree and the item list, pressed in the view that
+// has the focus: the organiser's over the views alone, the main window's
+// general delete command on the main window.
 #include "organise/folderviews.h"
-#include "store/settings.h"
-#include "support/guitestutil.h"
+#include "organise/organiser.h"
+#include "support/mainwindowfixture.h"
+#include "support/subsystemfixture.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+using testutil::FindNodeByPath;
 using testutil::folder;
 using testutil::item;
 
@@ -28,36 +30,29 @@ void sample(URLBOOK_T &book)
     folder(book.folders, "Home");
 }
 
-class KeyTest : public testutil::MainWindowFixture {
+// Presses a key in `view` once the window is active again, as after a
+// dialog closed.
+void pressKey(QWidget *window, QWidget *view, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    testutil::giveFocus(window, view);
+    QTest::keyClick(view, static_cast<Qt::Key>(key), modifiers);
+    QCoreApplication::processEvents();
+}
+
+class KeyTest : public testutil::SubsystemFixture {
 protected:
     void SetUp() override
     {
-        MainWindowFixture::SetUp();
+        SubsystemFixture::SetUp();
+        organiser = new Organiser(*views, window.get(), new QWidget(window.get()));
+        organiser->addCommands(menus);
         startWith(sample);
-        window->show();
-        activate();
-        tree = window->m_tvFolder;
-        list = window->m_lvURL;
         tree->setCurrentItem(FindNodeByPath(tree, QStringLiteral("\\Work")));
-    }
-
-    // Waits until the window is active again, as after a dialog closed.
-    void activate()
-    {
-        window->activateWindow();
-        QDeadlineTimer deadline(5000);
-        while (!window->isActiveWindow() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_TRUE(window->isActiveWindow());
     }
 
     void press(QWidget *view, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        activate();
-        view->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(view->hasFocus());
-        QTest::keyClick(view, static_cast<Qt::Key>(key), modifiers);
-        QCoreApplication::processEvents();
+        pressKey(window.get(), view, key, modifiers);
     }
 
     // The objectName of the modal dialog that the key opens, which is then
@@ -75,8 +70,7 @@ protected:
         return name;
     }
 
-    QTreeWidget *tree = nullptr;
-    QTreeWidget *list = nullptr;
+    Organiser *organiser = nullptr;
 };
 
 TEST_F(KeyTest, FunctionKeysCreateInTheSelectedFolderFromEitherView)
@@ -114,14 +108,34 @@ TEST_F(KeyTest, EnterExpandsTheTreesFolderOneLevelAndOpensNothingInTheList)
     EXPECT_FALSE(work->child(0)->isExpanded()) << "one level only";
 
     list->setCurrentItem(list->topLevelItem(1));
-    const QString status = window->statusText();
+    QString status = QStringLiteral("<none>");
+    QObject::connect(organiser, &Organiser::statusTextChanged, [&status](const QString &text) { status = text; });
     EXPECT_EQ(dialogOf(list, Qt::Key_Return), QString());
     EXPECT_EQ(dialogOf(list, Qt::Key_Enter), QString());
     EXPECT_EQ(testutil::messageTexts(), QStringList());
-    EXPECT_EQ(window->statusText(), status);
+    EXPECT_EQ(status, "<none>");
 }
 
-TEST_F(KeyTest, DeleteAsksForTheFocusedViewsSelection)
+// Delete is the main window's general command, for the view that has the
+// focus.
+class DeleteKeyTest : public testutil::MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        startWith(sample);
+        window->show();
+        tree = window->m_tvFolder;
+        list = window->m_lvURL;
+        tree->setCurrentItem(FindNodeByPath(tree, QStringLiteral("\\Work")));
+    }
+    void press(QWidget *view, int key) { pressKey(window.get(), view, key); }
+
+    QTreeWidget *tree = nullptr;
+    QTreeWidget *list = nullptr;
+};
+
+TEST_F(DeleteKeyTest, DeleteAsksForTheFocusedViewsSelection)
 {
     list->setCurrentItem(list->topLevelItem(1));
     platform::testing::setNextAnswer(platform::MsgAnswer::No);
