@@ -2049,6 +2049,21 @@ Use Switch... to open them.</translation>
     </message>
 </context>
 <context>
+    <name>ViewAppearance</name>
+    <message>
+        <source>工具栏</source>
+        <translation>Tool bar</translation>
+    </message>
+    <message>
+        <source>状态栏</source>
+        <translation>Status bar</translation>
+    </message>
+    <message>
+        <source>字体...</source>
+        <translation>Font...</translation>
+    </message>
+</context>
+<context>
     <name>WindowBehaviour</name>
     <message>
         <source>桌面没有系统托盘（通知区域）：最小化时程序留在任务栏上，不会隐藏。</source>
@@ -2063,24 +2078,12 @@ Use Switch... to open them.</translation>
         <translation>Exit</translation>
     </message>
     <message>
-        <source>工具栏</source>
-        <translation>Tool bar</translation>
-    </message>
-    <message>
-        <source>状态栏</source>
-        <translation>Status bar</translation>
-    </message>
-    <message>
         <source>最小化时隐藏</source>
         <translation>Hide when minimised</translation>
     </message>
     <message>
         <source>总在最前</source>
         <translation>Always on top</translation>
-    </message>
-    <message>
-        <source>字体...</source>
-        <translation>Font...</translation>
     </message>
 </context>
 <context>

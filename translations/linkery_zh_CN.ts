@@ -2049,6 +2049,21 @@ Use 转换... to open them.</source>
     </message>
 </context>
 <context>
+    <name>ViewAppearance</name>
+    <message>
+        <source>工具栏</source>
+        <translation>工具栏</translation>
+    </message>
+    <message>
+        <source>状态栏</source>
+        <translation>状态栏</translation>
+    </message>
+    <message>
+        <source>字体...</source>
+        <translation>字体...</translation>
+    </message>
+</context>
+<context>
     <name>WindowBehaviour</name>
     <message>
         <source>桌面没有系统托盘（通知区域）：最小化时程序留在任务栏上，不会隐藏。</source>
@@ -2063,24 +2078,12 @@ Use 转换... to open them.</source>
         <translation>退出</translation>
     </message>
     <message>
-        <source>工具栏</source>
-        <translation>工具栏</translation>
-    </message>
-    <message>
-        <source>状态栏</source>
-        <translation>状态栏</translation>
-    </message>
-    <message>
         <source>最小化时隐藏</source>
         <translation>最小化时隐藏</translation>
     </message>
     <message>
         <source>总在最前</source>
         <translation>总在最前</translation>
-    </message>
-    <message>
-        <source>字体...</source>
-        <translation>字体...</translation>
     </message>
 </context>
 <context>
