@@ -7,7 +7,7 @@
 #include "organise/frmmoveto.h"
 #include "platform/language.h"
 #include "store/frmentry.h"
-#include "support/guitestutil.h"
+#include "support/mainwindowfixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
