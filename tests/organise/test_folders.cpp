@@ -290,6 +290,7 @@ TEST_F(FolderOperationsTest, ARefusedNameStaysInTheEditorToBeCorrected)
     ASSERT_NE(editor, nullptr);
     editor->setText(QStringLiteral("Pl:ay"));
     QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the editor's text is handed over queued
     EXPECT_EQ(messageTexts(), QStringList{kForbidden});
     QCoreApplication::processEvents();
     editor = openEditor(window->m_tvFolder);
@@ -299,6 +300,7 @@ TEST_F(FolderOperationsTest, ARefusedNameStaysInTheEditorToBeCorrected)
 
     editor->setText(QStringLiteral("Plays"));
     QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(messageTexts().isEmpty());
     EXPECT_EQ(platform::fromNarrow(root(0)->folders.back()->name), "Plays");
 }
