@@ -48,6 +48,9 @@ BookFile::BookFile(URLBOOK_T &book, BookEditor &editor, Settings &settings, QObj
 
 BookFile::~BookFile()
 {
+    // The window that listens may be half gone by now: a save still
+    // running is finished without telling anyone.
+    blockSignals(true);
     waitForBackgroundSave();
 }
 

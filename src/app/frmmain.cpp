@@ -113,7 +113,8 @@ void TfrmMain::buildWindow()
     m_tvFolder->setHeaderHidden(true);
     m_tvFolder->setColumnCount(1);
     m_tvFolder->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_tvFolder->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    m_tvFolder->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    static_cast<ViewTree *>(m_tvFolder)->setEditOnSecondClick(true);
     m_tvFolder->setDragEnabled(true);
     m_tvFolder->setAcceptDrops(true);
     m_tvFolder->setDropIndicatorShown(false);
@@ -244,8 +245,12 @@ void TfrmMain::buildWindow()
     connect(m_syncer, &Syncer::statusTextChanged, this, &TfrmMain::setStatusText);
     connect(m_finder, &Finder::statusTextChanged, this, &TfrmMain::setStatusText);
     connect(m_finder, &Finder::openAddress, m_browsers, &Browsers::open);
+    connect(m_finder, &Finder::itemPropertiesRequested, m_organiser, &Organiser::ShowRowProperties);
     m_exchanger = new Exchanger(*m_views, this, [this] { return m_dataFile; });
+    connect(m_exchanger, &Exchanger::statusTextChanged, this, &TfrmMain::setStatusText);
+    m_exchanger->setSettings(&m_settings);
     m_help = new HelpCommands(this, [this] { return m_dataFile; });
+    m_help->setFallbackBrowser([this] { return m_browsers->browserPath(); });
     m_behaviour = new WindowBehaviour(m_settings, this);
     m_appearance = new ViewAppearance(m_settings, this, {m_tvFolder, m_lvURL, m_lvFind});
     m_placement = std::make_unique<WindowPlacement>(m_settings, this, m_spl1, m_plFolder, *m_views);
@@ -329,6 +334,7 @@ void TfrmMain::buildMenus()
     // browsers' entries among them.
     m_muiOpen = action(QStringLiteral("m_muiOpen"), tr("转换..."));
     m_muiExit = action(QStringLiteral("m_muiExit"), tr("退出"));
+    m_muiExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     m_muiHistory = action(QStringLiteral("m_muiHistory"), tr("历史版本..."));
     m_muiFile->addAction(m_muiOpen);
     m_muiFile->addAction(m_muiHistory);
@@ -442,11 +448,11 @@ void TfrmMain::addLanguageMenu()
 {
     // Each language named in its own words, so it can be found whatever the
     // program speaks now; the choice takes effect at the next start.
-    QMenu *menu = m_muiOptions->addMenu(QStringLiteral("语言 / Language"));
+    QMenu *menu = m_muiOptions->addMenu(tr("语言 / Language"));
     menu->setObjectName(QStringLiteral("m_muiLanguage"));
     auto *group = new QActionGroup(menu);
     const QString chosen = platform::ChooseLanguage(m_settings.readString(SETTINGS, LANGUAGE, QString()));
-    const std::pair<QString, QString> languages[] = {{platform::kChinese, QStringLiteral("中文（简体）")},
+    const std::pair<QString, QString> languages[] = {{platform::kChinese, tr("中文（简体）")},
                                                      {platform::kEnglish, QStringLiteral("English")}};
     for (const auto &[language, name] : languages) {
         QAction *entry = menu->addAction(name);

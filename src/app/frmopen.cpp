@@ -4,6 +4,7 @@
 #include "platform/messagebox.h"
 #include "platform/dialogbuttons.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -34,7 +35,8 @@ TfrmOpen::TfrmOpen(const QString &currentDataFile, SwitchFunction switchTo, QWid
     note->setObjectName(QStringLiteral("Label2"));
     m_edtOpen = new QLineEdit;
     m_edtOpen->setObjectName(QStringLiteral("m_edtOpen"));
-    m_edtOpen->setReadOnly(true);
+    // Typed or picked; a relative path counts from the current file's folder.
+    m_edtOpen->setPlaceholderText(tr("输入文件路径，或按 ... 选择"));
     m_btnOpen = new QPushButton(tr("浏览..."));
     m_btnOpen->setObjectName(QStringLiteral("m_btnOpen"));
     m_btnOpen->setAutoDefault(false);
@@ -87,7 +89,8 @@ void TfrmOpen::m_btnOpenClick()
 
 void TfrmOpen::m_btnOKClick()
 {
-    const QString path = m_edtOpen->text();
+    const QString typed = m_edtOpen->text().trimmed();
+    const QString path = typed.isEmpty() ? typed : QFileInfo(m_currentDataFile).absoluteDir().absoluteFilePath(typed);
     if (path.isEmpty()) {
         platform::showInformation(this, tr("Please give a file name !"));
         return;

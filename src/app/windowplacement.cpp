@@ -1,5 +1,7 @@
 #include "app/windowplacement.h"
 
+#include "organise/bookpaths.h"
+
 #include "organise/bookviews.h"
 #include "organise/folderviews.h"
 
@@ -98,10 +100,21 @@ void WindowPlacement::restoreSelection()
     const int nodes = NodeCount(tree);
     if (nodes == 0)
         return;
-    int index = m_settings.readInteger(FORM, NODE, kDefaultNode);
-    if (index < 0 || index >= nodes)
-        index = 0;
-    QTreeWidgetItem *node = NodeAtAbsoluteIndex(tree, index);
+    // The path finds the folder again when the tree's order changed since
+    // (folders added, renamed or sorted anew elsewhere); the index is the
+    // fallback of settings written without a path.
+    QTreeWidgetItem *node = nullptr;
+    const QString path = m_settings.readString(FORM, NODEPATH, QString());
+    if (!path.isEmpty()) {
+        if (const std::optional<FolderAt> found = FindFolder(m_views.book(), path))
+            node = FindNodeByFolder(tree, found->folder);
+    }
+    if (!node) {
+        int index = m_settings.readInteger(FORM, NODE, kDefaultNode);
+        if (index < 0 || index >= nodes)
+            index = 0;
+        node = NodeAtAbsoluteIndex(tree, index);
+    }
     for (QTreeWidgetItem *up = node ? node->parent() : nullptr; up; up = up->parent())
         up->setExpanded(true);
     tree->setCurrentItem(node);
@@ -111,13 +124,14 @@ WindowPlacement::AtClose WindowPlacement::measure() const
 {
     const bool away = m_window->isMinimized() || m_window->isMaximized();
     return {m_window->frameGeometry(), away ? m_window->normalGeometry() : m_window->geometry(),
-            NodeAbsoluteIndex(m_views.tree(), m_views.selectedNode())};
+            NodeAbsoluteIndex(m_views.tree(), m_views.selectedNode()), FolderPath(m_views.selectedNode())};
 }
 
 void WindowPlacement::writeSelection(SettingsWrites &writes) const
 {
-    const int node = m_atClose ? m_atClose->node : measure().node;
-    writes([&] { m_settings.writeInteger(FORM, NODE, node); });
+    const AtClose at = m_atClose ? *m_atClose : measure();
+    writes([&] { m_settings.writeInteger(FORM, NODE, at.node); });
+    writes([&] { m_settings.writeString(FORM, NODEPATH, at.nodePath); });
 }
 
 void WindowPlacement::writeLayout(SettingsWrites &writes) const

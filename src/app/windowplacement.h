@@ -64,8 +64,8 @@ public:
     // window's place and size (each part stored or left as designed).
     void restoreLayout();
     // After a data file was read and its tree sorted: the stored folder
-    // selected and the nodes above it expanded; the first node when the
-    // stored index is out of range.
+    // (by its path, FORM NODEPATH, else by its index, FORM NODE) selected and
+    // the nodes above it expanded; the first node when neither finds one.
     void restoreSelection();
 
     // At close, while the window is still on screen (once it is unmapped the
@@ -75,11 +75,12 @@ public:
         QRect frame;
         QRect normal;
         int node = -1;
+        QString nodePath;  // \Root\Sub of the selected folder
     };
     AtClose measure() const;
     void keep(const AtClose &atClose) { m_atClose = atClose; }
 
-    // The end of the run: FORM NODE; then the window's place and size, the
+    // The end of the run: FORM NODE and NODEPATH; then the window's place and size, the
     // folder panel's width and the column widths. Measured now unless kept
     // at close.
     void writeSelection(SettingsWrites &writes) const;

@@ -24,7 +24,7 @@ int dups(URLBOOK_T &book, const Options &options, Io &io)
         groups.push_back(i == 0 ? 1 : groups.back() + (next ? 1 : 0));
     }
     PrintResults(io.out, rows, groups, options.json, io.outIsTerminal);
-    return kExitDone;
+    return rows.empty() ? kExitFailed : kExitDone;
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ Command DupsCommand()
     Command command;
     command.spec = {"dups", 0, 0, {}, {}, false, "dups",
                     QT_TRANSLATE_NOOP("cli", "Lists the items whose addresses are the same (ignoring http://, https://, www., a trailing /\n"
-                    "and case), group by group.")};
+                    "and case), group by group. Exits with 1 when there are none.")};
     command.read = dups;
     return command;
 }

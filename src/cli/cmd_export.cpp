@@ -23,7 +23,19 @@ struct ExportFormat {
     ExportResult (*write)(const std::vector<ExportFolder> &folders, const QString &destination,
                           const ImportControl &control);
     QString what;
+    // The one file written for DEST; none for a folder of files.
+    QString (*file)(const QString &destination) = nullptr;
 };
+
+QString htmlFile(const QString &destination)
+{
+    return QFileInfo(destination).isDir() ? BookmarkHtmlPath(destination) : destination;
+}
+
+QString xbelFile(const QString &destination)
+{
+    return QFileInfo(destination).isDir() ? XbelPath(destination) : destination;
+}
 
 // A folder of shortcut files; DEST is made when it is missing.
 ExportResult exportShortcuts(const std::vector<ExportFolder> &folders, const QString &destination,
@@ -61,8 +73,10 @@ const std::vector<ExportFormat> &exportFormats()
     static const std::vector<ExportFormat> table = {
         {"url", exportShortcuts, QT_TRANSLATE_NOOP("cli", "DEST is a folder (made when missing): a folder per book folder, a .url file per item")},
         {"html", exportHtml,
-         QT_TRANSLATE_NOOP("cli", "DEST is the bookmark HTML file, or an existing folder to hold Linkery_Bookmarks.html")},
-        {"xbel", exportXbel, QT_TRANSLATE_NOOP("cli", "DEST is the XBEL file, or an existing folder to hold Linkery_Bookmarks.xbel")},
+         QT_TRANSLATE_NOOP("cli", "DEST is the bookmark HTML file, or an existing folder to hold Linkery_Bookmarks.html"),
+         htmlFile},
+        {"xbel", exportXbel,
+         QT_TRANSLATE_NOOP("cli", "DEST is the XBEL file, or an existing folder to hold Linkery_Bookmarks.xbel"), xbelFile},
     };
     return table;
 }
@@ -81,7 +95,9 @@ QString exportHelp()
     for (const ExportFormat &format : exportFormats())
         formats += QStringLiteral("\n  %1%2").arg(format.name, -16).arg(QCoreApplication::translate("cli", format.what.toUtf8().constData()));
     return QCoreApplication::translate("cli", "Writes the book, or FOLDER with everything below it, in the folder tree's order. Formats:") +
-           formats;
+           formats +
+           QCoreApplication::translate("linkery-cli",
+                                       "\nAn existing file is replaced only with --force; nothing is written otherwise.");
 }
 
 void checkFormat(const Options &options)
@@ -111,6 +127,15 @@ int exportBook(URLBOOK_T &book, const Options &options, Io &io)
     const QString destination = QFileInfo(options.args.at(1)).absoluteFilePath();
     if (const QString refusal = ExportOntoDataFileRefusal(destination, options.dataFile); !refusal.isEmpty())
         throw Failure(refusal);
+    if (format->file) {
+        const QString file = format->file(destination);
+        if (const QString refusal = ExportOntoDataFileRefusal(file, options.dataFile); !refusal.isEmpty())
+            throw Failure(refusal);
+        if (QFileInfo::exists(file) && !options.has(QStringLiteral("--force")))
+            throw Failure(QCoreApplication::translate("linkery-cli",
+                                                      "\"%1\" exists already; nothing was written (--force replaces it)")
+                              .arg(QDir::toNativeSeparators(file)));
+    }
 
     ExportResult result;
     {
@@ -140,7 +165,7 @@ int exportBook(URLBOOK_T &book, const Options &options, Io &io)
 Command ExportCommand()
 {
     Command command;
-    command.spec = {"export", 2, 3, {}, {}, false, "export FORMAT DEST [FOLDER]", exportHelp()};
+    command.spec = {"export", 2, 3, {"--force"}, {}, false, "export FORMAT DEST [FOLDER] [--force]", exportHelp()};
     command.checkArguments = checkFormat;
     command.read = exportBook;
     return command;

@@ -228,6 +228,11 @@ int apply(const EditRequest &request, BookTarget &target, Io &io)
         io.out << QCoreApplication::translate("cli", "Imported %1 in %2 into %3")
                       .arg(Counted(counts.items, "item"), Counted(counts.folders, "folder"), path)
                << '\n';
+    if (counts.items == 0 && counts.folders == 0)
+        io.err << kProgram << ": "
+               << QCoreApplication::translate("linkery-cli", "the source holds no bookmark; %1 is an empty folder")
+                      .arg(path)
+               << '\n';
     return kExitDone;
 }
 

@@ -30,6 +30,12 @@ namespace {
 int rm(const EditRequest &request, BookTarget &target, Io &)
 {
     const auto [folder, item] = RequireOne(target.book(), request.args.first(), QCoreApplication::translate("cli", "nothing deleted"));
+    if (folder && !request.has(QStringLiteral("-r"))
+        && !(folder->folder->folders.empty() && folder->folder->items.empty()))
+        throw Failure(QCoreApplication::translate("linkery-cli",
+                                                  "\"%1\" is a folder that holds something; -r deletes it with "
+                                                  "everything in it. Nothing deleted")
+                          .arg(request.args.first()));
     if (folder)
         target.apply(DeleteContents(folder->parent, {folder->folder}, {}).change);
     else
@@ -42,9 +48,9 @@ int rm(const EditRequest &request, BookTarget &target, Io &)
 Command RmCommand()
 {
     Command command;
-    command.spec = {"rm", 1, 1, {}, {}, true, "rm FOLDER-OR-ITEM",
+    command.spec = {"rm", 1, 1, {"-r"}, {}, true, "rm [-r] FOLDER-OR-ITEM",
                     QT_TRANSLATE_NOOP("cli", "Deletes a folder with everything in it, or one item named by its folder path and title\n"
-                    "(\\Work\\Tools\\Some title).")};
+                    "(\\Work\\Tools\\Some title). A folder that holds anything needs -r.")};
     command.prepare = PlainRequest;
     command.apply = rm;
     return command;

@@ -20,8 +20,9 @@ int search(URLBOOK_T &book, const Options &options, Io &io)
     fields.title = !chosen || options.has("--title");
     fields.address = !chosen || options.has("--address");
     fields.remark = !chosen || options.has("--remark");
-    PrintResults(io.out, SearchItems(SortedFolderWalk(book), text, fields, QLocale::system()), {}, options.json, io.outIsTerminal);
-    return kExitDone;
+    const std::vector<ResultRow> rows = SearchItems(SortedFolderWalk(book), text, fields, QLocale::system());
+    PrintResults(io.out, rows, {}, options.json, io.outIsTerminal);
+    return rows.empty() ? kExitFailed : kExitDone;
 }
 
 }  // namespace
@@ -32,7 +33,7 @@ Command SearchCommand()
     command.spec = {"search", 1, 1, {"--title", "--address", "--remark"}, {}, false,
                     "search TEXT [--title] [--address] [--remark]",
                     QT_TRANSLATE_NOOP("cli", "Finds the items holding TEXT (any case) in the named fields, all three when none is named;\n"
-                    "the same hits in the same order as the desktop program's search.")};
+                    "the same hits in the same order as the desktop program's search. Exits with 1 when nothing is found.")};
     command.read = search;
     return command;
 }

@@ -1,5 +1,7 @@
 #include "cli/progressbar.h"
 
+#include "cli/output.h"
+
 #include <QTextStream>
 
 #include <algorithm>
@@ -11,13 +13,35 @@ namespace cli {
 
 namespace {
 
-// Label, bar and percentage within `width` columns: "label [#####.....]  42%".
+// The start of `text` that takes at most `columns` terminal columns, never
+// half of a wide character or of a surrogate pair.
+QString leftColumns(const QString &text, int columns)
+{
+    QString shown;
+    int used = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        const int width = DisplayWidth(character);
+        if (used + width > columns)
+            break;
+        shown += character;
+        used += width;
+        i += length;
+    }
+    return shown;
+}
+
+// Label, bar and percentage in exactly `width` columns (blanks after them),
+// so each line covers the one before whatever characters either holds:
+// "label [#####.....]  42%".
 QString barLine(const QString &label, int percent, int width)
 {
     const QString figure = QStringLiteral("%1%").arg(percent, 4);
     // The label takes at most a third of the line; the bar the rest.
-    QString shown = label.left(std::max(0, width / 3));
-    const int room = width - int(shown.size()) - (shown.isEmpty() ? 0 : 1) - 2 - int(figure.size());
+    const QString shown = leftColumns(label, std::max(0, width / 3));
+    const int labelColumns = DisplayWidth(shown);
+    const int room = width - labelColumns - (shown.isEmpty() ? 0 : 1) - 2 - int(figure.size());
     const int cells = std::max(10, room);
     const int full = cells * percent / 100;
     QString line = shown;
@@ -25,6 +49,9 @@ QString barLine(const QString &label, int percent, int width)
         line += QLatin1Char(' ');
     line += QLatin1Char('[') + QString(full, QLatin1Char('#')) + QString(cells - full, QLatin1Char('.')) +
             QLatin1Char(']') + figure;
+    const int columns = DisplayWidth(line);
+    if (columns < width)
+        line += QString(width - columns, QLatin1Char(' '));
     return line;
 }
 

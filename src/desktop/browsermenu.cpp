@@ -77,6 +77,6 @@ bool BrowserMenu::open(const QString &address)
 {
     if (StartBrowser(m_browserPath, address))
         return true;
-    platform::showError(m_window, tr("打开浏览器失败。"));
+    platform::showError(m_window, tr("打开浏览器失败。") + QLatin1Char('\n') + address);
     return false;
 }

@@ -1,9 +1,11 @@
 #include "desktop/frmabout.h"
 
+#include "desktop/help.h"
 #include "organise/images.h"
-#include "platform/desktopservices.h"
-#include "platform/messagebox.h"
+#include "platform/programfolder.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +22,6 @@
 #define LINKERY_VERSION "0"
 #endif
 
-const QString TfrmAbout::HomePage = QStringLiteral("https://github.com/linkery/linkery");
 
 namespace {
 
@@ -35,8 +36,11 @@ QLabel *makeLabel(const char *name, const QString &text)
 
 }  // namespace
 
-TfrmAbout::TfrmAbout(const QString &dataFile, QWidget *parent)
-    : QDialog(parent)
+TfrmAbout::TfrmAbout(const QString &dataFile, QWidget *parent, const QString &executableFolder,
+                     const QString &fallbackBrowser)
+    : QDialog(parent),
+      m_executableFolder(executableFolder.isEmpty() ? QCoreApplication::applicationDirPath() : executableFolder),
+      m_fallbackBrowser(fallbackBrowser)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(tr("关于 Linkery"));
@@ -70,7 +74,14 @@ TfrmAbout::TfrmAbout(const QString &dataFile, QWidget *parent)
     auto *dataFileLabel = makeLabel("m_lblDataFile", tr("数据文件:"));
     dataFileLabel->setBuddy(m_edtDataFile);
 
-    m_lblLink = makeLabel("m_lblLink", QStringLiteral("<a href=\"%1\">%1</a>").arg(HomePage.toHtmlEscaped()));
+    // No web address of the project yet: the manual stands in its place.
+    const QString manual = platform::HelpFile(m_executableFolder);
+    m_lblLink = makeLabel("m_lblLink", manual.isEmpty()
+                                           ? tr("使用手册: 未安装")
+                                           : tr("使用手册: %1")
+                                                 .arg(QStringLiteral("<a href=\"%1\">%2</a>")
+                                                          .arg(QUrl::fromLocalFile(manual).toString().toHtmlEscaped(),
+                                                               QDir::toNativeSeparators(manual).toHtmlEscaped())));
     m_lblLink->setTextFormat(Qt::RichText);
     m_lblLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     m_lblLink->setCursor(Qt::PointingHandCursor);
@@ -123,6 +134,5 @@ QString TfrmAbout::LibraryVersions()
 
 void TfrmAbout::m_lblLinkClick()
 {
-    if (!platform::openWithDesktop(QUrl(HomePage)))
-        platform::showError(this, tr("No Web browser could be located."));
+    OpenHelp(this, m_executableFolder, m_fallbackBrowser);
 }

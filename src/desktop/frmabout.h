@@ -1,7 +1,7 @@
 #pragma once
 // TfrmAbout: "关于 Linkery", the program's name and version, the versions of
-// Qt, Boost and SQLite it runs on, the data file in use and the program's
-// web address, which opens in the desktop's web browser.
+// Qt, Boost and SQLite it runs on, the data file in use and the manual's
+// path, which opens as the help command opens it.
 
 #include <QDialog>
 #include <QString>
@@ -14,10 +14,10 @@ class TfrmAbout : public QDialog {
     Q_OBJECT
 
 public:
-    // The program's web address, shown and opened by the link.
-    static const QString HomePage;
-
-    explicit TfrmAbout(const QString &dataFile, QWidget *parent = nullptr);
+    // `executableFolder` is where the manual is looked for; `fallbackBrowser`
+    // opens it when the desktop has no handler.
+    explicit TfrmAbout(const QString &dataFile, QWidget *parent = nullptr,
+                       const QString &executableFolder = QString(), const QString &fallbackBrowser = QString());
 
     // "Qt x.y.z, Boost x.y.z, SQLite x.y.z": the libraries of this run.
     static QString LibraryVersions();
@@ -31,7 +31,10 @@ public:
     QPushButton *m_btnOK;
 
 public slots:
-    // Opens the web address; "No Web browser could be located." when it
-    // could not be.
+    // Opens the manual, or says why not.
     void m_lblLinkClick();
+
+private:
+    QString m_executableFolder;
+    QString m_fallbackBrowser;
 };

@@ -48,11 +48,11 @@ void HelpCommands::addCommands(const MainMenus &menus)
 
 void HelpCommands::m_muiContentsClick()
 {
-    OpenHelp(m_window);
+    OpenHelp(m_window, QCoreApplication::applicationDirPath(), m_browser ? m_browser() : QString());
 }
 
 void HelpCommands::m_muiAboutClick()
 {
-    TfrmAbout about(m_dataFile(), m_window);
+    TfrmAbout about(m_dataFile(), m_window, QString(), m_browser ? m_browser() : QString());
     about.exec();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 struct MainMenus;
 class QAction;
@@ -24,6 +25,9 @@ public:
     // Adds the menu "帮助(&H)" at the end of the menu bar and "帮助" at the
     // end of the tool bar.
     void addCommands(const MainMenus &menus);
+    // The browser chosen in "默认浏览器": the manual opens in it when the
+    // desktop has no handler for HTML documents.
+    void setFallbackBrowser(std::function<QString()> browser) { m_browser = std::move(browser); }
 
     QMenu *m_muiHelp = nullptr;
     QAction *m_muiContents;
@@ -37,4 +41,5 @@ public slots:
 private:
     QWidget *m_window;
     std::function<QString()> m_dataFile;
+    std::function<QString()> m_browser;
 };

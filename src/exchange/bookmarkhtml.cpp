@@ -3,6 +3,7 @@
 #include "organise/htmlentities.h"
 #include "platform/codepage.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -183,6 +184,9 @@ public:
     }
 
     bool depthCut() const { return m_depthCut; }
+    // Whether a bookmark list, folder or link was met: text without any is
+    // no bookmark file.
+    bool sawBookmarkMarkup() const { return m_sawMarkup; }
 
 private:
     enum class Capture { None, FolderName, Title, Remark };
@@ -333,6 +337,8 @@ private:
         if (!structural)
             return;
         finishCapture();
+        if (!is(tag, "hr") && !is(tag, "h1"))
+            m_sawMarkup = true;
         if (is(tag, "dl")) {
             openList();
         } else if (is(tag, "h3")) {
@@ -445,6 +451,7 @@ private:
     Capture m_capture = Capture::None;
     std::string m_text;
     bool m_depthCut = false;
+    bool m_sawMarkup = false;
 };
 
 }  // namespace
@@ -478,7 +485,8 @@ QByteArray utf16ToUtf8(QByteArrayView bytes)
 
 }  // namespace
 
-bool ReadBookmarkHtml(QByteArrayView bytes, URLFOLDER_T *root, const ImportControl &control, bool *depthCut)
+bool ReadBookmarkHtml(QByteArrayView bytes, URLFOLDER_T *root, const ImportControl &control, bool *depthCut,
+                      bool *sawMarkup)
 {
     QByteArray converted;
     if (isUtf16(bytes)) {
@@ -492,6 +500,8 @@ bool ReadBookmarkHtml(QByteArrayView bytes, URLFOLDER_T *root, const ImportContr
     reader.feed(bytes.data(), bytes.data() + bytes.size(), true, 0, bytes.size(), cancelled);
     if (depthCut && reader.depthCut())
         *depthCut = true;
+    if (sawMarkup)
+        *sawMarkup = reader.sawBookmarkMarkup();
     return !cancelled;
 }
 
@@ -509,12 +519,13 @@ ImportOutcome ImportBookmarkHtml(const QString &path, const ImportControl &contr
     ImportOutcome outcome;
     outcome.root = DetachedFolder(NarrowText(ImportRootNameForFile(path)));
     bool depthCut = false;
+    bool sawMarkup = false;
     const QByteArray head = file.peek(3);
     if (isUtf16(head)) {
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             return cannotRead(file.errorString());
-        if (!ReadBookmarkHtml(bytes, outcome.root.get(), control, &depthCut))
+        if (!ReadBookmarkHtml(bytes, outcome.root.get(), control, &depthCut, &sawMarkup))
             return ImportOutcome::cancelled();
     } else {
         // A piece at a time, so the file is never held whole beside the
@@ -545,7 +556,10 @@ ImportOutcome ImportBookmarkHtml(const QString &path, const ImportControl &contr
             piece = taken == 0 ? piece * 2 : kPieceSize;
         }
         depthCut = reader.depthCut();
+        sawMarkup = reader.sawBookmarkMarkup();
     }
+    if (!sawMarkup)
+        return ImportOutcome::failed(NotOfFormatMessage(path, QCoreApplication::translate("Import", "bookmark HTML file")));
     if (depthCut)
         outcome.message = DepthCutNote(true);
     return outcome;

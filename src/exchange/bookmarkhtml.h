@@ -22,10 +22,14 @@
 // become replacement characters), or UTF-16 with a byte-order mark.
 // Folders deeper than MaxImportDepth() are not made (then `depthCut` is set)
 // and their bookmarks go into the deepest folder above them. Returns false
-// when cancelled. Works in one pass without recursion.
+// when cancelled. Works in one pass without recursion. `sawMarkup` tells
+// whether any bookmark list, folder or link stood in the bytes.
 bool ReadBookmarkHtml(QByteArrayView bytes, URLFOLDER_T *root, const ImportControl &control = {},
-                      bool *depthCut = nullptr);
+                      bool *depthCut = nullptr, bool *sawMarkup = nullptr);
 
 // Reads the file at `path` below a new import root folder named after the
-// file. A file that cannot be read gives a failed outcome with the reason.
+// file. A file that cannot be read gives a failed outcome with the reason;
+// so does one without any bookmark list, folder or link (an empty file, plain
+// text, JSON), while a bookmark file whose lists are empty gives an empty
+// root.
 ImportOutcome ImportBookmarkHtml(const QString &path, const ImportControl &control = {});

@@ -3,12 +3,20 @@
 #include "exchange/frmexport.h"
 #include "exchange/frmimport.h"
 #include "organise/bookedits.h"
+#include "organise/foldercontents.h"
 #include "organise/bookviews.h"
 #include "organise/folderwalk.h"
 #include "organise/folderviews.h"
 #include "organise/mainmenus.h"
+#include "platform/codepage.h"
+#include "platform/desktopservices.h"
+#include "platform/messagebox.h"
+#include "store/settings.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStyle>
 #include <QToolBar>
@@ -82,15 +90,65 @@ void Exchanger::m_muiImportClick()
             tree->setCurrentItem(node);
             tree->scrollToItem(node);
         }
+        emit statusTextChanged(importedText(folder));
         return QString();
+    };
+    setup.lastSource = recalled(settings_keys::IMPORTSOURCE);
+    setup.lastPath = recalled(settings_keys::IMPORTPATH);
+    setup.remember = [this](const QString &source, const QString &path) {
+        remember(settings_keys::IMPORTSOURCE, source);
+        remember(settings_keys::IMPORTPATH, path);
     };
     TfrmImport dialog(std::move(setup), m_window);
     dialog.exec();
+}
+
+QString Exchanger::recalled(const QString &key) const
+{
+    return m_settings ? m_settings->readString(settings_keys::EXCHANGE, key, QString()) : QString();
+}
+
+void Exchanger::remember(const QString &key, const QString &value)
+{
+    if (!m_settings)
+        return;
+    try {
+        m_settings->writeString(settings_keys::EXCHANGE, key, value);
+    } catch (const SettingsWriteError &) {
+    }
 }
 
 void Exchanger::m_muiExportClick()
 {
     const URLBOOK_T &book = m_views.book();
     TfrmExport dialog([&book] { return treePreorder(book); }, m_window);
-    dialog.exec();
+    dialog.setDataFile(m_currentDataFile ? m_currentDataFile() : QString());
+    dialog.recall(recalled(settings_keys::EXPORTMODE), recalled(settings_keys::EXPORTFOLDER));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    remember(settings_keys::EXPORTMODE, dialog.chosenMode());
+    remember(settings_keys::EXPORTFOLDER, dialog.m_edtFolder->text());
+    tellExported(dialog.exportResult(), dialog.writtenPath());
+}
+
+QString Exchanger::importedText(const URLFOLDER_T *root) const
+{
+    const FolderCounts counts = CountContents(root);
+    const QString where = QLatin1Char('\\') + platform::fromNarrow(root->name);
+    if (counts.items == 0 && counts.folders == 0)
+        return tr("文件中没有书签：%1 已作为空文件夹导入").arg(where);
+    return tr("已导入 %1 个书签、%2 个文件夹到 %3").arg(counts.items).arg(counts.folders).arg(where);
+}
+
+void Exchanger::tellExported(const ExportResult &result, const QString &written)
+{
+    const QString shown = QDir::toNativeSeparators(written);
+    const QString text = tr("已导出 %1 个书签、%2 个文件夹到 %3").arg(result.items).arg(result.folders).arg(shown);
+    emit statusTextChanged(text);
+    const QFileInfo info(written);
+    const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    if (platform::showMessage(m_window, platform::MsgKind::Information, text, platform::MsgButtons::OkOpenFolder)
+            == platform::MsgAnswer::OpenFolder
+        && !platform::openWithDesktop(QUrl::fromLocalFile(folder)))
+        platform::showError(m_window, tr("无法打开文件夹 %1").arg(QDir::toNativeSeparators(folder)));
 }

@@ -100,6 +100,9 @@ void TfrmExport::m_btnOKClick()
         platform::showError(this, tr("The destination folder does not exist!"));
         return;
     }
+    const QString file = targetFile(destination);
+    if (!file.isEmpty() && !mayWrite(file))
+        return;
     // The export works on a copy, so nothing that happens to the book while
     // it runs can reach it.
     const ExportSnapshot snapshot = SnapshotForExport(m_folders ? m_folders() : std::vector<ExportFolder>());
@@ -108,8 +111,10 @@ void TfrmExport::m_btnOKClick()
     ExportResult result;
     hide();
     RunWithProgress(parentWidget(), [&](const ImportControl &control) {
-        if (xbel)
+        if (xbel) {
             result = ExportXbel(snapshot.order, XbelPath(destination), control);
+            CountWholeExport(result, snapshot.order);
+        }
         else if (single)
             result = ExportBookmarkHtml(snapshot.order, destination, control);
         else
@@ -122,5 +127,43 @@ void TfrmExport::m_btnOKClick()
         platform::showError(this, result.message);
         return;
     }
+    m_result = result;
+    m_written = file.isEmpty() ? QFileInfo(destination).absoluteFilePath() : file;
     accept();
+}
+
+void TfrmExport::recall(const QString &mode, const QString &folder)
+{
+    for (QRadioButton *radio : {m_rbIndividual, m_rbSingle, m_rbXBEL})
+        if (radio->objectName() == mode)
+            radio->setChecked(true);
+    m_edtFolder->setText(folder);
+}
+
+QString TfrmExport::chosenMode() const
+{
+    return m_rbXBEL->isChecked() ? m_rbXBEL->objectName()
+           : m_rbSingle->isChecked() ? m_rbSingle->objectName()
+                                     : m_rbIndividual->objectName();
+}
+
+QString TfrmExport::targetFile(const QString &destination) const
+{
+    if (m_rbXBEL->isChecked())
+        return QFileInfo(XbelPath(destination)).absoluteFilePath();
+    if (m_rbSingle->isChecked())
+        return QFileInfo(BookmarkHtmlPath(destination)).absoluteFilePath();
+    return QString();
+}
+
+bool TfrmExport::mayWrite(const QString &file)
+{
+    if (const QString refusal = ExportOntoDataFileRefusal(file, m_dataFile); !refusal.isEmpty()) {
+        platform::showError(this, refusal);
+        return false;
+    }
+    if (!QFileInfo::exists(file))
+        return true;
+    return platform::askYesNo(this, tr("文件 %1 已存在，要替换它吗？").arg(QDir::toNativeSeparators(file)),
+                              platform::MsgKind::Warning);
 }

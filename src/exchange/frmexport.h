@@ -21,6 +21,17 @@ public:
     // moment the export starts.
     TfrmExport(std::function<std::vector<ExportFolder>()> folders, QWidget *owner);
 
+    // The mode (its radio button's objectName) and folder of the last export.
+    void recall(const QString &mode, const QString &folder);
+    QString chosenMode() const;
+
+    // The data file the program has open: no export writes onto it.
+    void setDataFile(const QString &dataFile) { m_dataFile = dataFile; }
+    // After "确定" succeeded: the counts written, and the file (one file) or
+    // the folder (shortcut files) written.
+    const ExportResult &exportResult() const { return m_result; }
+    const QString &writtenPath() const { return m_written; }
+
     QRadioButton *m_rbIndividual;
     QRadioButton *m_rbSingle;
     QRadioButton *m_rbXBEL;
@@ -38,7 +49,17 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The file a single-file mode writes in the destination, or empty for
+    // the shortcut files.
+    QString targetFile(const QString &destination) const;
+    // Whether the export may go to that file: not onto the open data file,
+    // and over an existing file only when the user says so.
+    bool mayWrite(const QString &file);
+
     std::function<std::vector<ExportFolder>()> m_folders;
+    QString m_dataFile;
+    ExportResult m_result;
+    QString m_written;
     bool m_placed = false;
 };
 

@@ -172,6 +172,12 @@ void TfrmImport::FormShow()
     m_edtFFFile->setText(m_setup.firefoxDatabase ? m_setup.firefoxDatabase() : QString());
     m_edtFFBackupFile->setText(m_setup.firefoxBackup ? m_setup.firefoxBackup() : QString());
     m_edtChromiumFile->setText(m_setup.chromiumFile ? m_setup.chromiumFile() : QString());
+    for (const Source &s : sources())
+        if (!m_setup.lastSource.isEmpty() && s.radio->objectName() == m_setup.lastSource) {
+            s.radio->setChecked(true);
+            if (!m_setup.lastPath.isEmpty())
+                s.edit->setText(m_setup.lastPath);
+        }
 }
 
 std::vector<TfrmImport::Source> TfrmImport::sources() const
@@ -329,8 +335,13 @@ void TfrmImport::m_btnOKClick()
             return;
         imported = importDataFile(file);
     }
-    if (imported)
-        accept();
+    if (!imported)
+        return;
+    if (m_setup.remember)
+        for (const Source &s : sources())
+            if (s.radio->isChecked())
+                m_setup.remember(s.radio->objectName(), s.edit->text());
+    accept();
 }
 
 bool TfrmImport::importFile(const QString &file, const QString &rootName,

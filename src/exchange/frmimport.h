@@ -38,6 +38,13 @@ struct ImportSetup {
     // the running test does not see, such as one in a sandbox).
     std::function<bool(const QString &)> databaseLocked;
 
+    // The source last imported from (its radio button's objectName) and
+    // its file or folder, chosen when the dialog opens; `remember` keeps
+    // them after an import.
+    QString lastSource;
+    QString lastPath;
+    std::function<void(const QString &source, const QString &path)> remember;
+
     // The setup with the standard defaults and test.
     static ImportSetup standard();
 };

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -171,6 +172,12 @@ std::string NarrowFromUtf8(std::string_view utf8, bool utf8CodePage)
 QString CannotReadMessage(const QString &path, const QString &reason)
 {
     return QCoreApplication::translate("Importtree", "The file \"%1\" cannot be read: %2.").arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString NotOfFormatMessage(const QString &path, const QString &format)
+{
+    return QCoreApplication::translate("Import", "The file \"%1\" is not a %2: nothing in it is of that format.")
+        .arg(QDir::toNativeSeparators(path), format);
 }
 
 bool OpenImportFile(QFile &file, qint64 maxBytes, QString *error)

@@ -120,6 +120,10 @@ QString ImportRootNameForFile(const QString &path);
 // writes it.
 QString CannotReadMessage(const QString &path, const QString &reason);
 
+// "The file "<path>" is not a <format>: nothing in it is of that format."
+// for a source that holds nothing an importer reads.
+QString NotOfFormatMessage(const QString &path, const QString &format);
+
 // Opens an import source file for reading: refused (false, with
 // CannotReadMessage in `error`) when it is a folder or no regular file, cannot
 // be opened, or is larger than `maxBytes`. Nothing waits: a FIFO is refused

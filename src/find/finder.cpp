@@ -2,11 +2,14 @@
 
 #include "find/linkcheck.h"
 #include "find/resultlist.h"
+#include "find/resultrows.h"
 #include "find/resultspane.h"
 #include "find/search.h"
 #include "find/searchpanel.h"
+#include "organise/bookedits.h"
 #include "organise/bookviews.h"
 #include "organise/folderviews.h"
+#include "platform/codepage.h"
 #include "platform/messagebox.h"
 
 #include <QAction>
@@ -53,10 +56,14 @@ Finder::Finder(BookViews &views, QWidget *window)
     connect(m_plFind, &ResultsPane::closeRequested, this, [this] { setResultsShown(false); });
     connect(m_plFind, &ResultsPane::openRequested, this, &Finder::OpenResult);
     connect(m_plFind, &ResultsPane::deleteRequested, this, &Finder::m_pmuiFDeleteClick);
+    connect(m_plFind, &ResultsPane::goToFolderRequested, this, &Finder::m_pmuiFGoToClick);
+    connect(m_plFind, &ResultsPane::propertiesRequested, this, &Finder::m_pmuiFPropertiesClick);
+    connect(m_plFind, &ResultsPane::newAddressRequested, this, &Finder::m_pmuiFNewAddressClick);
     connect(m_plFind, &ResultsPane::rowPressed, this, &Finder::m_lvFindMouseDown);
     connect(m_plFind, &ResultsPane::stopCheckRequested, this, &Finder::m_btnStopCheckClick);
     connect(m_checker, &LinkChecker::progress, this, [this](int done, int total) { linkCheckProgress(done, total); });
     connect(m_checker, &LinkChecker::finished, this, &Finder::linkCheckFinished);
+    connect(m_checker, &LinkChecker::rowsSettled, this, &Finder::listFoundLinks);
     // Rows point into the book: a book that goes takes its results, and a
     // check of its addresses, along.
     connect(&m_views, &BookViews::bookReplaced, this, [this] {
@@ -80,6 +87,7 @@ QAction *Finder::newAction(const char *name, const QString &text)
 void Finder::addCommands(const MainMenus &menus)
 {
     m_muiSearch = newAction("m_muiSearch", tr("查找"));
+    m_muiSearch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     menus.file->addAction(m_muiSearch);
     menus.file->addSeparator();
 
@@ -177,6 +185,14 @@ void Finder::m_muiSearchClick()
 void Finder::clearResults()
 {
     m_plFind->m_lvFind->clear();
+    m_plFind->setNothingFound(false);
+}
+
+void Finder::tellFound()
+{
+    const int found = m_plFind->m_lvFind->topLevelItemCount();
+    m_plFind->setNothingFound(found == 0);
+    emit statusTextChanged(tr("找到 %n 个", nullptr, found));
 }
 
 void Finder::m_btnSearchClick()
@@ -188,7 +204,7 @@ void Finder::m_btnSearchClick()
     emit statusTextChanged(tr("搜索中 ..."));
     ShowResults(m_plFind->m_lvFind, SearchItems(TreeFolderWalk(m_views.book()), text, m_plSearch->fields(),
                                                 QLocale::system()));
-    emit statusTextChanged(tr("搜索完成"));
+    tellFound();
 }
 
 void Finder::m_muiSearchDupClick()
@@ -196,7 +212,7 @@ void Finder::m_muiSearchDupClick()
     showResultsOf(tr("搜索结果"));
     emit statusTextChanged(tr("搜索中..."));
     ShowResults(m_plFind->m_lvFind, FindDuplicates(TreeFolderWalk(m_views.book()), QLocale::system().collation()));
-    emit statusTextChanged(tr("搜索完成"));
+    tellFound();
 }
 
 // The results pane cleared and shown for new results: a check still running
@@ -259,6 +275,24 @@ void Finder::linkCheckProgress(int done, int total)
     emit statusTextChanged(tr("检查链接中 %1/%2 ...").arg(done).arg(total));
 }
 
+void Finder::listFoundLinks(const QList<int> &rows)
+{
+    if (!m_showCheck)
+        return;
+    const std::vector<LinkResult> &results = m_checker->results();
+    QTreeWidget *list = m_plFind->m_lvFind;
+    for (const int index : rows) {
+        const LinkResult &result = results[static_cast<size_t>(index)];
+        if (result.state != LinkState::Dead && result.state != LinkState::Moved)
+            continue;
+        const bool isDead = result.state == LinkState::Dead;
+        InsertNotedResult(list, index, result.row,
+                          isDead ? tr("失效：") + LinkReasonText(result, true)
+                                 : LinkReasonText(result, true),
+                          isDead ? QString() : result.finalAddress);
+    }
+}
+
 void Finder::linkCheckFinished(bool cancelled)
 {
     m_plFind->hideCheckProgress();
@@ -266,20 +300,16 @@ void Finder::linkCheckFinished(bool cancelled)
     if (!m_showCheck)
         return;
     m_showCheck = false;
-    std::vector<ResultRow> rows;
-    std::vector<QString> notes;
+    // The dead and moved ones are listed already, as they were found.
     int dead = 0;
+    int found = 0;
     for (const LinkResult &result : m_checker->results()) {
         if (result.state != LinkState::Dead && result.state != LinkState::Moved)
             continue;
-        const bool isDead = result.state == LinkState::Dead;
-        dead += isDead ? 1 : 0;
-        rows.push_back(result.row);
-        notes.push_back(isDead ? tr("失效：") + LinkReasonText(result, true)
-                               : LinkReasonText(result, true));
+        ++found;
+        dead += result.state == LinkState::Dead ? 1 : 0;
     }
-    const int moved = static_cast<int>(rows.size()) - dead;
-    ShowNotedResults(m_plFind->m_lvFind, std::move(rows), std::move(notes));
+    const int moved = found - dead;
     QString head = tr("检查链接：%1 个失效，%2 个已转移").arg(dead).arg(moved);
     if (LooksOffline(m_checker->results()))
         head += tr("（没有一个服务器答复，网络可能不通：请先检查网络连接，再删除这些网址）");
@@ -305,6 +335,72 @@ void Finder::OpenResult()
 void Finder::m_pmuiFDeleteClick()
 {
     deleteResults(tr("Are you sure to delete the selected 个项目 ?"));
+}
+
+bool Finder::m_pmuiFGoToClick()
+{
+    const QList<QTreeWidgetItem *> selected = m_plFind->m_lvFind->selectedItems();
+    const ResultRow *result = selected.size() == 1 ? ResultOf(selected.front()) : nullptr;
+    if (!result)
+        return false;
+    URLFOLDER_T *holder = ItemHolders(m_views.book()).holderOf(*result);
+    QTreeWidget *tree = m_views.tree();
+    QTreeWidgetItem *node = holder ? FindNodeByFolder(tree, holder) : nullptr;
+    if (!node) {
+        emit statusTextChanged(tr("这一项已不在书中"));
+        return false;
+    }
+    setLeftSide(LeftSide::Folders);
+    tree->setCurrentItem(node);
+    tree->scrollToItem(node);
+    QTreeWidget *list = m_views.list();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = list->topLevelItem(i);
+        if (RowItem(row) == result->item) {
+            list->setCurrentItem(row);
+            list->scrollToItem(row);
+            break;
+        }
+    }
+    list->setFocus();
+    return true;
+}
+
+void Finder::m_pmuiFPropertiesClick()
+{
+    if (m_pmuiFGoToClick())
+        emit itemPropertiesRequested();
+}
+
+void Finder::m_pmuiFNewAddressClick()
+{
+    const ItemHolders holders(m_views.book());
+    auto change = std::make_unique<BookChange>(tr("采用新地址"));
+    std::vector<QTreeWidgetItem *> adopted;
+    QString refusal;
+    for (QTreeWidgetItem *row : SelectedRows(m_plFind->m_lvFind)) {
+        const QString address = ResultNewAddress(row);
+        const ResultRow *result = ResultOf(row);
+        URLFOLDER_T *holder = result && !address.isEmpty() ? holders.holderOf(*result) : nullptr;
+        if (!holder)
+            continue;
+        const URLITEM_T *item = result->item;
+        ItemEdit edit = EditItem(holder, result->item,
+                                 {platform::fromNarrow(item->title), address, platform::fromNarrow(item->remark)});
+        if (!edit) {
+            refusal = ItemFaultMessage(edit.fault, ItemWording::Dialog) + QStringLiteral("\n") + address;
+            continue;
+        }
+        change->append(std::move(*edit.change));
+        adopted.push_back(row);
+    }
+    if (!change->isEmpty())
+        m_views.apply(std::move(change));
+    for (QTreeWidgetItem *row : adopted)
+        delete row;
+    emit statusTextChanged(tr("%n 个网址已改为新地址", nullptr, int(adopted.size())));
+    if (!refusal.isEmpty())
+        platform::showError(m_window, refusal);
 }
 
 void Finder::DeleteSelectedResults()

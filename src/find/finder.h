@@ -75,6 +75,14 @@ public slots:
     void OpenResult();
     // "删除" in the results list's popup menu.
     void m_pmuiFDeleteClick();
+    // "转到文件夹": the folder panel shown, the result's folder selected in
+    // the tree and its item in the list; false when the row's item is gone.
+    bool m_pmuiFGoToClick();
+    // "属性": the same, then the item's properties.
+    void m_pmuiFPropertiesClick();
+    // "采用新地址": every selected moved result's item takes the address it
+    // moved to, as one change that can be undone; those rows leave the list.
+    void m_pmuiFNewAddressClick();
     void m_lvFindMouseDown(QTreeWidgetItem *rowUnderMouse);
 
 signals:
@@ -82,15 +90,23 @@ signals:
     void statusTextChanged(const QString &text);
     // An address to open in the browser.
     void openAddress(const QString &address);
+    // The properties of the item list's selected rows.
+    void itemPropertiesRequested();
 
 private:
     void showSearchState();
     void deleteResults(const QString &question);
     void clearResults();
+    // The count of a search's hits in the status bar, "没有找到" in the
+    // pane when there is none.
+    void tellFound();
     void showResultsOf(const QString &head);
     void dropLinkCheck();
     void linkCheckProgress(int done, int total);
     void linkCheckFinished(bool cancelled);
+    // The dead and moved ones among rows just checked go into the list, in
+    // the order of the check's rows.
+    void listFoundLinks(const QList<int> &rows);
     // Starts a check of the walk's addresses unless one runs.
     void checkLinks(const FolderWalk &walk);
     void setCheckCommandsEnabled(bool enabled);

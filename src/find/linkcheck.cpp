@@ -540,6 +540,12 @@ void LinkChecker::settle(Job *job, LinkState state, LinkFault fault)
     --m_unsettled;
     const unsigned generation = m_generation;
     const QString address = m_results[job->rows.front()].row.addressText();
+    QList<int> rows;
+    for (const size_t index : job->rows)
+        rows.append(static_cast<int>(index));
+    emit rowsSettled(rows);
+    if (generation != m_generation || !m_running)
+        return;  // cancelled or started anew from a receiver
     emit progress(m_done, total(), address);
     if (generation != m_generation || !m_running)
         return;  // cancelled or started anew from a receiver

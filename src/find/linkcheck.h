@@ -138,6 +138,9 @@ signals:
     // `done` of `total` rows have their verdict; `address` is the one just
     // checked.
     void progress(int done, int total, const QString &address);
+    // The rows (indexes into results()) that just got their verdict; sent
+    // right before the progress they count in.
+    void rowsSettled(const QList<int> &rows);
     // Sent once per start(), always from the event loop (never from inside
     // start()).
     void finished(bool cancelled);

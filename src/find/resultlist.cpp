@@ -44,6 +44,8 @@ public:
 
     ResultRow result;
     QString note;
+    int order = -1;
+    QString newAddress;
 };
 
 }  // namespace
@@ -62,14 +64,15 @@ void SetUpResultList(QTreeWidget *list)
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSortingEnabled(false);
     list->header()->setSectionsClickable(false);
-    // The title keeps its width; the address, folder and note columns share
-    // what is left.
+    // The title keeps its width; the address and folder columns share what
+    // is left.
     QHeaderView *header = list->header();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(TitleColumn, QHeaderView::Interactive);
     header->setSectionResizeMode(AddressColumn, QHeaderView::Stretch);
     header->setSectionResizeMode(FolderColumn, QHeaderView::Stretch);
-    header->setSectionResizeMode(NoteColumn, QHeaderView::Stretch);
+    // The note column is as wide as its longest text (InsertNotedResult).
+    header->setSectionResizeMode(NoteColumn, QHeaderView::Interactive);
     list->setColumnWidth(TitleColumn, kTitleWidth);
 }
 
@@ -90,7 +93,35 @@ void ShowNotedResults(QTreeWidget *list, std::vector<ResultRow> rows, std::vecto
     for (size_t i = 0; i < rows.size(); ++i)
         items.append(new ResultItem(std::move(rows[i]), std::move(notes[i])));
     list->addTopLevelItems(items);
+    list->resizeColumnToContents(NoteColumn);
     list->setUpdatesEnabled(true);
+}
+
+void InsertNotedResult(QTreeWidget *list, int order, ResultRow row, QString note, QString newAddress)
+{
+    list->setColumnHidden(NoteColumn, false);
+    auto *item = new ResultItem(std::move(row), std::move(note));
+    item->order = order;
+    item->newAddress = std::move(newAddress);
+    // Results mostly come in order: the place is looked for from the end.
+    int at = list->topLevelItemCount();
+    while (at > 0) {
+        const QTreeWidgetItem *before = list->topLevelItem(at - 1);
+        if (before->type() == kResultRowType && static_cast<const ResultItem *>(before)->order <= order)
+            break;
+        --at;
+    }
+    list->insertTopLevelItem(at, item);
+    const int needed = list->fontMetrics().horizontalAdvance(item->note) + 16;
+    if (needed > list->columnWidth(NoteColumn))
+        list->setColumnWidth(NoteColumn, needed);
+}
+
+QString ResultNewAddress(const QTreeWidgetItem *row)
+{
+    if (!row || row->type() != kResultRowType)
+        return QString();
+    return static_cast<const ResultItem *>(row)->newAddress;
 }
 
 const ResultRow *ResultOf(const QTreeWidgetItem *row)

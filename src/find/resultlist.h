@@ -26,6 +26,14 @@ void ShowResults(QTreeWidget *list, std::vector<ResultRow> rows);
 // The same with the fourth column shown, `notes[i]` in the row of `rows[i]`.
 void ShowNotedResults(QTreeWidget *list, std::vector<ResultRow> rows, std::vector<QString> notes);
 
+// Puts a row for `row` into the list after every row of a smaller `order`
+// and before the others, its note shown; `newAddress` is where a moved
+// address answers now (empty for any other result). For results that come
+// one at a time, such as the link check's.
+void InsertNotedResult(QTreeWidget *list, int order, ResultRow row, QString note, QString newAddress);
+// The new address of a moved result's row; empty for any other row.
+QString ResultNewAddress(const QTreeWidgetItem *row);
+
 // The result a row stands for; nullptr for null or a row of another list.
 const ResultRow *ResultOf(const QTreeWidgetItem *row);
 

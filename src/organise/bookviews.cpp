@@ -1,9 +1,12 @@
 #include "organise/bookviews.h"
 
 #include "organise/folderviews.h"
+#include "organise/folderwalk.h"
 #include "platform/messagebox.h"
 
 #include <QTreeWidget>
+
+#include <unordered_set>
 
 BookViews::BookViews(URLBOOK_T &book, QTreeWidget *tree, QTreeWidget *list, QObject *parent)
     : QObject(parent),
@@ -49,6 +52,24 @@ void BookViews::follow(const ChangeScope &scope)
             UpdateRowTexts(m_list);  // rows keep their places until the next fill
     }
     emit contentsChanged();
+}
+
+void BookViews::refresh()
+{
+    std::unordered_set<const URLFOLDER_T *> every{nullptr};
+    for (const FolderStep &step : WalkFolders(m_book, WalkOrder::Book))
+        every.insert(step.folder);
+    SyncFolderTree(m_tree, m_book, every);
+    std::unordered_set<const void *> selected;
+    for (QTreeWidgetItem *row : m_list->selectedItems())
+        selected.insert(RowItem(row) ? static_cast<const void *>(RowItem(row)) : RowFolder(row));
+    RefillItemList(m_list, NodeFolder(selectedNode()));
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = m_list->topLevelItem(i);
+        const void *held = RowItem(row) ? static_cast<const void *>(RowItem(row)) : RowFolder(row);
+        if (selected.count(held))
+            row->setSelected(true);
+    }
 }
 
 QTreeWidgetItem *BookViews::selectedNode() const

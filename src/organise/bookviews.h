@@ -42,6 +42,9 @@ public:
     // Called by whoever replaced the book (another data file): the history
     // of changes goes, and bookReplaced is emitted.
     void announceBookReplaced();
+    // The tree and the list made again from the book, every level sorted
+    // anew; the selected folder and rows stay selected.
+    void refresh();
 
 signals:
     // Another data file was opened, or the book was released at close: every

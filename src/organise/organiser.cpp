@@ -47,7 +47,7 @@ void Organiser::addCommands(const MainMenus &menus)
     m_tbnNewFolder = newAction("m_tbnNewFolder", tr("+ 子目录"));
     m_tbnNewRoot = newAction("m_tbnNewRoot", tr("+ 根目录"));
     m_tbnMoveto = newAction("m_tbnMoveto", tr("移到"));
-    m_muiNewURL->setShortcut(Qt::Key_F6);
+    m_muiNewURL->setShortcuts({QKeySequence(Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_N)});
     m_muiNewFolder->setShortcut(Qt::Key_F7);
     m_muiNewRoot->setShortcut(Qt::Key_F8);
     m_tbnNewURL->setToolTip(tr("创建新网址项目"));
@@ -62,6 +62,7 @@ void Organiser::addCommands(const MainMenus &menus)
     m_tbnMoveto->setIcon(QIcon::fromTheme(QStringLiteral("go-jump"), style->standardIcon(QStyle::SP_ArrowForward)));
 
     addUndoCommands(menus);
+    addRefreshCommand(menus);
     menus.edit->addAction(m_muiNewURL);
     menus.edit->addAction(m_muiNewFolder);
     menus.edit->addAction(m_muiNewRoot);
@@ -123,6 +124,14 @@ void Organiser::addCommands(const MainMenus &menus)
     // Entries of other subsystems in these popups enable themselves the same way.
     connect(m_pmuFolder, &QMenu::aboutToShow, this, &Organiser::m_pmuFolderPopup);
     connect(m_pmuURL, &QMenu::aboutToShow, this, &Organiser::m_pmuURLPopup);
+}
+
+void Organiser::addRefreshCommand(const MainMenus &menus)
+{
+    QAction *refresh = newAction("m_muiRefresh", tr("刷新"));
+    refresh->setShortcut(QKeySequence(Qt::Key_F5));
+    menus.view->addAction(refresh);
+    connect(refresh, &QAction::triggered, &m_views, &BookViews::refresh);
 }
 
 void Organiser::addUndoCommands(const MainMenus &menus)
@@ -189,6 +198,8 @@ void Organiser::wireViews()
     // the book, so it never tells of rows that have gone.
     connect(list, &QTreeWidget::itemSelectionChanged, this, &Organiser::updateListStatus);
     connect(&m_views, &BookViews::contentsChanged, this, &Organiser::updateListStatus);
+    // Another book, possibly empty: no word of the one before stays.
+    connect(&m_views, &BookViews::bookReplaced, this, &Organiser::updateListStatus);
     for (QTreeWidget *view : {tree, list}) {
         view->installEventFilter(this);  // keys
         view->viewport()->installEventFilter(this);  // mouse presses

@@ -59,6 +59,8 @@ public:
     // "撤销" and "重做" are enabled while there is something to undo or redo,
     // and name the change they act on.
     void updateUndoCommands();
+    // "刷新" (F5) in the view menu.
+    void addRefreshCommand(const MainMenus &menus);
 
     int lastMoveToIndex() const { return m_lastMoveToIndex; }
     void setLastMoveToIndex(int index) { m_lastMoveToIndex = index; }

@@ -1,7 +1,11 @@
 #include "organise/viewtree.h"
 
+#include "organise/folderviews.h"
+
+#include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
+#include <QPainter>
 
 QTreeWidgetItem *ViewTree::itemAtDrop(const QDropEvent *event) const
 {
@@ -40,9 +44,103 @@ void ViewTree::dragMoveEvent(QDragMoveEvent *event)
     if (onDragOver && onDragOver(event)) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
+        // An item row is no target: what lands on it goes to the folder
+        // shown.
+        QTreeWidgetItem *under = itemAtDrop(event);
+        setDropTarget(RowItem(under) ? nullptr : under);
     } else {
         event->ignore();
+        setDropTarget(nullptr);
     }
+}
+
+void ViewTree::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    setDropTarget(nullptr);
+    QTreeWidget::dragLeaveEvent(event);
+}
+
+QTreeWidgetItem *ViewTree::dropTarget() const
+{
+    return m_dropTarget.isValid() ? itemFromIndex(m_dropTarget) : nullptr;
+}
+
+void ViewTree::setDropTarget(QTreeWidgetItem *item)
+{
+    const QModelIndex index = item ? indexFromItem(item) : QModelIndex();
+    if (index == m_dropTarget)
+        return;
+    m_dropTarget = index;
+    viewport()->update();
+}
+
+void ViewTree::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (m_dropTarget.isValid() && index.row() == m_dropTarget.row() && index.parent() == m_dropTarget.parent()) {
+        QColor colour = palette().color(QPalette::Highlight);
+        colour.setAlpha(90);
+        painter->fillRect(option.rect, colour);
+        painter->save();
+        painter->setPen(palette().color(QPalette::Highlight));
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+    QTreeWidget::drawRow(painter, option, index);
+}
+
+void ViewTree::mousePressEvent(QMouseEvent *event)
+{
+    m_editTimer.stop();
+    QTreeWidgetItem *under = itemAt(event->position().toPoint());
+    m_pressOnCurrent = m_editOnClick && event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier
+                       && under && under == currentItem() && under->isSelected();
+    QTreeWidget::mousePressEvent(event);
+}
+
+void ViewTree::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    QTreeWidgetItem *under = itemAt(event->position().toPoint());
+    if (m_pressOnCurrent && under && under == currentItem() && state() != EditingState) {
+        m_editIndex = indexFromItem(under);
+        m_editTimer.start(QApplication::doubleClickInterval());
+    }
+    m_pressOnCurrent = false;
+}
+
+void ViewTree::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    m_editTimer.stop();
+    m_pressOnCurrent = false;
+    QTreeWidget::mouseDoubleClickEvent(event);
+}
+
+void ViewTree::keyPressEvent(QKeyEvent *event)
+{
+    m_editTimer.stop();
+    QTreeWidget::keyPressEvent(event);
+}
+
+void ViewTree::focusOutEvent(QFocusEvent *event)
+{
+    m_editTimer.stop();
+    QTreeWidget::focusOutEvent(event);
+}
+
+void ViewTree::setEditOnSecondClick(bool on)
+{
+    if (on && !m_editOnClick) {
+        m_editTimer.setSingleShot(true);
+        connect(&m_editTimer, &QTimer::timeout, this, &ViewTree::startPendingEdit);
+    }
+    m_editOnClick = on;
+}
+
+void ViewTree::startPendingEdit()
+{
+    QTreeWidgetItem *item = m_editIndex.isValid() ? itemFromIndex(m_editIndex) : nullptr;
+    if (item && item == currentItem() && item->isSelected() && state() != EditingState)
+        editItem(item, 0);
 }
 
 void ViewTree::dropEvent(QDropEvent *event)
@@ -56,5 +154,6 @@ void ViewTree::dropEvent(QDropEvent *event)
     }
     stopAutoScroll();
     setState(NoState);
+    setDropTarget(nullptr);
     viewport()->update();
 }

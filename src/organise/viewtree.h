@@ -3,6 +3,8 @@
 // drag and drop events to the organiser's handlers, which decide what a
 // drag may do; without handlers it refuses every drop.
 
+#include <QPersistentModelIndex>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -25,9 +27,36 @@ public:
     // The item under a drop position, in viewport coordinates.
     QTreeWidgetItem *itemAtDrop(const QDropEvent *event) const;
 
+    // The folder node or folder row a drag over the view would drop into,
+    // drawn highlighted; null when there is none.
+    QTreeWidgetItem *dropTarget() const;
+
+    // A click on the current, selected item starts editing it once the
+    // double-click interval has passed with no further click, key press or
+    // change of the current item, so neither lands in the editor.
+    void setEditOnSecondClick(bool on);
+    bool editPending() const { return m_editTimer.isActive(); }
+
 protected:
     void startDrag(Qt::DropActions actions) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void setDropTarget(QTreeWidgetItem *item);
+    void startPendingEdit();
+
+    QPersistentModelIndex m_dropTarget;
+    bool m_editOnClick = false;
+    bool m_pressOnCurrent = false;
+    QTimer m_editTimer;
+    QPersistentModelIndex m_editIndex;
 };

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpacerItem>
 #include <QQueue>
 
@@ -63,13 +64,13 @@ MsgAnswer showMessage(QWidget *parent, MsgKind kind, const QString &text, MsgBut
     if (r.unattended) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
         std::fflush(stderr);
-        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::No;
+        return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
     }
     if (r.recording) {
         r.shown.append({kind, buttons, title, text});
         if (!r.answers.isEmpty())
             return r.answers.dequeue();
-        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::No;
+        return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
     }
 
     QMessageBox box(iconFor(kind), title, text, QMessageBox::NoButton, parent);
@@ -79,6 +80,14 @@ MsgAnswer showMessage(QWidget *parent, MsgKind kind, const QString &text, MsgBut
         box.setDefaultButton(QMessageBox::Ok);
         box.exec();
         return MsgAnswer::Ok;
+    }
+    if (buttons == MsgButtons::OkOpenFolder) {
+        QPushButton *open = box.addButton(QCoreApplication::translate("Messages", "打开文件夹"),
+                                          QMessageBox::ActionRole);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.exec();
+        return box.clickedButton() == open ? MsgAnswer::OpenFolder : MsgAnswer::Ok;
     }
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);

@@ -11,8 +11,9 @@ class QWidget;
 namespace platform {
 
 enum class MsgKind { Error, Warning, Information, Question };
-enum class MsgButtons { Ok, YesNo };
-enum class MsgAnswer { Ok, Yes, No };
+enum class MsgButtons { Ok, YesNo, OkOpenFolder };
+// OkOpenFolder: an "确定" button and one that opens a folder (OpenFolder).
+enum class MsgAnswer { Ok, Yes, No, OpenFolder };
 
 struct ShownMessage {
     MsgKind kind;

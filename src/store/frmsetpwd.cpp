@@ -59,6 +59,14 @@ TfrmSetPwd::TfrmSetPwd(URLBOOK_T &book, QWidget *owner)
 
     const int fieldWidth = fontMetrics().averageCharWidth() * 40;
 
+    // What the password does, and what it does not.
+    m_lblWhat = new QLabel(tr("密码只在 Linkery 打开这个数据文件时要求输入；"
+                              "数据文件本身并不加密，其他程序仍能读出其中的网址。"),
+                           this);
+    m_lblWhat->setObjectName(QStringLiteral("m_lblWhat"));
+    m_lblWhat->setWordWrap(true);
+    m_lblWhat->setMinimumWidth(fieldWidth);
+
     m_edtPassword = new QLineEdit(this);
     m_edtPassword->setObjectName(QStringLiteral("m_edtPassword"));
     m_edtPassword->setEchoMode(QLineEdit::Password);
@@ -81,6 +89,7 @@ TfrmSetPwd::TfrmSetPwd(URLBOOK_T &book, QWidget *owner)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Label3);
     layout->addWidget(Label4);
+    layout->addWidget(m_lblWhat);
     layout->addSpacing(6);
     layout->addLayout(fields);
     layout->addSpacing(6);

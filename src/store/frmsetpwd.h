@@ -18,6 +18,7 @@ public:
 
     QLabel *Label3;
     QLabel *Label4;
+    QLabel *m_lblWhat;
     QLineEdit *m_edtPassword;
     QLineEdit *m_edtConfirm;
     QPushButton *m_btnOk;

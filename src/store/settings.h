@@ -84,6 +84,16 @@ inline const QString TOP = QStringLiteral("TOP");
 inline const QString WIDTH = QStringLiteral("WIDTH");
 inline const QString HEIGHT = QStringLiteral("HEIGHT");
 inline const QString NODE = QStringLiteral("NODE");
+// The path of the folder NODE counts to (\Root\Sub): found again even when
+// the tree's order changed since.
+inline const QString NODEPATH = QStringLiteral("NODEPATH");
+// What the import and export dialogs were last used with: the source (its
+// radio button's name) and its file or folder, the export mode and folder.
+inline const QString EXCHANGE = QStringLiteral("EXCHANGE");
+inline const QString IMPORTSOURCE = QStringLiteral("IMPORTSOURCE");
+inline const QString IMPORTPATH = QStringLiteral("IMPORTPATH");
+inline const QString EXPORTMODE = QStringLiteral("EXPORTMODE");
+inline const QString EXPORTFOLDER = QStringLiteral("EXPORTFOLDER");
 inline const QString FOLDER = QStringLiteral("FOLDER");
 inline const QString URLCOLUMN = QStringLiteral("URLCOLUMN");
 inline const QString TITLE_WIDTH = QStringLiteral("TITLE_WIDTH");

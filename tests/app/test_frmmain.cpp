@@ -40,6 +40,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include <signal.h>
@@ -131,7 +132,7 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolder)
     platform::IniFile ini(path("Linkery.ini"));
     EXPECT_EQ(ini.sections(), (QStringList{"SETTINGS", "FORM", "IMPRINT", "FOLDER", "URLCOLUMN"}));
     EXPECT_EQ(ini.keys("SETTINGS"), (QStringList{"DATAFILE", "HIDESTATUS"}));
-    EXPECT_EQ(ini.keys("FORM"), (QStringList{"NODE", "LEFT", "TOP", "WIDTH", "HEIGHT"}));
+    EXPECT_EQ(ini.keys("FORM"), (QStringList{"NODE", "NODEPATH", "LEFT", "TOP", "WIDTH", "HEIGHT"}));
     EXPECT_EQ(ini.value("FORM", "NODE"), "-1");
     EXPECT_EQ(ini.value("FOLDER", "WIDTH"), "186");
     EXPECT_EQ(ini.value("URLCOLUMN", "ADDRESS_WIDTH"), "166");
@@ -159,6 +160,42 @@ TEST_F(MainWindowTest, ShowsTheSortedTreeAndTheStoredFolder)
     window->close();
     window.reset();
     EXPECT_EQ(settings().readInteger(FORM, NODE, -5), 1);
+    EXPECT_EQ(settings().readString(FORM, NODEPATH, QString()), "\\b");
+}
+
+TEST_F(MainWindowTest, EachKeyLeadsToOneCommandAndF5SortsTheViewsAnew)
+{
+    writeBook(path("Record.LKB"), sampleBook);
+    auto window = start();
+    // Window-wide keys: one command each, or the key would do nothing.
+    std::map<QString, QStringList> owners;
+    for (QAction *action : window->findChildren<QAction *>())
+        if (action->shortcutContext() != Qt::WidgetShortcut)
+            for (const QKeySequence &key : action->shortcuts())
+                owners[key.toString()] << action->objectName();
+    for (const auto &[key, names] : owners)
+        EXPECT_EQ(names.size(), 1) << key.toStdString() << ": " << names.join(' ').toStdString();
+    const struct {
+        QKeySequence key;
+        const char *command;
+    } keys[] = {{QKeySequence(Qt::CTRL | Qt::Key_F), "m_muiSearch"},
+                {QKeySequence(Qt::CTRL | Qt::Key_Q), "m_muiExit"},
+                {QKeySequence(Qt::CTRL | Qt::Key_N), "m_muiNewURL"},
+                {QKeySequence(Qt::Key_F5), "m_muiRefresh"}};
+    for (const auto &k : keys)
+        EXPECT_EQ(owners[k.key.toString()], QStringList(k.command)) << k.key.toString().toStdString();
+
+    // A name changed under the views: F5 shows and sorts it, the selected
+    // folder and row stay selected.
+    window->m_tvFolder->setCurrentItem(window->m_tvFolder->topLevelItem(1));  // b
+    window->m_lvURL->topLevelItem(0)->setSelected(true);
+    const QString row = window->m_lvURL->topLevelItem(0)->text(0);
+    window->GetBook().folders.front()->name = "0 first";
+    testutil::action(*window, "m_muiRefresh")->trigger();
+    EXPECT_EQ(treeTexts(window->m_tvFolder).first(), "0 first");
+    EXPECT_EQ(window->m_tvFolder->currentItem()->text(0), "0 first");
+    ASSERT_EQ(window->m_lvURL->selectedItems().size(), 1);
+    EXPECT_EQ(window->m_lvURL->selectedItems().front()->text(0), row);
 }
 
 TEST_F(MainWindowTest, StoredNodeIndexCountsCollapsedNodesAndFallsBackToTheFirst)
@@ -170,9 +207,19 @@ TEST_F(MainWindowTest, StoredNodeIndexCountsCollapsedNodesAndFallsBackToTheFirst
     } cases[] = {{3, "w"}, {4, "z"}, {5, "A"}, {7, "A"}, {-1, "A"}, {-9, "A"}};
     for (const auto &c : cases) {
         settings().writeInteger(FORM, NODE, c.stored);
+        settings().writeString(FORM, NODEPATH, QString());  // as a settings file of before
         auto window = start();
         EXPECT_EQ(window->m_tvFolder->currentItem()->text(0), c.selected) << c.stored;
     }
+
+    // The stored path wins over the index, which may count another order
+    // by now; a path no longer there leaves the index to choose.
+    settings().writeInteger(FORM, NODE, 0);
+    settings().writeString(FORM, NODEPATH, "\\b");
+    EXPECT_EQ(start()->m_tvFolder->currentItem()->text(0), "b");
+    settings().writeInteger(FORM, NODE, 4);
+    settings().writeString(FORM, NODEPATH, "\\gone");
+    EXPECT_EQ(start()->m_tvFolder->currentItem()->text(0), "z");
 }
 
 TEST_F(MainWindowTest, GuardedBookAsksForItsPassword)
@@ -377,6 +424,12 @@ TEST_F(MainWindowTest, SwitchingSavesFirstAndReplacesOnlyWhatWasAccepted)
     dialog.m_btnOKClick();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(window->GetBook().folders.size(), 3u);
+    // The field takes a typed path too, from the current file's folder.
+    EXPECT_FALSE(dialog.m_edtOpen->isReadOnly());
+    dialog.m_edtOpen->setText(" Record.LKB ");
+    dialog.setResult(QDialog::Rejected);
+    dialog.m_btnOKClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
 
     // A refused password and an unreadable file change nothing, but the
@@ -396,6 +449,7 @@ TEST_F(MainWindowTest, SwitchingSavesFirstAndReplacesOnlyWhatWasAccepted)
     EXPECT_TRUE(window->SwitchDataFile(path("record.LKB")));
     EXPECT_EQ(window->m_tvFolder->topLevelItemCount(), 0);
     EXPECT_EQ(window->m_lvURL->topLevelItemCount(), 0);
+    EXPECT_EQ(window->statusText(), ItemCountText(0));
     EXPECT_FALSE(testutil::action(*window, "m_muiNewFolder")->isEnabled());
     window->close();
     window.reset();

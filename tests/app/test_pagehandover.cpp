@@ -8,7 +8,9 @@
 #include "organise/folderviews.h"
 #include "organise/frmurl.h"
 #include "organise/itemrules.h"
+#include "store/settings.h"
 #include "support/guitestutil.h"
+#include "support/mainwindowfixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +26,7 @@
 
 #include <optional>
 
+using testutil::FindNodeByPath;
 using testutil::folder;
 using testutil::item;
 

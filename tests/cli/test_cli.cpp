@@ -177,6 +177,15 @@ TEST_F(Cli, SearchAndDuplicatesGiveTheHitsOfTheDesktopWalk)
         EXPECT_TRUE(dups[i].contains(expected[i].titleText())) << dups[i].toStdString();
         EXPECT_TRUE(dups[i].contains(R"("group":1)"));
     }
+    EXPECT_EQ(run({"search", "example"}).code, 0);
+    EXPECT_EQ(run({"dups"}).code, 0);
+
+    // No hits: exit 1, as grep does, with nothing printed.
+    const Outcome none = run({"search", "no such text"});
+    EXPECT_EQ(none.code, 1);
+    EXPECT_TRUE(none.out.isEmpty() && none.err.isEmpty()) << none.err.toStdString();
+    ASSERT_EQ(run({"rm", "/Beta/Example again"}).code, 0);
+    EXPECT_EQ(run({"dups"}).code, 1);
 }
 
 TEST_F(Cli, ChangesReachTheDataFile)
@@ -188,6 +197,9 @@ TEST_F(Cli, ChangesReachTheDataFile)
     ASSERT_EQ(run({"mv", "/Work/zeta", "/Work/New"}).code, 0);
     ASSERT_EQ(run({"rm", "/Work/Archive"}).code, 0);
     ASSERT_EQ(run({"rm", "/Beta/Example again"}).code, 0);
+    ASSERT_EQ(run({"mkdir", "/Gone"}).code, 0);
+    ASSERT_EQ(run({"add", "/Gone", "g", "http://g.test"}).code, 0);
+    ASSERT_EQ(run({"rm", "-r", "/Gone"}).code, 0);
 
     URLBOOK_T book = reload();
     EXPECT_EQ(testutil::names(book.folders), QStringList({"Work", "Beta", "Root2"}));
@@ -221,6 +233,7 @@ TEST_F(Cli, RefusedChangesLeaveTheFileAsItWas)
         {{"mkdir", "/Work/a*b"}, "Name cannot contain"},
         {{"mkdir", "/Nowhere/x"}, "no folder"},
         {{"rm", "/Work/nothing"}, "no folder or item"},
+        {{"rm", "/Work"}, "-r deletes it"},
         {{"mv", "/Work", "/Work/tools"}, "Can not move"},
         {{"mv", "/Work/Alpha", "/Nowhere"}, "no folder"},
         {{"mv", "/Beta", "/"}, "same folder"},
@@ -492,6 +505,17 @@ TEST_F(Cli, TheImportRootTakesNameAndIsNeverThereTwice)
     ASSERT_EQ(named.code, 0);
     EXPECT_EQ(lines(named.out), QStringList({R"({"folders":1,"items":2,"path":"\\Second","type":"import"})"}));
     EXPECT_EQ(testutil::names(reload().folders), QStringList({"Work", "Beta", "From b.html", "Second"}));
+
+    // A bookmark file with nothing bookmarked comes in as an empty root,
+    // and says so.
+    const QString none = m_dir.filePath("none.html");
+    writeFile(none, "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<H1>Bookmarks</H1>\n<DL><p>\n</DL><p>\n");
+    const Outcome empty = run({"import", "html", none});
+    ASSERT_EQ(empty.code, 0) << empty.err.toStdString();
+    EXPECT_TRUE(empty.err.contains("holds no bookmark")) << empty.err.toStdString();
+    const URLBOOK_T after = reload();
+    EXPECT_EQ(testutil::names(after.folders).back(), "From none.html");
+    EXPECT_TRUE(after.folders.back()->folders.empty() && after.folders.back()->items.empty());
 }
 
 TEST_F(Cli, AFailedImportChangesNothing)
@@ -506,6 +530,9 @@ TEST_F(Cli, AFailedImportChangesNothing)
         SaveDataFile(guarded, book);
     }
     writeFile(m_dir.filePath("Broken.LKB"), "22 serialization::archive 5 no book");
+    writeFile(m_dir.filePath("given.json"), "{\"roots\": {}}");
+    writeFile(m_dir.filePath("empty.html"), "");
+    writeFile(m_dir.filePath("notes.txt"), "some text\n");
     const QByteArray before = testutil::readAll(m_file);
     const struct {
         QStringList arguments;
@@ -516,6 +543,11 @@ TEST_F(Cli, AFailedImportChangesNothing)
         {{"import", "html", m_dir.filePath("missing.html")}, {}, {}, "does not exist"},
         {{"import", "html", m_dir.path()}, {}, {}, "it is a folder"},
         {{"import", "html", "/dev/null"}, {}, {}, "it is not a regular file"},
+        {{"import", "html", m_dir.filePath("given.json")}, {}, {}, "given.json\" is not a bookmark HTML file"},
+        {{"import", "html", m_dir.filePath("empty.html")}, {}, {}, "empty.html\" is not a bookmark HTML file"},
+        {{"import", "html", m_dir.filePath("notes.txt")}, {}, {}, "notes.txt\" is not a bookmark HTML file"},
+        {{"import", "xbel", m_dir.filePath("notes.txt")}, {}, {}, "not a readable XBEL file"},
+        {{"import", "chromium", m_dir.filePath("notes.txt")}, {}, {}, "not a Chromium bookmark file"},
         {{"import", "xbel", m_dir.path()}, {}, {}, "it is a folder"},
         {{"import", "firefox", m_dir.path()}, {}, {}, "it is a folder"},
         {{"import", "lkb", m_dir.path()}, {}, {}, "it is a folder"},
@@ -571,6 +603,13 @@ TEST_F(Cli, ExportWritesTheExportersFilesInTheFolderTreesOrder)
     ASSERT_EQ(run({"export", "html", m_dir.filePath("mine.htm")}).code, 0);
     const QByteArray written = testutil::readAll(BookmarkHtmlPath(folderDest));
     EXPECT_EQ(testutil::readAll(m_dir.filePath("mine.htm")), written);
+
+    // An existing file is replaced only with --force.
+    const Outcome again = run({"export", "html", m_dir.filePath("mine.htm")});
+    EXPECT_EQ(again.code, 1);
+    EXPECT_TRUE(again.err.contains("mine.htm\" exists already")) << again.err.toStdString();
+    EXPECT_EQ(testutil::readAll(m_dir.filePath("mine.htm")), written);
+    ASSERT_EQ(run({"export", "html", folderDest, "--force"}).code, 0);
 
     // Read back: the whole book, its folders in the tree's order.
     DetachedFolder back("back");

@@ -1,6 +1,7 @@
 // The terminal progress bar: one line redrawn in place and wiped at the end;
 // nothing at all when standard error is no terminal.
 #include "cli/progressbar.h"
+#include "cli/output.h"
 
 #include <QStringList>
 #include <QTextStream>
@@ -34,6 +35,25 @@ TEST(ProgressBar, DrawsOneLineInPlaceAndWipesIt)
         EXPECT_EQ(draws[i].size(), 40) << i;  // each draw covers the one before
     EXPECT_EQ(draws[4].trimmed(), QString());
     EXPECT_EQ(draws[5], QStringLiteral("done\n"));
+}
+
+TEST(ProgressBar, WideAndNarrowLabelsTakeTheSameColumns)
+{
+    QString text;
+    QTextStream err(&text);
+    {
+        cli::ProgressBar bar(err, true, 40);
+        int step = 0;
+        for (const QString &label : {QStringLiteral("导入很长很长很长很长很长的书签文件"), QStringLiteral("x"),
+                                     QStringLiteral("宽窄wide混合😀文字"), QStringLiteral("export")})
+            bar.update(++step, 10, label);
+    }
+    err.flush();
+    const QStringList draws = text.split(QLatin1Char('\r'), Qt::SkipEmptyParts);
+    ASSERT_EQ(draws.size(), 5) << text.toStdString();
+    for (const QString &draw : draws)
+        EXPECT_EQ(cli::DisplayWidth(draw), 40) << draw.toStdString();
+    EXPECT_TRUE(draws[0].startsWith(QStringLiteral("导入很长很长 ["))) << draws[0].toStdString();
 }
 
 TEST(ProgressBar, WritesNothingWhenOff)

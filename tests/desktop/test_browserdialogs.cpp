@@ -279,5 +279,5 @@ TEST_F(BrowserDialogs, OpeningUsesTheCurrentBrowserAndReportsFailure)
     const auto shown = platform::testing::takeShownMessages();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].kind, MsgKind::Error);
-    EXPECT_EQ(shown[0].text, "打开浏览器失败。");
+    EXPECT_EQ(shown[0].text, "打开浏览器失败。\nhttp://example.com/");
 }

@@ -168,7 +168,10 @@ TEST_F(BrowsersTest, OpenInThePopupMenu)
 
     // Each item starts the browser once; each failure has its own box.
     open->trigger();
-    EXPECT_EQ(messageTexts(MsgKind::Error), QStringList(3, "打开浏览器失败。"));
+    const QStringList failures = messageTexts(MsgKind::Error);
+    ASSERT_EQ(failures.size(), 3);
+    for (const QString &failure : failures)
+        EXPECT_TRUE(failure.startsWith("打开浏览器失败。\n")) << failure.toStdString();
 
     // Several rows with folder rows among them: the folder rows are passed over.
     useBrowser(browser);

@@ -5,8 +5,12 @@
 #include "organise/mainmenus.h"
 #include "platform/messagebox.h"
 #include "support/mainwindowfixture.h"
+#include "support/guitestutil.h"
+#include "support/testutil.h"
 
 #include <QDir>
+#include <QThread>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,10 +53,11 @@ TEST_F(HelpAndAbout, HelpOpensTheManualOrSaysItFailed)
 {
     const QString manual = dir.filePath(QStringLiteral("help/index.html"));
 
-    // No manual: nothing is handed to the desktop.
+    // No manual: nothing is handed to the desktop, the file looked for is
+    // named.
     EXPECT_FALSE(OpenHelp(nullptr, dir.path()));
     EXPECT_TRUE(platform::testing::takeOpenedUrls().isEmpty());
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("打开帮助文件失败！")});
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("打开帮助文件失败！\n") + manual});
 
     QDir().mkpath(QFileInfo(manual).path());
     QFile(manual).open(QIODevice::WriteOnly);
@@ -60,10 +65,24 @@ TEST_F(HelpAndAbout, HelpOpensTheManualOrSaysItFailed)
     EXPECT_EQ(platform::testing::takeOpenedUrls(), QList<QUrl>{QUrl::fromLocalFile(QFileInfo(manual).canonicalFilePath())});
     EXPECT_TRUE(shownTexts().isEmpty());
 
-    // The desktop has no handler for it.
+    // The desktop has no handler for it, nor a browser to fall back on.
     platform::testing::setNextOpenResult(false);
     EXPECT_FALSE(OpenHelp(nullptr, dir.path()));
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("打开帮助文件失败！")});
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("打开帮助文件失败！\n") + QFileInfo(manual).canonicalFilePath()});
+
+    // Then the browser chosen in 默认浏览器 opens it, the file as its argument.
+    const QString browser = dir.filePath(QStringLiteral("browser"));
+    const QString argument = dir.filePath(QStringLiteral("arg"));
+    testutil::writeAll(browser, "#!/bin/sh\nprintf '%s' \"$1\" > '" + argument.toUtf8() + "'\n");
+    QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    platform::testing::setNextOpenResult(false);
+    EXPECT_TRUE(OpenHelp(nullptr, dir.path(), browser));
+    EXPECT_TRUE(shownTexts().isEmpty());
+    QDeadlineTimer deadline(10000);
+    while (!QFile::exists(argument) && !deadline.hasExpired())
+        QThread::msleep(10);
+    EXPECT_EQ(QString::fromUtf8(testutil::readAll(argument)),
+              QUrl::fromLocalFile(QFileInfo(manual).canonicalFilePath()).toString());
 }
 
 TEST_F(HelpAndAbout, AboutBoxShowsVersionsAndTheDataFileInUse)
@@ -79,19 +98,26 @@ TEST_F(HelpAndAbout, AboutBoxShowsVersionsAndTheDataFileInUse)
     EXPECT_TRUE(libraries.contains(QRegularExpression(QStringLiteral("Boost 1\\.\\d+\\.\\d+")))) << libraries.toStdString();
     EXPECT_EQ(about.m_edtDataFile->text(), dataFile);
     EXPECT_TRUE(about.m_edtDataFile->isReadOnly());
-    EXPECT_TRUE(about.m_lblLink->text().contains(TfrmAbout::HomePage));
+    // No invented web address: the manual's path, or that there is none.
+    EXPECT_FALSE(about.m_lblLink->text().contains(QStringLiteral("http")));
+    EXPECT_EQ(about.m_lblLink->text(), QStringLiteral("使用手册: 未安装"));
 }
 
-TEST_F(HelpAndAbout, LinkOpensInTheDesktopsBrowserOrSaysThereIsNone)
+TEST_F(HelpAndAbout, TheAboutBoxLinksTheManual)
 {
-    TfrmAbout about(QStringLiteral("/tmp/Record.LKB"));
-    emit about.m_lblLink->linkActivated(TfrmAbout::HomePage);
-    EXPECT_EQ(platform::testing::takeOpenedUrls(), QList<QUrl>{QUrl(TfrmAbout::HomePage)});
+    const QString manual = dir.filePath(QStringLiteral("help/index.html"));
+    QDir().mkpath(QFileInfo(manual).path());
+    QFile(manual).open(QIODevice::WriteOnly);
+    const QString real = QFileInfo(manual).canonicalFilePath();
+    TfrmAbout about(QStringLiteral("/tmp/Record.LKB"), nullptr, dir.path());
+    EXPECT_TRUE(about.m_lblLink->text().contains(real)) << about.m_lblLink->text().toStdString();
+    emit about.m_lblLink->linkActivated(QUrl::fromLocalFile(real).toString());
+    EXPECT_EQ(platform::testing::takeOpenedUrls(), QList<QUrl>{QUrl::fromLocalFile(real)});
     EXPECT_TRUE(shownTexts().isEmpty());
 
     platform::testing::setNextOpenResult(false);
-    emit about.m_lblLink->linkActivated(TfrmAbout::HomePage);
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("No Web browser could be located.")});
+    emit about.m_lblLink->linkActivated(QUrl::fromLocalFile(real).toString());
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("打开帮助文件失败！\n") + real});
 }
 
 TEST_F(HelpAndAbout, HelpCommandsJoinTheMenuBarToolBarAndKeys)
@@ -122,7 +148,10 @@ TEST_F(HelpAndAbout, HelpCommandsJoinTheMenuBarToolBarAndKeys)
     // the test program has none beside it, so both say so.
     QTest::keyClick(focus, Qt::Key_F1);
     commands->m_tbnHelp->trigger();
-    EXPECT_EQ(shownTexts(), QStringList(2, QStringLiteral("打开帮助文件失败！")));
+    const QStringList failed = shownTexts();
+    ASSERT_EQ(failed.size(), 2);
+    for (const QString &text : failed)
+        EXPECT_TRUE(text.startsWith(QStringLiteral("打开帮助文件失败！\n"))) << text.toStdString();
 
     QString shownDataFile;
     testutil::onNextModal([&shownDataFile](QWidget *modal) {

@@ -7,6 +7,7 @@
 #include "desktop/windowbehaviour.h"
 #include "organise/frmurl.h"
 #include "support/guitestutil.h"
+#include "support/mainwindowfixture.h"
 #include "support/httptestserver.h"
 
 #include <QLabel>
@@ -137,7 +138,9 @@ TEST_F(FetchTitle, TheWindowsDialogsOfferIt)
     testutil::onNextModal(check);
     testutil::action(*window, "m_muiNewURL")->trigger();
     testutil::onNextModal(check);
-    window->behaviour().dropTarget()->OpenItemDialog(QStringLiteral("http://dropped.test/"));
+    CDropTarget *dropTarget = window->findChild<CDropTarget *>();
+    ASSERT_NE(dropTarget, nullptr);
+    dropTarget->OpenItemDialog(QStringLiteral("http://dropped.test/"));
     EXPECT_EQ(offered, 2);
 }
 

@@ -326,4 +326,31 @@ TEST(BookmarkHtml, ImportFileNamesTheRootAndReportsUnreadableFiles)
     EXPECT_EQ(ImportBookmarkHtml(dir.path()).status, ImportOutcome::Failed);
 }
 
+TEST(BookmarkHtml, AFileWithoutBookmarkMarkupIsRefusedAnEmptyBookmarkFileIsNot)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("given.html");
+    const QByteArray refused[] = {
+        "",
+        "{\"roots\": {\"bookmark_bar\": {\"children\": []}}}",
+        "just some text\nhttps://example.org/ <not a tag>\n",
+        "\xFF\xFEh\0i\0",
+        "<html><body><p>a page</p></body></html>",
+    };
+    for (const QByteArray &bytes : refused) {
+        testutil::writeAll(path, bytes);
+        const ImportOutcome outcome = ImportBookmarkHtml(path);
+        EXPECT_EQ(outcome.status, ImportOutcome::Failed) << bytes.toStdString();
+        EXPECT_FALSE(outcome.root);
+        EXPECT_TRUE(outcome.message.contains("given.html") && outcome.message.contains("bookmark HTML"))
+            << outcome.message.toStdString();
+    }
+    // A bookmark file as a browser writes it with nothing bookmarked.
+    testutil::writeAll(path, "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<TITLE>Bookmarks</TITLE>\n"
+                             "<H1>Bookmarks</H1>\n<DL><p>\n</DL><p>\n");
+    const ImportOutcome empty = ImportBookmarkHtml(path);
+    ASSERT_EQ(empty.status, ImportOutcome::Done);
+    EXPECT_TRUE(empty.root->items.empty() && empty.root->folders.empty());
+}
+
 }  // namespace

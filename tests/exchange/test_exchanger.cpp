@@ -5,9 +5,14 @@
 #include "organise/folderviews.h"
 #include "support/mainwindowfixture.h"
 #include "support/testutil.h"
+#include "platform/desktopservices.h"
+#include "platform/messagebox.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QUrl>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -36,6 +41,20 @@ protected:
                 static_cast<QDialog *>(dialog)->reject();
         });
         testutil::action(*window, "m_muiImport")->trigger();
+    }
+
+    // Opens the command's dialog and closes it again: the text of `field`
+    // when it opened with `radio` chosen, else a note that it did not.
+    QString openedOn(const char *command, const char *radio, const char *field)
+    {
+        QString text;
+        testutil::onNextModal([&](QWidget *dialog) {
+            text = dialog->findChild<QRadioButton *>(radio)->isChecked() ? dialog->findChild<QLineEdit *>(field)->text()
+                                                                          : QStringLiteral("(another choice)");
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        testutil::action(*window, command)->trigger();
+        return text;
     }
 
     void exportThroughMenu(bool single, const QString &destination)
@@ -72,6 +91,78 @@ TEST_F(ExchangeCommands, AnImportGoesLastAtTheRootLevelAndIsSelected)
     EXPECT_EQ(testutil::messageTexts(), QStringList("Folder name - \"From b.html\" has existed!"));
 }
 
+TEST_F(ExchangeCommands, AnImportSaysWhatCameInAndTakesItsSortedPlace)
+{
+    startWith([](URLBOOK_T &book) {
+        folder(book.folders, "A");
+        folder(book.folders, "Z");
+    });
+    const QString html = dir.filePath("b.html");
+    testutil::writeAll(html, "<DL><DT><H3>F</H3><DL><DT><A HREF=\"https://f/\">f</A></DL><DT><A HREF=\"u\">top</A></DL>");
+    importThroughMenu("m_rbCommon", "m_edtCommonFile", html);
+    EXPECT_EQ(window->statusText(), "已导入 2 个书签、1 个文件夹到 \\From b.html");
+    EXPECT_EQ(testutil::childTexts(tree(), nullptr), QStringList({"A", "From b.html", "Z"}));
+    EXPECT_EQ(tree()->currentItem()->text(0), "From b.html");
+
+    // Nothing of the format: refused with the file and the format named,
+    // nothing added.
+    const QString json = dir.filePath("given.html");
+    testutil::writeAll(json, "{\"roots\": {}}");
+    importThroughMenu("m_rbCommon", "m_edtCommonFile", json);
+    EXPECT_EQ(testutil::messageTexts(),
+              QStringList("The file \"" + json + "\" is not a bookmark HTML file: nothing in it is of that format."));
+    EXPECT_EQ(window->views().book().folders.size(), 3u);
+
+    // A bookmark file with nothing in it: an empty root, and said so.
+    const QString empty = dir.filePath("empty.html");
+    testutil::writeAll(empty, "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n</DL><p>\n");
+    importThroughMenu("m_rbCommon", "m_edtCommonFile", empty);
+    EXPECT_TRUE(testutil::messageTexts().isEmpty());
+    EXPECT_EQ(window->statusText(), "文件中没有书签：\\From empty.html 已作为空文件夹导入");
+    EXPECT_EQ(tree()->currentItem()->text(0), "From empty.html");
+
+    // The dialog opens on the source and file of the last import.
+    EXPECT_EQ(openedOn("m_muiImport", "m_rbCommon", "m_edtCommonFile"), empty);
+}
+
+TEST_F(ExchangeCommands, AnExportAsksBeforeReplacingAFileRefusesTheDataFileAndOpensItsFolder)
+{
+    startWith([](URLBOOK_T &book) { item(folder(book.folders, "F"), "t", "https://t/"); });
+    const QString out = dir.filePath("out");
+    QDir().mkpath(out);
+    const QString html = out + "/Linkery_Bookmarks.html";
+    testutil::writeAll(html, "older");
+
+    // Declined: the file stays.
+    exportThroughMenu(true, out);
+    EXPECT_EQ(testutil::messageTexts(), QStringList("文件 " + html + " 已存在，要替换它吗？"));
+    EXPECT_EQ(testutil::readAll(html), "older");
+
+    // Replaced, then its folder opened from the message.
+    platform::testing::setOpenRecording(true);
+    platform::testing::setNextAnswer(platform::MsgAnswer::Yes);
+    platform::testing::setNextAnswer(platform::MsgAnswer::OpenFolder);
+    exportThroughMenu(true, out);
+    EXPECT_EQ(testutil::messageTexts().size(), 2);
+    EXPECT_TRUE(testutil::readAll(html).contains("https://t/"));
+    EXPECT_EQ(window->statusText(), "已导出 1 个书签、1 个文件夹到 " + html);
+    EXPECT_EQ(platform::testing::takeOpenedUrls(), QList<QUrl>({QUrl::fromLocalFile(out)}));
+    platform::testing::resetOpenRecording();
+
+    // The dialog opens on the mode and folder of the last export.
+    EXPECT_EQ(openedOn("m_muiExport", "m_rbSingle", "m_edtFolder"), out);
+
+    // The open data file itself is never written over.
+    QFile::remove(html);
+    ASSERT_TRUE(QFile::link(window->dataFile(), html));
+    const QByteArray book = testutil::readAll(window->dataFile());
+    exportThroughMenu(true, out);
+    const QStringList texts = testutil::messageTexts();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains("is the book's own data file")) << texts[0].toStdString();
+    EXPECT_EQ(testutil::readAll(window->dataFile()), book);
+}
+
 TEST_F(ExchangeCommands, BothExportsFollowTheTreeAndTheHtmlOneComesBackIdenticalAfterARestart)
 {
     startWith([](URLBOOK_T &book) {
@@ -84,7 +175,9 @@ TEST_F(ExchangeCommands, BothExportsFollowTheTreeAndTheHtmlOneComesBackIdentical
     QDir().mkpath(out);
     exportThroughMenu(false, out);
     exportThroughMenu(true, out);
-    EXPECT_TRUE(testutil::messageTexts().isEmpty());
+    // Each export says what it wrote and where.
+    EXPECT_EQ(testutil::messageTexts(),
+              QStringList({"已导出 2 个书签、3 个文件夹到 " + out, "已导出 2 个书签、3 个文件夹到 " + out + "/Linkery_Bookmarks.html"}));
     EXPECT_TRUE(QFileInfo(out + "/A").isDir());
     EXPECT_EQ(testutil::readAll(out + "/b & _c_/x _y_.url"), "[InternetShortcut]\r\nURL=https://x/?a=1&b=2\r\n");
     EXPECT_TRUE(QFileInfo::exists(out + "/b & _c_/Sub/中文.url"));

@@ -10,6 +10,7 @@
 #include "support/testutil.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -492,6 +493,8 @@ TEST(ExportDialog, ChecksTheDestinationWritesAndTellsFailures)
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_TRUE(testutil::readAll(dir.filePath("Linkery_Bookmarks.xbel")).contains("<bookmark href=\"https://t/\">"));
+    EXPECT_EQ(d->exportResult().items, 1);  // what the window then tells
+    EXPECT_EQ(d->writtenPath(), QFileInfo(dir.filePath("Linkery_Bookmarks.xbel")).absoluteFilePath());
 
     d = open();
     testutil::writeAll(dir.filePath("F"), "a file where the folder would go");

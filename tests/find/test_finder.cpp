@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMenu>
@@ -150,7 +152,8 @@ TEST_F(FinderTest, SearchListsHitsWithFolderPaths)
     search("abc");
     EXPECT_TRUE(pane()->isVisible());
     EXPECT_TRUE(action(*window, "m_muiResults")->isChecked());
-    EXPECT_EQ(window->statusText(), "搜索完成");
+    EXPECT_EQ(window->statusText(), "找到 3 个");
+    EXPECT_FALSE(pane()->m_lblNothing->isVisible());
     EXPECT_EQ(column(0), (QStringList{"h1 ABC", "a1 abc", "a2"}));  // the tree's order: Home before Work
     EXPECT_EQ(column(2), (QStringList{"\\Home", "\\Work", "\\Work"}));
     EXPECT_EQ(column(1)[0], "https://SAME.example/");
@@ -173,7 +176,9 @@ TEST_F(FinderTest, SearchListsHitsWithFolderPaths)
         box->setChecked(false);
     search("abc");
     EXPECT_EQ(results()->topLevelItemCount(), 0);
-    EXPECT_EQ(window->statusText(), "搜索完成");
+    EXPECT_EQ(window->statusText(), "找到 0 个");
+    EXPECT_TRUE(pane()->m_lblNothing->isVisible());
+    EXPECT_EQ(pane()->m_lblNothing->text(), "没有找到");
 
     // The tick follows the pane; hiding keeps the rows.
     action(*window, "m_muiResults")->trigger();
@@ -315,6 +320,45 @@ TEST_F(FinderTest, StaleRowsAndReplacedBooks)
     EXPECT_EQ(results()->topLevelItemCount(), 0);
 }
 
+TEST_F(FinderTest, AResultLeadsToItsFolderAndItsProperties)
+{
+    start();
+    action(*window, "m_muiSearch")->trigger();
+    search("t1");
+    selectResults({0});
+    pane()->m_pmuiFGoTo->trigger();
+    EXPECT_TRUE(window->m_plFolder->isVisible());
+    EXPECT_EQ(window->views().tree()->currentItem()->text(0), "Tools");
+    ASSERT_NE(window->views().list()->currentItem(), nullptr);
+    EXPECT_EQ(window->views().list()->currentItem()->text(0), "t1");
+    EXPECT_TRUE(window->views().list()->currentItem()->isSelected());
+
+    // "属性" opens the item's own dialog.
+    search("h1");
+    selectResults({0});
+    QString opened;
+    testutil::onNextModal([&](QWidget *dialog) {
+        opened = dialog->metaObject()->className();
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    pane()->m_pmuiFProperties->trigger();
+    EXPECT_EQ(opened, "TfrmURL");
+    EXPECT_EQ(window->views().tree()->currentItem()->text(0), "Home");
+
+    // An item gone since the search: said so, nothing selected.
+    window->views().tree()->setCurrentItem(FindNodeByPath(window->views().tree(), "\\Home"));
+    focus(window->views().list());
+    window->views().list()->topLevelItem(0)->setSelected(true);
+    platform::testing::setNextAnswer(MsgAnswer::Yes);
+    action(*window, "m_muiDelete")->trigger();
+    ASSERT_EQ(window->views().list()->topLevelItemCount(), 0);
+    selectResults({0});
+    window->views().tree()->setCurrentItem(FindNodeByPath(window->views().tree(), "\\Work"));
+    pane()->m_pmuiFGoTo->trigger();
+    EXPECT_EQ(window->statusText(), "这一项已不在书中");
+    EXPECT_EQ(window->views().tree()->currentItem()->text(0), "Work");
+}
+
 TEST_F(FinderTest, DuplicateSearchListsTheGroups)
 {
     start();
@@ -322,7 +366,7 @@ TEST_F(FinderTest, DuplicateSearchListsTheGroups)
     action(*window, "m_muiSearchDup")->trigger();
     EXPECT_TRUE(pane()->isVisible());
     EXPECT_TRUE(action(*window, "m_muiResults")->isChecked());
-    EXPECT_EQ(window->statusText(), "搜索完成");
+    EXPECT_EQ(window->statusText(), "找到 3 个");
     // http://www.same.example/, same.example and https://SAME.example/ share
     // a key; the group's rows follow the tree's order.
     EXPECT_EQ(column(0), (QStringList{"h1 ABC", "a1 abc", "t1"}));

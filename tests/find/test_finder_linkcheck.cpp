@@ -112,6 +112,39 @@ TEST_F(FinderLinkCheck, ListsTheDeadAndMovedWithReasonsToOpenAndDelete)
     EXPECT_EQ(pane()->m_lblFindHead->text(), "搜索结果");
 }
 
+TEST_F(FinderLinkCheck, AMovedAddressTakesItsNewAddressAsOneChangeThatCanBeUndone)
+{
+    start();
+    checkAll();
+    ASSERT_EQ(column(0), (QStringList{"Gone", "Renamed"}));
+    // The reason column is wide enough for its longest text.
+    for (int i = 0; i < results()->topLevelItemCount(); ++i)
+        EXPECT_GE(results()->columnWidth(3),
+                  results()->fontMetrics().horizontalAdvance(results()->topLevelItem(i)->text(3)));
+
+    focus(results());
+    results()->topLevelItem(0)->setSelected(true);
+    pane()->m_pmuFindPopup();
+    EXPECT_FALSE(pane()->m_pmuiFNewAddress->isEnabled());  // a dead one has none
+    results()->topLevelItem(1)->setSelected(true);
+    pane()->m_pmuFindPopup();
+    ASSERT_TRUE(pane()->m_pmuiFNewAddress->isEnabled());
+    pane()->m_pmuiFNewAddress->trigger();
+
+    URLFOLDER_T *old = NodeFolder(FindNodeByPath(window->m_tvFolder, "\\Work\\Old"));
+    ASSERT_EQ(old->items.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(old->items.front()->address), server.url("/ok"));
+    EXPECT_EQ(old->items.front()->title, "Renamed");
+    EXPECT_EQ(column(0), QStringList{"Gone"});
+    EXPECT_EQ(window->statusText(), "1 个网址已改为新地址");
+    EXPECT_TRUE(testutil::messageTexts().isEmpty());
+
+    QAction *undo = action(*window, "m_muiUndo");
+    EXPECT_TRUE(undo->text().contains("采用新地址")) << undo->text().toStdString();
+    undo->trigger();
+    EXPECT_EQ(QString::fromStdString(old->items.front()->address), server.url("/old"));
+}
+
 TEST_F(FinderLinkCheck, StopListsWhatWasCheckedAndASearchTakesThePane)
 {
     startWith([this](URLBOOK_T &book) {
@@ -129,6 +162,9 @@ TEST_F(FinderLinkCheck, StopListsWhatWasCheckedAndASearchTakesThePane)
     ASSERT_TRUE(progress.wait(5000));
     EXPECT_EQ(window->statusText(), "检查链接中 1/2 ...");
     EXPECT_EQ(pane()->m_pbCheck->value(), 1);
+    EXPECT_EQ(pane()->m_lblCheck->text(), "已检查 1/2");
+    // Listed as soon as it is found.
+    EXPECT_EQ(column(0), QStringList{"Gone"});
 
     pane()->m_btnStopCheck->click();
     ASSERT_TRUE(finished.wait(3000));
@@ -144,7 +180,7 @@ TEST_F(FinderLinkCheck, StopListsWhatWasCheckedAndASearchTakesThePane)
     EXPECT_FALSE(checker->isRunning());
     ASSERT_TRUE(finished.wait(3000));
     EXPECT_EQ(column(0), QStringList{"Quiet"});
-    EXPECT_EQ(window->statusText(), "搜索完成");
+    EXPECT_EQ(window->statusText(), "找到 1 个");
     EXPECT_TRUE(action(*window, "m_muiCheckLinks")->isEnabled());
 }
 

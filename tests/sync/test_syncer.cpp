@@ -10,6 +10,7 @@
 #include "store/settings.h"
 #include "support/davserver.h"
 #include "support/guitestutil.h"
+#include "support/mainwindowfixture.h"
 #include "support/testutil.h"
 #include "sync/syncer.h"
 #include "sync/syncpassword.h"
