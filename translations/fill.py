@@ -45,8 +45,21 @@ def fill(path):
                 missing.append((name, source))
                 node.set('type', 'unfinished')
                 continue
-            node.text = text
             node.attrib.pop('type', None)
+            if message.get('numerus') == 'yes':
+                # English has a form for one and one for more; Chinese one.
+                forms = text if isinstance(text, tuple) else (text,)
+                if language != 'en':
+                    forms = forms[-1:]
+                elif len(forms) == 1:
+                    forms = forms * 2
+                for child in list(node):
+                    node.remove(child)
+                node.text = None
+                for form in forms:
+                    ET.SubElement(node, 'numerusform').text = form
+                continue
+            node.text = text
     body = ET.tostring(root, encoding='unicode')
     Path(path).write_text('<?xml version="1.0" encoding="utf-8"?>\n<!DOCTYPE TS>\n' + body + '\n',
                           encoding='utf-8')

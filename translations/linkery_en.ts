@@ -368,6 +368,22 @@ Save the bookmarks of this session to another file?
         <source>输出</source>
         <translation>Export</translation>
     </message>
+    <message>
+        <source>文件中没有书签：%1 已作为空文件夹导入</source>
+        <translation>The file holds no bookmark: %1 was imported as an empty folder</translation>
+    </message>
+    <message>
+        <source>已导入 %1 个书签、%2 个文件夹到 %3</source>
+        <translation>Imported %1 bookmarks and %2 folders into %3</translation>
+    </message>
+    <message>
+        <source>已导出 %1 个书签、%2 个文件夹到 %3</source>
+        <translation>Exported %1 bookmarks and %2 folders to %3</translation>
+    </message>
+    <message>
+        <source>无法打开文件夹 %1</source>
+        <translation>The folder %1 could not be opened</translation>
+    </message>
 </context>
 <context>
     <name>Exportbook</name>
@@ -436,13 +452,13 @@ Save the bookmarks of this session to another file?
         <source>检查失效链接</source>
         <translation>Check for dead links</translation>
     </message>
+    <message numerus="yes">
+        <source>找到 %n 个</source>
+        <translation><numerusform>%n found</numerusform><numerusform>%n found</numerusform></translation>
+    </message>
     <message>
         <source>搜索中 ...</source>
         <translation>Searching ...</translation>
-    </message>
-    <message>
-        <source>搜索完成</source>
-        <translation>Search finished</translation>
     </message>
     <message>
         <source>搜索中...</source>
@@ -479,6 +495,18 @@ Save the bookmarks of this session to another file?
     <message>
         <source>Are you sure to delete the selected 个项目 ?</source>
         <translation>Delete the selected items?</translation>
+    </message>
+    <message>
+        <source>这一项已不在书中</source>
+        <translation>This item is no longer in the book</translation>
+    </message>
+    <message>
+        <source>采用新地址</source>
+        <translation>Use the new address</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个网址已改为新地址</source>
+        <translation><numerusform>%n address changed to its new address</numerusform><numerusform>%n addresses changed to their new addresses</numerusform></translation>
     </message>
     <message>
         <source>Are you sure to delete the selected item(s) ?</source>
@@ -695,6 +723,17 @@ Please close Firefox and try again.</translation>
     </message>
 </context>
 <context>
+    <name>Import</name>
+    <message>
+        <source>bookmark HTML file</source>
+        <translation>bookmark HTML file</translation>
+    </message>
+    <message>
+        <source>The file "%1" is not a %2: nothing in it is of that format.</source>
+        <translation>The file "%1" is not a %2: nothing in it is of that format.</translation>
+    </message>
+</context>
+<context>
     <name>ImportTree</name>
     <message>
         <source>From %1</source>
@@ -862,6 +901,13 @@ Please close Firefox and try again.</translation>
     </message>
 </context>
 <context>
+    <name>Messages</name>
+    <message>
+        <source>打开文件夹</source>
+        <translation>Open folder</translation>
+    </message>
+</context>
+<context>
     <name>Moverules</name>
     <message>
         <source>Can not move to this folder!</source>
@@ -945,6 +991,10 @@ Please close Firefox and try again.</translation>
     <message>
         <source>复制地址</source>
         <translation>Copy address</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
     </message>
     <message>
         <source>撤销</source>
@@ -1165,12 +1215,32 @@ Please close Firefox and try again.</translation>
         <translation>Stop the link check</translation>
     </message>
     <message>
+        <source>没有找到</source>
+        <translation>Nothing found</translation>
+    </message>
+    <message>
         <source>打开</source>
         <translation>Open</translation>
     </message>
     <message>
+        <source>转到文件夹</source>
+        <translation>Go to folder</translation>
+    </message>
+    <message>
+        <source>属性</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>采用新地址</source>
+        <translation>Use the new address</translation>
+    </message>
+    <message>
         <source>删除</source>
         <translation>Delete</translation>
+    </message>
+    <message>
+        <source>已检查 %1/%2</source>
+        <translation>Checked %1/%2</translation>
     </message>
 </context>
 <context>
@@ -1407,12 +1477,16 @@ The bookmarks before the sync are kept in the earlier versions. Sync anyway?</tr
         <translation>Data file:</translation>
     </message>
     <message>
-        <source>确定</source>
-        <translation>OK</translation>
+        <source>使用手册: 未安装</source>
+        <translation>Manual: not installed</translation>
     </message>
     <message>
-        <source>No Web browser could be located.</source>
-        <translation>No web browser could be found.</translation>
+        <source>使用手册: %1</source>
+        <translation>Manual: %1</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -1527,6 +1601,10 @@ The bookmarks before the sync are kept in the earlier versions. Sync anyway?</tr
         <translation>Destination folder:</translation>
     </message>
     <message>
+        <source>浏览...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
         <source>请选择目录</source>
         <translation>Choose a folder</translation>
     </message>
@@ -1535,8 +1613,8 @@ The bookmarks before the sync are kept in the earlier versions. Sync anyway?</tr
         <translation>The destination folder does not exist.</translation>
     </message>
     <message>
-        <source>浏览...</source>
-        <translation>Browse...</translation>
+        <source>文件 %1 已存在，要替换它吗？</source>
+        <translation>The file %1 exists already. Replace it?</translation>
     </message>
 </context>
 <context>
@@ -1591,6 +1669,10 @@ The bookmarks before the sync are kept in the earlier versions. Sync anyway?</tr
 </context>
 <context>
     <name>TfrmImport</name>
+    <message>
+        <source>浏览...</source>
+        <translation>Browse...</translation>
+    </message>
     <message>
         <source>导入</source>
         <translation>Import</translation>
@@ -1709,10 +1791,6 @@ Import Firefox's newest bookmark backup instead?
 
 Import anyway?</translation>
     </message>
-    <message>
-        <source>浏览...</source>
-        <translation>Browse...</translation>
-    </message>
 </context>
 <context>
     <name>TfrmMain</name>
@@ -1801,6 +1879,10 @@ Import anyway?</translation>
         <translation>The code page "%1" named in %2 %3; the system's code page is used.</translation>
     </message>
     <message>
+        <source>语言将在下次启动 Linkery 时更改。</source>
+        <translation>The language changes at the next start of Linkery.</translation>
+    </message>
+    <message>
         <source>When Linkery last had to end without asking, the bookmarks of that session were saved to "%1".
 Use 转换... to open them.</source>
         <translation>When Linkery last had to end without asking, the bookmarks of that session were saved to "%1".
@@ -1821,10 +1903,6 @@ Use Switch... to open them.</translation>
     <message>
         <source>已恢复 %1 的版本；“撤销”可回到恢复之前。</source>
         <translation>The version of %1 is restored; Undo goes back to before.</translation>
-    </message>
-    <message>
-        <source>语言将在下次启动 Linkery 时更改。</source>
-        <translation>The language changes at the next start of Linkery.</translation>
     </message>
 </context>
 <context>
@@ -1868,6 +1946,14 @@ Use Switch... to open them.</translation>
         <translation>Create a new file or open an existing one</translation>
     </message>
     <message>
+        <source>输入文件路径，或按 ... 选择</source>
+        <translation>Type the file's path, or choose it with Browse...</translation>
+    </message>
+    <message>
+        <source>浏览...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
         <source>打开</source>
         <translation>Open</translation>
     </message>
@@ -1879,13 +1965,13 @@ Use Switch... to open them.</translation>
         <source>Please give a file name !</source>
         <translation>Enter a file name.</translation>
     </message>
-    <message>
-        <source>浏览...</source>
-        <translation>Browse...</translation>
-    </message>
 </context>
 <context>
     <name>TfrmProgress</name>
+    <message>
+        <source>进度</source>
+        <translation>Progress</translation>
+    </message>
     <message>
         <source>进程 ...</source>
         <translation>Working ...</translation>
@@ -1893,10 +1979,6 @@ Use Switch... to open them.</translation>
     <message>
         <source>进程 ... (停止)</source>
         <translation>Working ... (stopping)</translation>
-    </message>
-    <message>
-        <source>进度</source>
-        <translation>Progress</translation>
     </message>
 </context>
 <context>
@@ -1912,6 +1994,10 @@ Use Switch... to open them.</translation>
     <message>
         <source>(如果取消密码,保持空白)</source>
         <translation>(leave empty to remove the password)</translation>
+    </message>
+    <message>
+        <source>密码只在 Linkery 打开这个数据文件时要求输入；数据文件本身并不加密，其他程序仍能读出其中的网址。</source>
+        <translation>The password is asked only when Linkery opens this data file; the data file itself is not encrypted, and other programs can still read the addresses in it.</translation>
     </message>
     <message>
         <source>密码:</source>
@@ -2089,10 +2175,6 @@ Use Switch... to open them.</translation>
 <context>
     <name>Xbel</name>
     <message>
-        <source>The file "%1" is not a readable XBEL file: %2.</source>
-        <translation>The file "%1" is not a readable XBEL file: %2.</translation>
-    </message>
-    <message>
         <source>it holds no XML element</source>
         <translation>it holds no XML element</translation>
     </message>
@@ -2103,6 +2185,10 @@ Use Switch... to open them.</translation>
     <message>
         <source>%1 (line %2, column %3)</source>
         <translation>%1 (line %2, column %3)</translation>
+    </message>
+    <message>
+        <source>The file "%1" is not a readable XBEL file: %2.</source>
+        <translation>The file "%1" is not a readable XBEL file: %2.</translation>
     </message>
 </context>
 <context>
@@ -2319,9 +2405,9 @@ A page's title is fetched only when none is given.</translation>
     </message>
     <message>
         <source>Lists the items whose addresses are the same (ignoring http://, https://, www., a trailing /
-and case), group by group.</source>
+and case), group by group. Exits with 1 when there are none.</source>
         <translation>Lists the items whose addresses are the same (ignoring http://, https://, www., a trailing /
-and case), group by group.</translation>
+and case), group by group. Exits with 1 when there are none.</translation>
     </message>
     <message>
         <source>cannot make the folder "%1"</source>
@@ -2535,9 +2621,9 @@ terminal, or from standard input with --source-password-stdin).</translation>
     </message>
     <message>
         <source>Deletes a folder with everything in it, or one item named by its folder path and title
-(\Work\Tools\Some title).</source>
+(\Work\Tools\Some title). A folder that holds anything needs -r.</source>
         <translation>Deletes a folder with everything in it, or one item named by its folder path and title
-(\Work\Tools\Some title).</translation>
+(\Work\Tools\Some title). A folder that holds anything needs -r.</translation>
     </message>
     <message>
         <source>search: the text is empty</source>
@@ -2545,9 +2631,9 @@ terminal, or from standard input with --source-password-stdin).</translation>
     </message>
     <message>
         <source>Finds the items holding TEXT (any case) in the named fields, all three when none is named;
-the same hits in the same order as the desktop program's search.</source>
+the same hits in the same order as the desktop program's search. Exits with 1 when nothing is found.</source>
         <translation>Finds the items holding TEXT (any case) in the named fields, all three when none is named;
-the same hits in the same order as the desktop program's search.</translation>
+the same hits in the same order as the desktop program's search. Exits with 1 when nothing is found.</translation>
     </message>
     <message>
         <source>sync: --setup takes the server file's address and the user</source>
@@ -2698,6 +2784,27 @@ Exit codes: 0 done, 1 failed (nothing changed), 2 wrong usage.
     <message>
         <source>run again with --allow-deletions to sync anyway</source>
         <translation>run again with --allow-deletions to sync anyway</translation>
+    </message>
+</context>
+<context>
+    <name>linkery-cli</name>
+    <message>
+        <source>
+An existing file is replaced only with --force; nothing is written otherwise.</source>
+        <translation>
+An existing file is replaced only with --force; nothing is written otherwise.</translation>
+    </message>
+    <message>
+        <source>"%1" exists already; nothing was written (--force replaces it)</source>
+        <translation>"%1" exists already; nothing was written (--force replaces it)</translation>
+    </message>
+    <message>
+        <source>the source holds no bookmark; %1 is an empty folder</source>
+        <translation>the source holds no bookmark; %1 is an empty folder</translation>
+    </message>
+    <message>
+        <source>"%1" is a folder that holds something; -r deletes it with everything in it. Nothing deleted</source>
+        <translation>"%1" is a folder that holds something; -r deletes it with everything in it. Nothing deleted</translation>
     </message>
 </context>
 </TS>

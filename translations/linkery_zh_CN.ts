@@ -368,6 +368,22 @@ Save the bookmarks of this session to another file?
         <source>输出</source>
         <translation>导出</translation>
     </message>
+    <message>
+        <source>文件中没有书签：%1 已作为空文件夹导入</source>
+        <translation>文件中没有书签：%1 已作为空文件夹导入</translation>
+    </message>
+    <message>
+        <source>已导入 %1 个书签、%2 个文件夹到 %3</source>
+        <translation>已导入 %1 个书签、%2 个文件夹到 %3</translation>
+    </message>
+    <message>
+        <source>已导出 %1 个书签、%2 个文件夹到 %3</source>
+        <translation>已导出 %1 个书签、%2 个文件夹到 %3</translation>
+    </message>
+    <message>
+        <source>无法打开文件夹 %1</source>
+        <translation>无法打开文件夹 %1</translation>
+    </message>
 </context>
 <context>
     <name>Exportbook</name>
@@ -436,13 +452,13 @@ Save the bookmarks of this session to another file?
         <source>检查失效链接</source>
         <translation>检查失效链接</translation>
     </message>
+    <message numerus="yes">
+        <source>找到 %n 个</source>
+        <translation><numerusform>找到 %n 个</numerusform></translation>
+    </message>
     <message>
         <source>搜索中 ...</source>
         <translation>搜索中 ...</translation>
-    </message>
-    <message>
-        <source>搜索完成</source>
-        <translation>搜索完成</translation>
     </message>
     <message>
         <source>搜索中...</source>
@@ -479,6 +495,18 @@ Save the bookmarks of this session to another file?
     <message>
         <source>Are you sure to delete the selected 个项目 ?</source>
         <translation>确定要删除所选的项目吗？</translation>
+    </message>
+    <message>
+        <source>这一项已不在书中</source>
+        <translation>这一项已不在书中</translation>
+    </message>
+    <message>
+        <source>采用新地址</source>
+        <translation>采用新地址</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个网址已改为新地址</source>
+        <translation><numerusform>%n 个网址已改为新地址</numerusform></translation>
     </message>
     <message>
         <source>Are you sure to delete the selected item(s) ?</source>
@@ -695,6 +723,17 @@ Please close Firefox and try again.</source>
     </message>
 </context>
 <context>
+    <name>Import</name>
+    <message>
+        <source>bookmark HTML file</source>
+        <translation>书签 HTML 文件</translation>
+    </message>
+    <message>
+        <source>The file "%1" is not a %2: nothing in it is of that format.</source>
+        <translation>文件“%1”不是%2：其中没有这种格式的内容。</translation>
+    </message>
+</context>
+<context>
     <name>ImportTree</name>
     <message>
         <source>From %1</source>
@@ -862,6 +901,13 @@ Please close Firefox and try again.</source>
     </message>
 </context>
 <context>
+    <name>Messages</name>
+    <message>
+        <source>打开文件夹</source>
+        <translation>打开文件夹</translation>
+    </message>
+</context>
+<context>
     <name>Moverules</name>
     <message>
         <source>Can not move to this folder!</source>
@@ -945,6 +991,10 @@ Please close Firefox and try again.</source>
     <message>
         <source>复制地址</source>
         <translation>复制地址</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>刷新</translation>
     </message>
     <message>
         <source>撤销</source>
@@ -1165,12 +1215,32 @@ Please close Firefox and try again.</source>
         <translation>停止检查链接</translation>
     </message>
     <message>
+        <source>没有找到</source>
+        <translation>没有找到</translation>
+    </message>
+    <message>
         <source>打开</source>
         <translation>打开</translation>
     </message>
     <message>
+        <source>转到文件夹</source>
+        <translation>转到文件夹</translation>
+    </message>
+    <message>
+        <source>属性</source>
+        <translation>属性</translation>
+    </message>
+    <message>
+        <source>采用新地址</source>
+        <translation>采用新地址</translation>
+    </message>
+    <message>
         <source>删除</source>
         <translation>删除</translation>
+    </message>
+    <message>
+        <source>已检查 %1/%2</source>
+        <translation>已检查 %1/%2</translation>
     </message>
 </context>
 <context>
@@ -1407,12 +1477,16 @@ Please close Firefox and try again.</source>
         <translation>数据文件:</translation>
     </message>
     <message>
-        <source>确定</source>
-        <translation>确定</translation>
+        <source>使用手册: 未安装</source>
+        <translation>使用手册: 未安装</translation>
     </message>
     <message>
-        <source>No Web browser could be located.</source>
-        <translation>找不到网页浏览器。</translation>
+        <source>使用手册: %1</source>
+        <translation>使用手册: %1</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
@@ -1527,6 +1601,10 @@ Please close Firefox and try again.</source>
         <translation>目标文件夹:</translation>
     </message>
     <message>
+        <source>浏览...</source>
+        <translation>浏览...</translation>
+    </message>
+    <message>
         <source>请选择目录</source>
         <translation>请选择目录</translation>
     </message>
@@ -1535,8 +1613,8 @@ Please close Firefox and try again.</source>
         <translation>目标文件夹不存在！</translation>
     </message>
     <message>
-        <source>浏览...</source>
-        <translation>浏览...</translation>
+        <source>文件 %1 已存在，要替换它吗？</source>
+        <translation>文件 %1 已存在，要替换它吗？</translation>
     </message>
 </context>
 <context>
@@ -1591,6 +1669,10 @@ Please close Firefox and try again.</source>
 </context>
 <context>
     <name>TfrmImport</name>
+    <message>
+        <source>浏览...</source>
+        <translation>浏览...</translation>
+    </message>
     <message>
         <source>导入</source>
         <translation>导入</translation>
@@ -1709,10 +1791,6 @@ Please close Firefox and try again.</source>
 
 仍然导入吗？</translation>
     </message>
-    <message>
-        <source>浏览...</source>
-        <translation>浏览...</translation>
-    </message>
 </context>
 <context>
     <name>TfrmMain</name>
@@ -1801,6 +1879,10 @@ Please close Firefox and try again.</source>
         <translation>%2 中的代码页“%1”%3；改用系统的代码页。</translation>
     </message>
     <message>
+        <source>语言将在下次启动 Linkery 时更改。</source>
+        <translation>语言将在下次启动 Linkery 时更改。</translation>
+    </message>
+    <message>
         <source>When Linkery last had to end without asking, the bookmarks of that session were saved to "%1".
 Use 转换... to open them.</source>
         <translation>Linkery 上次不得不直接结束时，那次的书签已保存到“%1”。
@@ -1821,10 +1903,6 @@ Use 转换... to open them.</source>
     <message>
         <source>已恢复 %1 的版本；“撤销”可回到恢复之前。</source>
         <translation>已恢复 %1 的版本；“撤销”可回到恢复之前。</translation>
-    </message>
-    <message>
-        <source>语言将在下次启动 Linkery 时更改。</source>
-        <translation>语言将在下次启动 Linkery 时更改。</translation>
     </message>
 </context>
 <context>
@@ -1868,6 +1946,14 @@ Use 转换... to open them.</source>
         <translation>创建一个新文件或者打开一个已有文件</translation>
     </message>
     <message>
+        <source>输入文件路径，或按 ... 选择</source>
+        <translation>输入文件路径，或按“浏览...”选择</translation>
+    </message>
+    <message>
+        <source>浏览...</source>
+        <translation>浏览...</translation>
+    </message>
+    <message>
         <source>打开</source>
         <translation>打开</translation>
     </message>
@@ -1879,13 +1965,13 @@ Use 转换... to open them.</source>
         <source>Please give a file name !</source>
         <translation>请输入文件名！</translation>
     </message>
-    <message>
-        <source>浏览...</source>
-        <translation>浏览...</translation>
-    </message>
 </context>
 <context>
     <name>TfrmProgress</name>
+    <message>
+        <source>进度</source>
+        <translation>进度</translation>
+    </message>
     <message>
         <source>进程 ...</source>
         <translation>进程 ...</translation>
@@ -1893,10 +1979,6 @@ Use 转换... to open them.</source>
     <message>
         <source>进程 ... (停止)</source>
         <translation>进程 ... (停止)</translation>
-    </message>
-    <message>
-        <source>进度</source>
-        <translation>进度</translation>
     </message>
 </context>
 <context>
@@ -1912,6 +1994,10 @@ Use 转换... to open them.</source>
     <message>
         <source>(如果取消密码,保持空白)</source>
         <translation>(如果取消密码,保持空白)</translation>
+    </message>
+    <message>
+        <source>密码只在 Linkery 打开这个数据文件时要求输入；数据文件本身并不加密，其他程序仍能读出其中的网址。</source>
+        <translation>密码只在 Linkery 打开这个数据文件时要求输入；数据文件本身并不加密，其他程序仍能读出其中的网址。</translation>
     </message>
     <message>
         <source>密码:</source>
@@ -2089,10 +2175,6 @@ Use 转换... to open them.</source>
 <context>
     <name>Xbel</name>
     <message>
-        <source>The file "%1" is not a readable XBEL file: %2.</source>
-        <translation>文件“%1”不是可读的 XBEL 文件：%2。</translation>
-    </message>
-    <message>
         <source>it holds no XML element</source>
         <translation>其中没有 XML 元素</translation>
     </message>
@@ -2103,6 +2185,10 @@ Use 转换... to open them.</source>
     <message>
         <source>%1 (line %2, column %3)</source>
         <translation>%1（第 %2 行，第 %3 列）</translation>
+    </message>
+    <message>
+        <source>The file "%1" is not a readable XBEL file: %2.</source>
+        <translation>文件“%1”不是可读的 XBEL 文件：%2。</translation>
     </message>
 </context>
 <context>
@@ -2313,8 +2399,8 @@ A page's title is fetched only when none is given.</source>
     </message>
     <message>
         <source>Lists the items whose addresses are the same (ignoring http://, https://, www., a trailing /
-and case), group by group.</source>
-        <translation>按组列出网址相同的项目（忽略 http://、https://、www.、末尾的 / 和大小写）。</translation>
+and case), group by group. Exits with 1 when there are none.</source>
+        <translation>按组列出网址相同的项目（忽略 http://、https://、www.、末尾的 / 和大小写）。没有时退出码为 1。</translation>
     </message>
     <message>
         <source>cannot make the folder "%1"</source>
@@ -2525,9 +2611,9 @@ terminal, or from standard input with --source-password-stdin).</source>
     </message>
     <message>
         <source>Deletes a folder with everything in it, or one item named by its folder path and title
-(\Work\Tools\Some title).</source>
+(\Work\Tools\Some title). A folder that holds anything needs -r.</source>
         <translation>删除文件夹及其中的全部内容，或者删除一个以文件夹路径和标题指定的项目
-（\Work\Tools\Some title）。</translation>
+（\Work\Tools\Some title）。有内容的文件夹需要 -r。</translation>
     </message>
     <message>
         <source>search: the text is empty</source>
@@ -2535,9 +2621,9 @@ terminal, or from standard input with --source-password-stdin).</source>
     </message>
     <message>
         <source>Finds the items holding TEXT (any case) in the named fields, all three when none is named;
-the same hits in the same order as the desktop program's search.</source>
+the same hits in the same order as the desktop program's search. Exits with 1 when nothing is found.</source>
         <translation>查找在指定字段中含有 TEXT（不分大小写）的项目，没有指定时查找全部三个字段；
-结果及其顺序与桌面程序的查找相同。</translation>
+结果及其顺序与桌面程序的查找相同。没有找到时退出码为 1。</translation>
     </message>
     <message>
         <source>sync: --setup takes the server file's address and the user</source>
@@ -2685,6 +2771,27 @@ Linkery 打开着书签时，更改交给它在那里完成（可以在那里撤
     <message>
         <source>run again with --allow-deletions to sync anyway</source>
         <translation>加上 --allow-deletions 再运行一次即可仍然同步</translation>
+    </message>
+</context>
+<context>
+    <name>linkery-cli</name>
+    <message>
+        <source>
+An existing file is replaced only with --force; nothing is written otherwise.</source>
+        <translation>
+已有的文件只有在使用 --force 时才会被替换；否则不写入任何内容。</translation>
+    </message>
+    <message>
+        <source>"%1" exists already; nothing was written (--force replaces it)</source>
+        <translation>“%1”已经存在；没有写入任何内容（--force 会替换它）</translation>
+    </message>
+    <message>
+        <source>the source holds no bookmark; %1 is an empty folder</source>
+        <translation>来源中没有书签；%1 是一个空文件夹</translation>
+    </message>
+    <message>
+        <source>"%1" is a folder that holds something; -r deletes it with everything in it. Nothing deleted</source>
+        <translation>“%1”是有内容的文件夹；-r 会连同其中的全部内容一起删除。没有删除任何内容</translation>
     </message>
 </context>
 </TS>

@@ -6,6 +6,24 @@ the same way. A key is a source text, or (context, source text) for a text
 one context words apart."""
 
 EN = {
+    '文件中没有书签：%1 已作为空文件夹导入': 'The file holds no bookmark: %1 was imported as an empty folder',
+    '已导入 %1 个书签、%2 个文件夹到 %3': 'Imported %1 bookmarks and %2 folders into %3',
+    '已导出 %1 个书签、%2 个文件夹到 %3': 'Exported %1 bookmarks and %2 folders to %3',
+    '无法打开文件夹 %1': 'The folder %1 could not be opened',
+    '找到 %n 个': ('%n found', '%n found'),
+    '这一项已不在书中': 'This item is no longer in the book',
+    '采用新地址': 'Use the new address',
+    '%n 个网址已改为新地址': ('%n address changed to its new address', '%n addresses changed to their new addresses'),
+    '打开文件夹': 'Open folder',
+    '刷新': 'Refresh',
+    '没有找到': 'Nothing found',
+    '转到文件夹': 'Go to folder',
+    '已检查 %1/%2': 'Checked %1/%2',
+    '使用手册: 未安装': 'Manual: not installed',
+    '使用手册: %1': 'Manual: %1',
+    '文件 %1 已存在，要替换它吗？': 'The file %1 exists already. Replace it?',
+    '输入文件路径，或按 ... 选择': "Type the file's path, or choose it with Browse...",
+    '密码只在 Linkery 打开这个数据文件时要求输入；数据文件本身并不加密，其他程序仍能读出其中的网址。': 'The password is asked only when Linkery opens this data file; the data file itself is not encrypted, and other programs can still read the addresses in it.',
     '%1 URL item(s) , %2 Folder(s)': '%1 URL items, %2 folders',
     '浏览...': 'Browse...',
     '进度': 'Progress',
@@ -302,6 +320,16 @@ EN = {
 }
 
 ZH = {
+    '输入文件路径，或按 ... 选择': '输入文件路径，或按“浏览...”选择',
+    'bookmark HTML file': '书签 HTML 文件',
+    'The file "%1" is not a %2: nothing in it is of that format.': '文件“%1”不是%2：其中没有这种格式的内容。',
+    'Lists the items whose addresses are the same (ignoring http://, https://, www., a trailing /\nand case), group by group. Exits with 1 when there are none.': '按组列出网址相同的项目（忽略 http://、https://、www.、末尾的 / 和大小写）。没有时退出码为 1。',
+    'Deletes a folder with everything in it, or one item named by its folder path and title\n(\\Work\\Tools\\Some title). A folder that holds anything needs -r.': '删除文件夹及其中的全部内容，或者删除一个以文件夹路径和标题指定的项目\n（\\Work\\Tools\\Some title）。有内容的文件夹需要 -r。',
+    "Finds the items holding TEXT (any case) in the named fields, all three when none is named;\nthe same hits in the same order as the desktop program's search. Exits with 1 when nothing is found.": '查找在指定字段中含有 TEXT（不分大小写）的项目，没有指定时查找全部三个字段；\n结果及其顺序与桌面程序的查找相同。没有找到时退出码为 1。',
+    '\nAn existing file is replaced only with --force; nothing is written otherwise.': '\n已有的文件只有在使用 --force 时才会被替换；否则不写入任何内容。',
+    '"%1" exists already; nothing was written (--force replaces it)': '“%1”已经存在；没有写入任何内容（--force 会替换它）',
+    'the source holds no bookmark; %1 is an empty folder': '来源中没有书签；%1 是一个空文件夹',
+    '"%1" is a folder that holds something; -r deletes it with everything in it. Nothing deleted': '“%1”是有内容的文件夹；-r 会连同其中的全部内容一起删除。没有删除任何内容',
     '%1 URL item(s) , %2 Folder(s)': '%1 个网址，%2 个文件夹',
     'the contents could not be made': '无法生成内容',
     ': it is a symbolic link': '：它是符号链接',

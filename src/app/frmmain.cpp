@@ -448,11 +448,11 @@ void TfrmMain::addLanguageMenu()
 {
     // Each language named in its own words, so it can be found whatever the
     // program speaks now; the choice takes effect at the next start.
-    QMenu *menu = m_muiOptions->addMenu(tr("语言 / Language"));
+    QMenu *menu = m_muiOptions->addMenu(QStringLiteral("语言 / Language"));
     menu->setObjectName(QStringLiteral("m_muiLanguage"));
     auto *group = new QActionGroup(menu);
     const QString chosen = platform::ChooseLanguage(m_settings.readString(SETTINGS, LANGUAGE, QString()));
-    const std::pair<QString, QString> languages[] = {{platform::kChinese, tr("中文（简体）")},
+    const std::pair<QString, QString> languages[] = {{platform::kChinese, QStringLiteral("中文（简体）")},
                                                      {platform::kEnglish, QStringLiteral("English")}};
     for (const auto &[language, name] : languages) {
         QAction *entry = menu->addAction(name);
