@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools
+  qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-tools-dev
   libgl-dev
   libboost-serialization-dev libboost-dev
   libsqlite3-dev liblz4-dev

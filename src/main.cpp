@@ -8,10 +8,12 @@
 #include "app/pagehandover.h"
 #include "desktop/pageaddress.h"
 #include "platform/messagebox.h"
-#include "platform/qttranslations.h"
+#include "platform/programfolder.h"
 #include "platform/singleinstance.h"
 #include "platform/termination.h"
+#include "store/settings.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QPointer>
@@ -75,8 +77,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Linkery"));
     // The desktop entry the window belongs to, for its icon on the task bar.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.linkery.Linkery"));
-    // Qt's own buttons and pickers speak the program's language.
-    platform::InstallQtTranslations(&app);
+    // The program's texts and Qt's own buttons and pickers in the language
+    // of the settings or the locale.
+    InstallChosenLanguage(&app, platform::ProgramFolder() + QStringLiteral("Linkery.ini"));
 
     // Pages to open once the window is up: this start's own, and those
     // handed over before then (a password prompt may take a while).
@@ -101,7 +104,7 @@ int main(int argc, char **argv)
             // Never a second instance: two would write over each other's book.
             std::fprintf(stderr, "Linkery: another Linkery runs but does not answer (%s)\n",
                          qPrintable(instance.lockFilePath()));
-            platform::showError(nullptr, QStringLiteral("Linkery is already running but does not answer. "
+            platform::showError(nullptr, QCoreApplication::translate("Main", "Linkery is already running but does not answer. "
                                                         "Wait until it does, or end it, and start Linkery again."));
             return 0;
         case HandOver::BecameOwner:

@@ -67,7 +67,7 @@ BookFile::OpenResult BookFile::open(const QString &path, URLBOOK_T &loaded)
     if (lock->lock() == platform::DataFileLock::Result::InUse) {
         const QString holder = lock->holder();
         platform::showError(owner(),
-                            QStringLiteral("The data file \"%1\" is in use by another Linkery%2, so it is not "
+                            tr("The data file \"%1\" is in use by another Linkery%2, so it is not "
                                            "opened here: neither would see the other's changes.\n"
                                            "Close the other one first.")
                                 .arg(path, holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder)));
@@ -96,7 +96,7 @@ BookFile::OpenResult BookFile::open(const QString &path, URLBOOK_T &loaded)
     m_path = path;
     m_unreadable = false;
     m_readOnly = found && IsReadOnlyDataFile(path);
-    m_editor.setReadOnly(m_readOnly ? QStringLiteral("The data file \"%1\" is read-only, so its book cannot be "
+    m_editor.setReadOnly(m_readOnly ? tr("The data file \"%1\" is read-only, so its book cannot be "
                                                      "changed here. Nothing changed.")
                                           .arg(path)
                                     : QString());
@@ -112,7 +112,7 @@ void BookFile::close()
     m_timer.stop();
     m_closed = true;
     m_lock.reset();
-    tellWaiting(isSaved(), QStringLiteral("the book was closed"));
+    tellWaiting(isSaved(), tr("the book was closed"));
 }
 
 bool BookFile::isSaved() const
@@ -222,10 +222,10 @@ void BookFile::backgroundSaveDone(std::shared_ptr<SaveJob> job)  // by value: it
 void BookFile::saveNow(std::function<void(bool, const QString &)> done)
 {
     if (!canSaveUnasked()) {
-        done(false, m_unreadable ? QStringLiteral("the data file \"%1\" could not be read, so nothing is written "
+        done(false, m_unreadable ? tr("the data file \"%1\" could not be read, so nothing is written "
                                                   "to it")
                                        .arg(m_path)
-                                 : QStringLiteral("the book is not open"));
+                                 : tr("the book is not open"));
         return;
     }
     if (isSaved() && !m_job) {
@@ -264,7 +264,7 @@ bool BookFile::saveQuietly(QString *error)
     waitForBackgroundSave();
     if (!canSaveUnasked()) {
         if (error)
-            *error = QStringLiteral("the data file \"%1\" cannot be written now").arg(m_path);
+            *error = tr("the data file \"%1\" cannot be written now").arg(m_path);
         return false;
     }
     QString reason;
@@ -297,7 +297,7 @@ bool BookFile::save()
     // user made in this run is offered a new file.
     if (m_book.folders.empty() && m_book.password.empty())
         return true;
-    const QString question = QStringLiteral("The data file \"%1\" could not be read, so Linkery has left it untouched.\n"
+    const QString question = tr("The data file \"%1\" could not be read, so Linkery has left it untouched.\n"
                                             "Save the bookmarks of this session to another file?\n"
                                             "(No discards them.)")
                                  .arg(m_path);
@@ -310,9 +310,9 @@ bool BookFile::save()
         return true;
     platform::FileRequest request;
     request.mode = platform::FileMode::Save;
-    request.caption = QStringLiteral("保存数据文件");
+    request.caption = tr("保存数据文件");
     request.directory = QFileInfo(m_path).absolutePath();
-    request.filter = QStringLiteral("Linkery 文件 (*.lkb *.LKB)");
+    request.filter = tr("Linkery 文件 (*.lkb *.LKB)");
     request.defaultSuffix = QStringLiteral("LKB");
     const QString chosen = platform::chooseFile(owner(), request);
     if (m_endingUnasked) {
@@ -349,10 +349,10 @@ void BookFile::saveUnasked()
     const QString fallback = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     const QString recovered = SaveRecoveryFile(m_path, m_book, {fallback}, &error);
     if (recovered.isEmpty()) {
-        writeToStandardError(QStringLiteral("the bookmarks of this session could not be saved anywhere:\n") + error);
+        writeToStandardError(tr("the bookmarks of this session could not be saved anywhere:\n") + error);
         return;
     }
-    writeToStandardError(QStringLiteral("the bookmarks of this session were saved to %1").arg(recovered));
+    writeToStandardError(tr("the bookmarks of this session were saved to %1").arg(recovered));
     try {
         m_settings.writeString(settings_keys::SETTINGS, settings_keys::RECOVERYFILE, recovered);
     } catch (const SettingsWriteError &failure) {

@@ -103,7 +103,7 @@ void CliHandOver::handleEdit(const QByteArray &payload, const platform::SingleIn
     if (m_file.isUnreadable()) {
         reply(cli::ReplyBytes(replyOf(
             cli::EditReply::Refused,
-            QStringLiteral("linkery-cli: Linkery could not read the data file \"%1\" and keeps it untouched; nothing "
+            tr("linkery-cli: Linkery could not read the data file \"%1\" and keeps it untouched; nothing "
                            "changed\n")
                 .arg(m_file.path()))));
         return;
@@ -111,12 +111,12 @@ void CliHandOver::handleEdit(const QByteArray &payload, const platform::SingleIn
     if (m_file.isReadOnly()) {
         reply(cli::ReplyBytes(replyOf(
             cli::EditReply::Refused,
-            QStringLiteral("linkery-cli: the data file \"%1\" is read-only; nothing changed\n").arg(m_file.path()))));
+            tr("linkery-cli: the data file \"%1\" is read-only; nothing changed\n").arg(m_file.path()))));
         return;
     }
     if (handOver->codePage != platform::codePage()) {
         reply(cli::ReplyBytes(replyOf(cli::EditReply::Refused,
-                                      QStringLiteral("linkery-cli: the open Linkery window keeps the book's texts in "
+                                      tr("linkery-cli: the open Linkery window keeps the book's texts in "
                                                      "the code page %1, not %2 (--codepage); nothing changed\n")
                                           .arg(platform::codePage(), handOver->codePage))));
         return;
@@ -145,7 +145,7 @@ void CliHandOver::handleEdit(const QByteArray &payload, const platform::SingleIn
                 if (!saved) {
                     answer.code = cli::kExitFailed;
                     answer.out.clear();
-                    answer.err = QStringLiteral("linkery-cli: the change was made in the open Linkery window, which "
+                    answer.err = tr("linkery-cli: the change was made in the open Linkery window, which "
                                                 "could not save it: %1. It tries again at its next change and when "
                                                 "it closes.\n")
                                      .arg(error);
@@ -191,7 +191,7 @@ void CliHandOver::handleSync(const QByteArray &payload, const platform::SingleIn
                     answer.code = cli::kExitFailed;
                     answer.err = QStringLiteral("linkery-cli: ") + text + QLatin1Char('\n');
                     if (outcome.status == SyncOutcome::Status::Held)
-                        answer.err += QStringLiteral("linkery-cli: run again with --allow-deletions to sync anyway\n");
+                        answer.err += tr("linkery-cli: run again with --allow-deletions to sync anyway\n");
                 }
                 reply(cli::ReplyBytes(answer));
             });

@@ -46,22 +46,22 @@ QString againstNow(int then, int now)
 TfrmHistory::TfrmHistory(const QString &dataFile, const URLBOOK_T &current, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmHistory"));
-    setWindowTitle(QStringLiteral("历史版本"));
+    setWindowTitle(tr("历史版本"));
 
-    auto *note = new QLabel(QStringLiteral("数据文件保存之前的版本。恢复一个版本后可以用“撤销”回到现在的书签。"));
+    auto *note = new QLabel(tr("数据文件保存之前的版本。恢复一个版本后可以用“撤销”回到现在的书签。"));
     note->setWordWrap(true);
     m_lvHistory = new QTreeWidget;
     m_lvHistory->setObjectName(QStringLiteral("m_lvHistory"));
     m_lvHistory->setColumnCount(3);
-    m_lvHistory->setHeaderLabels({QStringLiteral("时间"), QStringLiteral("文件夹"), QStringLiteral("网址")});
+    m_lvHistory->setHeaderLabels({tr("时间"), tr("文件夹"), tr("网址")});
     m_lvHistory->setRootIsDecorated(false);
     m_lvHistory->setUniformRowHeights(true);
     m_lvHistory->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lvHistory->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
-    m_btnRestore = new QPushButton(QStringLiteral("恢复"));
+    m_btnRestore = new QPushButton(tr("恢复"));
     m_btnRestore->setObjectName(QStringLiteral("m_btnRestore"));
-    m_btnClose = new QPushButton(QStringLiteral("关闭"));
+    m_btnClose = new QPushButton(tr("关闭"));
     m_btnClose->setObjectName(QStringLiteral("m_btnClose"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -93,7 +93,7 @@ void TfrmHistory::fill(const QString &dataFile, const URLBOOK_T &current)
             row->setText(1, againstNow(then.folders, now.folders));
             row->setText(2, againstNow(then.items, now.items));
         } catch (const DataFileError &) {
-            row->setText(1, QStringLiteral("无法读取"));
+            row->setText(1, tr("无法读取"));
             row->setDisabled(true);
         }
         m_paths.push_back(snapshot.path);

@@ -27,6 +27,7 @@
 #include "organise/viewtree.h"
 #include "platform/codepage.h"
 #include "platform/filedialog.h"
+#include "platform/language.h"
 #include "platform/messagebox.h"
 #include "platform/programfolder.h"
 #include "store/datafile.h"
@@ -35,6 +36,7 @@
 #include "store/history.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -118,13 +120,13 @@ void TfrmMain::buildWindow()
     m_tvFolder->setDropIndicatorShown(false);
     m_tvFolder->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    m_lblFolderHead = new QLabel(QStringLiteral("文件夹"));
+    m_lblFolderHead = new QLabel(tr("文件夹"));
     m_lblFolderHead->setObjectName(QStringLiteral("m_lblFolderHead"));
     m_spbFolderClose = new QToolButton;
     m_spbFolderClose->setObjectName(QStringLiteral("m_spbFolderClose"));
     m_spbFolderClose->setText(QStringLiteral("×"));
     m_spbFolderClose->setAutoRaise(true);
-    m_spbFolderClose->setToolTip(QStringLiteral("关闭"));
+    m_spbFolderClose->setToolTip(tr("关闭"));
     m_plFolderHead = new QWidget;
     m_plFolderHead->setObjectName(QStringLiteral("m_plFolderHead"));
     m_plFolderHead->setAutoFillBackground(true);
@@ -145,7 +147,7 @@ void TfrmMain::buildWindow()
     m_lvURL = new ViewTree;
     m_lvURL->setObjectName(QStringLiteral("m_lvURL"));
     m_lvURL->setColumnCount(3);
-    m_lvURL->setHeaderLabels({QStringLiteral("标题"), QStringLiteral("网址"), QStringLiteral("备注")});
+    m_lvURL->setHeaderLabels({tr("标题"), tr("网址"), tr("备注")});
     m_lvURL->setRootIsDecorated(false);
     m_lvURL->setUniformRowHeights(true);
     m_lvURL->setAllColumnsShowFocus(true);
@@ -230,7 +232,7 @@ void TfrmMain::buildWindow()
     m_lblSaveState->hide();
     statusBar()->addPermanentWidget(m_lblSaveState);
     connect(m_file, &BookFile::saveFailed, this, [this](const QString &why) {
-        m_lblSaveState->setText(QStringLiteral("未能保存"));
+        m_lblSaveState->setText(tr("未能保存"));
         m_lblSaveState->setToolTip(why);
         m_lblSaveState->show();
         setStatusText(why);
@@ -282,11 +284,11 @@ void TfrmMain::buildMenus()
         return m;
     };
 
-    m_muiFile = menu(QStringLiteral("m_muiFile"), QStringLiteral("文件(&F)"));
-    m_muiEdit = menu(QStringLiteral("m_muiEdit"), QStringLiteral("编辑(&E)"));
-    m_muiView = menu(QStringLiteral("m_muiView"), QStringLiteral("查看(&V)"));
-    m_muiOptions = menu(QStringLiteral("m_muiOptions"), QStringLiteral("选项(&O)"));
-    m_tobButton = addToolBar(QStringLiteral("工具栏"));
+    m_muiFile = menu(QStringLiteral("m_muiFile"), tr("文件(&F)"));
+    m_muiEdit = menu(QStringLiteral("m_muiEdit"), tr("编辑(&E)"));
+    m_muiView = menu(QStringLiteral("m_muiView"), tr("查看(&V)"));
+    m_muiOptions = menu(QStringLiteral("m_muiOptions"), tr("选项(&O)"));
+    m_tobButton = addToolBar(tr("工具栏"));
     m_tobButton->setObjectName(QStringLiteral("m_tobButton"));
     m_tobButton->setMovable(false);
     m_tobButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -308,13 +310,13 @@ void TfrmMain::buildMenus()
     // Edit: the organiser's commands, then the general ones.
     m_organiser->addCommands(menus);
     m_exchanger->addCommands(menus);
-    m_muiDelete = action(QStringLiteral("m_muiDelete"), QStringLiteral("删除"));
-    m_muiProp = action(QStringLiteral("m_muiProp"), QStringLiteral("属性..."));
-    m_tbnDelete = action(QStringLiteral("m_tbnDelete"), QStringLiteral("删除"));
-    m_tbnProp = action(QStringLiteral("m_tbnProp"), QStringLiteral("属性"));
+    m_muiDelete = action(QStringLiteral("m_muiDelete"), tr("删除"));
+    m_muiProp = action(QStringLiteral("m_muiProp"), tr("属性..."));
+    m_tbnDelete = action(QStringLiteral("m_tbnDelete"), tr("删除"));
+    m_tbnProp = action(QStringLiteral("m_tbnProp"), tr("属性"));
     m_muiDelete->setShortcut(QKeySequence::Delete);
-    m_tbnDelete->setToolTip(QStringLiteral("删除"));
-    m_tbnProp->setToolTip(QStringLiteral("属性"));
+    m_tbnDelete->setToolTip(tr("删除"));
+    m_tbnProp->setToolTip(tr("属性"));
     m_tbnDelete->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete"), style->standardIcon(QStyle::SP_TrashIcon)));
     m_tbnProp->setIcon(QIcon::fromTheme(QStringLiteral("document-properties"),
                                         style->standardIcon(QStyle::SP_FileDialogInfoView)));
@@ -330,22 +332,22 @@ void TfrmMain::buildMenus()
 
     // File, view and options: the window's own, with the finder's and the
     // browsers' entries among them.
-    m_muiOpen = action(QStringLiteral("m_muiOpen"), QStringLiteral("转换..."));
-    m_muiExit = action(QStringLiteral("m_muiExit"), QStringLiteral("退出"));
+    m_muiOpen = action(QStringLiteral("m_muiOpen"), tr("转换..."));
+    m_muiExit = action(QStringLiteral("m_muiExit"), tr("退出"));
     m_muiExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    m_muiHistory = action(QStringLiteral("m_muiHistory"), QStringLiteral("历史版本..."));
+    m_muiHistory = action(QStringLiteral("m_muiHistory"), tr("历史版本..."));
     m_muiFile->addAction(m_muiOpen);
     m_muiFile->addAction(m_muiHistory);
 
-    m_muiFolder = action(QStringLiteral("m_muiFolder"), QStringLiteral("文件夹"));
-    m_tbnFolder = action(QStringLiteral("m_tbnFolder"), QStringLiteral("文件夹"));
-    m_tbnFolder->setToolTip(QStringLiteral("文件夹"));
+    m_muiFolder = action(QStringLiteral("m_muiFolder"), tr("文件夹"));
+    m_tbnFolder = action(QStringLiteral("m_tbnFolder"), tr("文件夹"));
+    m_tbnFolder->setToolTip(tr("文件夹"));
     m_tbnFolder->setIcon(QIcon::fromTheme(QStringLiteral("folder"), style->standardIcon(QStyle::SP_DirIcon)));
     m_muiView->addAction(m_muiFolder);
     m_tobButton->addSeparator();
     m_tobButton->addAction(m_tbnFolder);
 
-    m_muiChangPwd = action(QStringLiteral("m_muiChangPwd"), QStringLiteral("设置/更改密码..."));
+    m_muiChangPwd = action(QStringLiteral("m_muiChangPwd"), tr("设置/更改密码..."));
     m_muiOptions->addAction(m_muiChangPwd);
 
     // "查找" after "转换...", "查找" and "搜索结果" after "文件夹", the tool
@@ -362,6 +364,7 @@ void TfrmMain::buildMenus()
     // finder's (attachLeftSide).
     m_behaviour->addCommands(menus);
     m_appearance->addCommands(menus);
+    addLanguageMenu();
 
     connect(m_muiOpen, &QAction::triggered, this, &TfrmMain::m_muiOpenClick);
     connect(m_muiHistory, &QAction::triggered, this, &TfrmMain::m_muiHistoryClick);
@@ -390,9 +393,9 @@ void TfrmMain::FormCreate()
     const QString codePage = m_settings.readString(SETTINGS, CODEPAGE, QString());
     if (!codePage.isEmpty() && !platform::setCodePage(codePage)) {
         const QString why = platform::checkCodePage(codePage) == platform::CodePageFit::NotAscii
-                                ? QStringLiteral("does not keep plain ASCII text as it is")
-                                : QStringLiteral("is not known");
-        platform::showWarning(nullptr, QStringLiteral("The code page \"%1\" named in %2 %3; "
+                                ? tr("does not keep plain ASCII text as it is")
+                                : tr("is not known");
+        platform::showWarning(nullptr, tr("The code page \"%1\" named in %2 %3; "
                                                       "the system's code page is used.")
                                            .arg(codePage, m_settingsFile, why));
     }
@@ -441,12 +444,43 @@ void TfrmMain::FormCreate()
 }
 
 // Tells, once, where the book of a run that had to end without asking went.
+void TfrmMain::addLanguageMenu()
+{
+    // Each language named in its own words, so it can be found whatever the
+    // program speaks now; the choice takes effect at the next start.
+    QMenu *menu = m_muiOptions->addMenu(QStringLiteral("语言 / Language"));
+    menu->setObjectName(QStringLiteral("m_muiLanguage"));
+    auto *group = new QActionGroup(menu);
+    const QString chosen = platform::ChooseLanguage(m_settings.readString(SETTINGS, LANGUAGE, QString()));
+    const std::pair<QString, QString> languages[] = {{platform::kChinese, QStringLiteral("中文（简体）")},
+                                                     {platform::kEnglish, QStringLiteral("English")}};
+    for (const auto &[language, name] : languages) {
+        QAction *entry = menu->addAction(name);
+        entry->setObjectName(QStringLiteral("m_muiLanguage_") + language);
+        entry->setCheckable(true);
+        entry->setChecked(language == chosen);
+        group->addAction(entry);
+        connect(entry, &QAction::triggered, this, [this, language = language] { languageChosen(language); });
+    }
+}
+
+void TfrmMain::languageChosen(const QString &language)
+{
+    try {
+        m_settings.writeString(SETTINGS, LANGUAGE, language);
+    } catch (const SettingsWriteError &error) {
+        showSettingsError(error);
+        return;
+    }
+    platform::showInformation(this, tr("语言将在下次启动 Linkery 时更改。"));
+}
+
 void TfrmMain::tellRecoveryFile()
 {
     const QString recovered = m_settings.readString(SETTINGS, RECOVERYFILE, QString());
     if (recovered.isEmpty())
         return;
-    platform::showInformation(nullptr, QStringLiteral("When Linkery last had to end without asking, the bookmarks "
+    platform::showInformation(nullptr, tr("When Linkery last had to end without asking, the bookmarks "
                                                       "of that session were saved to \"%1\".\n"
                                                       "Use 转换... to open them.")
                                            .arg(recovered));
@@ -474,7 +508,7 @@ BookFile::OpenResult TfrmMain::OpenDataFile(const QString &path)
     m_syncer->bookOpened();
     updateTitle();
     if (m_file->isReadOnly())
-        setStatusText(QStringLiteral("数据文件是只读的：书签可以查看和打开，但不能更改。"));
+        setStatusText(tr("数据文件是只读的：书签可以查看和打开，但不能更改。"));
     return result;
 }
 
@@ -500,7 +534,7 @@ void TfrmMain::updateTitle()
 {
     QString title = QFileInfo(m_dataFile).fileName();
     if (m_file->isReadOnly())
-        title += QStringLiteral(" (只读)");
+        title += tr(" (只读)");
     setWindowTitle(title + QStringLiteral(" — Linkery"));
 }
 
@@ -553,8 +587,8 @@ void TfrmMain::m_muiHistoryClick()
     if (!m_file->save())
         return;
     KeepSnapshot(m_file->path(), true);
-    m_views->apply(ReplaceBook(dialog.takeChosen(), QStringLiteral("恢复 %1 的版本").arg(dialog.chosenTime())));
-    setStatusText(QStringLiteral("已恢复 %1 的版本；“撤销”可回到恢复之前。").arg(dialog.chosenTime()));
+    m_views->apply(ReplaceBook(dialog.takeChosen(), tr("恢复 %1 的版本").arg(dialog.chosenTime())));
+    setStatusText(tr("已恢复 %1 的版本；“撤销”可回到恢复之前。").arg(dialog.chosenTime()));
 }
 
 void TfrmMain::m_muiExitClick()

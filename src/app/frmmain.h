@@ -110,6 +110,7 @@ private slots:
     void m_muiHistoryClick();
     void m_muiExitClick();
     void m_muiChangPwdClick();
+    void languageChosen(const QString &language);
 
 private:
     // Whether `view` has the keyboard focus of this window: the control that
@@ -118,6 +119,7 @@ private:
 
     void buildWindow();
     void buildMenus();
+    void addLanguageMenu();
     void FormCreate();
     void updateTitle();
     BookFile::OpenResult OpenDataFile(const QString &path);

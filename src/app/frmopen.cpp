@@ -20,27 +20,27 @@ TfrmOpen::TfrmOpen(const QString &currentDataFile, SwitchFunction switchTo, QWid
       m_switchTo(std::move(switchTo))
 {
     setObjectName(QStringLiteral("frmOpen"));
-    setWindowTitle(QStringLiteral("转换数据文件"));
+    setWindowTitle(tr("转换数据文件"));
 
     m_edtCurrent = new QLineEdit;
     m_edtCurrent->setObjectName(QStringLiteral("m_edtCurrent"));
     m_edtCurrent->setReadOnly(true);
     m_edtCurrent->setEnabled(false);  // shown grey: it only informs
     auto *current = new QFormLayout;
-    current->addRow(QStringLiteral("当前数据文件:"), m_edtCurrent);
+    current->addRow(tr("当前数据文件:"), m_edtCurrent);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("切换到另一个数据文件"));
+    GroupBox1 = new QGroupBox(tr("切换到另一个数据文件"));
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto *note = new QLabel(QStringLiteral("创建一个新文件或者打开一个已有文件"));
+    auto *note = new QLabel(tr("创建一个新文件或者打开一个已有文件"));
     note->setObjectName(QStringLiteral("Label2"));
     m_edtOpen = new QLineEdit;
     m_edtOpen->setObjectName(QStringLiteral("m_edtOpen"));
     // Typed or picked; a relative path counts from the current file's folder.
     m_edtOpen->setPlaceholderText(tr("输入文件路径，或按 ... 选择"));
-    m_btnOpen = new QPushButton(QStringLiteral("..."));
+    m_btnOpen = new QPushButton(tr("浏览..."));
     m_btnOpen->setObjectName(QStringLiteral("m_btnOpen"));
     m_btnOpen->setAutoDefault(false);
-    m_btnOpen->setFixedWidth(m_btnOpen->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+    m_btnOpen->setFixedWidth(m_btnOpen->fontMetrics().horizontalAdvance(m_btnOpen->text()) + 24);
     auto *pick = new QHBoxLayout;
     pick->addWidget(m_edtOpen, 1);
     pick->addWidget(m_btnOpen);
@@ -78,9 +78,9 @@ void TfrmOpen::m_btnOpenClick()
 {
     platform::FileRequest request;
     request.mode = platform::FileMode::OpenOrNew;
-    request.caption = QStringLiteral("打开");
+    request.caption = tr("打开");
     request.directory = QFileInfo(m_currentDataFile).absolutePath();
-    request.filter = QStringLiteral("Linkery 文件 (*.lkb *.LKB)");
+    request.filter = tr("Linkery 文件 (*.lkb *.LKB)");
     request.defaultSuffix = QStringLiteral("LKB");
     const QString chosen = platform::chooseFile(this, request);
     if (!chosen.isEmpty())
@@ -92,7 +92,7 @@ void TfrmOpen::m_btnOKClick()
     const QString typed = m_edtOpen->text().trimmed();
     const QString path = typed.isEmpty() ? typed : QFileInfo(m_currentDataFile).absoluteDir().absoluteFilePath(typed);
     if (path.isEmpty()) {
-        platform::showInformation(this, QStringLiteral("Please give a file name !"));
+        platform::showInformation(this, tr("Please give a file name !"));
         return;
     }
     if (path == m_currentDataFile) {

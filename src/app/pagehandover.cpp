@@ -8,6 +8,7 @@
 #include "platform/messagebox.h"
 #include "store/settings.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QComboBox>
 #include <QJsonDocument>
@@ -55,21 +56,21 @@ PageAnswer PageAnswerFromBytes(const QByteArray &bytes)
 
 QString PageAnswerLine(const PageAnswer &answer)
 {
-    const QString start = QStringLiteral("Linkery: already running; ");
+    const QString start = QCoreApplication::translate("Pagehandover", "Linkery: already running; ");
     if (answer.status == PageAnswer::kOpened) {
-        QString where = answer.folder.isEmpty() ? QString() : QStringLiteral(" in %1").arg(answer.folder);
-        return start + QStringLiteral("the page was handed over: 新网址 opened there for \"%1\" <%2>%3, "
+        QString where = answer.folder.isEmpty() ? QString() : QCoreApplication::translate("Pagehandover", " in %1").arg(answer.folder);
+        return start + QCoreApplication::translate("Pagehandover", "the page was handed over: 新网址 opened there for \"%1\" <%2>%3, "
                                       "waiting for 确定")
                            .arg(answer.title, answer.address, where);
     }
     if (answer.status == PageAnswer::kQueued)
-        return start + QStringLiteral("the page was handed over: 新网址 opens there once its window is up");
+        return start + QCoreApplication::translate("Pagehandover", "the page was handed over: 新网址 opens there once its window is up");
     if (answer.status == PageAnswer::kRefused)
-        return start + QStringLiteral("the page was handed over and refused: %1").arg(answer.message);
+        return start + QCoreApplication::translate("Pagehandover", "the page was handed over and refused: %1").arg(answer.message);
     if (answer.status == PageAnswer::kBusy)
-        return start + QStringLiteral("it is waiting for an answer in one of its windows and did not take the "
+        return start + QCoreApplication::translate("Pagehandover", "it is waiting for an answer in one of its windows and did not take the "
                                       "page; answer it and try again");
-    return start + QStringLiteral("it did not take the page");
+    return start + QCoreApplication::translate("Pagehandover", "it did not take the page");
 }
 
 PageHandOver::PageHandOver(BookViews &views, Settings &settings, QWidget *window, CliHandOver &waiter,

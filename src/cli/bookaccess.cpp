@@ -10,6 +10,7 @@
 #include "store/md5.h"
 #include "store/settings.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
 #include <QTextStream>
@@ -58,7 +59,7 @@ void BackUpDataFile(const QString &path, Io &io)
         if (backup.status == BackupResult::Failed)
             io.err << kProgram << ": " << backup.message << '\n';
     } catch (const SettingsWriteError &error) {
-        io.err << kProgram << ": no backup made: " << error.message() << '\n';
+        io.err << kProgram << ": " << QCoreApplication::translate("cli", "no backup made: %1").arg(error.message()) << '\n';
     }
 }
 
@@ -73,7 +74,7 @@ platform::SingleInstance &instance()
 Failure inUse(const QString &path, const platform::DataFileLock &lock)
 {
     const QString holder = lock.holder();
-    return Failure(QStringLiteral("the data file \"%1\" is open in Linkery or another program%2; close it first, "
+    return Failure(QCoreApplication::translate("cli", "the data file \"%1\" is open in Linkery or another program%2; close it first, "
                                   "or its next save would overwrite this change. Nothing changed.")
                        .arg(path, holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder)));
 }
@@ -115,18 +116,21 @@ void ApplyCodePage(const Options &options, Io &io)
 {
     if (options.codePageGiven) {
         if (!platform::setCodePage(options.codePage))
-            throw UsageError(QStringLiteral("the code page \"%1\" %2")
+            throw UsageError(QCoreApplication::translate("cli", "the code page \"%1\" %2")
                                  .arg(options.codePage,
                                       platform::checkCodePage(options.codePage) == platform::CodePageFit::NotAscii
-                                          ? QStringLiteral("does not keep plain ASCII text as it is")
-                                          : QStringLiteral("is not known")));
+                                          ? QCoreApplication::translate("cli", "does not keep plain ASCII text as it is")
+                                          : QCoreApplication::translate("cli", "is not known")));
         return;
     }
     const Settings settings(io.programFolder + QStringLiteral("Linkery.ini"));
     const QString named = settings.readString(settings_keys::SETTINGS, settings_keys::CODEPAGE, QString());
     if (!named.isEmpty() && !platform::setCodePage(named))
-        io.err << kProgram << ": the code page \"" << named << "\" named in " << settings.path()
-               << " cannot be used; the system's code page is used.\n";
+        io.err << kProgram << ": "
+               << QCoreApplication::translate("cli", "the code page \"%1\" named in %2 cannot be used; the system's "
+                                                     "code page is used.")
+                      .arg(named, settings.path())
+               << '\n';
 }
 
 QString ReadPassword(Io &io, bool fromStdin, const QString &prompt, const QString &noStdinLine,
@@ -155,11 +159,11 @@ void OpenBook(const QString &path, const Options &options, Io &io, URLBOOK_T &bo
     if (book.password.empty())
         return;
     const QString password = ReadPassword(
-        io, options.passwordStdin, QStringLiteral("Password: "),
-        QStringLiteral("the book is guarded by a password, and standard input gave none"),
-        QStringLiteral("the book is guarded by a password: type it on a terminal or give it with --password-stdin"));
+        io, options.passwordStdin, QCoreApplication::translate("cli", "Password: "),
+        QCoreApplication::translate("cli", "the book is guarded by a password, and standard input gave none"),
+        QCoreApplication::translate("cli", "the book is guarded by a password: type it on a terminal or give it with --password-stdin"));
     if (PasswordDigest(platform::toNarrow(password)) != book.password)
-        throw Failure(QStringLiteral("wrong password"));
+        throw Failure(QCoreApplication::translate("cli", "wrong password"));
 }
 
 std::optional<int> HandToWindow(const QByteArray &kind, const QString &path, const EditRequest &request, Io &io,
@@ -171,7 +175,7 @@ std::optional<int> HandToWindow(const QByteArray &kind, const QString &path, con
     if (!reply || reply->status == EditReply::NotThisBook)
         return std::nullopt;
     if (reply->status == EditReply::Busy)
-        throw Failure(QStringLiteral("the book is open in Linkery, which is waiting for an answer in one of its "
+        throw Failure(QCoreApplication::translate("cli", "the book is open in Linkery, which is waiting for an answer in one of its "
                                      "windows; answer it and try again. Nothing changed."));
     io.out << reply->out;
     io.err << reply->err;
@@ -196,7 +200,7 @@ int RunChangingCommand(const Command &command, const Options &options, Io &io)
 {
     const QString &path = options.dataFile;
     if (IsReadOnlyDataFile(path))
-        throw Failure(QStringLiteral("the data file \"%1\" is read-only; nothing changed").arg(path));
+        throw Failure(QCoreApplication::translate("cli", "the data file \"%1\" is read-only; nothing changed").arg(path));
     // The lock is held from before the read until after the save, so
     // nobody writes the file in between.
     platform::DataFileLock lock(path);
@@ -233,7 +237,7 @@ int RunChangingCommand(const Command &command, const Options &options, Io &io)
     case platform::DataFileLock::Result::Unavailable:
         break;
     }
-    throw Failure(QStringLiteral("the data file \"%1\" cannot be locked (%2 cannot be made); nothing changed")
+    throw Failure(QCoreApplication::translate("cli", "the data file \"%1\" cannot be locked (%2 cannot be made); nothing changed")
                       .arg(path, lock.lockPath()));
 }
 

@@ -9,6 +9,7 @@
 #include "organise/bookpaths.h"
 #include "store/urlbook.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,7 +26,8 @@ constexpr double kMaxTimeout = 3600;
 
 int usageError(Io &io, const QString &message)
 {
-    io.err << kProgram << ": " << message << '\n' << "Try '" << kProgram << " check --help'.\n";
+    io.err << kProgram << ": " << message << '\n'
+           << QCoreApplication::translate("cli", "Try '%1 --help'.").arg(kProgram + QStringLiteral(" check")) << '\n';
     return kExitUsage;
 }
 
@@ -48,8 +50,7 @@ QString stateName(LinkState state)
 
 QString checkHelp()
 {
-    return QStringLiteral(
-        "Requests every http and https address of the book, or of FOLDER and everything below it, and\n"
+    return QCoreApplication::translate("cli", "Requests every http and https address of the book, or of FOLDER and everything below it, and\n"
         "lists the dead ones (an error answer such as 404, no such host, refused, reset, no answer in\n"
         "time, a redirect loop or too many redirects) and the moved ones (redirected elsewhere: the new\n"
         "address is shown), with their folders. Other addresses (ftp:, file:, mailto:, ...) are not\n"
@@ -71,20 +72,20 @@ int check(URLBOOK_T &book, const Options &arguments, Io &io)
         bool ok = false;
         options.jobs = jobs->second.toInt(&ok);
         if (!ok || options.jobs < 1 || options.jobs > kMaxJobs)
-            return usageError(io, QStringLiteral("--jobs takes a whole number from 1 to %1").arg(kMaxJobs));
+            return usageError(io, QCoreApplication::translate("cli", "--jobs takes a whole number from 1 to %1").arg(kMaxJobs));
     }
     if (const auto timeout = arguments.values.find(QStringLiteral("--timeout"));
         timeout != arguments.values.end()) {
         bool ok = false;
         const double seconds = timeout->second.toDouble(&ok);
         if (!ok || !(seconds > 0) || seconds > kMaxTimeout)
-            return usageError(io, QStringLiteral("--timeout takes seconds above 0, up to %1").arg(kMaxTimeout));
+            return usageError(io, QCoreApplication::translate("cli", "--timeout takes seconds above 0, up to %1").arg(kMaxTimeout));
         options.timeoutMs = std::max(1, qRound(seconds * 1000));
     }
     const QString folder = arguments.args.value(0);
     const std::optional<FolderWalk> walk = walkOf(book, folder);
     if (!walk) {
-        io.err << kProgram << ": no folder \"" << folder << "\"\n";
+        io.err << kProgram << ": " << QCoreApplication::translate("cli", "no folder \"%1\"").arg(folder) << '\n';
         return kExitFailed;
     }
 
@@ -133,14 +134,20 @@ int check(URLBOOK_T &book, const Options &arguments, Io &io)
     }
     PrintColumns(io.out, rows, io.outIsTerminal);
     const int total = checker.total();
-    io.err << kProgram << ": " << total - skipped << " of " << total << " addresses checked: " << dead << " dead, "
-           << moved << " moved";
+    io.err << kProgram << ": "
+           << QCoreApplication::translate("cli", "%1 of %2 addresses checked: %3 dead, %4 moved")
+                  .arg(total - skipped)
+                  .arg(total)
+                  .arg(dead)
+                  .arg(moved);
     if (skipped > 0)
-        io.err << ", " << skipped << " skipped (not http or https)";
+        io.err << QCoreApplication::translate("cli", ", %1 skipped (not http or https)").arg(skipped);
     io.err << ".\n";
     if (LooksOffline(checker.results()))
-        io.err << kProgram << ": no server answered at all; the network may be down, so these addresses may not be "
-                              "dead.\n";
+        io.err << kProgram << ": "
+               << QCoreApplication::translate("cli", "no server answered at all; the network may be down, so these "
+                                                     "addresses may not be dead.")
+               << '\n';
     return dead > 0 ? kExitFailed : kExitDone;
 }
 

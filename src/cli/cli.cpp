@@ -3,6 +3,7 @@
 #include "cli/bookaccess.h"
 #include "cli/commands.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -24,7 +25,7 @@ int Run(const QStringList &arguments, Io &io)
         options.dataFile = DataFilePath(options, io);
         // A mistyped --file never makes a book of its own.
         if (!options.file.isEmpty() && !options.create && !QFileInfo::exists(options.dataFile))
-            throw Failure(QStringLiteral("no such data file \"%1\" (--create starts a new book there)")
+            throw Failure(QCoreApplication::translate("cli", "no such data file \"%1\" (--create starts a new book there)")
                               .arg(options.dataFile));
         const Command &command = *FindCommand(options.command->name);
         if (command.run)
@@ -32,7 +33,9 @@ int Run(const QStringList &arguments, Io &io)
         return command.read ? RunReadingCommand(command, options, io) : RunChangingCommand(command, options, io);
     } catch (const UsageError &error) {
         io.err << kProgram << ": " << error.text << '\n';
-        io.err << "Try '" << kProgram << (options.command ? ' ' + options.command->name : QString()) << " --help'.\n";
+        io.err << QCoreApplication::translate("cli", "Try '%1 --help'.")
+                      .arg(kProgram + (options.command ? ' ' + options.command->name : QString()))
+               << '\n';
         return kExitUsage;
     } catch (const Failure &failure) {
         io.err << kProgram << ": " << failure.text << '\n';

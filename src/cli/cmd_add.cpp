@@ -11,6 +11,7 @@
 #include "organise/bookpaths.h"
 #include "organise/itemrules.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -23,7 +24,7 @@ URLFOLDER_T *RequireFolder(const URLBOOK_T &book, const QString &path)
 {
     const std::optional<FolderAt> found = FindFolder(book, path);
     if (!found)
-        throw Failure(QStringLiteral("no folder \"%1\"").arg(path));
+        throw Failure(QCoreApplication::translate("cli", "no folder \"%1\"").arg(path));
     return found->folder;
 }
 
@@ -47,21 +48,21 @@ QString runClipboardTool(const QString &program, const QString &name, const QStr
     process.start();
     const QDeadlineTimer deadline(kClipboardTimeoutMs);
     if (!process.waitForStarted(kClipboardTimeoutMs))
-        throw Failure(QStringLiteral("--clipboard: %1 did not start (%2)").arg(name, process.errorString()));
+        throw Failure(QCoreApplication::translate("cli", "--clipboard: %1 did not start (%2)").arg(name, process.errorString()));
     QByteArray text;
     auto take = [&] {
         text += process.readAllStandardOutput();
         if (text.size() > kClipboardMaxBytes) {
             process.kill();
             process.waitForFinished(kClipboardTimeoutMs);
-            throw Failure(QStringLiteral("--clipboard: the clipboard holds far more than an address"));
+            throw Failure(QCoreApplication::translate("cli", "--clipboard: the clipboard holds far more than an address"));
         }
     };
     while (process.state() != QProcess::NotRunning) {
         if (deadline.hasExpired()) {
             process.kill();
             process.waitForFinished(kClipboardTimeoutMs);
-            throw Failure(QStringLiteral("--clipboard: %1 did not answer within %2 seconds")
+            throw Failure(QCoreApplication::translate("cli", "--clipboard: %1 did not answer within %2 seconds")
                               .arg(name)
                               .arg(kClipboardTimeoutMs / 1000));
         }
@@ -71,8 +72,8 @@ QString runClipboardTool(const QString &program, const QString &name, const QStr
     take();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         const QString said = QString::fromLocal8Bit(process.readAllStandardError().left(200)).trimmed();
-        throw Failure(QStringLiteral("--clipboard: the clipboard holds no text (%1: %2)")
-                          .arg(name, said.isEmpty() ? QStringLiteral("exit status %1").arg(process.exitCode()) : said));
+        throw Failure(QCoreApplication::translate("cli", "--clipboard: the clipboard holds no text (%1: %2)")
+                          .arg(name, said.isEmpty() ? QCoreApplication::translate("cli", "exit status %1").arg(process.exitCode()) : said));
     }
     return QString::fromUtf8(text);
 }
@@ -101,9 +102,9 @@ QString clipboardText()
             return runClipboardTool(program, name, tool.arguments);
     }
     if (!session)
-        throw Failure(QStringLiteral("--clipboard: no desktop session whose clipboard could be read (neither "
+        throw Failure(QCoreApplication::translate("cli", "--clipboard: no desktop session whose clipboard could be read (neither "
                                      "WAYLAND_DISPLAY nor DISPLAY is set)"));
-    throw Failure(QStringLiteral("--clipboard: no program to read the clipboard with; install wl-clipboard "
+    throw Failure(QCoreApplication::translate("cli", "--clipboard: no program to read the clipboard with; install wl-clipboard "
                                  "(Wayland), xclip or xsel (X11)"));
 }
 
@@ -113,13 +114,19 @@ QString fetchedTitle(const QString &address, Io &io)
     const PageTitleResult fetched = FetchPageTitle(address);
     if (fetched.ok()) {
         if (fetched.titleCut)
-            io.err << kProgram << ": the page's title was longer than " << kTitleLimit << " characters and was cut\n";
+            io.err << kProgram << ": "
+                   << QCoreApplication::translate("cli", "the page's title was longer than %1 characters and was cut")
+                          .arg(kTitleLimit)
+                   << '\n';
         return fetched.title;
     }
     bool cut = false;
     const QString title = OneLineTitle(address, &cut);
-    io.err << kProgram << ": no title fetched from " << address << " (" << PageTitleFaultText(fetched, false)
-           << "); the address is the title" << (cut ? QStringLiteral(", cut to its limit") : QString()) << '\n';
+    io.err << kProgram << ": "
+           << (cut ? QCoreApplication::translate("cli", "no title fetched from %1 (%2); the address is the title, cut to its limit")
+                   : QCoreApplication::translate("cli", "no title fetched from %1 (%2); the address is the title"))
+                  .arg(address, PageTitleFaultText(fetched, false))
+           << '\n';
     return title;
 }
 
@@ -128,18 +135,18 @@ void checkArguments(const Options &options)
     const qsizetype count = options.args.size();
     if (options.has(kClipboard)) {
         if (count != 1)
-            throw UsageError(QStringLiteral("add --clipboard takes the folder alone"));
+            throw UsageError(QCoreApplication::translate("cli", "add --clipboard takes the folder alone"));
         return;
     }
     if (count == 1)
-        throw UsageError(QStringLiteral("add: missing arguments"));
+        throw UsageError(QCoreApplication::translate("cli", "add: missing arguments"));
     if (count == 3 && IsPageAddress(options.args.at(0)))
-        throw UsageError(QStringLiteral("add: a linkery: address is followed by the folder alone"));
+        throw UsageError(QCoreApplication::translate("cli", "add: a linkery: address is followed by the folder alone"));
     // FOLDER ADDRESS: a title given without its address is the likelier slip.
     if (count == 2 && !IsPageAddress(options.args.at(0))) {
         const PageAddressFault fault = CheckPageFields(options.args.at(1)).fault;
         if (fault == PageAddressFault::BadAddress || fault == PageAddressFault::MissingUrl)
-            throw UsageError(QStringLiteral("add: \"%1\" is no web address; give FOLDER TITLE ADDRESS, or FOLDER "
+            throw UsageError(QCoreApplication::translate("cli", "add: \"%1\" is no web address; give FOLDER TITLE ADDRESS, or FOLDER "
                                             "ADDRESS to have the page's title fetched")
                                  .arg(options.args.at(1)));
     }
@@ -159,18 +166,18 @@ EditRequest prepare(const Options &options, Io &io, const URLBOOK_T *book)
     const QString folder = linkery ? args.at(1) : args.at(0);
     const QString given = clipboard ? clipboardText() : linkery ? args.at(0) : args.at(1);
     if (clipboard && given.trimmed().isEmpty())
-        throw Failure(QStringLiteral("--clipboard: the clipboard is empty"));
+        throw Failure(QCoreApplication::translate("cli", "--clipboard: the clipboard is empty"));
     // Checked as the desktop program checks what a browser hands it.
     const PageAddressResult page = IsPageAddress(given) ? ParsePageAddress(given) : CheckPageFields(given);
     if (!page.ok())
-        throw Failure(PageAddressFaultText(page, false) + QStringLiteral("; nothing changed"));
+        throw Failure(PageAddressFaultText(page, false) + QCoreApplication::translate("cli", "; nothing changed"));
     const QString cut = PageAddressCutText(page.request, false);
     if (!cut.isEmpty())
         io.err << kProgram << ": " << cut << '\n';
     QString remark = options.value(kRemark);
     if (!page.request.remark.isEmpty()) {
         if (!remark.isNull())
-            throw UsageError(QStringLiteral("add: the linkery: address gives a remark already; leave out --remark"));
+            throw UsageError(QCoreApplication::translate("cli", "add: the linkery: address gives a remark already; leave out --remark"));
         remark = page.request.remark;
     }
     const QString &address = page.request.address;
@@ -202,8 +209,7 @@ int add(const EditRequest &request, BookTarget &target, Io &)
 
 QString help()
 {
-    return QStringLiteral(
-        "Adds a URL item to a folder. Its title must not be taken in that folder.\n"
+    return QCoreApplication::translate("cli", "Adds a URL item to a folder. Its title must not be taken in that folder.\n"
         "\n"
         "  add FOLDER TITLE ADDRESS        the item as given\n"
         "  add FOLDER ADDRESS              an http, https or ftp page, its title fetched (one\n"

@@ -33,8 +33,8 @@ Command DupsCommand()
 {
     Command command;
     command.spec = {"dups", 0, 0, {}, {}, false, "dups",
-                    "Lists the items whose addresses are the same (ignoring http://, https://, www., a trailing /\n"
-                    "and case), group by group. Exits with 1 when there are none."};
+                    QT_TRANSLATE_NOOP("cli", "Lists the items whose addresses are the same (ignoring http://, https://, www., a trailing /\n"
+                    "and case), group by group. Exits with 1 when there are none.")};
     command.read = dups;
     return command;
 }

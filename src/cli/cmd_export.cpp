@@ -42,7 +42,7 @@ ExportResult exportShortcuts(const std::vector<ExportFolder> &folders, const QSt
                              const ImportControl &control)
 {
     if (!QFileInfo(destination).isDir() && !QDir().mkpath(destination))
-        return ExportResult{false, false, QStringLiteral("cannot make the folder \"%1\"").arg(destination)};
+        return ExportResult{false, false, QCoreApplication::translate("cli", "cannot make the folder \"%1\"").arg(destination)};
     return ExportShortcutFiles(folders, destination, control);
 }
 
@@ -71,10 +71,12 @@ ExportResult exportXbel(const std::vector<ExportFolder> &folders, const QString 
 const std::vector<ExportFormat> &exportFormats()
 {
     static const std::vector<ExportFormat> table = {
-        {"url", exportShortcuts, "DEST is a folder (made when missing): a folder per book folder, a .url file per item"},
+        {"url", exportShortcuts, QT_TRANSLATE_NOOP("cli", "DEST is a folder (made when missing): a folder per book folder, a .url file per item")},
         {"html", exportHtml,
-         "DEST is the bookmark HTML file, or an existing folder to hold Linkery_Bookmarks.html", htmlFile},
-        {"xbel", exportXbel, "DEST is the XBEL file, or an existing folder to hold Linkery_Bookmarks.xbel", xbelFile},
+         QT_TRANSLATE_NOOP("cli", "DEST is the bookmark HTML file, or an existing folder to hold Linkery_Bookmarks.html"),
+         htmlFile},
+        {"xbel", exportXbel,
+         QT_TRANSLATE_NOOP("cli", "DEST is the XBEL file, or an existing folder to hold Linkery_Bookmarks.xbel"), xbelFile},
     };
     return table;
 }
@@ -91,8 +93,8 @@ QString exportHelp()
 {
     QString formats;
     for (const ExportFormat &format : exportFormats())
-        formats += QStringLiteral("\n  %1%2").arg(format.name, -16).arg(format.what);
-    return QStringLiteral("Writes the book, or FOLDER with everything below it, in the folder tree's order. Formats:") +
+        formats += QStringLiteral("\n  %1%2").arg(format.name, -16).arg(QCoreApplication::translate("cli", format.what.toUtf8().constData()));
+    return QCoreApplication::translate("cli", "Writes the book, or FOLDER with everything below it, in the folder tree's order. Formats:") +
            formats +
            QCoreApplication::translate("linkery-cli",
                                        "\nAn existing file is replaced only with --force; nothing is written otherwise.");
@@ -105,7 +107,7 @@ void checkFormat(const Options &options)
     QStringList names;
     for (const ExportFormat &format : exportFormats())
         names << format.name;
-    throw UsageError(QStringLiteral("export: unknown format \"%1\" (formats: %2)")
+    throw UsageError(QCoreApplication::translate("cli", "export: unknown format \"%1\" (formats: %2)")
                          .arg(options.args.at(0), names.join(QStringLiteral(", "))));
 }
 
@@ -116,7 +118,7 @@ int exportBook(URLBOOK_T &book, const Options &options, Io &io)
     if (options.args.size() > 2 && !PathNames(options.args.at(2)).isEmpty()) {
         start = FindFolder(book, options.args.at(2));
         if (!start)
-            throw Failure(QStringLiteral("no folder \"%1\"").arg(options.args.at(2)));
+            throw Failure(QCoreApplication::translate("cli", "no folder \"%1\"").arg(options.args.at(2)));
     }
     std::vector<ExportFolder> order;
     const FolderWalk walk = start ? WalkFolder(start->folder, WalkOrder::Tree, start->path) : SortedFolderWalk(book);
@@ -144,7 +146,7 @@ int exportBook(URLBOOK_T &book, const Options &options, Io &io)
         result = format->write(order, destination, control);
     }
     if (!result.ok)
-        throw Failure(result.message.isEmpty() ? QStringLiteral("the export stopped") : result.message);
+        throw Failure(result.message.isEmpty() ? QCoreApplication::translate("cli", "the export stopped") : result.message);
     // The counts of what was written.
     const int items = int(result.items);
     const int folders = int(result.folders);
@@ -152,8 +154,9 @@ int exportBook(URLBOOK_T &book, const Options &options, Io &io)
         PrintJson(io.out, QJsonObject{{"type", "export"}, {"destination", destination}, {"folders", folders},
                                       {"items", items}});
     else
-        io.out << "Exported " << Counted(items, "item") << " in " << Counted(folders, "folder") << " to "
-               << destination << '\n';
+        io.out << QCoreApplication::translate("cli", "Exported %1 in %2 to %3")
+                      .arg(Counted(items, "item"), Counted(folders, "folder"), destination)
+               << '\n';
     return kExitDone;
 }
 

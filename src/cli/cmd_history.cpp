@@ -6,6 +6,7 @@
 #include "store/datafile.h"
 #include "store/history.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
 
 namespace cli {
@@ -48,7 +49,8 @@ int history(URLBOOK_T &, const Options &options, Io &io)
     }
     PrintColumns(io.out, rows, io.outIsTerminal);
     if (snapshots.empty() && !options.json)
-        io.err << kProgram << ": no earlier version of " << options.dataFile << " is kept yet\n";
+        io.err << kProgram << ": "
+               << QCoreApplication::translate("cli", "no earlier version of %1 is kept yet").arg(options.dataFile) << '\n';
     return kExitDone;
 }
 
@@ -58,10 +60,10 @@ Command HistoryCommand()
 {
     Command command;
     command.spec = {"history", 0, 0, {}, {}, false, "history",
-                    "Lists the earlier versions of the data file kept beside it (in DATAFILE.history/), newest\n"
+                    QT_TRANSLATE_NOOP("cli", "Lists the earlier versions of the data file kept beside it (in DATAFILE.history/), newest\n"
                     "first: number, time, folders, items, file. A version is kept before a save replaces the file,\n"
                     "at most one every ten minutes plus the first of each day; the newest 20 and one a day for\n"
-                    "30 days stay. `restore` puts one back."};
+                    "30 days stay. `restore` puts one back.")};
     command.read = history;
     return command;
 }

@@ -58,7 +58,7 @@ QString firefoxRoot(const QString &)
 QString firefoxRunning(const QString &)
 {
     if (platform::isProcessRunning(FirefoxProcessNames()))
-        return QStringLiteral("Firefox is running and keeps its bookmark database locked; close Firefox first. "
+        return QCoreApplication::translate("cli", "Firefox is running and keeps its bookmark database locked; close Firefox first. "
                               "Nothing changed.");
     return QString();
 }
@@ -68,17 +68,17 @@ QString firefoxRunning(const QString &)
 const std::vector<ImportFormat> &importFormats()
 {
     static const std::vector<ImportFormat> table = {
-        {"favorites", SourceKind::Folder, favoritesRoot, ImportFavorites, nullptr, "a folder of .url shortcut files"},
+        {"favorites", SourceKind::Folder, favoritesRoot, ImportFavorites, nullptr, QT_TRANSLATE_NOOP("cli", "a folder of .url shortcut files")},
         {"firefox", SourceKind::File, firefoxRoot, ImportFirefox, firefoxRunning,
-         "a Firefox profile's places.sqlite (Firefox closed)"},
+         QT_TRANSLATE_NOOP("cli", "a Firefox profile's places.sqlite (Firefox closed)")},
         {"html", SourceKind::File, ImportRootNameForFile, ImportBookmarkHtml, nullptr,
-         "a bookmark HTML file as browsers export it"},
-        {"lkb", SourceKind::File, ImportRootNameForFile, nullptr, nullptr, "another Linkery data file"},
+         QT_TRANSLATE_NOOP("cli", "a bookmark HTML file as browsers export it")},
+        {"lkb", SourceKind::File, ImportRootNameForFile, nullptr, nullptr, QT_TRANSLATE_NOOP("cli", "another Linkery data file")},
         {"chromium", SourceKind::File, ChromiumRootName, ImportChromiumBookmarks, nullptr,
-         "a Chromium, Chrome, Edge, Brave or Vivaldi profile's Bookmarks file"},
+         QT_TRANSLATE_NOOP("cli", "a Chromium, Chrome, Edge, Brave or Vivaldi profile's Bookmarks file")},
         {"firefox-backup", SourceKind::File, FirefoxBackupRootName, ImportFirefoxBackup, nullptr,
-         "a Firefox bookmark backup (bookmarkbackups/*.jsonlz4 or .json; Firefox may run)"},
-        {"xbel", SourceKind::File, ImportRootNameForFile, ImportXbel, nullptr, "an XBEL bookmark file"},
+         QT_TRANSLATE_NOOP("cli", "a Firefox bookmark backup (bookmarkbackups/*.jsonlz4 or .json; Firefox may run)")},
+        {"xbel", SourceKind::File, ImportRootNameForFile, ImportXbel, nullptr, QT_TRANSLATE_NOOP("cli", "an XBEL bookmark file")},
     };
     return table;
 }
@@ -95,13 +95,11 @@ QString importHelp()
 {
     QString formats;
     for (const ImportFormat &format : importFormats())
-        formats += QStringLiteral("\n  %1%2").arg(format.name, -16).arg(format.what);
-    return QStringLiteral(
-               "Imports SOURCE below a new root folder, named as the import dialog names it (\\From ...) or ROOT.\n"
+        formats += QStringLiteral("\n  %1%2").arg(format.name, -16).arg(QCoreApplication::translate("cli", format.what.toUtf8().constData()));
+    return QCoreApplication::translate("cli", "Imports SOURCE below a new root folder, named as the import dialog names it (\\From ...) or ROOT.\n"
                "A root folder of that name already there refuses the import. Formats:") +
            formats +
-           QStringLiteral(
-               "\nThe password of a guarded data file (lkb) is asked on the terminal, or read from the next line of\n"
+           QCoreApplication::translate("cli", "\nThe password of a guarded data file (lkb) is asked on the terminal, or read from the next line of\n"
                "standard input with --source-password-stdin (after the book's own with --password-stdin).\n"
                "Texts with characters the book's code page cannot keep refuse the import, unless --lossy\n"
                "stores them with '?' in their place.");
@@ -114,14 +112,14 @@ void checkFormat(const Options &options)
     QStringList names;
     for (const ImportFormat &format : importFormats())
         names << format.name;
-    throw UsageError(QStringLiteral("import: unknown format \"%1\" (formats: %2)")
+    throw UsageError(QCoreApplication::translate("cli", "import: unknown format \"%1\" (formats: %2)")
                          .arg(options.args.at(0), names.join(QStringLiteral(", "))));
 }
 
 void refuseTakenRootName(const URLBOOK_T &book, const std::string &name)
 {
     if (FolderNameExists(book.folders, name))
-        throw Failure(QStringLiteral("a root folder \"%1\" exists already; nothing imported (another name: --name)")
+        throw Failure(QCoreApplication::translate("cli", "a root folder \"%1\" exists already; nothing imported (another name: --name)")
                           .arg(platform::fromNarrow(name)));
 }
 
@@ -137,13 +135,13 @@ ImportOutcome importDataFile(const QString &source, const Options &options, Io &
         throw Failure(error);
     if (!other.password.empty()) {
         const QString password = ReadPassword(
-            io, options.has(QStringLiteral("--source-password-stdin")), QStringLiteral("Password of %1: ").arg(source),
+            io, options.has(QStringLiteral("--source-password-stdin")), QCoreApplication::translate("cli", "Password of %1: ").arg(source),
             QStringLiteral("\"%1\" is guarded by a password, and standard input gave none; nothing changed").arg(source),
             QStringLiteral("\"%1\" is guarded by a password: type it on a terminal or give it with "
                            "--source-password-stdin; nothing changed")
                 .arg(source));
         if (PasswordDigest(platform::toNarrow(password)) != other.password)
-            throw Failure(QStringLiteral("wrong password of \"%1\"; nothing changed").arg(source));
+            throw Failure(QCoreApplication::translate("cli", "wrong password of \"%1\"; nothing changed").arg(source));
     }
     return MergeIntoImportRoot(source, other);
 }
@@ -155,9 +153,9 @@ EditRequest prepare(const Options &options, Io &io, const URLBOOK_T *book)
     // Anything that exists goes to the importer, which says what it is when
     // it is not what it reads.
     if (format->source == SourceKind::Folder && !QFileInfo::exists(source))
-        throw Failure(QStringLiteral("the folder \"%1\" does not exist").arg(options.args.at(1)));
+        throw Failure(QCoreApplication::translate("cli", "the folder \"%1\" does not exist").arg(options.args.at(1)));
     if (format->source == SourceKind::File && !QFileInfo::exists(source))
-        throw Failure(QStringLiteral("the file \"%1\" does not exist").arg(options.args.at(1)));
+        throw Failure(QCoreApplication::translate("cli", "the file \"%1\" does not exist").arg(options.args.at(1)));
     if (format->refusal) {
         const QString why = format->refusal(source);
         if (!why.isEmpty())
@@ -169,7 +167,7 @@ EditRequest prepare(const Options &options, Io &io, const URLBOOK_T *book)
     if (!named.isNull()) {
         const FolderNameFault fault = CheckFolderName(name);
         if (fault == FolderNameFault::Empty)
-            throw Failure(QStringLiteral("--name: a folder needs a name"));
+            throw Failure(QCoreApplication::translate("cli", "--name: a folder needs a name"));
         if (fault != FolderNameFault::None)
             throw Failure(FolderNameMessage(fault, FolderNameWording::InPlaceRename));
     }
@@ -186,10 +184,10 @@ EditRequest prepare(const Options &options, Io &io, const URLBOOK_T *book)
             [&] { return format->read ? format->read(source, control) : importDataFile(source, options, io); });
     }
     if (outcome.status != ImportOutcome::Done)
-        throw Failure(outcome.message.isEmpty() ? QStringLiteral("the import stopped; nothing changed")
-                                                : outcome.message + QStringLiteral(" Nothing changed."));
+        throw Failure(outcome.message.isEmpty() ? QCoreApplication::translate("cli", "the import stopped; nothing changed")
+                                                : outcome.message + QCoreApplication::translate("cli", " Nothing changed."));
     if (outcome.lossyTexts > 0 && !options.has(QStringLiteral("--lossy")))
-        throw Failure(LossyTextsNote(outcome.lossyTexts) + QStringLiteral(" Nothing imported (--lossy imports them so)."));
+        throw Failure(LossyTextsNote(outcome.lossyTexts) + QCoreApplication::translate("cli", " Nothing imported (--lossy imports them so)."));
     if (!outcome.message.isEmpty())
         io.err << kProgram << ": " << outcome.message << '\n';
     if (outcome.lossyTexts > 0)
@@ -213,7 +211,7 @@ int apply(const EditRequest &request, BookTarget &target, Io &io)
         }
     }
     if (tree->folders.size() != 1)
-        throw Failure(QStringLiteral("nothing to import"));
+        throw Failure(QCoreApplication::translate("cli", "nothing to import"));
     URLFOLDER_T *root = tree->folders.front();
     refuseTakenRootName(target.book(), root->name);
     tree->folders.clear();  // the change owns the root from here on
@@ -227,8 +225,9 @@ int apply(const EditRequest &request, BookTarget &target, Io &io)
         PrintJson(io.out, QJsonObject{{"type", "import"}, {"path", path}, {"folders", counts.folders},
                                       {"items", counts.items}});
     else
-        io.out << "Imported " << Counted(counts.items, "item") << " in " << Counted(counts.folders, "folder")
-               << " into " << path << '\n';
+        io.out << QCoreApplication::translate("cli", "Imported %1 in %2 into %3")
+                      .arg(Counted(counts.items, "item"), Counted(counts.folders, "folder"), path)
+               << '\n';
     if (counts.items == 0 && counts.folders == 0)
         io.err << kProgram << ": "
                << QCoreApplication::translate("linkery-cli", "the source holds no bookmark; %1 is an empty folder")

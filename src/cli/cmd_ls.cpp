@@ -7,6 +7,7 @@
 #include "organise/itemrules.h"
 #include "platform/codepage.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
 
 namespace cli {
@@ -19,7 +20,7 @@ int ls(URLBOOK_T &book, const Options &options, Io &io)
     if (!options.args.isEmpty() && !PathNames(options.args.first()).isEmpty()) {
         start = FindFolder(book, options.args.first());
         if (!start)
-            throw Failure(QStringLiteral("no folder \"%1\"").arg(options.args.first()));
+            throw Failure(QCoreApplication::translate("cli", "no folder \"%1\"").arg(options.args.first()));
     }
     std::vector<QStringList> rows;
     auto folderRow = [&](const QString &path) {
@@ -63,7 +64,7 @@ Command LsCommand()
 {
     Command command;
     command.spec = {"ls", 0, 1, {"-r", "--recursive"}, {}, false, "ls [FOLDER] [-r]",
-                    "Lists the root folders, or a folder's sub-folders and items; with -r every folder below too."};
+                    QT_TRANSLATE_NOOP("cli", "Lists the root folders, or a folder's sub-folders and items; with -r every folder below too.")};
     command.read = ls;
     return command;
 }

@@ -4,6 +4,8 @@
 #include "organise/bookedits.h"
 #include "organise/bookpaths.h"
 
+#include <QCoreApplication>
+
 namespace cli {
 namespace {
 
@@ -20,7 +22,7 @@ int mkdir(const EditRequest &request, BookTarget &target, Io &)
     URLFOLDER_T *parent = PathNames(parentPath).isEmpty() ? nullptr : RequireFolder(target.book(), parentPath);
     FolderEdit edit = AddFolder(target.book(), parent, typed, FolderNameWording::InPlaceRename);
     if (!edit)
-        throw Failure(edit.message.isEmpty() ? QStringLiteral("a folder needs a name") : edit.message);
+        throw Failure(edit.message.isEmpty() ? QCoreApplication::translate("cli", "a folder needs a name") : edit.message);
     target.apply(std::move(edit.change));
     return kExitDone;
 }
@@ -31,7 +33,7 @@ Command MkdirCommand()
 {
     Command command;
     command.spec = {"mkdir", 1, 1, {}, {}, true, "mkdir FOLDER",
-                    "Makes a folder; its parent folder must exist. A path of one name makes a root folder."};
+                    QT_TRANSLATE_NOOP("cli", "Makes a folder; its parent folder must exist. A path of one name makes a root folder.")};
     command.prepare = PlainRequest;
     command.apply = mkdir;
     return command;

@@ -4,6 +4,8 @@
 #include "organise/bookedits.h"
 #include "organise/bookpaths.h"
 
+#include <QCoreApplication>
+
 namespace cli {
 namespace {
 
@@ -15,7 +17,7 @@ int mv(const EditRequest &request, BookTarget &target, Io &)
     // "/" or "\" alone: the top level, where only folders stand.
     const bool toTop = IsTopLevelPath(destinationPath);
     URLFOLDER_T *destination = toTop ? nullptr : RequireFolder(book, destinationPath);
-    const auto [folder, item] = RequireOne(book, source, QStringLiteral("nothing moved"));
+    const auto [folder, item] = RequireOne(book, source, QCoreApplication::translate("cli", "nothing moved"));
     if (folder) {
         Edit edit = MoveFolder(book, folder->parent, folder->folder, destination, MoveWording::MoveToDialog);
         if (!edit)
@@ -24,7 +26,7 @@ int mv(const EditRequest &request, BookTarget &target, Io &)
         return kExitDone;
     }
     if (toTop)
-        throw Failure(QStringLiteral("an item stands in a folder, not at the top level; nothing moved"));
+        throw Failure(QCoreApplication::translate("cli", "an item stands in a folder, not at the top level; nothing moved"));
     RowsMove move = MoveRows(book, item->holder.folder, {}, {item->item}, destination, MoveWording::MoveToDialog,
                              RowWalk::GoOnAfterRefusal);
     target.apply(std::move(move.change));
@@ -37,7 +39,7 @@ Command MvCommand()
 {
     Command command;
     command.spec = {"mv", 2, 2, {}, {}, true, "mv SOURCE DEST-FOLDER",
-                    "Moves a folder or an item into another folder; a folder moved to / (or \\) becomes a root folder."};
+                    QT_TRANSLATE_NOOP("cli", "Moves a folder or an item into another folder; a folder moved to / (or \\) becomes a root folder.")};
     command.prepare = PlainRequest;
     command.apply = mv;
     return command;

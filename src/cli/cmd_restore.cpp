@@ -10,6 +10,7 @@
 #include "store/history.h"
 #include "store/md5.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -34,7 +35,7 @@ Snapshot findVersion(const QString &dataFile, const QString &named)
     const QFileInfo file(named);
     if (file.isFile())
         return Snapshot{file.absoluteFilePath(), file.lastModified()};
-    throw Failure(QStringLiteral("no version \"%1\" of %2 (see: %3 history)").arg(named, dataFile, kProgram));
+    throw Failure(QCoreApplication::translate("cli", "no version \"%1\" of %2 (see: %3 history)").arg(named, dataFile, kProgram));
 }
 
 EditRequest prepare(const Options &options, Io &io, const URLBOOK_T *book)
@@ -44,17 +45,17 @@ EditRequest prepare(const Options &options, Io &io, const URLBOOK_T *book)
     try {
         LoadDataFile(version.path, *restored);
     } catch (const DataFileError &error) {
-        throw Failure(error.message() + QStringLiteral(" Nothing changed."));
+        throw Failure(error.message() + QCoreApplication::translate("cli", " Nothing changed."));
     }
     if (!restored->password.empty()) {
         const QString password = ReadPassword(
             io, options.has(QStringLiteral("--source-password-stdin")),
-            QStringLiteral("Password of the version of %1: ").arg(version.time.toString(Qt::ISODate)),
-            QStringLiteral("that version is guarded by a password, and standard input gave none; nothing changed"),
-            QStringLiteral("that version is guarded by a password: type it on a terminal or give it with "
+            QCoreApplication::translate("cli", "Password of the version of %1: ").arg(version.time.toString(Qt::ISODate)),
+            QCoreApplication::translate("cli", "that version is guarded by a password, and standard input gave none; nothing changed"),
+            QCoreApplication::translate("cli", "that version is guarded by a password: type it on a terminal or give it with "
                            "--source-password-stdin; nothing changed"));
         if (PasswordDigest(platform::toNarrow(password)) != restored->password)
-            throw Failure(QStringLiteral("wrong password of that version; nothing changed"));
+            throw Failure(QCoreApplication::translate("cli", "wrong password of that version; nothing changed"));
     }
     EditRequest request = PlainRequest(options, io, book);
     request.values[QStringLiteral("time")] = version.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -84,12 +85,13 @@ int apply(const EditRequest &request, BookTarget &target, Io &io)
     const QString time = request.value(QStringLiteral("time"));
     // The book as it is now stays as a version of its own.
     target.keepCurrentVersion();
-    target.apply(ReplaceBook(std::move(restored), QStringLiteral("恢复 %1 的版本").arg(time)));
+    target.apply(ReplaceBook(std::move(restored), QCoreApplication::translate("CmdRestore", "恢复 %1 的版本").arg(time)));
     if (request.json)
         PrintJson(io.out, QJsonObject{{"type", "restore"}, {"time", time}, {"folders", folders}, {"items", items}});
     else
-        io.out << "Restored the version of " << time << ": " << Counted(folders, "folder") << ", "
-               << Counted(items, "item") << '\n';
+        io.out << QCoreApplication::translate("cli", "Restored the version of %1: %2, %3")
+                      .arg(time, Counted(folders, "folder"), Counted(items, "item"))
+               << '\n';
     return kExitDone;
 }
 
@@ -100,10 +102,10 @@ Command RestoreCommand()
     Command command;
     command.spec = {"restore", 1, 1, {"--source-password-stdin"}, {}, true,
                     "restore VERSION [--source-password-stdin]",
-                    "Puts an earlier version of the data file in place of the book: VERSION is its number or time\n"
+                    QT_TRANSLATE_NOOP("cli", "Puts an earlier version of the data file in place of the book: VERSION is its number or time\n"
                     "as `history` lists them, or a file. The book as it was is kept as a version first; in an open\n"
                     "Linkery window the restore can be undone. A guarded version asks its password (on the\n"
-                    "terminal, or from standard input with --source-password-stdin)."};
+                    "terminal, or from standard input with --source-password-stdin).")};
     command.prepare = prepare;
     command.apply = apply;
     return command;

@@ -21,7 +21,7 @@ std::pair<std::optional<FolderAt>, std::optional<ItemAt>> RequireOne(const URLBO
     if (items.size() > 1)
         throw Failure(QStringLiteral("\"%1\" names %2 items; %3").arg(path).arg(items.size()).arg(nothingDone));
     if (!folder && items.empty())
-        throw Failure(QStringLiteral("no folder or item \"%1\"").arg(path));
+        throw Failure(QCoreApplication::translate("cli", "no folder or item \"%1\"").arg(path));
     return {folder, items.empty() ? std::nullopt : std::optional<ItemAt>(items.front())};
 }
 
@@ -29,7 +29,7 @@ namespace {
 
 int rm(const EditRequest &request, BookTarget &target, Io &)
 {
-    const auto [folder, item] = RequireOne(target.book(), request.args.first(), QStringLiteral("nothing deleted"));
+    const auto [folder, item] = RequireOne(target.book(), request.args.first(), QCoreApplication::translate("cli", "nothing deleted"));
     if (folder && !request.has(QStringLiteral("-r"))
         && !(folder->folder->folders.empty() && folder->folder->items.empty()))
         throw Failure(QCoreApplication::translate("linkery-cli",
@@ -49,8 +49,8 @@ Command RmCommand()
 {
     Command command;
     command.spec = {"rm", 1, 1, {"-r"}, {}, true, "rm [-r] FOLDER-OR-ITEM",
-                    "Deletes a folder with everything in it, or one item named by its folder path and title\n"
-                    "(\\Work\\Tools\\Some title). A folder that holds anything needs -r."};
+                    QT_TRANSLATE_NOOP("cli", "Deletes a folder with everything in it, or one item named by its folder path and title\n"
+                    "(\\Work\\Tools\\Some title). A folder that holds anything needs -r.")};
     command.prepare = PlainRequest;
     command.apply = rm;
     return command;

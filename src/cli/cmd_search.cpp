@@ -4,6 +4,7 @@
 
 #include "find/search.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 namespace cli {
@@ -13,7 +14,7 @@ int search(URLBOOK_T &book, const Options &options, Io &io)
 {
     const QString text = SearchText(options.args.first());
     if (text.isEmpty())
-        throw UsageError(QStringLiteral("search: the text is empty"));
+        throw UsageError(QCoreApplication::translate("cli", "search: the text is empty"));
     SearchFields fields;
     const bool chosen = !options.flags.empty();
     fields.title = !chosen || options.has("--title");
@@ -31,8 +32,8 @@ Command SearchCommand()
     Command command;
     command.spec = {"search", 1, 1, {"--title", "--address", "--remark"}, {}, false,
                     "search TEXT [--title] [--address] [--remark]",
-                    "Finds the items holding TEXT (any case) in the named fields, all three when none is named;\n"
-                    "the same hits in the same order as the desktop program's search. Exits with 1 when nothing is found."};
+                    QT_TRANSLATE_NOOP("cli", "Finds the items holding TEXT (any case) in the named fields, all three when none is named;\n"
+                    "the same hits in the same order as the desktop program's search. Exits with 1 when nothing is found.")};
     command.read = search;
     return command;
 }

@@ -10,6 +10,7 @@
 #include "sync/syncpassword.h"
 #include "sync/syncsettings.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTextStream>
 
@@ -36,9 +37,9 @@ QStringList syncArguments(const Options &options)
 void checkArguments(const Options &options)
 {
     if (options.has("--setup") != (options.args.size() == 2))
-        throw UsageError(QStringLiteral("sync: --setup takes the server file's address and the user"));
+        throw UsageError(QCoreApplication::translate("cli", "sync: --setup takes the server file's address and the user"));
     if (options.has("--insecure") && !options.has("--setup"))
-        throw UsageError(QStringLiteral("sync: --insecure goes with --setup"));
+        throw UsageError(QCoreApplication::translate("cli", "sync: --insecure goes with --setup"));
 }
 
 // While the window holds the book it syncs: the settings are kept here,
@@ -57,8 +58,8 @@ int syncThroughWindow(const Options &options, Io &io)
         } catch (const SettingsWriteError &error) {
             throw Failure(error.message());
         }
-        const QString password = ReadPassword(io, false, QStringLiteral("Password of %1 at %2: ").arg(user, url),
-                                              QString(), QStringLiteral("no password given"));
+        const QString password = ReadPassword(io, false, QCoreApplication::translate("cli", "Password of %1 at %2: ").arg(user, url),
+                                              QString(), QCoreApplication::translate("cli", "no password given"));
         SyncPasswordStore store;
         SyncPasswordResult stored;
         QEventLoop loop;
@@ -76,7 +77,7 @@ int syncThroughWindow(const Options &options, Io &io)
     }
     const std::optional<int> code = HandToWindow(kSyncRequestKind, options.dataFile, request, io, kSyncAnswerMs);
     if (!code)
-        throw Failure(QStringLiteral("the data file \"%1\" is open in another program; close it first. Nothing "
+        throw Failure(QCoreApplication::translate("cli", "the data file \"%1\" is open in another program; close it first. Nothing "
                                      "changed.")
                           .arg(options.dataFile));
     return *code;
@@ -86,7 +87,7 @@ int sync(const Options &options, Io &io)
 {
     const QString &path = options.dataFile;
     if (IsReadOnlyDataFile(path))
-        throw Failure(QStringLiteral("the data file \"%1\" is read-only; nothing changed").arg(path));
+        throw Failure(QCoreApplication::translate("cli", "the data file \"%1\" is read-only; nothing changed").arg(path));
     platform::DataFileLock lock(path);
     switch (lock.lock()) {
     case platform::DataFileLock::Result::Locked:
@@ -94,7 +95,7 @@ int sync(const Options &options, Io &io)
     case platform::DataFileLock::Result::InUse:
         return syncThroughWindow(options, io);
     case platform::DataFileLock::Result::Unavailable:
-        throw Failure(QStringLiteral("the data file \"%1\" cannot be locked (%2 cannot be made); nothing changed")
+        throw Failure(QCoreApplication::translate("cli", "the data file \"%1\" cannot be locked (%2 cannot be made); nothing changed")
                           .arg(path, lock.lockPath()));
     }
     URLBOOK_T book;
@@ -136,7 +137,7 @@ Command SyncCommand()
     Command command;
     command.spec = {"sync", 0, 2, {"--setup", "--insecure", "--allow-deletions"}, {}, true,
                     "sync [--setup URL USER [--insecure]] [--allow-deletions]",
-                    "Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server\n"
+                    QT_TRANSLATE_NOOP("cli", "Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server\n"
                     "with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the\n"
                     "last sync are combined, nothing is lost in a conflict (the other side's version goes to the\n"
                     "folder \"同步冲突\"), a deletion never beats a change, and the first sync only adds.\n"
@@ -144,7 +145,7 @@ Command SyncCommand()
                     "                     is asked and kept in the desktop's secret store (else for this run only)\n"
                     "  --insecure         with --setup: allow an address without HTTPS (a server at home)\n"
                     "  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted\n"
-                    "While Linkery has the book open, the window syncs it and linkery-cli prints the outcome."};
+                    "While Linkery has the book open, the window syncs it and linkery-cli prints the outcome.")};
     command.checkArguments = checkArguments;
     command.run = sync;
     return command;

@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "store/datafile.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QMap>
 #include <QIODevice>
@@ -43,7 +44,8 @@ int ApplyRequest(const EditRequest &request, BookTarget &target, Io &io)
 {
     const Command *command = FindCommand(request.command);
     if (!command || !command->apply) {
-        io.err << kProgram << ": unknown change \"" << request.command << "\"\n";
+        io.err << kProgram << ": " << QCoreApplication::translate("cli", "unknown change \"%1\"").arg(request.command)
+               << '\n';
         return kExitUsage;
     }
     try {

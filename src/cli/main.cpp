@@ -4,6 +4,7 @@
 #include "cli/progressbar.h"
 #include "platform/atomicfile.h"
 #include "platform/programfolder.h"
+#include "store/settings.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -114,6 +115,8 @@ int main(int argc, char **argv)
     platform::DeferTerminationDuringWrites();  // a save under way is finished first
     // The same name as the desktop program: the same program folder.
     QCoreApplication::setApplicationName(QStringLiteral("Linkery"));
+    // Messages, help and usage in the language the window speaks.
+    InstallChosenLanguage(&app, platform::ProgramFolder() + QStringLiteral("Linkery.ini"));
 
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
 
 #include <utility>
@@ -10,7 +11,7 @@
 namespace cli {
 namespace {
 
-const QString kCommonHelp = QStringLiteral(
+const char *const kCommonHelp = QT_TRANSLATE_NOOP("cli", 
     "\nOptions of every command:\n"
     "  --file PATH        the data file (default: DATAFILE of Linkery.ini in the program folder);\n"
     "                     one that does not exist is refused\n"
@@ -42,7 +43,7 @@ void Parse(const QStringList &arguments, Options &options)
         const QString &arg = arguments.at(i);
         auto value = [&]() -> QString {
             if (i + 1 >= arguments.size())
-                throw UsageError(QStringLiteral("%1 needs a value").arg(arg));
+                throw UsageError(QCoreApplication::translate("cli", "%1 needs a value").arg(arg));
             return arguments.at(++i);
         };
         if (onlyPositional || arg == QLatin1String("-") || !arg.startsWith('-')) {
@@ -70,13 +71,13 @@ void Parse(const QStringList &arguments, Options &options)
     if (positional.empty()) {
         if (options.help)
             return;
-        throw UsageError(QStringLiteral("no command given"));
+        throw UsageError(QCoreApplication::translate("cli", "no command given"));
     }
     const QString name = positional.front().first;
     positional.erase(positional.begin());
     const Command *found = FindCommand(name);
     if (!found)
-        throw UsageError(QStringLiteral("unknown command \"%1\"").arg(name));
+        throw UsageError(QCoreApplication::translate("cli", "unknown command \"%1\"").arg(name));
     options.command = &found->spec;
     const CommandSpec &command = found->spec;
     for (size_t i = 0; i < positional.size(); ++i) {
@@ -87,34 +88,38 @@ void Parse(const QStringList &arguments, Options &options)
             options.flags.insert(arg);
         } else if (command.valued.contains(arg)) {
             if (i + 1 >= positional.size())
-                throw UsageError(QStringLiteral("%1 needs a value").arg(arg));
+                throw UsageError(QCoreApplication::translate("cli", "%1 needs a value").arg(arg));
             options.values[arg] = positional[++i].first;
         } else {
-            throw UsageError(QStringLiteral("%1 does not take the option %2").arg(command.name, arg));
+            throw UsageError(QCoreApplication::translate("cli", "%1 does not take the option %2").arg(command.name, arg));
         }
     }
     if (options.help)
         return;
     if (options.args.size() < command.minArgs)
-        throw UsageError(QStringLiteral("%1: missing arguments").arg(command.name));
+        throw UsageError(QCoreApplication::translate("cli", "%1: missing arguments").arg(command.name));
     if (options.args.size() > command.maxArgs)
-        throw UsageError(QStringLiteral("%1: too many arguments").arg(command.name));
+        throw UsageError(QCoreApplication::translate("cli", "%1: too many arguments").arg(command.name));
     if (found->checkArguments)
         found->checkArguments(options);
 }
 
 void PrintOverview(QTextStream &stream)
 {
-    stream << "Usage: " << kProgram << " COMMAND [ARGUMENTS] [OPTIONS]\n"
-           << "The Linkery book from the shell.\n\nCommands:\n";
+    stream << QCoreApplication::translate("cli", "Usage: %1 COMMAND [ARGUMENTS] [OPTIONS]").arg(kProgram) << '\n'
+           << QCoreApplication::translate("cli", "The Linkery book from the shell.") << "\n\n"
+           << QCoreApplication::translate("cli", "Commands:") << '\n';
     for (const Command &command : Commands())
         stream << "  " << command.spec.usage << '\n';
-    stream << "\n" << kProgram << " COMMAND --help tells more of each." << kCommonHelp;
+    stream << "\n" << QCoreApplication::translate("cli", "%1 COMMAND --help tells more of each.").arg(kProgram)
+           << QCoreApplication::translate("cli", kCommonHelp);
 }
 
 void PrintCommandHelp(QTextStream &stream, const CommandSpec &command)
 {
-    stream << "Usage: " << kProgram << ' ' << command.usage << "\n\n" << command.help << '\n' << kCommonHelp;
+    stream << QCoreApplication::translate("cli", "Usage: %1 %2").arg(kProgram, command.usage) << "\n\n"
+           << QCoreApplication::translate("cli", command.help.toUtf8().constData()) << '\n'
+           << QCoreApplication::translate("cli", kCommonHelp);
 }
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "store/urlbook.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QTextStream>
 
@@ -91,7 +92,12 @@ QJsonObject ItemObject(const URLITEM_T &item, const QString &folderPath)
 
 QString Counted(int count, const char *noun)
 {
-    return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(noun)).arg(count == 1 ? "" : "s");
+    // The nouns counted, each in the one and the many.
+    static const char *const kOne[] = {QT_TRANSLATE_NOOP("cli", "1 item"), QT_TRANSLATE_NOOP("cli", "1 folder")};
+    static const char *const kMany[] = {QT_TRANSLATE_NOOP("cli", "%1 items"), QT_TRANSLATE_NOOP("cli", "%1 folders")};
+    const int which = qstrcmp(noun, "item") == 0 ? 0 : 1;
+    return count == 1 ? QCoreApplication::translate("cli", kOne[which])
+                      : QCoreApplication::translate("cli", kMany[which]).arg(count);
 }
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 #include "platform/inifile.h"
 #include "store/settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -68,9 +69,9 @@ struct Candidate {
 
 // Launchers that open the desktop's default browser, in order of preference.
 const Candidate kLaunchers[] = {
-    {"xdg-open", "默认浏览器 (xdg-open)"},
-    {"x-www-browser", "默认浏览器 (x-www-browser)"},
-    {"sensible-browser", "默认浏览器 (sensible-browser)"},
+    {"xdg-open", QT_TRANSLATE_NOOP("BrowserList", "默认浏览器 (xdg-open)")},
+    {"x-www-browser", QT_TRANSLATE_NOOP("BrowserList", "默认浏览器 (x-www-browser)")},
+    {"sensible-browser", QT_TRANSLATE_NOOP("BrowserList", "默认浏览器 (sensible-browser)")},
 };
 
 const Candidate kBrowsers[] = {
@@ -227,7 +228,7 @@ std::vector<BrowserEntry> FindInstalledBrowsers(const QString &searchPath)
     for (const Candidate &launcher : kLaunchers) {
         const QString path = find(launcher.program);
         if (!path.isEmpty()) {
-            entries.push_back(BrowserEntry{QString::fromUtf8(launcher.name), path, true, true});
+            entries.push_back(BrowserEntry{QCoreApplication::translate("BrowserList", launcher.name), path, true, true});
             break;
         }
     }

@@ -54,7 +54,7 @@ void BrowserMenu::rebuild()
         action->setChecked(static_cast<int>(i) == chosen);
     }
     m_muiBrowser->addSeparator();
-    m_muiCusBrower = m_muiBrowser->addAction(QStringLiteral("自定义..."));
+    m_muiCusBrower = m_muiBrowser->addAction(tr("自定义..."));
     m_muiCusBrower->setObjectName(QStringLiteral("m_muiCusBrower"));
     connect(m_muiCusBrower, &QAction::triggered, this, &BrowserMenu::m_muiCusBrowerClick);
 }
@@ -63,7 +63,7 @@ void BrowserMenu::choose(int number, const QString &path)
 {
     m_browserPath = path;
     if (!ChooseDefaultBrowser(m_settingsPath, number))
-        platform::showError(m_window, QStringLiteral("无法写入 ") + m_settingsPath);
+        platform::showError(m_window, tr("无法写入 ") + m_settingsPath);
 }
 
 void BrowserMenu::m_muiCusBrowerClick()
@@ -77,6 +77,6 @@ bool BrowserMenu::open(const QString &address)
 {
     if (StartBrowser(m_browserPath, address))
         return true;
-    platform::showError(m_window, QStringLiteral("打开浏览器失败。") + QLatin1Char('\n') + address);
+    platform::showError(m_window, tr("打开浏览器失败。") + QLatin1Char('\n') + address);
     return false;
 }

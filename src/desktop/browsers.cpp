@@ -20,12 +20,12 @@ Browsers::Browsers(BookViews &views, Settings &settings, QWidget *window)
 void Browsers::addCommands(const MainMenus &menus)
 {
     menus.options->addSeparator();
-    QMenu *submenu = menus.options->addMenu(QStringLiteral("默认浏览器"));
+    QMenu *submenu = menus.options->addMenu(tr("默认浏览器"));
     submenu->setObjectName(QStringLiteral("m_muiBrowser"));
     m_menu = new BrowserMenu(m_window, submenu, m_settings.path());
     m_menu->setParent(this);
 
-    m_pmuiOpen = new QAction(QStringLiteral("打开"), menus.window);
+    m_pmuiOpen = new QAction(tr("打开"), menus.window);
     m_pmuiOpen->setObjectName(QStringLiteral("m_pmuiOpen"));
     const QList<QAction *> entries = menus.listPopup->actions();
     QAction *first = entries.isEmpty() ? nullptr : entries.constFirst();
@@ -60,7 +60,7 @@ bool Browsers::open(const QString &address)
 {
     if (m_menu)
         return m_menu->open(address);
-    platform::showError(m_window, QStringLiteral("打开浏览器失败。"));
+    platform::showError(m_window, tr("打开浏览器失败。"));
     return false;
 }
 

@@ -43,7 +43,7 @@ TfrmAbout::TfrmAbout(const QString &dataFile, QWidget *parent, const QString &ex
       m_fallbackBrowser(fallbackBrowser)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("关于 Linkery"));
+    setWindowTitle(tr("关于 Linkery"));
 
     m_imgLogo = makeLabel("m_imgLogo", QString());
     m_imgLogo->setPixmap(ProgramPicture(kLogoSize));
@@ -55,9 +55,9 @@ TfrmAbout::TfrmAbout(const QString &dataFile, QWidget *parent, const QString &ex
     nameFont.setBold(true);
     m_lblName->setFont(nameFont);
 
-    m_lblVersion = makeLabel("m_lblVersion", QStringLiteral("版本 %1").arg(QStringLiteral(LINKERY_VERSION)));
-    auto *purpose = makeLabel("m_lblPurpose", QStringLiteral("个人网址收藏管理程序"));
-    m_lblLibraries = makeLabel("m_lblLibraries", QStringLiteral("运行于 %1").arg(LibraryVersions()));
+    m_lblVersion = makeLabel("m_lblVersion", tr("版本 %1").arg(QStringLiteral(LINKERY_VERSION)));
+    auto *purpose = makeLabel("m_lblPurpose", tr("个人网址收藏管理程序"));
+    m_lblLibraries = makeLabel("m_lblLibraries", tr("运行于 %1").arg(LibraryVersions()));
     m_lblLibraries->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     // The path may be long: a read-only field shows it whole on scrolling and
@@ -71,7 +71,7 @@ TfrmAbout::TfrmAbout(const QString &dataFile, QWidget *parent, const QString &ex
     QPalette palette = m_edtDataFile->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));
     m_edtDataFile->setPalette(palette);
-    auto *dataFileLabel = makeLabel("m_lblDataFile", QStringLiteral("数据文件:"));
+    auto *dataFileLabel = makeLabel("m_lblDataFile", tr("数据文件:"));
     dataFileLabel->setBuddy(m_edtDataFile);
 
     // No web address of the project yet: the manual stands in its place.
@@ -87,7 +87,7 @@ TfrmAbout::TfrmAbout(const QString &dataFile, QWidget *parent, const QString &ex
     m_lblLink->setCursor(Qt::PointingHandCursor);
     connect(m_lblLink, &QLabel::linkActivated, this, &TfrmAbout::m_lblLinkClick);
 
-    m_btnOK = new QPushButton(QStringLiteral("确定"));
+    m_btnOK = new QPushButton(tr("确定"));
     m_btnOK->setObjectName(QStringLiteral("m_btnOK"));
     m_btnOK->setDefault(true);
     connect(m_btnOK, &QPushButton::clicked, this, &QDialog::accept);

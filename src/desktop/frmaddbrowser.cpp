@@ -20,7 +20,7 @@ constexpr int kFieldWidth = 280;
 
 TfrmAddBrowser::TfrmAddBrowser(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("添加浏览器"));
+    setWindowTitle(tr("添加浏览器"));
 
     m_edtName = new QLineEdit(this);
     m_edtName->setObjectName(QStringLiteral("m_edtName"));
@@ -29,16 +29,16 @@ TfrmAddBrowser::TfrmAddBrowser(QWidget *parent) : QDialog(parent)
     m_edtPath->setObjectName(QStringLiteral("m_edtPath"));
     m_edtPath->setReadOnly(true);
     m_edtPath->setMinimumWidth(kFieldWidth);
-    m_btnPath = new QPushButton(QStringLiteral("浏览器..."), this);
+    m_btnPath = new QPushButton(tr("浏览器..."), this);
     m_btnPath->setObjectName(QStringLiteral("m_btnPath"));
     m_btnPath->setAutoDefault(false);
-    m_cbDefault = new QCheckBox(QStringLiteral("默认"), this);
+    m_cbDefault = new QCheckBox(tr("默认"), this);
     m_cbDefault->setObjectName(QStringLiteral("m_cbDefault"));
 
     auto *fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("名称:"), this), 0, 0);
+    fields->addWidget(new QLabel(tr("名称:"), this), 0, 0);
     fields->addWidget(m_edtName, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("程序:"), this), 1, 0);
+    fields->addWidget(new QLabel(tr("程序:"), this), 1, 0);
     fields->addWidget(m_edtPath, 1, 1);
     fields->addWidget(m_btnPath, 1, 2);
     fields->addWidget(m_cbDefault, 2, 1);
@@ -84,7 +84,7 @@ void TfrmAddBrowser::m_btnPathClick()
 {
     platform::FileRequest request;
     request.mode = platform::FileMode::Program;
-    request.filter = QStringLiteral("程序文件 (*)");
+    request.filter = tr("程序文件 (*)");
     if (!m_path.isEmpty())
         request.directory = QFileInfo(m_path).absolutePath();
     const QString chosen = platform::chooseFile(this, request);
@@ -95,7 +95,7 @@ void TfrmAddBrowser::m_btnPathClick()
 void TfrmAddBrowser::m_btnOKClick()
 {
     if (TrimBlanks(name()).isEmpty() || TrimBlanks(m_path).isEmpty()) {
-        platform::showWarning(this, QStringLiteral("请输入名称和程序路径！"));
+        platform::showWarning(this, tr("请输入名称和程序路径！"));
         return;
     }
     accept();

@@ -15,7 +15,7 @@ namespace {
 
 enum Column { NameColumn, PathColumn, DefaultColumn };
 
-const QString kDefaultMark = QStringLiteral("Default");
+const char *const kDefaultMark = QT_TRANSLATE_NOOP("TfrmCusBrowser", "Default");
 
 // Each row keeps its entry's path unquoted, and whether the entry is usable
 // (an unusable record shows an empty row and is written back empty).
@@ -24,7 +24,7 @@ constexpr int kUsableRole = Qt::UserRole + 1;
 
 bool isDefaultRow(const QTreeWidgetItem *row)
 {
-    return row->text(DefaultColumn) == kDefaultMark;
+    return row->text(DefaultColumn) == TfrmCusBrowser::tr(kDefaultMark);
 }
 
 void showEntry(QTreeWidgetItem *row, const BrowserEntry &entry)
@@ -48,12 +48,12 @@ QPushButton *makeButton(QWidget *parent, const QString &text, const char *name)
 TfrmCusBrowser::TfrmCusBrowser(QWidget *parent, QString settingsPath)
     : QDialog(parent), m_settingsPath(std::move(settingsPath))
 {
-    setWindowTitle(QStringLiteral("定义浏览器"));
+    setWindowTitle(tr("定义浏览器"));
 
     m_lvBrowser = new QTreeWidget(this);
     m_lvBrowser->setObjectName(QStringLiteral("m_lvBrowser"));
     m_lvBrowser->setColumnCount(3);
-    m_lvBrowser->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("路径"), QStringLiteral("默认值")});
+    m_lvBrowser->setHeaderLabels({tr("名称"), tr("路径"), tr("默认值")});
     m_lvBrowser->setRootIsDecorated(false);
     m_lvBrowser->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lvBrowser->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -66,7 +66,7 @@ TfrmCusBrowser::TfrmCusBrowser(QWidget *parent, QString settingsPath)
     m_lvBrowser->setMinimumSize(128 + 260 + 100 + 24, 220);
 
     m_btnAdd = makeButton(this, QStringLiteral("+"), "m_btnAdd");
-    m_edtEdit = makeButton(this, QStringLiteral("编辑..."), "m_edtEdit");
+    m_edtEdit = makeButton(this, tr("编辑..."), "m_edtEdit");
     m_btnRemove = makeButton(this, QStringLiteral("-"), "m_btnRemove");
     auto *side = new QVBoxLayout;
     side->addWidget(m_btnAdd);
@@ -106,7 +106,7 @@ void TfrmCusBrowser::FormShow()
     for (const BrowserEntry &entry : ReadBrowserList(m_settingsPath)) {
         QTreeWidgetItem *row = addRow(entry);
         if (entry.isDefault)
-            row->setText(DefaultColumn, kDefaultMark);
+            row->setText(DefaultColumn, tr(kDefaultMark));
     }
     m_lvBrowser->setCurrentItem(nullptr);  // nothing is selected until the user picks a row
 }
@@ -133,7 +133,7 @@ void TfrmCusBrowser::makeDefault(QTreeWidgetItem *chosen)
 {
     for (int i = 0; i < m_lvBrowser->topLevelItemCount(); ++i) {
         QTreeWidgetItem *row = m_lvBrowser->topLevelItem(i);
-        row->setText(DefaultColumn, row == chosen ? kDefaultMark : QString());
+        row->setText(DefaultColumn, row == chosen ? tr(kDefaultMark) : QString());
     }
 }
 
@@ -154,7 +154,7 @@ void TfrmCusBrowser::m_edtEditClick()
     if (!row || !row->isSelected())
         return;
     TfrmAddBrowser dialog(this);
-    dialog.setWindowTitle(QStringLiteral("浏览器属性"));
+    dialog.setWindowTitle(tr("浏览器属性"));
     const bool wasDefault = isDefaultRow(row);
     dialog.setEntry(row->text(NameColumn), row->data(NameColumn, kPathRole).toString(), wasDefault);
     // The default cannot be unmarked here, only moved by marking another.
@@ -174,10 +174,10 @@ void TfrmCusBrowser::m_btnRemoveClick()
     if (!row || !row->isSelected())
         return;
     if (isDefaultRow(row)) {
-        platform::showInformation(this, QStringLiteral("This is default browser, can not be delete."));
+        platform::showInformation(this, tr("This is default browser, can not be delete."));
         return;
     }
-    if (platform::showMessage(this, platform::MsgKind::Warning, QStringLiteral("您确定要删除这个项目吗?"),
+    if (platform::showMessage(this, platform::MsgKind::Warning, tr("您确定要删除这个项目吗?"),
                               platform::MsgButtons::YesNo)
         == platform::MsgAnswer::No)
         return;
@@ -187,7 +187,7 @@ void TfrmCusBrowser::m_btnRemoveClick()
 void TfrmCusBrowser::m_btnOKClick()
 {
     if (!WriteBrowserList(m_settingsPath, entries())) {
-        platform::showError(this, QStringLiteral("无法写入 ") + m_settingsPath);
+        platform::showError(this, tr("无法写入 ") + m_settingsPath);
         return;
     }
     accept();

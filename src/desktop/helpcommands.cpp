@@ -22,11 +22,11 @@ HelpCommands::HelpCommands(QWidget *window, std::function<QString()> dataFile)
         a->setObjectName(QLatin1String(name));
         return a;
     };
-    m_muiContents = action("m_muiContents", QStringLiteral("内容"));
+    m_muiContents = action("m_muiContents", tr("内容"));
     m_muiContents->setShortcut(QKeySequence(Qt::Key_F1));
-    m_muiAbout = action("m_muiAbout", QStringLiteral("关于..."));
-    m_tbnHelp = action("m_tbnHelp", QStringLiteral("帮助"));
-    m_tbnHelp->setToolTip(QStringLiteral("帮助"));
+    m_muiAbout = action("m_muiAbout", tr("关于..."));
+    m_tbnHelp = action("m_tbnHelp", tr("帮助"));
+    m_tbnHelp->setToolTip(tr("帮助"));
     m_tbnHelp->setIcon(QIcon::fromTheme(QStringLiteral("help-contents"),
                                         QApplication::style()->standardIcon(QStyle::SP_DialogHelpButton)));
 
@@ -37,7 +37,7 @@ HelpCommands::HelpCommands(QWidget *window, std::function<QString()> dataFile)
 
 void HelpCommands::addCommands(const MainMenus &menus)
 {
-    m_muiHelp = menus.menuBar->addMenu(QStringLiteral("帮助(&H)"));
+    m_muiHelp = menus.menuBar->addMenu(tr("帮助(&H)"));
     m_muiHelp->setObjectName(QStringLiteral("m_muiHelp"));
     m_muiHelp->addAction(m_muiContents);
     m_muiHelp->addSeparator();

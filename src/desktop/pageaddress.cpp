@@ -3,6 +3,9 @@
 #include "organise/itemrules.h"
 #include "organise/trimming.h"
 
+#include "platform/language.h"
+
+#include <QCoreApplication>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -205,44 +208,44 @@ PageAddressResult ParsePageAddress(const QString &input)
 
 QString PageAddressFaultText(const PageAddressResult &result, bool chinese)
 {
-    auto tr = [chinese](const char *english, const char *zh) {
-        return chinese ? QString::fromUtf8(zh) : QString::fromUtf8(english);
+    auto say = [chinese](const char *english, const char *zh) {
+        return platform::EitherWording("PageAddress", english, zh, chinese);
     };
     const QString &d = result.detail;
     switch (result.fault) {
     case PageAddressFault::None: return QString();
-    case PageAddressFault::NotLinkery: return tr("not a linkery: address", "这不是 linkery: 地址。");
-    case PageAddressFault::TooLong: return tr("the linkery: address is too long", "linkery: 地址太长。");
+    case PageAddressFault::NotLinkery: return say(QT_TRANSLATE_NOOP("PageAddress", "not a linkery: address"), "这不是 linkery: 地址。");
+    case PageAddressFault::TooLong: return say(QT_TRANSLATE_NOOP("PageAddress", "the linkery: address is too long"), "linkery: 地址太长。");
     case PageAddressFault::UnknownAction:
         if (d.isEmpty())
-            return tr("the linkery: address names no action (linkery://add?url=...)",
+            return say(QT_TRANSLATE_NOOP("PageAddress", "the linkery: address names no action (linkery://add?url=...)"),
                       "linkery: 地址没有说明要做什么（应为 linkery://add?url=...）。");
-        return tr("unknown action \"%1\" in the linkery: address (only \"add\" is known)",
+        return say(QT_TRANSLATE_NOOP("PageAddress", "unknown action \"%1\" in the linkery: address (only \"add\" is known)"),
                   "linkery: 地址中的操作“%1”无法识别（只有 add）。")
             .arg(d);
     case PageAddressFault::BadEscape:
-        return tr("the linkery: address is malformed: \"%1\" is no percent-escape",
+        return say(QT_TRANSLATE_NOOP("PageAddress", "the linkery: address is malformed: \"%1\" is no percent-escape"),
                   "linkery: 地址格式错误：“%1”不是正确的 % 编码。")
             .arg(d);
     case PageAddressFault::RepeatedField:
-        return tr("the linkery: address is malformed: %1 is given more than once",
+        return say(QT_TRANSLATE_NOOP("PageAddress", "the linkery: address is malformed: %1 is given more than once"),
                   "linkery: 地址格式错误：%1 出现了不止一次。")
             .arg(d);
     case PageAddressFault::NotUtf8:
-        return tr("the linkery: address is malformed: %1 is no UTF-8 text",
+        return say(QT_TRANSLATE_NOOP("PageAddress", "the linkery: address is malformed: %1 is no UTF-8 text"),
                   "linkery: 地址格式错误：%1 不是 UTF-8 文字。")
             .arg(d);
     case PageAddressFault::MissingUrl:
-        return tr("the linkery: address gives no page address (url=...)",
+        return say(QT_TRANSLATE_NOOP("PageAddress", "the linkery: address gives no page address (url=...)"),
                   "linkery: 地址中没有网址（url=...）。");
     case PageAddressFault::BadAddress:
-        return tr("\"%1\" is not a valid web address", "“%1”不是正确的网址。").arg(d);
+        return say(QT_TRANSLATE_NOOP("PageAddress", "\"%1\" is not a valid web address"), "“%1”不是正确的网址。").arg(d);
     case PageAddressFault::SchemeRefused:
-        return tr("only http:, https: and ftp: addresses can be added, not \"%1:\"",
+        return say(QT_TRANSLATE_NOOP("PageAddress", "only http:, https: and ftp: addresses can be added, not \"%1:\""),
                   "只能添加 http:、https: 和 ftp: 网址，不能添加“%1:”地址。")
             .arg(d);
     case PageAddressFault::AddressTooLong:
-        return tr("the address has %1 characters; an item's address holds at most %2",
+        return say(QT_TRANSLATE_NOOP("PageAddress", "the address has %1 characters; an item's address holds at most %2"),
                   "网址有 %1 个字符，超过了 %2 个字符的限制。")
             .arg(d)
             .arg(kAddressLimit);
@@ -254,14 +257,17 @@ QString PageAddressCutText(const PageAddRequest &request, bool chinese)
 {
     QStringList parts;
     if (request.titleCut)
-        parts << (chinese ? QStringLiteral("标题超过 %1 个字符，只保留了前面的部分。")
-                          : QStringLiteral("The title was longer than %1 characters and was cut."))
+        parts << (chinese ? QCoreApplication::translate("PageAddress", "标题超过 %1 个字符，只保留了前面的部分。")
+                          : QCoreApplication::translate("PageAddress", "The title was longer than %1 characters and was cut."))
                      .arg(kTitleLimit);
     if (request.remarkCut)
-        parts << (chinese ? QStringLiteral("备注超过 %1 个字符，只保留了前面的部分。")
-                          : QStringLiteral("The remark was longer than %1 characters and was cut."))
+        parts << (chinese ? QCoreApplication::translate("PageAddress", "备注超过 %1 个字符，只保留了前面的部分。")
+                          : QCoreApplication::translate("PageAddress", "The remark was longer than %1 characters and was cut."))
                      .arg(kRemarkLimit);
-    return parts.join(chinese ? QString() : QStringLiteral(" "));
+    // Chinese sentences follow each other without a blank.
+    const QString spoken = platform::CurrentLanguage();
+    const bool inChinese = spoken.isEmpty() ? chinese : spoken == platform::kChinese;
+    return parts.join(inChinese ? QString() : QStringLiteral(" "));
 }
 
 QString MakePageAddress(const QString &address, const QString &title, const QString &remark)

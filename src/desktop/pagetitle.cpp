@@ -4,6 +4,8 @@
 #include "desktop/pagehtml.h"
 #include "organise/weburl.h"
 
+#include "platform/language.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -43,36 +45,36 @@ bool looksBinary(const QByteArray &bytes)
 
 QString PageTitleFaultText(const PageTitleResult &r, bool chinese)
 {
-    auto tr = [chinese](const char *english, const char *zh) {
-        return chinese ? QString::fromUtf8(zh) : QString::fromUtf8(english);
+    auto say = [chinese](const char *english, const char *zh) {
+        return platform::EitherWording("PageTitle", english, zh, chinese);
     };
     switch (r.fault) {
     case PageTitleFault::None: return QString();
     case PageTitleFault::NotWeb:
-        return tr("only the titles of http and https pages can be fetched", "只能获取 http 和 https 网页的标题");
+        return say(QT_TRANSLATE_NOOP("PageTitle", "only the titles of http and https pages can be fetched"), "只能获取 http 和 https 网页的标题");
     case PageTitleFault::HttpStatus: {
         const QString status =
             r.reasonPhrase.isEmpty() ? QString::number(r.status) : QStringLiteral("%1 %2").arg(r.status).arg(r.reasonPhrase);
-        return tr("the server answered %1", "服务器答复 %1").arg(status);
+        return say(QT_TRANSLATE_NOOP("PageTitle", "the server answered %1"), "服务器答复 %1").arg(status);
     }
-    case PageTitleFault::HostNotFound: return tr("host not found", "找不到主机");
-    case PageTitleFault::Refused: return tr("connection refused", "连接被拒绝");
-    case PageTitleFault::Closed: return tr("connection closed without an answer", "连接被关闭，没有答复");
-    case PageTitleFault::TimedOut: return tr("no answer in time", "超时，没有答复");
+    case PageTitleFault::HostNotFound: return say(QT_TRANSLATE_NOOP("PageTitle", "host not found"), "找不到主机");
+    case PageTitleFault::Refused: return say(QT_TRANSLATE_NOOP("PageTitle", "connection refused"), "连接被拒绝");
+    case PageTitleFault::Closed: return say(QT_TRANSLATE_NOOP("PageTitle", "connection closed without an answer"), "连接被关闭，没有答复");
+    case PageTitleFault::TimedOut: return say(QT_TRANSLATE_NOOP("PageTitle", "no answer in time"), "超时，没有答复");
     case PageTitleFault::TooManyRedirects:
-        return tr("too many redirects (%1)", "重定向次数过多 (%1)").arg(r.redirects);
-    case PageTitleFault::RedirectLoop: return tr("redirect loop", "重定向循环");
+        return say(QT_TRANSLATE_NOOP("PageTitle", "too many redirects (%1)"), "重定向次数过多 (%1)").arg(r.redirects);
+    case PageTitleFault::RedirectLoop: return say(QT_TRANSLATE_NOOP("PageTitle", "redirect loop"), "重定向循环");
     case PageTitleFault::RedirectNowhere:
-        return tr("redirect without a usable new address", "重定向没有可用的新地址");
-    case PageTitleFault::Tls: return tr("secure connection failed: %1", "安全连接失败：%1").arg(r.detail);
-    case PageTitleFault::Network: return tr("network error: %1", "网络错误：%1").arg(r.detail);
+        return say(QT_TRANSLATE_NOOP("PageTitle", "redirect without a usable new address"), "重定向没有可用的新地址");
+    case PageTitleFault::Tls: return say(QT_TRANSLATE_NOOP("PageTitle", "secure connection failed: %1"), "安全连接失败：%1").arg(r.detail);
+    case PageTitleFault::Network: return say(QT_TRANSLATE_NOOP("PageTitle", "network error: %1"), "网络错误：%1").arg(r.detail);
     case PageTitleFault::NotHtml:
-        return tr("not a web page (%1)", "不是网页 (%1)")
+        return say(QT_TRANSLATE_NOOP("PageTitle", "not a web page (%1)"), "不是网页 (%1)")
             .arg(r.contentType.isEmpty() ? QStringLiteral("binary") : r.contentType);
     case PageTitleFault::NoTitle:
         if (r.cutShort)
-            return tr("no title in the first %1 KB of the page", "网页的前 %1 KB 中没有标题").arg(r.bytesRead / 1024);
-        return tr("the page has no title", "网页没有标题");
+            return say(QT_TRANSLATE_NOOP("PageTitle", "no title in the first %1 KB of the page"), "网页的前 %1 KB 中没有标题").arg(r.bytesRead / 1024);
+        return say(QT_TRANSLATE_NOOP("PageTitle", "the page has no title"), "网页没有标题");
     }
     return QString();
 }

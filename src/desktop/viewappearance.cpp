@@ -93,9 +93,9 @@ void ViewAppearance::addCommands(const MainMenus &menus)
         action->setCheckable(checkable);
         return action;
     };
-    m_muiToolbar = newAction("m_muiToolbar", QStringLiteral("工具栏"), true);
-    m_muiStatusbar = newAction("m_muiStatusbar", QStringLiteral("状态栏"), true);
-    m_muiFont = newAction("m_muiFont", QStringLiteral("字体..."), false);
+    m_muiToolbar = newAction("m_muiToolbar", tr("工具栏"), true);
+    m_muiStatusbar = newAction("m_muiStatusbar", tr("状态栏"), true);
+    m_muiFont = newAction("m_muiFont", tr("字体..."), false);
     m_muiToolbar->setChecked(true);
     m_muiStatusbar->setChecked(true);
 

@@ -20,7 +20,7 @@ namespace {
 // How often the tray is looked for while the windows are hidden in it.
 constexpr int kTrayWatchInterval = 2000;
 
-const QString kNoTrayTip = QStringLiteral("桌面没有系统托盘（通知区域）：最小化时程序留在任务栏上，不会隐藏。");
+const char *const kNoTrayTip = QT_TRANSLATE_NOOP("WindowBehaviour", "桌面没有系统托盘（通知区域）：最小化时程序留在任务栏上，不会隐藏。");
 
 std::function<bool()> &trayProbe()
 {
@@ -41,10 +41,10 @@ WindowBehaviour::WindowBehaviour(Settings &settings, QWidget *window)
     m_trayicon->setObjectName(QStringLiteral("m_trayicon"));
     m_trayicon->setToolTip(QStringLiteral("Linkery"));
     m_pmuTray->setObjectName(QStringLiteral("m_pmuTray"));
-    m_muiTrayOpen = m_pmuTray->addAction(QStringLiteral("打开"));
+    m_muiTrayOpen = m_pmuTray->addAction(tr("打开"));
     m_muiTrayOpen->setObjectName(QStringLiteral("m_muiTrayOpen"));
     m_pmuTray->addSeparator();
-    m_muiTrayExit = m_pmuTray->addAction(QStringLiteral("退出"));
+    m_muiTrayExit = m_pmuTray->addAction(tr("退出"));
     m_muiTrayExit->setObjectName(QStringLiteral("m_muiTrayExit"));
     m_pmuTray->setDefaultAction(m_muiTrayOpen);
     m_trayicon->setContextMenu(m_pmuTray);
@@ -69,8 +69,8 @@ void WindowBehaviour::addCommands(const MainMenus &menus)
         action->setCheckable(checkable);
         return action;
     };
-    m_muiHide = newAction("m_muiHide", QStringLiteral("最小化时隐藏"), true);
-    m_muiTop = newAction("m_muiTop", QStringLiteral("总在最前"), true);
+    m_muiHide = newAction("m_muiHide", tr("最小化时隐藏"), true);
+    m_muiTop = newAction("m_muiTop", tr("总在最前"), true);
     menus.options->addAction(m_muiHide);
     menus.options->addAction(m_muiTop);
     // The tip of "最小化时隐藏" says so when the desktop has no tray.
@@ -161,7 +161,7 @@ void WindowBehaviour::updateHideTip()
     if (!m_muiHide)
         return;
     // No tip at all while there is a tray: the menu would repeat the text.
-    const QString tip = trayAvailable() ? QString() : kNoTrayTip;
+    const QString tip = trayAvailable() ? QString() : tr(kNoTrayTip);
     m_muiHide->setToolTip(tip);
     m_muiHide->setStatusTip(tip);
 }

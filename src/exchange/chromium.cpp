@@ -2,6 +2,7 @@
 
 #include "exchange/jsonbookmarks.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -92,7 +93,7 @@ QString ChromiumRootName(const QString &path)
         for (const Browser &browser : kBrowsers) {
             const QString tail = u'/' + QLatin1String(browser.folder);
             if (browserFolder.endsWith(tail)) {
-                QString name = QStringLiteral("From ") + QLatin1String(browser.name);
+                QString name = QCoreApplication::translate("ImportTree", "From %1").arg(QLatin1String(browser.name));
                 if (profile != QLatin1String("Default"))
                     name += QStringLiteral(" (%1)").arg(profile);
                 return name;
@@ -109,7 +110,7 @@ const struct {
     const char *name;
 } kRoots[] = {{"bookmark_bar", "Bookmarks bar"}, {"other", "Other bookmarks"}, {"synced", "Mobile bookmarks"}};
 
-const QString kNoRoots = QStringLiteral("it holds no bookmark roots");
+const char *const kNoRoots = QT_TRANSLATE_NOOP("Chromium", "it holds no bookmark roots");
 
 JsonEntry readEntry(const QJsonObject &object)
 {
@@ -141,7 +142,7 @@ ImportOutcome ReadChromiumBookmarkDocument(const QByteArray &json, const QString
         return ImportOutcome::failed(error);
     const QJsonValue roots = top.value(QLatin1String("roots"));
     if (!roots.isObject())
-        return ImportOutcome::failed(kNoRoots);
+        return ImportOutcome::failed(QCoreApplication::translate("Chromium", kNoRoots));
 
     JsonRoots present;
     for (const auto &root : kRoots) {
@@ -155,7 +156,7 @@ ImportOutcome ReadChromiumBookmarkDocument(const QByteArray &json, const QString
         present.emplace_back(std::move(name), object.value(QLatin1String("children")).toArray());
     }
     if (present.empty())
-        return ImportOutcome::failed(kNoRoots);
+        return ImportOutcome::failed(QCoreApplication::translate("Chromium", kNoRoots));
 
     return FillJsonRoots(rootName, present, readEntry, control);
 }
@@ -247,7 +248,7 @@ std::optional<ImportOutcome> ReadChromiumBookmarkPieces(TextInput &input, qint64
                                  std::move(roots[i].folder));
     }
     if (present.empty())
-        return ImportOutcome::failed(kNoRoots);
+        return ImportOutcome::failed(QCoreApplication::translate("Chromium", kNoRoots));
     return JsonRootsOutcome(rootName, std::move(present), tree);
 }
 
@@ -279,7 +280,7 @@ ImportOutcome ImportChromiumBookmarks(const QString &path, const ImportControl &
         outcome = ReadChromiumBookmarkDocument(json, ChromiumRootName(path), control);
     }
     if (outcome.status == ImportOutcome::Failed)
-        outcome.message = QStringLiteral("The file \"%1\" is not a Chromium bookmark file: %2.")
+        outcome.message = QCoreApplication::translate("Chromium", "The file \"%1\" is not a Chromium bookmark file: %2.")
                               .arg(QDir::toNativeSeparators(path), outcome.message);
     return outcome;
 }

@@ -50,12 +50,12 @@ void Exchanger::addCommands(const MainMenus &menus)
         a->setObjectName(QLatin1String(name));
         return a;
     };
-    m_muiImport = action("m_muiImport", QStringLiteral("导入..."));
-    m_muiExport = action("m_muiExport", QStringLiteral("导出..."));
-    m_tbnImport = action("m_tbnImport", QStringLiteral("导入"));
-    m_tbnExport = action("m_tbnExport", QStringLiteral("输出"));
-    m_tbnImport->setToolTip(QStringLiteral("导入"));
-    m_tbnExport->setToolTip(QStringLiteral("输出"));
+    m_muiImport = action("m_muiImport", tr("导入..."));
+    m_muiExport = action("m_muiExport", tr("导出..."));
+    m_tbnImport = action("m_tbnImport", tr("导入"));
+    m_tbnExport = action("m_tbnExport", tr("输出"));
+    m_tbnImport->setToolTip(tr("导入"));
+    m_tbnExport->setToolTip(tr("输出"));
     QStyle *style = menus.window->style();
     m_tbnImport->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
     m_tbnExport->setIcon(style->standardIcon(QStyle::SP_DialogSaveButton));

@@ -4,6 +4,7 @@
 #include "platform/codepage.h"
 #include "platform/inifile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -89,7 +90,7 @@ QString reasonOf(const QString &error, const QString &path)
 
 QString linkRefusal()
 {
-    return QStringLiteral("it is a symbolic link, and an export writes nothing through links");
+    return QCoreApplication::translate("Exportbook", "it is a symbolic link, and an export writes nothing through links");
 }
 
 // Writes the shortcut file; false with the reason otherwise.
@@ -168,7 +169,7 @@ ExportResult ExportShortcutFiles(const std::vector<ExportFolder> &folders, const
     const qint64 total = countItems(folders);
     auto stop = [&result](const QString &path, const QString &reason) {
         result.ok = false;
-        result.message = QStringLiteral("无法写入 ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
+        result.message = QCoreApplication::translate("Exportbook", "无法写入 ") + QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason;
         return result;
     };
     // A folder of the export with the names given in it: the destination,
@@ -358,7 +359,7 @@ ExportResult WriteExportFile(const QString &path, const QByteArray &bytes, const
                                        &error)) {
         result.ok = false;
         result.message =
-            QStringLiteral("无法创建文件\"%1\".%2").arg(QDir::toNativeSeparators(path), reasonOf(error, path));
+            QCoreApplication::translate("Exportbook", "无法创建文件\"%1\".%2").arg(QDir::toNativeSeparators(path), reasonOf(error, path));
     }
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/inifile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -29,7 +30,7 @@ QString childPath(const QString &folder, const QString &name)
 
 QString FavoritesRootName()
 {
-    return QStringLiteral("From Internet Explorer");
+    return QCoreApplication::translate("Favorites", "From Internet Explorer");
 }
 
 QString DefaultFavoritesFolder()
@@ -64,18 +65,18 @@ ImportOutcome ImportFavorites(const QString &path, const ImportControl &control)
     const QFileInfo info(path);
     QString reason;
     if (!info.exists())
-        reason = QStringLiteral("it does not exist");
+        reason = QCoreApplication::translate("Favorites", "it does not exist");
     else if (!info.isDir())
-        reason = QStringLiteral("it is not a folder");
+        reason = QCoreApplication::translate("Favorites", "it is not a folder");
     else if (!info.isReadable() || !info.isExecutable())
-        reason = QStringLiteral("you have no permission to read it");
+        reason = QCoreApplication::translate("Favorites", "you have no permission to read it");
     QSet<QString> walked;  // canonical paths of the folders walked or about to be
     const QString rootCanonical = info.canonicalFilePath();
     if (reason.isEmpty() && rootCanonical.isEmpty())
-        reason = QStringLiteral("its path cannot be resolved");
+        reason = QCoreApplication::translate("Favorites", "its path cannot be resolved");
     if (!reason.isEmpty())
         return ImportOutcome::failed(
-            QStringLiteral("The folder \"%1\" cannot be read: %2.").arg(QDir::toNativeSeparators(path), reason));
+            QCoreApplication::translate("Favorites", "The folder \"%1\" cannot be read: %2.").arg(QDir::toNativeSeparators(path), reason));
     walked.insert(rootCanonical);
     std::vector<PendingFolder> pending{{path, rootCanonical, outcome.root.get(), 0}};
     qint64 found = 1;

@@ -4,6 +4,7 @@
 #include "platform/filelock.h"
 #include "platform/inifile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +25,7 @@ const char kPlacesQuery[] =
 
 QString FirefoxRootName()
 {
-    return QStringLiteral("From Mozilla Firefox");
+    return QCoreApplication::translate("Firefox", "From Mozilla Firefox");
 }
 
 QString DefaultFirefoxFolder()
@@ -225,13 +226,13 @@ namespace {
 
 QString lockedMessage()
 {
-    return QStringLiteral("The Firefox database is locked (database is locked): Firefox or another program "
+    return QCoreApplication::translate("Firefox", "The Firefox database is locked (database is locked): Firefox or another program "
                           "is using it.\nPlease close Firefox and try again.");
 }
 
 QString cannotOpen(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Can't open database!\n\n%1: %2").arg(QDir::toNativeSeparators(path), reason);
+    return QCoreApplication::translate("Firefox", "Can't open database!\n\n%1: %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
 // Copies the file, reporting progress; false with the reason on failure.
@@ -317,12 +318,12 @@ QString notReadable(const QString &path)
 
 QString sqlError(sqlite3 *db, const QString &path)
 {
-    return QStringLiteral("SQL error: %1\n\n%2.").arg(QString::fromUtf8(sqlite3_errmsg(db)), notReadable(path));
+    return QCoreApplication::translate("Firefox", "SQL error: %1\n\n%2.").arg(QString::fromUtf8(sqlite3_errmsg(db)), notReadable(path));
 }
 
 QString tooManyRows(const QString &path)
 {
-    return QStringLiteral("%1: it holds more than %2 entries, more than Linkery reads.")
+    return QCoreApplication::translate("Firefox", "%1: it holds more than %2 entries, more than Linkery reads.")
         .arg(notReadable(path))
         .arg(g_rowLimit.load());
 }
@@ -346,7 +347,7 @@ QString checkTables(sqlite3 *db, const QString &path)
         const auto *type = reinterpret_cast<const char *>(sqlite3_column_text(schema.handle(), 1));
         const bool table = type && std::strcmp(type, "table") == 0 && sqlite3_column_int64(schema.handle(), 2) > 0;
         if (!table)
-            return QStringLiteral("%1: %2 is not a table.").arg(notReadable(path), QString::fromUtf8(name ? name : ""));
+            return QCoreApplication::translate("Firefox", "%1: %2 is not a table.").arg(notReadable(path), QString::fromUtf8(name ? name : ""));
     }
     return rc == SQLITE_DONE ? QString() : sqlError(db, path);
 }
@@ -395,7 +396,7 @@ std::optional<ImportOutcome> openCopyInMemory(const QString &path, const ImportC
     const qint64 size = file.size();
     auto *bytes = static_cast<unsigned char *>(sqlite3_malloc64(static_cast<sqlite3_uint64>(qMax<qint64>(size, 1))));
     if (!bytes)
-        return ImportOutcome::failed(cannotOpen(path, QStringLiteral("not enough memory")));
+        return ImportOutcome::failed(cannotOpen(path, QCoreApplication::translate("Firefox", "not enough memory")));
     ProgressThrottle progress(control);
     qint64 got = 0;
     while (got < size) {
@@ -406,7 +407,7 @@ std::optional<ImportOutcome> openCopyInMemory(const QString &path, const ImportC
         const qint64 n = file.read(reinterpret_cast<char *>(bytes) + got, qMin<qint64>(size - got, 1 << 22));
         if (n <= 0) {
             sqlite3_free(bytes);
-            return ImportOutcome::failed(cannotOpen(path, n < 0 ? file.errorString() : QStringLiteral("it shrank while being read")));
+            return ImportOutcome::failed(cannotOpen(path, n < 0 ? file.errorString() : QCoreApplication::translate("Firefox", "it shrank while being read")));
         }
         got += n;
         progress.report(kCopyEnd * got / size, kProgressTotal);
@@ -438,9 +439,9 @@ ImportOutcome ImportFirefox(const QString &path, const ImportControl &control)
 {
     const QFileInfo info(path);
     if (!info.isFile())
-        return ImportOutcome::failed(cannotOpen(path, info.isDir()     ? QStringLiteral("it is a folder")
-                                                      : info.exists() ? QStringLiteral("it is not a regular file")
-                                                                      : QStringLiteral("No such file")));
+        return ImportOutcome::failed(cannotOpen(path, info.isDir()     ? QCoreApplication::translate("Firefox", "it is a folder")
+                                                      : info.exists() ? QCoreApplication::translate("Firefox", "it is not a regular file")
+                                                                      : QCoreApplication::translate("Firefox", "No such file")));
     // Firefox keeps its database locked while it runs; a copy taken then
     // could be half written.
     if (platform::isWriteLockedByOther(path))

@@ -2,6 +2,7 @@
 
 #include "exchange/jsonbookmarks.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -89,7 +90,7 @@ QString NewestFirefoxBackup(const QString &profileFolder)
 QString FirefoxBackupRootName(const QString &path)
 {
     const QString date = nameDate(QFileInfo(path).fileName());
-    return date.isEmpty() ? ImportRootNameForFile(path) : QStringLiteral("From Firefox backup ") + date;
+    return date.isEmpty() ? ImportRootNameForFile(path) : QCoreApplication::translate("FirefoxBackup", "From Firefox backup %1").arg(date);
 }
 
 namespace {
@@ -99,19 +100,19 @@ namespace {
 bool mozLz4Header(QByteArrayView packed, qint64 *unpackedSize, QString *error)
 {
     if (packed.size() < kHeaderSize || std::memcmp(packed.data(), kMagic, sizeof kMagic) != 0) {
-        *error = QStringLiteral("it does not start as a Firefox LZ4 file does");
+        *error = QCoreApplication::translate("Firefoxbackup", "it does not start as a Firefox LZ4 file does");
         return false;
     }
     const auto *header = reinterpret_cast<const unsigned char *>(packed.data()) + sizeof kMagic;
     const qint64 size = qint64(header[0]) | qint64(header[1]) << 8 | qint64(header[2]) << 16 | qint64(header[3]) << 24;
     const qint64 blockSize = packed.size() - kHeaderSize;
     if (size > kMaxJsonBytes) {
-        *error = QStringLiteral("it would unpack to more than %1 MB").arg(kMaxJsonBytes >> 20);
+        *error = QCoreApplication::translate("Firefoxbackup", "it would unpack to more than %1 MB").arg(kMaxJsonBytes >> 20);
         return false;
     }
     // An LZ4 block never unpacks to more than 255 times its size and a bit.
     if (size == 0 || blockSize > kMaxJsonBytes || size > blockSize * 255 + 64) {
-        *error = QStringLiteral("its header gives a wrong size; the file is damaged");
+        *error = QCoreApplication::translate("Firefoxbackup", "its header gives a wrong size; the file is damaged");
         return false;
     }
     *unpackedSize = size;
@@ -137,7 +138,7 @@ bool UnpackMozLz4(QByteArrayView packed, QByteArray *unpacked, QString *error)
     const int got = LZ4_decompress_safe(packed.data() + kHeaderSize, out.data(), static_cast<int>(blockSize),
                                         static_cast<int>(size));
     if (got != size) {
-        *error = QStringLiteral("its LZ4 data is damaged");
+        *error = QCoreApplication::translate("Firefoxbackup", "its LZ4 data is damaged");
         return false;
     }
     *unpacked = std::move(out);
@@ -281,7 +282,7 @@ const struct {
                   {"unfiledBookmarksFolder", "unfiled"},
                   {"mobileFolder", "mobile"}};
 
-const QString kNoTree = QStringLiteral("it holds no Firefox bookmark tree");
+const char *const kNoTree = QT_TRANSLATE_NOOP("FirefoxBackup", "it holds no Firefox bookmark tree");
 
 }  // namespace
 
@@ -303,7 +304,7 @@ ImportOutcome ReadFirefoxBackupDocument(const QByteArray &bytes, const QString &
         return ImportOutcome::failed(error);
     unpacked.clear();
     if (top.value(QLatin1String("type")).toString() != kContainer)
-        return ImportOutcome::failed(kNoTree);
+        return ImportOutcome::failed(QCoreApplication::translate("FirefoxBackup", kNoTree));
 
     // The top level: the containers in the places root.
     JsonRoots roots;
@@ -414,7 +415,7 @@ std::optional<ImportOutcome> readPieces(TextInput &input, qint64 total, const QS
     if (token != JsonPullReader::ObjectEnd || reader.next() != JsonPullReader::End)
         return tree.stopped();
     if (type != kEntries.folderType)
-        return ImportOutcome::failed(kNoTree);
+        return ImportOutcome::failed(QCoreApplication::translate("FirefoxBackup", kNoTree));
     return JsonRootsOutcome(rootName, std::move(roots), tree);
 }
 
@@ -475,7 +476,7 @@ ImportOutcome ImportFirefoxBackup(const QString &path, const ImportControl &cont
         outcome = ReadFirefoxBackupDocument(bytes, rootName, control);
     }
     if (outcome->status == ImportOutcome::Failed)
-        outcome->message = QStringLiteral("The file \"%1\" is not a Firefox bookmark backup: %2.")
+        outcome->message = QCoreApplication::translate("Firefoxbackup", "The file \"%1\" is not a Firefox bookmark backup: %2.")
                                .arg(QDir::toNativeSeparators(path), outcome->message);
     return std::move(*outcome);
 }

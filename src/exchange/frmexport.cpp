@@ -35,24 +35,24 @@ ExportSnapshot SnapshotForExport(const std::vector<ExportFolder> &folders)
 TfrmExport::TfrmExport(std::function<std::vector<ExportFolder>()> folders, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_folders(std::move(folders))
 {
-    setWindowTitle(QStringLiteral("输出"));
+    setWindowTitle(tr("输出"));
 
-    m_rbIndividual = new QRadioButton(QStringLiteral("每个URL项设置单独的快捷方式"), this);
+    m_rbIndividual = new QRadioButton(tr("每个URL项设置单独的快捷方式"), this);
     m_rbIndividual->setObjectName(QStringLiteral("m_rbIndividual"));
     m_rbIndividual->setChecked(true);
-    m_rbSingle = new QRadioButton(QStringLiteral("单个书签文件涵盖所有的URL项目"), this);
+    m_rbSingle = new QRadioButton(tr("单个书签文件涵盖所有的URL项目"), this);
     m_rbSingle->setObjectName(QStringLiteral("m_rbSingle"));
-    m_rbXBEL = new QRadioButton(QStringLiteral("单个 XBEL 书签文件涵盖所有的URL项目"), this);
+    m_rbXBEL = new QRadioButton(tr("单个 XBEL 书签文件涵盖所有的URL项目"), this);
     m_rbXBEL->setObjectName(QStringLiteral("m_rbXBEL"));
-    m_lblFolder = new QLabel(QStringLiteral("目标文件夹:"), this);
+    m_lblFolder = new QLabel(tr("目标文件夹:"), this);
     m_lblFolder->setObjectName(QStringLiteral("m_lblFolder"));
     m_edtFolder = new QLineEdit(this);
     m_edtFolder->setObjectName(QStringLiteral("m_edtFolder"));
     m_edtFolder->setMinimumWidth(fontMetrics().averageCharWidth() * 44);
-    m_btnFolder = new QPushButton(QStringLiteral("..."), this);
+    m_btnFolder = new QPushButton(tr("浏览..."), this);
     m_btnFolder->setObjectName(QStringLiteral("m_btnFolder"));
     m_btnFolder->setAutoDefault(false);
-    m_btnFolder->setFixedWidth(m_btnFolder->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+    m_btnFolder->setFixedWidth(m_btnFolder->fontMetrics().horizontalAdvance(m_btnFolder->text()) + 24);
     connect(m_btnFolder, &QPushButton::clicked, this, &TfrmExport::m_btnFolderClick);
 
     auto *grid = new QGridLayout;
@@ -88,7 +88,7 @@ void TfrmExport::showEvent(QShowEvent *event)
 
 void TfrmExport::m_btnFolderClick()
 {
-    const QString chosen = platform::chooseFolderFromDesktop(this, QStringLiteral("请选择目录"));
+    const QString chosen = platform::chooseFolderFromDesktop(this, tr("请选择目录"));
     if (!chosen.isEmpty())
         m_edtFolder->setText(chosen);
 }
@@ -97,7 +97,7 @@ void TfrmExport::m_btnOKClick()
 {
     const QString destination = m_edtFolder->text();
     if (destination.isEmpty() || !QFileInfo(destination).isDir()) {
-        platform::showError(this, QStringLiteral("The destination folder does not exist!"));
+        platform::showError(this, tr("The destination folder does not exist!"));
         return;
     }
     const QString file = targetFile(destination);

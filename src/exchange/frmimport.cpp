@@ -15,6 +15,7 @@
 #include "platform/processes.h"
 #include "store/frmentry.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -24,6 +25,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 ImportSetup ImportSetup::standard()
@@ -48,21 +50,21 @@ namespace {
 
 QPushButton *pickerButton(QWidget *parent, const QString &name)
 {
-    auto *button = new QPushButton(QStringLiteral("..."), parent);
+    auto *button = new QPushButton(QCoreApplication::translate("TfrmImport", "浏览..."), parent);
     button->setObjectName(name);
     button->setAutoDefault(false);
-    button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 24);
     return button;
 }
 
 QString fileMissing()
 {
-    return QStringLiteral("The file does not exist!");
+    return QCoreApplication::translate("Frmimport", "The file does not exist!");
 }
 
 QString nameClash(const QString &name)
 {
-    return QStringLiteral("Folder name - \"%1\" has existed!").arg(name);
+    return QCoreApplication::translate("Frmimport", "Folder name - \"%1\" has existed!").arg(name);
 }
 
 // Where a file picker starts: the folder of the field's path, if any.
@@ -79,7 +81,7 @@ QString startFolder(const QString &field)
 TfrmImport::TfrmImport(ImportSetup setup, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_setup(std::move(setup))
 {
-    setWindowTitle(QStringLiteral("导入"));
+    setWindowTitle(tr("导入"));
 
     auto make = [this](QRadioButton *&radio, const char *radioName, const QString &caption, QLabel *&label,
                        const char *labelName, const QString &labelText, QLineEdit *&edit, const char *editName,
@@ -95,22 +97,22 @@ TfrmImport::TfrmImport(ImportSetup setup, QWidget *owner)
         picker = pickerButton(this, QLatin1String(pickerName));
         connect(radio, &QRadioButton::toggled, this, &TfrmImport::SourceClick);
     };
-    make(m_rbIE, "m_rbIE", QStringLiteral("从Internet Explorer收藏夹"), m_lblIE, "m_lblIE", QStringLiteral("IE收藏夹:"),
+    make(m_rbIE, "m_rbIE", tr("从Internet Explorer收藏夹"), m_lblIE, "m_lblIE", tr("IE收藏夹:"),
          m_edtIEFolder, "m_edtIEFolder", m_btnIESel, "m_btnIESel");
-    make(m_rbFF, "m_rbFF", QStringLiteral("从 Mozilla Firefox 书签文件"), m_lblFF, "m_lblFF",
-         QStringLiteral("Firefox 书签文件:"), m_edtFFFile, "m_edtFFFile", m_btnFFSel, "m_btnFFSel");
-    make(m_rbFFBackup, "m_rbFFBackup", QStringLiteral("从 Mozilla Firefox 书签备份（Firefox 运行时也可导入）"),
-         m_lblFFBackup, "m_lblFFBackup", QStringLiteral("Firefox 书签备份:"), m_edtFFBackupFile, "m_edtFFBackupFile",
+    make(m_rbFF, "m_rbFF", tr("从 Mozilla Firefox 书签文件"), m_lblFF, "m_lblFF",
+         tr("Firefox 书签文件:"), m_edtFFFile, "m_edtFFFile", m_btnFFSel, "m_btnFFSel");
+    make(m_rbFFBackup, "m_rbFFBackup", tr("从 Mozilla Firefox 书签备份（Firefox 运行时也可导入）"),
+         m_lblFFBackup, "m_lblFFBackup", tr("Firefox 书签备份:"), m_edtFFBackupFile, "m_edtFFBackupFile",
          m_btnFFBackupSel, "m_btnFFBackupSel");
-    make(m_rbChromium, "m_rbChromium", QStringLiteral("从 Chrome、Edge、Chromium、Brave 或 Vivaldi 书签文件"),
-         m_lblChromium, "m_lblChromium", QStringLiteral("Chromium 书签文件:"), m_edtChromiumFile, "m_edtChromiumFile",
+    make(m_rbChromium, "m_rbChromium", tr("从 Chrome、Edge、Chromium、Brave 或 Vivaldi 书签文件"),
+         m_lblChromium, "m_lblChromium", tr("Chromium 书签文件:"), m_edtChromiumFile, "m_edtChromiumFile",
          m_btnChromiumSel, "m_btnChromiumSel");
-    make(m_rbCommon, "m_rbCommon", QStringLiteral("从公共书签文件"), m_lblCommon, "m_lblCommon",
-         QStringLiteral("常见书签文件:"), m_edtCommonFile, "m_edtCommonFile", m_btnCommonSel, "m_btnCommonSel");
-    make(m_rbXBEL, "m_rbXBEL", QStringLiteral("从 XBEL 书签文件"), m_lblXBEL, "m_lblXBEL",
-         QStringLiteral("XBEL 书签文件:"), m_edtXBELFile, "m_edtXBELFile", m_btnXBELSel, "m_btnXBELSel");
-    make(m_rbLKB, "m_rbLKB", QStringLiteral("从其它 Linkery 数据文件"), m_lblURL, "m_lblURL",
-         QStringLiteral("Linkery 数据文件:"), m_edtURLFile, "m_edtURLFile", m_btnURLSel, "m_btnURLSel");
+    make(m_rbCommon, "m_rbCommon", tr("从公共书签文件"), m_lblCommon, "m_lblCommon",
+         tr("常见书签文件:"), m_edtCommonFile, "m_edtCommonFile", m_btnCommonSel, "m_btnCommonSel");
+    make(m_rbXBEL, "m_rbXBEL", tr("从 XBEL 书签文件"), m_lblXBEL, "m_lblXBEL",
+         tr("XBEL 书签文件:"), m_edtXBELFile, "m_edtXBELFile", m_btnXBELSel, "m_btnXBELSel");
+    make(m_rbLKB, "m_rbLKB", tr("从其它 Linkery 数据文件"), m_lblURL, "m_lblURL",
+         tr("Linkery 数据文件:"), m_edtURLFile, "m_edtURLFile", m_btnURLSel, "m_btnURLSel");
 
     connect(m_btnIESel, &QPushButton::clicked, this, &TfrmImport::m_btnIESelClick);
     connect(m_btnFFSel, &QPushButton::clicked, this, &TfrmImport::m_btnFFSelClick);
@@ -123,7 +125,11 @@ TfrmImport::TfrmImport(ImportSetup setup, QWidget *owner)
     auto *grid = new QGridLayout;
     grid->setColumnMinimumWidth(0, 20);
     int row = 0;
-    for (const Source &s : sources()) {
+    // The sources most people have first: a browser's exported file, the
+    // browsers' own, then the rarer ones.
+    const std::vector<Source> all = sources();
+    for (const QRadioButton *radio : {m_rbCommon, m_rbFF, m_rbFFBackup, m_rbChromium, m_rbXBEL, m_rbIE, m_rbLKB}) {
+        const Source &s = *std::find_if(all.cbegin(), all.cend(), [radio](const Source &e) { return e.radio == radio; });
         if (row > 0)
             grid->setRowMinimumHeight(row++, 8);
         grid->addWidget(s.radio, row++, 0, 1, 4);
@@ -209,7 +215,7 @@ void TfrmImport::SourceClick()
 
 void TfrmImport::m_btnIESelClick()
 {
-    const QString chosen = platform::chooseFolderFromDesktop(this, QStringLiteral("Please Select Directory"));
+    const QString chosen = platform::chooseFolderFromDesktop(this, tr("Please Select Directory"));
     if (!chosen.isEmpty())
         m_edtIEFolder->setText(chosen);
 }
@@ -227,7 +233,7 @@ void TfrmImport::pickFile(QLineEdit *edit, const QString &filter, const QString 
 
 void TfrmImport::m_btnFFSelClick()
 {
-    pickFile(m_edtFFFile, QStringLiteral("SQLite file (*.sqlite *.SQLite *.SQLITE)"));
+    pickFile(m_edtFFFile, tr("SQLite file (*.sqlite *.SQLite *.SQLITE)"));
 }
 
 void TfrmImport::m_btnFFBackupSelClick()
@@ -238,22 +244,22 @@ void TfrmImport::m_btnFFBackupSelClick()
     const QString backups = database.isEmpty()
                                 ? QString()
                                 : QFileInfo(database).dir().filePath(QStringLiteral("bookmarkbackups/x"));
-    pickFile(m_edtFFBackupFile, QStringLiteral("Firefox bookmark backup (*.jsonlz4 *.json)"), backups);
+    pickFile(m_edtFFBackupFile, tr("Firefox bookmark backup (*.jsonlz4 *.json)"), backups);
 }
 
 void TfrmImport::m_btnChromiumSelClick()
 {
-    pickFile(m_edtChromiumFile, QStringLiteral("Chromium bookmark file (Bookmarks *.json);;All files (*)"));
+    pickFile(m_edtChromiumFile, tr("Chromium bookmark file (Bookmarks *.json);;All files (*)"));
 }
 
 void TfrmImport::m_btnCommonSelClick()
 {
-    pickFile(m_edtCommonFile, QStringLiteral("Bookmark HTML file (*.html *.htm *.HTML *.HTM)"));
+    pickFile(m_edtCommonFile, tr("Bookmark HTML file (*.html *.htm *.HTML *.HTM)"));
 }
 
 void TfrmImport::m_btnXBELSelClick()
 {
-    pickFile(m_edtXBELFile, QStringLiteral("XBEL file (*.xbel *.XBEL *.xml)"));
+    pickFile(m_edtXBELFile, tr("XBEL file (*.xbel *.XBEL *.xml)"));
 }
 
 void TfrmImport::m_btnURLSelClick()
@@ -261,12 +267,12 @@ void TfrmImport::m_btnURLSelClick()
     platform::FileRequest request;
     request.mode = platform::FileMode::Open;
     request.directory = startFolder(m_edtURLFile->text().isEmpty() ? m_setup.currentDataFile : m_edtURLFile->text());
-    request.filter = QStringLiteral("Linkery file (*.LKB *.lkb)");
+    request.filter = tr("Linkery file (*.LKB *.lkb)");
     const QString chosen = platform::chooseFile(this, request);
     if (chosen.isEmpty())
         return;
     if (chosen == m_setup.currentDataFile) {
-        platform::showWarning(this, QStringLiteral("The file is same as current file!"));
+        platform::showWarning(this, tr("The file is same as current file!"));
         return;
     }
     m_edtURLFile->setText(chosen);
@@ -287,7 +293,7 @@ void TfrmImport::m_btnOKClick()
     if (m_rbIE->isChecked()) {
         const QString folder = m_edtIEFolder->text();
         if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-            platform::showError(this, QStringLiteral("The folder does not exist!"));
+            platform::showError(this, tr("The folder does not exist!"));
             return;
         }
         if (!nameIsFree(FavoritesRootName()))
@@ -354,10 +360,10 @@ bool TfrmImport::offerFirefoxBackup(const QString &database)
 {
     const QString backup = NewestFirefoxBackup(QFileInfo(database).absolutePath());
     if (backup.isEmpty()) {
-        platform::showError(this, QStringLiteral("Firefox is running, please close it firstly !"));
+        platform::showError(this, tr("Firefox is running, please close it firstly !"));
         return false;
     }
-    const QString question = QStringLiteral("Firefox 正在运行，书签文件已被锁定，无法读取。\n\n"
+    const QString question = tr("Firefox 正在运行，书签文件已被锁定，无法读取。\n\n"
                                             "是否导入 Firefox 最新的书签备份？\n%1")
                                  .arg(QDir::toNativeSeparators(backup));
     if (!platform::askYesNo(this, question))
@@ -380,7 +386,7 @@ bool TfrmImport::runImport(const std::function<ImportOutcome(const ImportControl
     if (outcome.status == ImportOutcome::Cancelled)
         return false;
     if (outcome.lossyTexts > 0
-        && !platform::askYesNo(this, LossyTextsNote(outcome.lossyTexts) + QStringLiteral("\n\n仍然导入吗？"),
+        && !platform::askYesNo(this, LossyTextsNote(outcome.lossyTexts) + tr("\n\n仍然导入吗？"),
                                platform::MsgKind::Warning))
         return false;
     const QString note = outcome.message;

@@ -10,8 +10,8 @@
 TfrmProgress::TfrmProgress(QWidget *owner) : QDialog(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                                                  | Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(QString());
-    m_lblProgress = new QLabel(QStringLiteral("进程 ..."), this);
+    setWindowTitle(tr("进度"));
+    m_lblProgress = new QLabel(tr("进程 ..."), this);
     m_lblProgress->setObjectName(QStringLiteral("m_lblProgress"));
     m_pbHandle = new QProgressBar(this);
     m_pbHandle->setObjectName(QStringLiteral("m_pbHandle"));
@@ -44,7 +44,7 @@ void TfrmProgress::reject()
 {
     // The window stays until the work has stopped; its owner closes it.
     m_cancel = true;
-    m_lblProgress->setText(QStringLiteral("进程 ... (停止)"));
+    m_lblProgress->setText(tr("进程 ... (停止)"));
 }
 
 void TfrmProgress::showEvent(QShowEvent *event)

@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
@@ -13,11 +14,11 @@ bool ParseJsonObject(const QByteArray &json, QJsonObject *object, QString *error
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        *error = QStringLiteral("%1 at byte %2").arg(parseError.errorString()).arg(parseError.offset);
+        *error = QCoreApplication::translate("Jsonbookmarks", "%1 at byte %2").arg(parseError.errorString()).arg(parseError.offset);
         return false;
     }
     if (!document.isObject()) {
-        *error = QStringLiteral("it holds no JSON object");
+        *error = QCoreApplication::translate("Jsonbookmarks", "it holds no JSON object");
         return false;
     }
     *object = document.object();
@@ -121,7 +122,7 @@ bool ReadJsonFile(const QString &path, QByteArray *json, QString *error)
         return false;
     }
     if (json->size() > kMaxJsonBytes) {  // grew while it was read
-        *error = CannotReadMessage(path, QStringLiteral("it is larger than %1 MB").arg(kMaxJsonBytes >> 20));
+        *error = CannotReadMessage(path, QCoreApplication::translate("Jsonbookmarks", "it is larger than %1 MB").arg(kMaxJsonBytes >> 20));
         return false;
     }
     return true;

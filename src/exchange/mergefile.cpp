@@ -2,6 +2,7 @@
 
 #include "store/datafile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <utility>
@@ -13,7 +14,7 @@ bool LoadOtherDataFile(const QString &path, URLBOOK_T &book, QString *error)
         if (LoadDataFile(path, book))
             return true;
         if (error)
-            *error = QStringLiteral("The data file \"%1\" cannot be read: it does not exist.").arg(path);
+            *error = QCoreApplication::translate("Mergefile", "The data file \"%1\" cannot be read: it does not exist.").arg(path);
     } catch (const DataFileError &e) {
         if (error)
             *error = e.message();
@@ -42,7 +43,7 @@ ImportOutcome MergeIntoImportRoot(const QString &path, URLBOOK_T &other)
     const int depth = FolderNestingDepth(other);
     if (depth > MaxImportDepth()) {
         return ImportOutcome::failed(
-            QStringLiteral("The data file \"%1\" cannot be merged: its folders nest %2 levels deep, and below "
+            QCoreApplication::translate("Mergefile", "The data file \"%1\" cannot be merged: its folders nest %2 levels deep, and below "
                            "the import folder there is room for %3.")
                 .arg(path)
                 .arg(depth)

@@ -4,6 +4,7 @@
 #include "exchange/xbelstream.h"
 #include "platform/codepage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,11 +31,11 @@ public:
     bool read(URLFOLDER_T *root)
     {
         if (!m_xml.readNextStartElement()) {
-            m_error = m_xml.hasError() ? where() : QStringLiteral("it holds no XML element");
+            m_error = m_xml.hasError() ? where() : QCoreApplication::translate("Xbel", "it holds no XML element");
             return false;
         }
         if (m_xml.name() != QLatin1String("xbel")) {
-            m_error = QStringLiteral("it is no XBEL file (its first element is <%1>)").arg(m_xml.name());
+            m_error = QCoreApplication::translate("Xbel", "it is no XBEL file (its first element is <%1>)").arg(m_xml.name());
             return false;
         }
         struct Level {
@@ -110,7 +111,7 @@ private:
         QString reason = m_xml.errorString();
         if (reason.endsWith(u'.'))
             reason.chop(1);
-        return QStringLiteral("%1 (line %2, column %3)").arg(reason).arg(m_xml.lineNumber()).arg(m_xml.columnNumber());
+        return QCoreApplication::translate("Xbel", "%1 (line %2, column %3)").arg(reason).arg(m_xml.lineNumber()).arg(m_xml.columnNumber());
     }
 
     std::string narrow(const QString &text) const { return m_utf8 ? text.toStdString() : NarrowText(text); }
@@ -189,7 +190,7 @@ ImportOutcome ImportXbel(const QString &path, const ImportControl &control)
     ImportOutcome outcome = ReadXbel(file, ImportRootNameForFile(path), control);
     if (outcome.status == ImportOutcome::Failed) {
         const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : outcome.message;
-        outcome.message = QStringLiteral("The file \"%1\" is not a readable XBEL file: %2.")
+        outcome.message = QCoreApplication::translate("Xbel", "The file \"%1\" is not a readable XBEL file: %2.")
                               .arg(QDir::toNativeSeparators(path), reason);
     }
     return outcome;

@@ -86,29 +86,29 @@ QAction *Finder::newAction(const char *name, const QString &text)
 
 void Finder::addCommands(const MainMenus &menus)
 {
-    m_muiSearch = newAction("m_muiSearch", QStringLiteral("查找"));
+    m_muiSearch = newAction("m_muiSearch", tr("查找"));
     m_muiSearch->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     menus.file->addAction(m_muiSearch);
     menus.file->addSeparator();
 
-    m_muiVSearch = newAction("m_muiVSearch", QStringLiteral("查找"));
-    m_muiResults = newAction("m_muiResults", QStringLiteral("搜索结果"));
+    m_muiVSearch = newAction("m_muiVSearch", tr("查找"));
+    m_muiResults = newAction("m_muiResults", tr("搜索结果"));
     m_muiVSearch->setCheckable(true);
     m_muiResults->setCheckable(true);
     menus.view->addAction(m_muiVSearch);
     menus.view->addAction(m_muiResults);
 
-    m_tbnSearch = newAction("m_tbnSearch", QStringLiteral("查找"));
-    m_tbnSearch->setToolTip(QStringLiteral("查找"));
+    m_tbnSearch = newAction("m_tbnSearch", tr("查找"));
+    m_tbnSearch->setToolTip(tr("查找"));
     m_tbnSearch->setIcon(m_window->style()->standardIcon(QStyle::SP_FileDialogContentsView));
     m_tbnSearch->setCheckable(true);
     menus.toolBar->addAction(m_tbnSearch);
 
-    m_muiSearchDup = newAction("m_muiSearchDup", QStringLiteral("搜索重复的网址"));
+    m_muiSearchDup = newAction("m_muiSearchDup", tr("搜索重复的网址"));
     menus.options->addAction(m_muiSearchDup);
-    m_muiCheckLinks = newAction("m_muiCheckLinks", QStringLiteral("检查失效链接"));
+    m_muiCheckLinks = newAction("m_muiCheckLinks", tr("检查失效链接"));
     menus.options->addAction(m_muiCheckLinks);
-    m_pmuiFCheckLinks = newAction("m_pmuiFCheckLinks", QStringLiteral("检查失效链接"));
+    m_pmuiFCheckLinks = newAction("m_pmuiFCheckLinks", tr("检查失效链接"));
     menus.folderPopup->addSeparator();
     menus.folderPopup->addAction(m_pmuiFCheckLinks);
     connect(menus.folderPopup, &QMenu::aboutToShow, this, [this] {
@@ -200,8 +200,8 @@ void Finder::m_btnSearchClick()
     const QString text = SearchText(m_plSearch->text());
     if (text.isEmpty())
         return;
-    showResultsOf(QStringLiteral("搜索结果"));
-    emit statusTextChanged(QStringLiteral("搜索中 ..."));
+    showResultsOf(tr("搜索结果"));
+    emit statusTextChanged(tr("搜索中 ..."));
     ShowResults(m_plFind->m_lvFind, SearchItems(TreeFolderWalk(m_views.book()), text, m_plSearch->fields(),
                                                 QLocale::system()));
     tellFound();
@@ -209,8 +209,8 @@ void Finder::m_btnSearchClick()
 
 void Finder::m_muiSearchDupClick()
 {
-    showResultsOf(QStringLiteral("搜索结果"));
-    emit statusTextChanged(QStringLiteral("搜索中..."));
+    showResultsOf(tr("搜索结果"));
+    emit statusTextChanged(tr("搜索中..."));
     ShowResults(m_plFind->m_lvFind, FindDuplicates(TreeFolderWalk(m_views.book()), QLocale::system().collation()));
     tellFound();
 }
@@ -246,7 +246,7 @@ void Finder::checkLinks(const FolderWalk &walk)
 {
     if (m_checker->isRunning())
         return;
-    showResultsOf(QStringLiteral("检查链接"));
+    showResultsOf(tr("检查链接"));
     ShowNotedResults(m_plFind->m_lvFind, {}, {});
     m_showCheck = true;
     setCheckCommandsEnabled(false);
@@ -272,7 +272,7 @@ void Finder::linkCheckProgress(int done, int total)
     if (!m_showCheck)
         return;
     m_plFind->showCheckProgress(done, total);
-    emit statusTextChanged(QStringLiteral("检查链接中 %1/%2 ...").arg(done).arg(total));
+    emit statusTextChanged(tr("检查链接中 %1/%2 ...").arg(done).arg(total));
 }
 
 void Finder::listFoundLinks(const QList<int> &rows)
@@ -287,7 +287,7 @@ void Finder::listFoundLinks(const QList<int> &rows)
             continue;
         const bool isDead = result.state == LinkState::Dead;
         InsertNotedResult(list, index, result.row,
-                          isDead ? QStringLiteral("失效：") + LinkReasonText(result, true)
+                          isDead ? tr("失效：") + LinkReasonText(result, true)
                                  : LinkReasonText(result, true),
                           isDead ? QString() : result.finalAddress);
     }
@@ -310,16 +310,16 @@ void Finder::linkCheckFinished(bool cancelled)
         dead += result.state == LinkState::Dead ? 1 : 0;
     }
     const int moved = found - dead;
-    QString head = QStringLiteral("检查链接：%1 个失效，%2 个已转移").arg(dead).arg(moved);
+    QString head = tr("检查链接：%1 个失效，%2 个已转移").arg(dead).arg(moved);
     if (LooksOffline(m_checker->results()))
-        head += QStringLiteral("（没有一个服务器答复，网络可能不通：请先检查网络连接，再删除这些网址）");
+        head += tr("（没有一个服务器答复，网络可能不通：请先检查网络连接，再删除这些网址）");
     m_plFind->m_lblFindHead->setText(head);
-    emit statusTextChanged(cancelled ? QStringLiteral("链接检查已停止：已检查 %1/%2 个网址，%3 个失效，%4 个已转移")
+    emit statusTextChanged(cancelled ? tr("链接检查已停止：已检查 %1/%2 个网址，%3 个失效，%4 个已转移")
                                            .arg(m_checker->done())
                                            .arg(m_checker->total())
                                            .arg(dead)
                                            .arg(moved)
-                                     : QStringLiteral("链接检查完成：%1 个网址，%2 个失效，%3 个已转移")
+                                     : tr("链接检查完成：%1 个网址，%2 个失效，%3 个已转移")
                                            .arg(m_checker->total())
                                            .arg(dead)
                                            .arg(moved));
@@ -334,7 +334,7 @@ void Finder::OpenResult()
 
 void Finder::m_pmuiFDeleteClick()
 {
-    deleteResults(QStringLiteral("Are you sure to delete the selected 个项目 ?"));
+    deleteResults(tr("Are you sure to delete the selected 个项目 ?"));
 }
 
 bool Finder::m_pmuiFGoToClick()
@@ -405,7 +405,7 @@ void Finder::m_pmuiFNewAddressClick()
 
 void Finder::DeleteSelectedResults()
 {
-    deleteResults(QStringLiteral("Are you sure to delete the selected item(s) ?"));
+    deleteResults(tr("Are you sure to delete the selected item(s) ?"));
 }
 
 void Finder::deleteResults(const QString &question)

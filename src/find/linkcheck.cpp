@@ -1,5 +1,8 @@
 #include "find/linkcheck.h"
 
+#include "platform/language.h"
+
+#include <QCoreApplication>
 #include <QSet>
 #include <QSslSocket>
 #include <QTcpSocket>
@@ -70,15 +73,15 @@ bool LooksOffline(const std::vector<LinkResult> &results)
 
 QString LinkReasonText(const LinkResult &r, bool chinese)
 {
-    auto tr = [chinese](const char *english, const char *zh) {
-        return chinese ? QString::fromUtf8(zh) : QString::fromUtf8(english);
+    auto say = [chinese](const char *english, const char *zh) {
+        return platform::EitherWording("LinkCheck", english, zh, chinese);
     };
     switch (r.state) {
-    case LinkState::Pending: return tr("not checked", "未检查");
-    case LinkState::Ok: return tr("ok", "正常");
-    case LinkState::Skipped: return tr("not a web address, not checked", "不是网页地址，未检查");
+    case LinkState::Pending: return say(QT_TRANSLATE_NOOP("LinkCheck", "not checked"), "未检查");
+    case LinkState::Ok: return say(QT_TRANSLATE_NOOP("LinkCheck", "ok"), "正常");
+    case LinkState::Skipped: return say(QT_TRANSLATE_NOOP("LinkCheck", "not a web address, not checked"), "不是网页地址，未检查");
     case LinkState::Moved:
-        return (r.permanent ? tr("moved permanently to %1", "已永久转移到 %1") : tr("redirected to %1", "转到 %1"))
+        return (r.permanent ? say(QT_TRANSLATE_NOOP("LinkCheck", "moved permanently to %1"), "已永久转移到 %1") : say(QT_TRANSLATE_NOOP("LinkCheck", "redirected to %1"), "转到 %1"))
             .arg(r.finalAddress);
     case LinkState::Dead: break;
     }
@@ -87,28 +90,28 @@ QString LinkReasonText(const LinkResult &r, bool chinese)
     case LinkFault::HttpStatus:
         reason = (r.reasonPhrase.isEmpty() ? QString::number(r.status)
                                            : QStringLiteral("%1 %2").arg(r.status).arg(r.reasonPhrase));
-        reason = chinese ? QStringLiteral("服务器答复 ") + reason : reason;
+        reason = chinese ? QCoreApplication::translate("Linkcheck", "服务器答复 ") + reason : reason;
         break;
-    case LinkFault::HostNotFound: reason = tr("host not found", "找不到主机"); break;
-    case LinkFault::Refused: reason = tr("connection refused", "连接被拒绝"); break;
-    case LinkFault::Closed: reason = tr("connection closed without an answer", "连接被关闭，没有答复"); break;
-    case LinkFault::TimedOut: reason = tr("no answer in time", "超时，没有答复"); break;
+    case LinkFault::HostNotFound: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "host not found"), "找不到主机"); break;
+    case LinkFault::Refused: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "connection refused"), "连接被拒绝"); break;
+    case LinkFault::Closed: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "connection closed without an answer"), "连接被关闭，没有答复"); break;
+    case LinkFault::TimedOut: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "no answer in time"), "超时，没有答复"); break;
     case LinkFault::TooManyRedirects:
-        reason = tr("too many redirects (%1)", "重定向次数过多 (%1)").arg(r.hops.size());
+        reason = say(QT_TRANSLATE_NOOP("LinkCheck", "too many redirects (%1)"), "重定向次数过多 (%1)").arg(r.hops.size());
         break;
-    case LinkFault::RedirectLoop: reason = tr("redirect loop", "重定向循环"); break;
+    case LinkFault::RedirectLoop: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "redirect loop"), "重定向循环"); break;
     case LinkFault::RedirectNowhere:
-        reason = tr("redirect without a usable new address", "重定向没有可用的新地址");
+        reason = say(QT_TRANSLATE_NOOP("LinkCheck", "redirect without a usable new address"), "重定向没有可用的新地址");
         break;
-    case LinkFault::Tls: reason = tr("secure connection failed: %1", "安全连接失败：%1").arg(r.detail); break;
+    case LinkFault::Tls: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "secure connection failed: %1"), "安全连接失败：%1").arg(r.detail); break;
     case LinkFault::Network:
     case LinkFault::None:
-    case LinkFault::NotWeb: reason = tr("network error: %1", "网络错误：%1").arg(r.detail); break;
+    case LinkFault::NotWeb: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "network error: %1"), "网络错误：%1").arg(r.detail); break;
     }
     const bool elsewhere = !r.hops.empty() && r.fault != LinkFault::TooManyRedirects &&
                            r.fault != LinkFault::RedirectLoop && r.fault != LinkFault::RedirectNowhere;
     if (elsewhere)
-        reason += tr(" at %1", "，位于 %1").arg(r.finalAddress);
+        reason += say(QT_TRANSLATE_NOOP("LinkCheck", " at %1"), "，位于 %1").arg(r.finalAddress);
     return reason;
 }
 
@@ -352,7 +355,7 @@ void LinkChecker::request(Job *job, bool get)
     const QString host = url.host(QUrl::FullyEncoded);
     const quint16 port = static_cast<quint16>(url.port(secure ? 443 : 80));
     if (secure && !QSslSocket::supportsSsl()) {
-        failed(job, LinkFault::Tls, QStringLiteral("this system offers no TLS"));
+        failed(job, LinkFault::Tls, tr("this system offers no TLS"));
         return;
     }
     QAbstractSocket *socket = secure ? new QSslSocket(this) : new QTcpSocket(this);
@@ -389,7 +392,7 @@ void LinkChecker::readAnswer(Job *job)
         const qint64 room = kMaxHeaderBytes - job->answer.size();
         job->answer += job->socket->read(std::max<qint64>(room, 0));
         if (job->answer.size() >= 5 && !job->answer.startsWith("HTTP/")) {
-            failed(job, LinkFault::Network, QStringLiteral("the server's answer is not HTTP"));
+            failed(job, LinkFault::Network, tr("the server's answer is not HTTP"));
             return;
         }
         // Interim answers (100 Continue, 103 Early Hints) come before the
@@ -397,7 +400,7 @@ void LinkChecker::readAnswer(Job *job)
         for (qsizetype end = headerEnd(job->answer); end >= 0; end = headerEnd(job->answer)) {
             const Answer answer = parseHeader(job->answer.left(end));
             if (!answer.valid) {
-                failed(job, LinkFault::Network, QStringLiteral("the server's answer is not HTTP"));
+                failed(job, LinkFault::Network, tr("the server's answer is not HTTP"));
                 return;
             }
             if (answer.status >= 200 || answer.status == 101) {
@@ -408,7 +411,7 @@ void LinkChecker::readAnswer(Job *job)
         }
         if (job->answer.size() >= kMaxHeaderBytes) {
             failed(job, LinkFault::Network,
-                   QStringLiteral("the header of the server's answer is longer than %1 KB").arg(kMaxHeaderBytes / 1024));
+                   tr("the header of the server's answer is longer than %1 KB").arg(kMaxHeaderBytes / 1024));
             return;
         }
     }

@@ -4,6 +4,7 @@
 #include "organise/bookedits.h"
 #include "organise/folderviews.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSet>
@@ -53,7 +54,7 @@ void SetUpResultList(QTreeWidget *list)
 {
     list->setColumnCount(4);
     list->setHeaderLabels(
-        {QStringLiteral("标题"), QStringLiteral("网址"), QStringLiteral("文件夹"), QStringLiteral("检查结果")});
+        {QCoreApplication::translate("Resultlist", "标题"), QCoreApplication::translate("Resultlist", "网址"), QCoreApplication::translate("Resultlist", "文件夹"), QCoreApplication::translate("Resultlist", "检查结果")});
     list->setColumnHidden(NoteColumn, true);
     list->setRootIsDecorated(false);
     list->setItemsExpandable(false);

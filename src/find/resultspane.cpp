@@ -49,7 +49,7 @@ void ResultListView::mousePressEvent(QMouseEvent *event)
 ResultsPane::ResultsPane(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("m_plFind"));
-    QWidget *head = MakePanelHead(QStringLiteral("m_plFindHead"), m_lblFindHead, QStringLiteral("搜索结果"),
+    QWidget *head = MakePanelHead(QStringLiteral("m_plFindHead"), m_lblFindHead, tr("搜索结果"),
                                   m_spbClose3, QStringLiteral("m_spbClose3"));
     m_lblFindHead->setObjectName(QStringLiteral("m_lblFindHead"));
     m_pbCheck = new QProgressBar(head);
@@ -60,8 +60,8 @@ ResultsPane::ResultsPane(QWidget *parent) : QWidget(parent)
     m_lblCheck->setObjectName(QStringLiteral("m_lblCheck"));
     m_btnStopCheck = new QToolButton(head);
     m_btnStopCheck->setObjectName(QStringLiteral("m_btnStopCheck"));
-    m_btnStopCheck->setText(QStringLiteral("停止"));
-    m_btnStopCheck->setToolTip(QStringLiteral("停止检查链接"));
+    m_btnStopCheck->setText(tr("停止"));
+    m_btnStopCheck->setToolTip(tr("停止检查链接"));
     auto *headLayout = static_cast<QHBoxLayout *>(head->layout());
     headLayout->insertWidget(1, m_lblCheck);
     headLayout->insertWidget(2, m_pbCheck);
@@ -81,7 +81,7 @@ ResultsPane::ResultsPane(QWidget *parent) : QWidget(parent)
 
     m_pmuFind = new QMenu(this);
     m_pmuFind->setObjectName(QStringLiteral("m_pmuFind"));
-    m_pmuiFOpen = m_pmuFind->addAction(QStringLiteral("打开"));
+    m_pmuiFOpen = m_pmuFind->addAction(tr("打开"));
     m_pmuiFOpen->setObjectName(QStringLiteral("m_pmuiFOpen"));
     m_pmuFind->setDefaultAction(m_pmuiFOpen);
     m_pmuiFGoTo = m_pmuFind->addAction(tr("转到文件夹"));
@@ -91,7 +91,7 @@ ResultsPane::ResultsPane(QWidget *parent) : QWidget(parent)
     m_pmuiFNewAddress = m_pmuFind->addAction(tr("采用新地址"));
     m_pmuiFNewAddress->setObjectName(QStringLiteral("m_pmuiFNewAddress"));
     m_pmuFind->addSeparator();
-    m_pmuiFDelete = m_pmuFind->addAction(QStringLiteral("删除"));
+    m_pmuiFDelete = m_pmuFind->addAction(tr("删除"));
     m_pmuiFDelete->setObjectName(QStringLiteral("m_pmuiFDelete"));
 
     auto *layout = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "find/searchpanel.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,7 +30,7 @@ QWidget *MakePanelHead(const QString &headName, QLabel *&caption, const QString 
     close->setObjectName(closeName);
     close->setText(QStringLiteral("×"));
     close->setAutoRaise(true);
-    close->setToolTip(QStringLiteral("关闭"));
+    close->setToolTip(QCoreApplication::translate("Searchpanel", "关闭"));
     auto *head = new QWidget;
     head->setObjectName(headName);
     head->setAutoFillBackground(true);
@@ -44,23 +45,23 @@ QWidget *MakePanelHead(const QString &headName, QLabel *&caption, const QString 
 SearchPanel::SearchPanel(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("m_plSearch"));
-    QWidget *head = MakePanelHead(QStringLiteral("m_plSearchHead"), m_lblSearchHead, QStringLiteral("查找"),
+    QWidget *head = MakePanelHead(QStringLiteral("m_plSearchHead"), m_lblSearchHead, tr("查找"),
                                   m_spbClose2, QStringLiteral("m_spbClose2"));
     m_lblSearchHead->setObjectName(QStringLiteral("m_lblSearchHead"));
 
-    m_lblFind = new QLabel(QStringLiteral("查找文本:"), this);
+    m_lblFind = new QLabel(tr("查找文本:"), this);
     m_lblFind->setObjectName(QStringLiteral("m_lblFind"));
     m_edtFind = new QLineEdit(this);
     m_edtFind->setObjectName(QStringLiteral("m_edtFind"));
     m_lblFind->setBuddy(m_edtFind);
-    m_btnSearch = new QPushButton(QStringLiteral("查找"), this);
+    m_btnSearch = new QPushButton(tr("查找"), this);
     m_btnSearch->setObjectName(QStringLiteral("m_btnSearch"));
 
-    m_gbFields = new QGroupBox(QStringLiteral("查找"), this);
+    m_gbFields = new QGroupBox(tr("查找"), this);
     m_gbFields->setObjectName(QStringLiteral("m_gbFields"));
-    m_cbTitle = makeBox(m_gbFields, QStringLiteral("标题"), "m_cbTitle");
-    m_cbAddress = makeBox(m_gbFields, QStringLiteral("网址"), "m_cbAddress");
-    m_cbRemark = makeBox(m_gbFields, QStringLiteral("备注"), "m_cbRemark");
+    m_cbTitle = makeBox(m_gbFields, tr("标题"), "m_cbTitle");
+    m_cbAddress = makeBox(m_gbFields, tr("网址"), "m_cbAddress");
+    m_cbRemark = makeBox(m_gbFields, tr("备注"), "m_cbRemark");
     auto *boxes = new QVBoxLayout(m_gbFields);
     boxes->addWidget(m_cbTitle);
     boxes->addWidget(m_cbAddress);

@@ -6,6 +6,8 @@
 #include "platform/codepage.h"
 #include "store/datafile.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <unordered_set>
 #include <utility>
@@ -46,7 +48,7 @@ bool captionTaken(const URLFOLDER_T *folder, const URLITEM_T *edited, const std:
 
 QString countedItems(size_t count)
 {
-    return QStringLiteral("删除 %1 个项目").arg(count);
+    return QCoreApplication::translate("Bookedits", "删除 %1 个项目").arg(count);
 }
 
 }  // namespace
@@ -67,25 +69,25 @@ QString ItemFaultMessage(ItemFault fault, ItemWording wording)
     case ItemFault::None:
         return QString();
     case ItemFault::NoFolder:
-        return dialog ? QStringLiteral("请首先创建一个文件夹。") : QStringLiteral("there is no folder to hold it");
+        return dialog ? QCoreApplication::translate("Bookedits", "请首先创建一个文件夹。") : QCoreApplication::translate("Bookedits", "there is no folder to hold it");
     case ItemFault::Empty:
-        return dialog ? QStringLiteral("标题或地址不能为空！")
-                      : QStringLiteral("the title and the address must not be empty");
+        return dialog ? QCoreApplication::translate("Bookedits", "标题或地址不能为空！")
+                      : QCoreApplication::translate("Bookedits", "the title and the address must not be empty");
     case ItemFault::TooLong:
-        return dialog ? QStringLiteral("标题最长 %1 个字符，网址 %2 个，备注 %3 个。")
+        return dialog ? QCoreApplication::translate("Bookedits", "标题最长 %1 个字符，网址 %2 个，备注 %3 个。")
                             .arg(kTitleLimit)
                             .arg(kAddressLimit)
                             .arg(kRemarkLimit)
-                      : QStringLiteral("too long: a title holds up to %1 characters, an address %2, a remark %3")
+                      : QCoreApplication::translate("Bookedits", "too long: a title holds up to %1 characters, an address %2, a remark %3")
                             .arg(kTitleLimit)
                             .arg(kAddressLimit)
                             .arg(kRemarkLimit);
     case ItemFault::NotInCodePage:
-        return dialog ? QStringLiteral("文字中有数据文件的代码页 (%1) 无法保存的字符。").arg(platform::codePage())
-                      : QStringLiteral("the text holds characters that the book's code page (%1) cannot keep")
+        return dialog ? QCoreApplication::translate("Bookedits", "文字中有数据文件的代码页 (%1) 无法保存的字符。").arg(platform::codePage())
+                      : QCoreApplication::translate("Bookedits", "the text holds characters that the book's code page (%1) cannot keep")
                             .arg(platform::codePage());
     case ItemFault::TitleTaken:
-        return dialog ? QStringLiteral("标题存在！") : QStringLiteral("the folder already holds something of that title");
+        return dialog ? QCoreApplication::translate("Bookedits", "标题存在！") : QCoreApplication::translate("Bookedits", "the folder already holds something of that title");
     }
     return QString();
 }
@@ -124,7 +126,7 @@ ItemEdit AddItem(URLFOLDER_T *folder, ItemTexts texts)
         return edit;
     edit.item = new URLITEM_T{platform::toNarrow(texts.title), platform::toNarrow(texts.address),
                               platform::toNarrow(texts.remark)};
-    edit.change = std::make_unique<BookChange>(QStringLiteral("新建网址 %1").arg(quoted(edit.item->title)));
+    edit.change = std::make_unique<BookChange>(QCoreApplication::translate("Bookedits", "新建网址 %1").arg(quoted(edit.item->title)));
     edit.change->appendItems(folder, {edit.item});
     return edit;
 }
@@ -141,7 +143,7 @@ ItemEdit EditItem(URLFOLDER_T *holder, URLITEM_T *item, ItemTexts texts)
     if (title == item->title && address == item->address && remark == item->remark)
         return edit;  // nothing changes: no change and no fault
     edit.item = item;
-    edit.change = std::make_unique<BookChange>(QStringLiteral("修改网址 %1").arg(quoted(title)));
+    edit.change = std::make_unique<BookChange>(QCoreApplication::translate("Bookedits", "修改网址 %1").arg(quoted(title)));
     edit.change->setItemTexts(holder, item, std::move(title), std::move(address), std::move(remark));
     return edit;
 }
@@ -156,8 +158,8 @@ int MaxFolderLevel()
 QString TooDeepMessage(FolderNameWording wording)
 {
     if (wording == FolderNameWording::InPlaceRename)
-        return QStringLiteral("Folders cannot nest more than %1 levels deep; nothing changed.").arg(MaxFolderLevel());
-    return QStringLiteral("文件夹最多只能嵌套 %1 层，没有做任何改动。").arg(MaxFolderLevel());
+        return QCoreApplication::translate("Bookedits", "Folders cannot nest more than %1 levels deep; nothing changed.").arg(MaxFolderLevel());
+    return QCoreApplication::translate("Bookedits", "文件夹最多只能嵌套 %1 层，没有做任何改动。").arg(MaxFolderLevel());
 }
 
 namespace {
@@ -193,7 +195,7 @@ FolderEdit newFolder(URLFOLDER_T *parent, const QString &name)
 {
     FolderEdit edit;
     edit.folder = new URLFOLDER_T{platform::toNarrow(name), {}, {}};
-    edit.change = std::make_unique<BookChange>(QStringLiteral("新建文件夹 %1").arg(quoted(edit.folder->name)));
+    edit.change = std::make_unique<BookChange>(QCoreApplication::translate("Bookedits", "新建文件夹 %1").arg(quoted(edit.folder->name)));
     edit.change->appendFolders(parent, {edit.folder});
     return edit;
 }
@@ -244,7 +246,7 @@ Edit RenameFolder(const URLBOOK_T &book, URLFOLDER_T *parent, URLFOLDER_T *folde
         return {};
     Edit edit;
     edit.change = std::make_unique<BookChange>(
-        QStringLiteral("重命名 %1 为 %2").arg(quoted(folder->name), quoted(name)));
+        QCoreApplication::translate("Bookedits", "重命名 %1 为 %2").arg(quoted(folder->name), quoted(name)));
     edit.change->renameFolder(parent, folder, std::move(name));
     return edit;
 }
@@ -258,9 +260,9 @@ Edit DeleteContents(URLFOLDER_T *parent, const std::vector<URLFOLDER_T *> &folde
         return {};
     QString text;
     if (folders.size() == 1 && items.empty())
-        text = QStringLiteral("删除文件夹 %1").arg(quoted(folders.front()->name));
+        text = QCoreApplication::translate("Bookedits", "删除文件夹 %1").arg(quoted(folders.front()->name));
     else if (folders.empty() && items.size() == 1)
-        text = QStringLiteral("删除 %1").arg(quoted(items.front()->title));
+        text = QCoreApplication::translate("Bookedits", "删除 %1").arg(quoted(items.front()->title));
     else
         text = countedItems(folders.size() + items.size());
     Edit edit;
@@ -287,7 +289,7 @@ Edit DeleteItems(const std::vector<std::pair<URLFOLDER_T *, URLITEM_T *>> &items
     }
     Edit edit;
     edit.change = std::make_unique<BookChange>(items.size() == 1
-                                                   ? QStringLiteral("删除 %1").arg(quoted(items.front().second->title))
+                                                   ? QCoreApplication::translate("Bookedits", "删除 %1").arg(quoted(items.front().second->title))
                                                    : countedItems(items.size()));
     for (URLFOLDER_T *folder : order)
         edit.change->removeItems(folder, std::move(byFolder[folder]));
@@ -300,7 +302,7 @@ namespace {
 
 QString moveText(const URLFOLDER_T *destination)
 {
-    return destination ? QStringLiteral("移到 %1").arg(quoted(destination->name)) : QStringLiteral("移到顶层");
+    return destination ? QCoreApplication::translate("Bookedits", "移到 %1").arg(quoted(destination->name)) : QCoreApplication::translate("Bookedits", "移到顶层");
 }
 
 FolderNameWording nameWording(MoveWording wording)
@@ -385,10 +387,10 @@ RowsMove MoveRows(const URLBOOK_T &book, URLFOLDER_T *source, const std::vector<
 Edit AttachRoot(const URLBOOK_T &book, URLFOLDER_T *root)
 {
     Edit edit;
-    edit.change = std::make_unique<BookChange>(QStringLiteral("导入 %1").arg(quoted(root->name)));
+    edit.change = std::make_unique<BookChange>(QCoreApplication::translate("Bookedits", "导入 %1").arg(quoted(root->name)));
     edit.change->appendFolders(nullptr, {root});  // owned by the change from here on
     if (FolderNameExists(book.folders, root->name)) {
-        edit.message = QStringLiteral("根目录 %1 已经存在。").arg(quoted(root->name));
+        edit.message = QCoreApplication::translate("Bookedits", "根目录 %1 已经存在。").arg(quoted(root->name));
         edit.change.reset();
     } else if (1 + FolderHeight(root) > MaxFolderLevel()) {
         edit.message = TooDeepMessage(FolderNameWording::PropertiesDialog);
@@ -406,8 +408,8 @@ std::unique_ptr<BookChange> ReplaceBook(URLBOOK_T other, const QString &text)
 
 std::unique_ptr<BookChange> SetPassword(const std::string &digest)
 {
-    auto change = std::make_unique<BookChange>(digest.empty() ? QStringLiteral("删除密码")
-                                                              : QStringLiteral("设置密码"));
+    auto change = std::make_unique<BookChange>(digest.empty() ? QCoreApplication::translate("Bookedits", "删除密码")
+                                                              : QCoreApplication::translate("Bookedits", "设置密码"));
     change->setPassword(digest);
     return change;
 }

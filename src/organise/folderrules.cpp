@@ -1,5 +1,6 @@
 #include "organise/folderrules.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
@@ -37,7 +38,7 @@ QString ForbiddenFolderCharsMessage()
     QStringList shown;
     for (QChar c : forbiddenChars())
         shown << QString(c);
-    return QStringLiteral("Name cannot contain any of following characters:\n") + shown.join(QLatin1Char(' '));
+    return QCoreApplication::translate("Folderrules", "Name cannot contain any of following characters:\n") + shown.join(QLatin1Char(' '));
 }
 
 QString FolderNameMessage(FolderNameFault fault, FolderNameWording wording)
@@ -48,11 +49,11 @@ QString FolderNameMessage(FolderNameFault fault, FolderNameWording wording)
     case FolderNameFault::Empty:
         return QString();
     case FolderNameFault::TooLong:
-        return inPlace ? QStringLiteral("The name is too long!") : QStringLiteral("名称太长!");
+        return inPlace ? QCoreApplication::translate("Folderrules", "The name is too long!") : QCoreApplication::translate("Folderrules", "名称太长!");
     case FolderNameFault::ForbiddenChar:
         return ForbiddenFolderCharsMessage();
     case FolderNameFault::Taken:
-        return inPlace ? QStringLiteral("The name has existed!") : QStringLiteral("名称已经存在！");
+        return inPlace ? QCoreApplication::translate("Folderrules", "The name has existed!") : QCoreApplication::translate("Folderrules", "名称已经存在！");
     }
     return QString();
 }
@@ -60,7 +61,7 @@ QString FolderNameMessage(FolderNameFault fault, FolderNameWording wording)
 std::optional<QString> GenerateFolderName(const std::function<bool(const QString &)> &exists)
 {
     for (int number = 1; number <= kMaxGeneratedFolderNumber; ++number) {
-        const QString candidate = QStringLiteral("NewFolder") + QString::number(number);
+        const QString candidate = QCoreApplication::translate("Folderrules", "NewFolder%1").arg(number);
         if (!exists(candidate))
             return candidate;
     }

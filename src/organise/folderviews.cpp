@@ -3,6 +3,7 @@
 #include "organise/images.h"
 #include "platform/codepage.h"
 
+#include <QCoreApplication>
 #include <QCollator>
 #include <QLocale>
 #include <QTreeWidget>
@@ -427,12 +428,12 @@ int CompareRows(const QTreeWidgetItem *row1, const QTreeWidgetItem *row2)
 
 QString ItemCountText(int rows)
 {
-    return QString::number(rows) + QStringLiteral(" 个项目");
+    return QString::number(rows) + QCoreApplication::translate("Folderviews", " 个项目");
 }
 
 QString SelectionCountText(int rows)
 {
-    return QString::number(rows) + QStringLiteral(" 个项目选择");
+    return QString::number(rows) + QCoreApplication::translate("Folderviews", " 个项目选择");
 }
 
 QString ListPressStatusText(QTreeWidget *list, const QTreeWidgetItem *rowUnderMouse)

@@ -52,9 +52,9 @@ FolderPropertiesDialog::FolderPropertiesDialog(BookViews &views, QWidget *parent
 
     auto *fields = new QFormLayout;
     fields->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    fields->addRow(QStringLiteral("名称:"), m_edtName);
-    fields->addRow(QStringLiteral("位置:"), m_edtNote1);
-    fields->addRow(QStringLiteral("包含:"), m_edtNote2);
+    fields->addRow(tr("名称:"), m_edtName);
+    fields->addRow(tr("位置:"), m_edtNote1);
+    fields->addRow(tr("包含:"), m_edtNote2);
 
     QHBoxLayout *buttons = OkCancelRow(this, m_btnOK, QStringLiteral("m_btnOK"), m_btnCancel,
                                        QStringLiteral("m_btnCancel"));
@@ -84,7 +84,7 @@ TfrmFolder::TfrmFolder(BookViews &views, bool listMode, QWidget *parent)
     : FolderPropertiesDialog(views, parent),
       m_listMode(listMode)
 {
-    setWindowTitle(QStringLiteral("文件夹属性"));
+    setWindowTitle(tr("文件夹属性"));
     connect(m_btnOK, &QPushButton::clicked, this, &TfrmFolder::m_btnOKClick);
     m_edtName->setFocus();
 }
@@ -110,8 +110,8 @@ void TfrmFolder::FormShow()
     const QString location = FolderPath(locationNode);
     m_edtNote1->setText(location.isEmpty() ? QStringLiteral("\\") : location);
     const FolderCounts counts = CountContents(folder);
-    m_edtNote2->setText(QString::number(counts.items) + QStringLiteral(" URL 项目") + QStringLiteral(" , ")
-                        + QString::number(counts.folders) + QStringLiteral(" 文件夹"));
+    m_edtNote2->setText(QString::number(counts.items) + tr(" URL 项目") + QStringLiteral(" , ")
+                        + QString::number(counts.folders) + tr(" 文件夹"));
     m_edtName->selectAll();
 }
 

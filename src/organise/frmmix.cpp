@@ -11,7 +11,7 @@
 TfrmMix::TfrmMix(BookViews &views, QWidget *parent)
     : FolderPropertiesDialog(views, parent)
 {
-    setWindowTitle(QStringLiteral("属性"));
+    setWindowTitle(tr("属性"));
     m_edtName->setEnabled(false);
     connect(m_btnOK, &QPushButton::clicked, this, &QDialog::accept);
     m_btnOK->setFocus();
@@ -32,6 +32,5 @@ void TfrmMix::FormShow()
     }
     const QString location = FolderPath(m_views.selectedNode());
     m_edtNote1->setText(location.isEmpty() ? QStringLiteral("\\") : location);
-    m_edtNote2->setText(QString::number(items) + QStringLiteral(" URL item(s)") + QStringLiteral(" , ")
-                        + QString::number(folders) + QStringLiteral(" Folder(s)"));
+    m_edtNote2->setText(tr("%1 URL item(s) , %2 Folder(s)").arg(items).arg(folders));
 }

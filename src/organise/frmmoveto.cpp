@@ -28,9 +28,9 @@ TfrmMoveTo::TfrmMoveTo(QTreeWidget *folderTree, QTreeWidgetItem *sourceNode, int
       m_startIndex(startIndex)
 {
     setObjectName(QStringLiteral("frmMoveTo"));
-    setWindowTitle(QStringLiteral("文件夹列表"));
+    setWindowTitle(tr("文件夹列表"));
 
-    m_lblNote = new QLabel(QStringLiteral("移动所选项目到"), this);
+    m_lblNote = new QLabel(tr("移动所选项目到"), this);
     m_lblNote->setObjectName(QStringLiteral("m_lblNote"));
     QFont bold = m_lblNote->font();
     bold.setBold(true);

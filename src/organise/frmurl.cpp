@@ -124,7 +124,7 @@ TfrmURL::TfrmURL(BookViews &views, QWidget *parent, TitleFetch fetchTitle)
     : QDialog(parent), m_views(views), m_fetchTitle(std::move(fetchTitle))
 {
     setObjectName(QStringLiteral("frmURL"));
-    setWindowTitle(QStringLiteral("新网址"));
+    setWindowTitle(tr("新网址"));
 
     m_edtTitle = new QLineEdit;
     m_edtTitle->setObjectName(QStringLiteral("m_edtTitle"));
@@ -144,15 +144,15 @@ TfrmURL::TfrmURL(BookViews &views, QWidget *parent, TitleFetch fetchTitle)
         l->setBuddy(buddy);
         return l;
     };
-    m_lblTitle = label(QStringLiteral("m_lblTitle"), QStringLiteral("标题:"), m_edtTitle);
-    m_lblAddress = label(QStringLiteral("m_lblAddress"), QStringLiteral("网址:"), m_edtAddress);
-    m_lblRemark = label(QStringLiteral("m_lblRemark"), QStringLiteral("备注:"), m_mmRemark);
+    m_lblTitle = label(QStringLiteral("m_lblTitle"), tr("标题:"), m_edtTitle);
+    m_lblAddress = label(QStringLiteral("m_lblAddress"), tr("网址:"), m_edtAddress);
+    m_lblRemark = label(QStringLiteral("m_lblRemark"), tr("备注:"), m_mmRemark);
     m_cbFolder = new QComboBox;
     m_cbFolder->setObjectName(QStringLiteral("m_cbFolder"));
     // Long paths do not widen the dialog; the list that drops down shows them whole.
     m_cbFolder->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_cbFolder->setMinimumContentsLength(20);
-    m_lblFolder = label(QStringLiteral("m_lblFolder"), QStringLiteral("文件夹:"), m_cbFolder);
+    m_lblFolder = label(QStringLiteral("m_lblFolder"), tr("文件夹:"), m_cbFolder);
     auto noteLabel = [](const QString &name) {
         auto *l = new QLabel;
         l->setObjectName(name);
@@ -167,10 +167,10 @@ TfrmURL::TfrmURL(BookViews &views, QWidget *parent, TitleFetch fetchTitle)
     titleRow->addWidget(m_edtTitle, 1);
     m_btnFetchTitle = nullptr;
     if (m_fetchTitle) {
-        m_btnFetchTitle = new QPushButton(QStringLiteral("获取标题"));
+        m_btnFetchTitle = new QPushButton(tr("获取标题"));
         m_btnFetchTitle->setObjectName(QStringLiteral("m_btnFetchTitle"));
         m_btnFetchTitle->setAutoDefault(false);
-        m_btnFetchTitle->setToolTip(QStringLiteral("从网上读取这个网页的标题"));
+        m_btnFetchTitle->setToolTip(tr("从网上读取这个网页的标题"));
         titleRow->addWidget(m_btnFetchTitle);
         connect(m_btnFetchTitle, &QPushButton::clicked, this, &TfrmURL::m_btnFetchTitleClick);
     }
@@ -278,7 +278,7 @@ void TfrmURL::m_btnFetchTitleClick()
 {
     const QString address = TrimBlanks(m_edtAddress->text());
     if (address.isEmpty()) {
-        showFetchState(QStringLiteral("请先填写网址。"));
+        showFetchState(tr("请先填写网址。"));
         m_edtAddress->setFocus();
         return;
     }
@@ -287,7 +287,7 @@ void TfrmURL::m_btnFetchTitleClick()
     if (focusWidget() == m_btnFetchTitle)
         m_edtTitle->setFocus();
     m_btnFetchTitle->setEnabled(false);
-    showFetchState(QStringLiteral("正在获取标题..."));
+    showFetchState(tr("正在获取标题..."));
     // The fetch belongs to the dialog: it ends when the dialog goes.
     m_fetchTitle(this, address, [this](const FetchedTitle &fetched) { titleFetched(fetched); });
 }
@@ -297,7 +297,7 @@ void TfrmURL::titleFetched(const FetchedTitle &fetched)
     m_btnFetchTitle->setEnabled(m_edtTitle->isEnabled());
     if (!fetched.ok()) {
         // The title stays as it was.
-        showFetchState(QStringLiteral("未能获取标题：%1").arg(fetched.failure));
+        showFetchState(tr("未能获取标题：%1").arg(fetched.failure));
         return;
     }
     setTitle(fetched.title);
@@ -318,7 +318,7 @@ void TfrmURL::FormShow()
 {
     if (!m_editMode)
         return;
-    setWindowTitle(QStringLiteral("URL 属性"));
+    setWindowTitle(tr("URL 属性"));
     // An edited item stays in its folder.
     m_lblFolder->hide();
     m_cbFolder->hide();

@@ -1,5 +1,7 @@
 #include "organise/moverules.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <vector>
 
@@ -51,12 +53,12 @@ QString FolderMoveMessage(FolderMoveVerdict verdict, const QString &name, MoveWo
     case FolderMoveVerdict::Allowed:
         return QString();
     case FolderMoveVerdict::BelowItself:
-        return dialog ? QStringLiteral("Can not move to this folder!") : QStringLiteral("不能移动到这个文件夹！");
+        return dialog ? QCoreApplication::translate("Moverules", "Can not move to this folder!") : QCoreApplication::translate("Moverules", "不能移动到这个文件夹！");
     case FolderMoveVerdict::SameFolder:
-        return QStringLiteral("Can not move '") + name + QStringLiteral("', ") + QStringLiteral("same folder!");
+        return QCoreApplication::translate("Moverules", "Can not move '%1', same folder!").arg(name);
     case FolderMoveVerdict::NameClash:
-        return dialog ? QStringLiteral("The name has existed, can not move!")
-                      : QStringLiteral("名称已经存在，无法移动！");
+        return dialog ? QCoreApplication::translate("Moverules", "The name has existed, can not move!")
+                      : QCoreApplication::translate("Moverules", "名称已经存在，无法移动！");
     }
     return QString();
 }

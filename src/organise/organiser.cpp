@@ -39,21 +39,21 @@ QAction *Organiser::newAction(const char *name, const QString &text)
 void Organiser::addCommands(const MainMenus &menus)
 {
     QStyle *style = m_window->style();
-    m_muiNewURL = newAction("m_muiNewURL", QStringLiteral("+ 网址..."));
-    m_muiNewFolder = newAction("m_muiNewFolder", QStringLiteral("+ 子目录"));
-    m_muiNewRoot = newAction("m_muiNewRoot", QStringLiteral("+ 根目录"));
-    m_muiMoveto = newAction("m_muiMoveto", QStringLiteral("移到..."));
-    m_tbnNewURL = newAction("m_tbnNewURL", QStringLiteral("+ 网址"));
-    m_tbnNewFolder = newAction("m_tbnNewFolder", QStringLiteral("+ 子目录"));
-    m_tbnNewRoot = newAction("m_tbnNewRoot", QStringLiteral("+ 根目录"));
-    m_tbnMoveto = newAction("m_tbnMoveto", QStringLiteral("移到"));
+    m_muiNewURL = newAction("m_muiNewURL", tr("+ 网址..."));
+    m_muiNewFolder = newAction("m_muiNewFolder", tr("+ 子目录"));
+    m_muiNewRoot = newAction("m_muiNewRoot", tr("+ 根目录"));
+    m_muiMoveto = newAction("m_muiMoveto", tr("移到..."));
+    m_tbnNewURL = newAction("m_tbnNewURL", tr("+ 网址"));
+    m_tbnNewFolder = newAction("m_tbnNewFolder", tr("+ 子目录"));
+    m_tbnNewRoot = newAction("m_tbnNewRoot", tr("+ 根目录"));
+    m_tbnMoveto = newAction("m_tbnMoveto", tr("移到"));
     m_muiNewURL->setShortcuts({QKeySequence(Qt::Key_F6), QKeySequence(Qt::CTRL | Qt::Key_N)});
     m_muiNewFolder->setShortcut(Qt::Key_F7);
     m_muiNewRoot->setShortcut(Qt::Key_F8);
-    m_tbnNewURL->setToolTip(QStringLiteral("创建新网址项目"));
-    m_tbnNewFolder->setToolTip(QStringLiteral("创建一个子目录"));
-    m_tbnNewRoot->setToolTip(QStringLiteral("创建一个根目录"));
-    m_tbnMoveto->setToolTip(QStringLiteral("移到"));
+    m_tbnNewURL->setToolTip(tr("创建新网址项目"));
+    m_tbnNewFolder->setToolTip(tr("创建一个子目录"));
+    m_tbnNewRoot->setToolTip(tr("创建一个根目录"));
+    m_tbnMoveto->setToolTip(tr("移到"));
     // The desktop theme's icons, the program's own pictures where it has none.
     m_tbnNewURL->setIcon(QIcon::fromTheme(QStringLiteral("bookmark-new"), ListImage(0)));
     m_tbnNewFolder->setIcon(QIcon::fromTheme(QStringLiteral("folder-new"),
@@ -94,23 +94,23 @@ void Organiser::addCommands(const MainMenus &menus)
         return a;
     };
     m_pmuFolder = menus.folderPopup;
-    m_pmuiCNewFolder = entry(m_pmuFolder, "m_pmuiCNewFolder", QStringLiteral("+子目录"));
-    m_pmuiCNewRoot = entry(m_pmuFolder, "m_pmuiCNewRoot", QStringLiteral("+根目录"));
+    m_pmuiCNewFolder = entry(m_pmuFolder, "m_pmuiCNewFolder", tr("+子目录"));
+    m_pmuiCNewRoot = entry(m_pmuFolder, "m_pmuiCNewRoot", tr("+根目录"));
     m_pmuFolder->addSeparator();
-    m_pmuiCDelete = entry(m_pmuFolder, "m_pmuiCDelete", QStringLiteral("删除"));
+    m_pmuiCDelete = entry(m_pmuFolder, "m_pmuiCDelete", tr("删除"));
     m_pmuFolder->addSeparator();
-    m_pmuiCProp = entry(m_pmuFolder, "m_pmuiCProp", QStringLiteral("属性..."));
+    m_pmuiCProp = entry(m_pmuFolder, "m_pmuiCProp", tr("属性..."));
 
     // "打开" of the browsers goes first, before this separator.
     m_pmuURL = menus.listPopup;
     m_pmuURL->addSeparator();
-    m_pmuiNewURL = entry(m_pmuURL, "m_pmuiNewURL", QStringLiteral("+ 网址..."));
-    m_pmuiNewFolder = entry(m_pmuURL, "m_pmuiNewFolder", QStringLiteral("+ 目录"));
+    m_pmuiNewURL = entry(m_pmuURL, "m_pmuiNewURL", tr("+ 网址..."));
+    m_pmuiNewFolder = entry(m_pmuURL, "m_pmuiNewFolder", tr("+ 目录"));
     m_pmuURL->addSeparator();
-    m_pmuiCpAddr = entry(m_pmuURL, "m_pmuiCpAddr", QStringLiteral("复制地址"));
-    m_pmuiDelete = entry(m_pmuURL, "m_pmuiDelete", QStringLiteral("删除"));
+    m_pmuiCpAddr = entry(m_pmuURL, "m_pmuiCpAddr", tr("复制地址"));
+    m_pmuiDelete = entry(m_pmuURL, "m_pmuiDelete", tr("删除"));
     m_pmuURL->addSeparator();
-    m_pmuiProp = entry(m_pmuURL, "m_pmuiProp", QStringLiteral("属性..."));
+    m_pmuiProp = entry(m_pmuURL, "m_pmuiProp", tr("属性..."));
 
     connect(m_pmuiCNewFolder, &QAction::triggered, this, &Organiser::m_muiNewFolderClick);
     connect(m_pmuiCNewRoot, &QAction::triggered, this, &Organiser::m_muiNewRootClick);
@@ -136,10 +136,10 @@ void Organiser::addRefreshCommand(const MainMenus &menus)
 
 void Organiser::addUndoCommands(const MainMenus &menus)
 {
-    m_muiUndo = newAction("m_muiUndo", QStringLiteral("撤销"));
-    m_muiRedo = newAction("m_muiRedo", QStringLiteral("重做"));
-    m_tbnUndo = newAction("m_tbnUndo", QStringLiteral("撤销"));
-    m_tbnRedo = newAction("m_tbnRedo", QStringLiteral("重做"));
+    m_muiUndo = newAction("m_muiUndo", tr("撤销"));
+    m_muiRedo = newAction("m_muiRedo", tr("重做"));
+    m_tbnUndo = newAction("m_tbnUndo", tr("撤销"));
+    m_tbnRedo = newAction("m_tbnRedo", tr("重做"));
     m_muiUndo->setShortcut(QKeySequence::Undo);
     m_muiRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     QStyle *style = m_window->style();
@@ -173,8 +173,8 @@ void Organiser::updateUndoCommands()
         undo->setEnabled(editor.canUndo());
     for (QAction *redo : {m_muiRedo, m_tbnRedo})
         redo->setEnabled(editor.canRedo());
-    m_muiUndo->setText(named(QStringLiteral("撤销"), editor.undoText()));
-    m_muiRedo->setText(named(QStringLiteral("重做"), editor.redoText()));
+    m_muiUndo->setText(named(tr("撤销"), editor.undoText()));
+    m_muiRedo->setText(named(tr("重做"), editor.redoText()));
     m_tbnUndo->setToolTip(m_muiUndo->text());
     m_tbnRedo->setToolTip(m_muiRedo->text());
 }

@@ -83,6 +83,7 @@ public slots:
     void m_muiNewFolderClick();
     void m_muiNewRootClick();
     void m_tvFolderEdited(QTreeWidgetItem *node, int column);
+    void reopenRename(URLFOLDER_T *folder, const QString &typed);
 
     // URL items.
     void m_muiNewURLClick();

@@ -11,7 +11,9 @@
 #include "platform/codepage.h"
 #include "platform/messagebox.h"
 
+#include <QLineEdit>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -77,8 +79,31 @@ void Organiser::m_tvFolderEdited(QTreeWidgetItem *node, int column)
         if (!edit.message.isEmpty())
             platform::showError(m_window, edit.message);
         node->setText(0, current);
+        if (!edit.message.isEmpty())
+            reopenRename(folder, typed);
     }
     m_renaming = false;
+}
+
+// The refused name back in the node's editor, to be corrected; once the
+// editor that refused it has closed.
+void Organiser::reopenRename(URLFOLDER_T *folder, const QString &typed)
+{
+    QTreeWidget *tree = m_views.tree();
+    QTimer::singleShot(0, tree, [tree, folder, typed] {
+        QTreeWidgetItem *node = FindNodeByFolder(tree, folder);
+        if (!node)
+            return;
+        tree->setCurrentItem(node);
+        tree->editItem(node, 0);
+        // The editor just opened; the one that refused may linger hidden.
+        for (QLineEdit *editor : tree->viewport()->findChildren<QLineEdit *>()) {
+            if (editor->isVisible()) {
+                editor->setText(typed);
+                editor->selectAll();
+            }
+        }
+    });
 }
 
 void Organiser::ShowRowProperties()
@@ -113,7 +138,7 @@ void Organiser::DeleteSelectedFolder()
     if (!node)
         return;
     if (!platform::askYesNo(m_window,
-                            QStringLiteral("Are you sure to delete the selected category and all its contents ?")))
+                            tr("Are you sure to delete the selected category and all its contents ?")))
         return;
     // The answer may have come after the book changed (a change handed over
     // from linkery-cli): the node is looked at again.
@@ -128,7 +153,7 @@ void Organiser::DeleteSelectedRows()
 {
     if (SelectedRows(m_views.list()).isEmpty())
         return;
-    if (!platform::askYesNo(m_window, QStringLiteral("Are you sure to delete the selected item(s) ?")))
+    if (!platform::askYesNo(m_window, tr("Are you sure to delete the selected item(s) ?")))
         return;
     URLFOLDER_T *parentFolder = NodeFolder(m_views.selectedNode());
     if (!parentFolder)

@@ -1,5 +1,6 @@
 #include "platform/atomicfile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -304,7 +305,7 @@ bool WriteFileAtomically(const QString &path, const std::function<bool(QIODevice
         ::close(lockKeeper);
 
     if (!written || failure != 0)
-        return fail(failure != 0 ? systemReason(failure) : QStringLiteral("the contents could not be made"));
+        return fail(failure != 0 ? systemReason(failure) : QCoreApplication::translate("Atomicfile", "the contents could not be made"));
     if (sync)
         syncFolder(folder);
     if (error)
@@ -372,7 +373,7 @@ bool MakeFolder(const QString &path, QString *error)
             return true;
         if (S_ISLNK(st.st_mode)) {
             if (error)
-                *error = path + QStringLiteral(": it is a symbolic link");
+                *error = path + QCoreApplication::translate("Atomicfile", ": it is a symbolic link");
             return false;
         }
     }

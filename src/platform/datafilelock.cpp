@@ -1,5 +1,6 @@
 #include "platform/datafilelock.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLockFile>
@@ -77,8 +78,8 @@ QString DataFileLock::holder() const
     QString host, app;
     if (!m_lock->getLockInfo(&pid, &host, &app))
         return QString();
-    return host.isEmpty() ? QStringLiteral("process %1").arg(pid)
-                          : QStringLiteral("process %1 on %2").arg(pid).arg(host);
+    return host.isEmpty() ? QCoreApplication::translate("DataFileLock", "process %1").arg(pid)
+                          : QCoreApplication::translate("DataFileLock", "process %1 on %2").arg(pid).arg(host);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/dialogbuttons.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -7,10 +8,10 @@
 QHBoxLayout *OkCancelRow(QDialog *dialog, QPushButton *&ok, const QString &okName, QPushButton *&cancel,
                          const QString &cancelName)
 {
-    ok = new QPushButton(QStringLiteral("确定"), dialog);
+    ok = new QPushButton(QCoreApplication::translate("Dialogbuttons", "确定"), dialog);
     ok->setObjectName(okName);
     ok->setDefault(true);
-    cancel = new QPushButton(QStringLiteral("取消"), dialog);
+    cancel = new QPushButton(QCoreApplication::translate("Dialogbuttons", "取消"), dialog);
     cancel->setObjectName(cancelName);
     cancel->setAutoDefault(false);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);

@@ -2,6 +2,7 @@
 
 #include "platform/messagebox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -113,7 +114,7 @@ QString chooseFolderFromDesktop(QWidget *parent, const QString &caption)
 {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (desktop.isEmpty()) {
-        showError(parent, QStringLiteral("SHGetFolderPath failed !"));
+        showError(parent, QCoreApplication::translate("Filedialog", "SHGetFolderPath failed !"));
         return QString();
     }
     FileRequest request;

@@ -3,6 +3,7 @@
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -269,7 +270,7 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
         || hasLineBreak(keyName) || keyName.contains(u'=') || keyName.front() == u';'
         || keyName.front() == u'[' || hasLineBreak(value)) {
         if (error)
-            *error = m_path + QStringLiteral(": the name or value cannot be stored in an INI file");
+            *error = m_path + QCoreApplication::translate("IniFile", ": the name or value cannot be stored in an INI file");
         return false;
     }
 
@@ -277,7 +278,7 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
     if (!bytes) {
         if (QFileInfo::exists(m_path)) {  // there, but not readable as a file
             if (error)
-                *error = m_path + QStringLiteral(": it cannot be read");
+                *error = m_path + QCoreApplication::translate("IniFile", ": it cannot be read");
             return false;
         }
         bytes.emplace();

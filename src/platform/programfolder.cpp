@@ -38,11 +38,15 @@ QString ChooseProgramFolder(const QString &executableFolder, const QString &user
     return withSlash(userDataFolder);
 }
 
-QString HelpFile(const QString &executableFolder)
+QString HelpFile(const QString &executableFolder, const QString &language)
 {
     const QDir folder(executableFolder);
-    for (const QString &relative : {QStringLiteral("help/index.html"),
-                                    QStringLiteral("../share/linkery/help/index.html")}) {
+    QStringList candidates;
+    if (!language.isEmpty())
+        candidates << QStringLiteral("help/%1/index.html").arg(language)
+                   << QStringLiteral("../share/linkery/help/%1/index.html").arg(language);
+    candidates << QStringLiteral("help/index.html") << QStringLiteral("../share/linkery/help/index.html");
+    for (const QString &relative : std::as_const(candidates)) {
         const QFileInfo file(folder.filePath(relative));
         if (file.isFile())
             return file.canonicalFilePath();

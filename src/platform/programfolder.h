@@ -34,8 +34,10 @@ QString ChooseProgramFolder(const QString &executableFolder, const QString &user
 
 // The manual, index.html of the folder help/: beside the executable (a
 // build or a portable copy), or in share/linkery/ of the installation the
-// executable's bin/ folder belongs to. Empty when neither exists.
-QString HelpFile(const QString &executableFolder);
+// executable's bin/ folder belongs to. Empty when neither exists. With a
+// `language` ("en"), that language's manual in help/<language>/ comes first
+// (the Chinese one, help/index.html, when it is missing).
+QString HelpFile(const QString &executableFolder, const QString &language = QString());
 
 // The program folder of this run: the executable's folder or the
 // application's data folder (QStandardPaths::AppDataLocation). Needs the

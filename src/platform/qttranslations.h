@@ -1,8 +1,8 @@
 #pragma once
-// Qt's own texts in the program's language. The program's texts are Chinese;
-// Qt's standard parts (the buttons of message boxes, the file picker, the
-// font dialog, the context menus of text fields) are translated with the
-// translations Qt ships, whatever the system locale.
+// Qt's own texts in Chinese when the program speaks Chinese: Qt's standard
+// parts (the buttons of message boxes, the file picker, the font dialog, the
+// context menus of text fields) are translated with the translations Qt
+// ships, whatever the system locale.
 
 #include <QString>
 

@@ -1,5 +1,6 @@
 #include "platform/regularfile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -29,11 +30,11 @@ bool OpenRegularFile(QFile &file, qint64 maxBytes, QString *reason)
     if (::fstat(fd, &st) != 0)
         why = QString::fromLocal8Bit(std::strerror(errno));
     else if (S_ISDIR(st.st_mode))
-        why = QStringLiteral("it is a folder");
+        why = QCoreApplication::translate("Regularfile", "it is a folder");
     else if (!S_ISREG(st.st_mode))
-        why = QStringLiteral("it is not a regular file");
+        why = QCoreApplication::translate("Regularfile", "it is not a regular file");
     else if (st.st_size > maxBytes)
-        why = QStringLiteral("it is larger than %1 MB").arg(maxBytes >> 20);
+        why = QCoreApplication::translate("Regularfile", "it is larger than %1 MB").arg(maxBytes >> 20);
     else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
         why = QString::fromLocal8Bit(std::strerror(errno));
     if (!why.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "platform/regularfile.h"
 #include "store/settings.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -90,7 +91,7 @@ BackupResult MakeBackup(Settings &settings, const QString &dataFile, bool copyAl
     QString error;
     if (!copyReplacing(dataFile, backup, &error)) {
         const QString ours = backup + QStringLiteral(": ");
-        return {BackupResult::Failed, QStringLiteral("The backup copy \"%1\" was not made: %2.")
+        return {BackupResult::Failed, QCoreApplication::translate("Backup", "The backup copy \"%1\" was not made: %2.")
                                           .arg(backup, error.startsWith(ours) ? error.mid(ours.size()) : error)};
     }
     if (stampIsMine)

@@ -4,6 +4,7 @@
 #include "platform/regularfile.h"
 #include "store/bookarchive.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -178,12 +179,12 @@ namespace {
 
 QString describe(const QString &path, const QString &reason)
 {
-    return QStringLiteral("The data file \"%1\" cannot be read: %2.").arg(path, reason);
+    return QCoreApplication::translate("Datafile", "The data file \"%1\" cannot be read: %2.").arg(path, reason);
 }
 
 QString damaged(const QString &path, size_t byte)
 {
-    return describe(path, QStringLiteral("it is damaged near byte %1").arg(byte));
+    return describe(path, QCoreApplication::translate("Datafile", "it is damaged near byte %1").arg(byte));
 }
 
 // Turns every CR LF pair into LF, in place; a lone CR or LF stays. Returns
@@ -223,7 +224,7 @@ size_t fileOffset(const std::vector<size_t> &folds, size_t foldedOffset)
 // library version; `bookStart` is set just after it.
 unsigned readHeader(const char *begin, const char *end, const char *&bookStart, const QString &path)
 {
-    const QString notOurs = describe(path, QStringLiteral("it is not a Linkery data file"));
+    const QString notOurs = describe(path, QCoreApplication::translate("Datafile", "it is not a Linkery data file"));
     const char *p = begin;
     auto number = [&](unsigned long &value) {
         while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
@@ -243,7 +244,7 @@ unsigned readHeader(const char *begin, const char *end, const char *&bookStart, 
     if (!number(version))
         throw DataFileError(notOurs);
     if (version > kDataFileVersion)
-        throw DataFileError(describe(path, QStringLiteral("its format version %1 is not supported").arg(version)));
+        throw DataFileError(describe(path, QCoreApplication::translate("Datafile", "its format version %1 is not supported").arg(version)));
     bookStart = p;
     return static_cast<unsigned>(version);
 }
@@ -278,7 +279,7 @@ void ParseDataFile(QByteArray text, const QString &path, URLBOOK_T &book)
         bookEnd = StructureCheck(begin, end, bookStart, version).book();
     } catch (const Refused &refused) {
         if (refused.kind == Refused::ClassVersion)
-            throw DataFileError(describe(path, QStringLiteral("it was written in a newer format that is not supported")));
+            throw DataFileError(describe(path, QCoreApplication::translate("Datafile", "it was written in a newer format that is not supported")));
         throw DataFileError(damaged(path, fileOffset(folds, refused.offset)));
     }
     // Nothing may follow the book but blanks and line ends, which a text
@@ -287,7 +288,7 @@ void ParseDataFile(QByteArray text, const QString &path, URLBOOK_T &book)
     const char *tail = std::find_if(bookEnd, end, [](char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r'; });
     if (tail != end)
         throw DataFileError(describe(
-            path, QStringLiteral("there are bytes after the end of the book, from byte %1")
+            path, QCoreApplication::translate("Datafile", "there are bytes after the end of the book, from byte %1")
                       .arg(fileOffset(folds, static_cast<size_t>(tail - begin)))));
 
     MemoryBuffer buffer(bookStart, static_cast<size_t>(end - bookStart));
@@ -306,7 +307,7 @@ void ParseDataFile(QByteArray text, const QString &path, URLBOOK_T &book)
         }
     }
     if (failed)
-        throw DataFileError(describe(path, QStringLiteral("there is not enough memory to read it")));
+        throw DataFileError(describe(path, QCoreApplication::translate("Datafile", "there is not enough memory to read it")));
     book = std::move(fresh);
 }
 
@@ -320,7 +321,7 @@ constexpr qint64 kHeaderBytes = 64 * 1024;
 
 QString cannotOpen(const QString &path, const QString &reason)
 {
-    return QStringLiteral("The data file \"%1\" cannot be opened: %2.").arg(path, reason);
+    return QCoreApplication::translate("Datafile", "The data file \"%1\" cannot be opened: %2.").arg(path, reason);
 }
 
 // Reads the next `size` bytes of the file into `to`, or fails with the
@@ -332,7 +333,7 @@ void readInto(QFile &file, char *to, qint64 size, const QString &path)
         if (n < 0)
             throw DataFileError(cannotOpen(path, file.errorString()));
         if (n == 0)
-            throw DataFileError(describe(path, QStringLiteral("it became shorter while it was read")));
+            throw DataFileError(describe(path, QCoreApplication::translate("Datafile", "it became shorter while it was read")));
         got += n;
     }
 }
@@ -347,7 +348,7 @@ bool LoadDataFile(const QString &path, URLBOOK_T &book)
     if (!info.exists())
         return false;
     if (info.isDir())
-        throw DataFileError(describe(path, QStringLiteral("it is a folder, not a file")));
+        throw DataFileError(describe(path, QCoreApplication::translate("Datafile", "it is a folder, not a file")));
     QFile file(path);
     QString reason;
     if (!platform::OpenRegularFile(file, std::numeric_limits<qint64>::max(), &reason)) {
@@ -357,7 +358,7 @@ bool LoadDataFile(const QString &path, URLBOOK_T &book)
     }
     const qint64 size = file.size();
     if (size == 0)
-        throw DataFileError(describe(path, QStringLiteral("it is empty")));
+        throw DataFileError(describe(path, QCoreApplication::translate("Datafile", "it is empty")));
     // The header first: a file of another kind is refused at once, whatever
     // its size.
     const qint64 headerSize = qMin(size, kHeaderBytes);
@@ -370,7 +371,7 @@ bool LoadDataFile(const QString &path, URLBOOK_T &book)
         readHeader(folded.constData(), folded.constData() + folded.size(), bookStart, path);
     }
     if (size > kMaxDataFileBytes)
-        throw DataFileError(describe(path, QStringLiteral("it is larger than %1 MB").arg(kMaxDataFileBytes >> 20)));
+        throw DataFileError(describe(path, QCoreApplication::translate("Datafile", "it is larger than %1 MB").arg(kMaxDataFileBytes >> 20)));
     QByteArray bytes(size, Qt::Uninitialized);
     std::memcpy(bytes.data(), start.constData(), static_cast<size_t>(headerSize));
     start = QByteArray();
@@ -391,7 +392,7 @@ void SaveDataFileBytes(const QString &path, const QByteArray &bytes)
     const auto write = [&bytes](QIODevice &file) { return file.write(bytes) == bytes.size(); };
     if (!platform::WriteFileAtomically(path, write, &error)) {
         const QString reason = error.mid(path.size() + 2);  // after "<path>: "
-        throw DataFileError(QStringLiteral("The data file \"%1\" cannot be written: %2.").arg(path, reason));
+        throw DataFileError(QCoreApplication::translate("Datafile", "The data file \"%1\" cannot be written: %2.").arg(path, reason));
     }
 }
 

@@ -38,7 +38,7 @@ TfrmEntry::TfrmEntry(std::string expectedDigest, QWidget *owner)
     : QDialog(owner),
       m_expectedDigest(std::move(expectedDigest))
 {
-    setWindowTitle(QStringLiteral("检验"));
+    setWindowTitle(tr("检验"));
 
     m_edtPwd = new QLineEdit(this);
     m_edtPwd->setObjectName(QStringLiteral("m_edtPwd"));
@@ -47,7 +47,7 @@ TfrmEntry::TfrmEntry(std::string expectedDigest, QWidget *owner)
 
     auto *fields = new QFormLayout;
     fields->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
-    fields->addRow(QStringLiteral("密码:"), m_edtPwd);
+    fields->addRow(tr("密码:"), m_edtPwd);
 
     QHBoxLayout *buttons = OkCancelRow(this, m_btnOk, QStringLiteral("m_btnOk"), m_btnCancel,
                                        QStringLiteral("m_btnCancel"));
@@ -77,7 +77,7 @@ void TfrmEntry::m_btnOkClick()
     // An empty field is checked like any other password: it can only match
     // the digest of the empty string.
     if (PasswordDigest(platform::toNarrow(m_edtPwd->text())) != m_expectedDigest) {
-        platform::showWarning(this, QStringLiteral("密码不正确！"));
+        platform::showWarning(this, tr("密码不正确！"));
         m_edtPwd->clear();
         m_edtPwd->setFocus();
         return;

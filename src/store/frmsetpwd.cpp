@@ -45,16 +45,16 @@ TfrmSetPwd::TfrmSetPwd(URLBOOK_T &book, QWidget *owner)
     : QDialog(owner),
       m_book(book)
 {
-    setWindowTitle(QStringLiteral("设置/更改密码"));
+    setWindowTitle(tr("设置/更改密码"));
 
-    Label3 = new QLabel(QStringLiteral("该文件在下次打开时，会提醒你输入密码"), this);
+    Label3 = new QLabel(tr("该文件在下次打开时，会提醒你输入密码"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     QFont bold = Label3->font();
     bold.setBold(true);
     Label3->setFont(bold);
     Label3->setWordWrap(true);
 
-    Label4 = new QLabel(QStringLiteral("(如果取消密码,保持空白)"), this);
+    Label4 = new QLabel(tr("(如果取消密码,保持空白)"), this);
     Label4->setObjectName(QStringLiteral("Label4"));
 
     const int fieldWidth = fontMetrics().averageCharWidth() * 40;
@@ -80,8 +80,8 @@ TfrmSetPwd::TfrmSetPwd(URLBOOK_T &book, QWidget *owner)
     auto *fields = new QFormLayout;
     fields->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     fields->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    fields->addRow(QStringLiteral("密码:"), m_edtPassword);
-    fields->addRow(QStringLiteral("确认:"), m_edtConfirm);
+    fields->addRow(tr("密码:"), m_edtPassword);
+    fields->addRow(tr("确认:"), m_edtConfirm);
 
     QHBoxLayout *buttons = OkCancelRow(this, m_btnOk, QStringLiteral("m_btnOk"), m_edtCancel,
                                        QStringLiteral("m_edtCancel"));
@@ -114,7 +114,7 @@ void TfrmSetPwd::m_btnOkClick()
 {
     const QString password = m_edtPassword->text();
     if (password != m_edtConfirm->text()) {
-        platform::showError(this, QStringLiteral("Password is not consistent with Confirm."));
+        platform::showError(this, tr("Password is not consistent with Confirm."));
         m_edtPassword->setFocus();
         return;
     }
@@ -124,7 +124,7 @@ void TfrmSetPwd::m_btnOkClick()
                                          : PasswordDigest(platform::toNarrow(password));
 
     platform::showInformation(this, password.isEmpty()
-                                        ? QStringLiteral("Password has been canceled.")
-                                        : QStringLiteral("Password has been changed successfully."));
+                                        ? tr("Password has been canceled.")
+                                        : tr("Password has been changed successfully."));
     accept();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/filecopy.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -91,7 +92,7 @@ bool KeepSnapshot(const QString &dataFile, bool force, QString *error)
     const QString folder = HistoryFolder(dataFile);
     if (!QDir().mkpath(folder)) {
         if (error)
-            *error = QStringLiteral("%1: the folder cannot be made").arg(folder);
+            *error = QCoreApplication::translate("History", "%1: the folder cannot be made").arg(folder);
         return false;
     }
     // Names go by the second: a forced version of a file written within the

@@ -1,6 +1,9 @@
 #include "store/settings.h"
 
 #include "platform/inifile.h"
+#include "platform/language.h"
+
+#include <QCoreApplication>
 
 #include <QLocale>
 
@@ -11,7 +14,7 @@ namespace {
 // "无法写入 %s": cannot write <file>.
 QString writeErrorText(const QString &path)
 {
-    return QString::fromUtf8("无法写入 ") + path;
+    return QCoreApplication::translate("Settings", "无法写入 ") + path;
 }
 
 bool isBlank(QChar c)
@@ -173,4 +176,14 @@ QString Settings::fourDigitYear(const QString &format)
         ++i;
     }
     return out;
+}
+
+QString InstallChosenLanguage(QObject *owner, const QString &settingsPath)
+{
+    const Settings settings(settingsPath);
+    const QString language = platform::ChooseLanguage(
+        settings.readString(settings_keys::SETTINGS, settings_keys::LANGUAGE, QString()));
+    platform::InstallTranslations(owner, language,
+                                  platform::TranslationsFolder(QCoreApplication::applicationDirPath()));
+    return language;
 }

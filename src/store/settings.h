@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 namespace platform { class IniFile; }
+class QObject;
 
 // Raised when the settings file cannot be written; what() and message() give
 // "无法写入 <path>", reason() the system's reason ("<path>: No space left on
@@ -59,6 +60,11 @@ private:
     QString m_path;
 };
 
+// Installs the translations of the language [SETTINGS] LANGUAGE of the
+// settings file `settingsPath` names, else the user's locale's, from the
+// program's translations folder; returns that language.
+QString InstallChosenLanguage(QObject *owner, const QString &settingsPath);
+
 // Section and key names of the settings file, and their defaults.
 namespace settings_keys {
 inline const QString SETTINGS = QStringLiteral("SETTINGS");
@@ -67,6 +73,8 @@ inline const QString HIDESTATUS = QStringLiteral("HIDESTATUS");
 inline const QString ISHIDE = QStringLiteral("ISHIDE");
 inline const QString ISTOP = QStringLiteral("ISTOP");
 inline const QString CODEPAGE = QStringLiteral("CODEPAGE");
+// The program's language ("zh_CN" or "en"); missing or empty: the locale's.
+inline const QString LANGUAGE = QStringLiteral("LANGUAGE");
 // Where the book went when the last run had to end without asking; told and
 // emptied at the next start.
 inline const QString RECOVERYFILE = QStringLiteral("RECOVERYFILE");

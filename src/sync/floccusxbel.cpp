@@ -2,6 +2,7 @@
 
 #include "store/datafile.h"
 
+#include <QCoreApplication>
 #include <QByteArrayView>
 #include <QXmlStreamReader>
 
@@ -84,7 +85,7 @@ private:
         QString reason = m_xml.errorString();
         if (reason.endsWith(u'.'))
             reason.chop(1);
-        return fail(QStringLiteral("%1 (line %2, column %3)").arg(reason).arg(m_xml.lineNumber()).arg(m_xml.columnNumber()));
+        return fail(QCoreApplication::translate("FloccusXbel", "%1 (line %2, column %3)").arg(reason).arg(m_xml.lineNumber()).arg(m_xml.columnNumber()));
     }
 
     std::string text() { return m_xml.readElementText(QXmlStreamReader::SkipChildElements).toStdString(); }
@@ -101,9 +102,9 @@ private:
         if (m_xml.hasError())
             return failAtPosition();
         if (m_xml.tokenType() != QXmlStreamReader::StartElement)
-            return fail(QStringLiteral("it holds no XML element"));
+            return fail(QCoreApplication::translate("FloccusXbel", "it holds no XML element"));
         if (m_xml.name() != QLatin1String("xbel"))
-            return fail(QStringLiteral("it is no XBEL file (its first element is <%1>)").arg(m_xml.name()));
+            return fail(QCoreApplication::translate("FloccusXbel", "it is no XBEL file (its first element is <%1>)").arg(m_xml.name()));
 
         m_entries.push_back({});  // the root
         std::vector<std::size_t> open{0};
@@ -125,7 +126,7 @@ private:
             const std::size_t parent = open.back();
             if (name == QLatin1String("folder")) {
                 if (static_cast<int>(open.size()) > kMaxFolderDepth)
-                    return fail(QStringLiteral("its folders nest deeper than %1 levels").arg(kMaxFolderDepth));
+                    return fail(QCoreApplication::translate("FloccusXbel", "its folders nest deeper than %1 levels").arg(kMaxFolderDepth));
                 RawNode node;
                 node.id = parseId(m_xml.attributes().value(QLatin1String("id")));
                 node.parent = parent;

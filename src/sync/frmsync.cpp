@@ -30,28 +30,28 @@ TfrmSync::TfrmSync(Settings &settings, SyncPasswordStore &passwords, Actions act
     : QDialog(parent), m_settings(settings), m_passwords(passwords), m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("frmSync"));
-    setWindowTitle(QString::fromUtf8("同步"));
+    setWindowTitle(tr("同步"));
     m_edtUrl = named(new QLineEdit(this), "m_edtUrl");
     m_edtUrl->setPlaceholderText(QStringLiteral("https://example.com/remote.php/dav/files/user/bookmarks.xbel"));
     m_edtUser = named(new QLineEdit(this), "m_edtUser");
     m_edtPassword = named(new QLineEdit(this), "m_edtPassword");
     m_edtPassword->setEchoMode(QLineEdit::Password);
-    m_edtPassword->setPlaceholderText(QString::fromUtf8("不填则用已保存的密码"));
-    m_chkInsecure = named(new QCheckBox(QString::fromUtf8("允许不加密的 HTTP 地址"), this), "m_chkInsecure");
-    m_lblInsecure = named(new QLabel(QString::fromUtf8("警告：不加密时，密码和书签以明文经过网络，任何能看到这段网络的人都能读到。"
+    m_edtPassword->setPlaceholderText(tr("不填则用已保存的密码"));
+    m_chkInsecure = named(new QCheckBox(tr("允许不加密的 HTTP 地址"), this), "m_chkInsecure");
+    m_lblInsecure = named(new QLabel(tr("警告：不加密时，密码和书签以明文经过网络，任何能看到这段网络的人都能读到。"
                                                       "只用于本机或自己的局域网中的服务器。"),
                                      this),
                           "m_lblInsecure");
     m_lblInsecure->setWordWrap(true);
     m_lblLast = named(new QLabel(this), "m_lblLast");
     m_lblLast->setWordWrap(true);
-    m_btnSyncNow = named(new QPushButton(QString::fromUtf8("立即同步"), this), "m_btnSyncNow");
-    m_btnStopSync = named(new QPushButton(QString::fromUtf8("停止同步"), this), "m_btnStopSync");
+    m_btnSyncNow = named(new QPushButton(tr("立即同步"), this), "m_btnSyncNow");
+    m_btnStopSync = named(new QPushButton(tr("停止同步"), this), "m_btnStopSync");
 
     auto *form = new QFormLayout;
-    form->addRow(QString::fromUtf8("服务器文件地址："), m_edtUrl);
-    form->addRow(QString::fromUtf8("用户名："), m_edtUser);
-    form->addRow(QString::fromUtf8("密码："), m_edtPassword);
+    form->addRow(tr("服务器文件地址："), m_edtUrl);
+    form->addRow(tr("用户名："), m_edtUser);
+    form->addRow(tr("密码："), m_edtPassword);
     auto *commands = new QHBoxLayout;
     commands->addWidget(m_btnSyncNow);
     commands->addWidget(m_btnStopSync);
@@ -71,10 +71,10 @@ TfrmSync::TfrmSync(Settings &settings, SyncPasswordStore &passwords, Actions act
     m_chkInsecure->setChecked(current.allowInsecure);
     m_lblInsecure->setVisible(current.allowInsecure);
     if (current.lastTime.isValid())
-        showOutcome(QString::fromUtf8("上次同步 %1：%2")
+        showOutcome(tr("上次同步 %1：%2")
                         .arg(current.lastTime.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")), current.lastOutcome));
     else
-        showOutcome(current.enabled ? QString::fromUtf8("还没有同步过。") : QString::fromUtf8("同步未开启。"));
+        showOutcome(current.enabled ? tr("还没有同步过。") : tr("同步未开启。"));
 
     connect(m_chkInsecure, &QCheckBox::toggled, m_lblInsecure, &QWidget::setVisible);
     connect(m_btnOK, &QPushButton::clicked, this, &TfrmSync::m_btnOKClick);
@@ -94,13 +94,13 @@ bool TfrmSync::keep()
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
         || url.path().isEmpty() || url.path().endsWith(u'/')) {
-        platform::showError(this, QString::fromUtf8("请填写服务器上书签文件的完整地址，例如 "
+        platform::showError(this, tr("请填写服务器上书签文件的完整地址，例如 "
                                                     "https://example.com/remote.php/dav/files/user/bookmarks.xbel。"));
         m_edtUrl->setFocus();
         return false;
     }
     if (scheme == QLatin1String("http") && !m_chkInsecure->isChecked()) {
-        platform::showError(this, QString::fromUtf8("这个地址不加密（HTTP）。要使用它，请勾选“允许不加密的 HTTP 地址”。"));
+        platform::showError(this, tr("这个地址不加密（HTTP）。要使用它，请勾选“允许不加密的 HTTP 地址”。"));
         return false;
     }
     try {
@@ -127,7 +127,7 @@ void TfrmSync::m_btnSyncNowClick()
 {
     if (!keep())
         return;
-    showOutcome(QString::fromUtf8("正在同步..."));
+    showOutcome(tr("正在同步..."));
     if (m_actions.syncNow)
         m_actions.syncNow();
 }
@@ -143,5 +143,5 @@ void TfrmSync::m_btnStopSyncClick()
     }
     if (m_actions.stopSync)
         m_actions.stopSync();
-    showOutcome(QString::fromUtf8("同步已停止，不再自动同步。"));
+    showOutcome(tr("同步已停止，不再自动同步。"));
 }

@@ -6,6 +6,7 @@
 #include "sync/syncpassword.h"
 #include "sync/syncsettings.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTextStream>
 
@@ -69,20 +70,21 @@ int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &conte
             err << e.message() << Qt::endl;
             return 1;
         }
-        password = context.askPassword ? context.askPassword(QStringLiteral("Password of %1 at %2: ").arg(user, url)) : QString();
+        password = context.askPassword ? context.askPassword(QCoreApplication::translate("Synccommand", "Password of %1 at %2: ").arg(user, url)) : QString();
         if (password.isEmpty()) {
-            err << "linkery-cli: no password given" << Qt::endl;
+            err << "linkery-cli: " << QCoreApplication::translate("cli", "no password given") << Qt::endl;
             return 1;
         }
         const SyncPasswordResult stored = waitFor<SyncPasswordResult>(
             [&](auto done) { passwords.write(url, user, password, done); });
         if (!stored.ok)
-            err << "linkery-cli: no secret store keeps the password (" << stored.error
-                << "); it serves this run only" << Qt::endl;
+            err << "linkery-cli: "
+            << QCoreApplication::translate("cli", "no secret store keeps the password (%1); it serves this run only").arg(stored.error)
+            << Qt::endl;
     }
     const SyncSettings settings = ReadSyncSettings(*context.settings);
     if (settings.url.isEmpty()) {
-        err << "linkery-cli: sync is not set up: linkery-cli sync --setup URL USER" << Qt::endl;
+        err << "linkery-cli: " << QCoreApplication::translate("cli", "sync is not set up: linkery-cli sync --setup URL USER") << Qt::endl;
         return 1;
     }
     if (!setup) {
@@ -91,10 +93,10 @@ int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &conte
         password = found.password;
         if (!found.ok) {
             password = context.askPassword ? context.askPassword(
-                           QStringLiteral("Password of %1 at %2: ").arg(settings.user, settings.url))
+                           QCoreApplication::translate("Synccommand", "Password of %1 at %2: ").arg(settings.user, settings.url))
                                            : QString();
             if (password.isEmpty()) {
-                err << "linkery-cli: no password given" << Qt::endl;
+                err << "linkery-cli: " << QCoreApplication::translate("cli", "no password given") << Qt::endl;
                 return 1;
             }
             if (found.storeAnswered)
@@ -129,6 +131,6 @@ int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &conte
     }
     err << "linkery-cli: " << outcome.text << Qt::endl;
     if (outcome.status == SyncOutcome::Status::Held)
-        err << "linkery-cli: run again with --allow-deletions to sync anyway" << Qt::endl;
+        err << "linkery-cli: " << QCoreApplication::translate("cli", "run again with --allow-deletions to sync anyway") << Qt::endl;
     return 1;
 }

@@ -6,6 +6,7 @@
 #include "sync/syncmerge.h"
 #include "sync/webdav.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
 
@@ -20,7 +21,7 @@ const QByteArray kLockBody = "<html><body>I am a lock file</body></html>";
 
 QString failed(const QString &reason)
 {
-    return QString::fromUtf8("同步失败：") + reason;
+    return QCoreApplication::translate("Syncengine", "同步失败：") + reason;
 }
 
 }  // namespace
@@ -57,7 +58,7 @@ SyncPreparation PrepareSync(const QByteArray *serverFile, const QByteArray &base
     const bool readable = !serverFile || ReadFloccusXbel(*serverFile, remote, &error);
     prepared.base = base.get();
     if (!readable) {
-        prepared.error = QString::fromUtf8("服务器上的文件不是书签文件（%1）。").arg(error);
+        prepared.error = QCoreApplication::translate("Syncengine", "服务器上的文件不是书签文件（%1）。").arg(error);
         return prepared;
     }
     const SyncTree *baseTree = prepared.base ? &*prepared.base : nullptr;
@@ -65,7 +66,7 @@ SyncPreparation PrepareSync(const QByteArray *serverFile, const QByteArray &base
     highest = AssignMissingIds(book, highest);
     prepared.merged = MergeSyncTrees(baseTree, BookToTree(book, baseTree), remote.tree);
     if (prepared.merged.tooDeep) {
-        prepared.error = QString::fromUtf8("合并后的文件夹层次太深。");
+        prepared.error = QCoreApplication::translate("Syncengine", "合并后的文件夹层次太深。");
         return prepared;
     }
     prepared.highest = std::max(highest, prepared.merged.tree.highestId());
@@ -108,14 +109,14 @@ bool SyncEngine::start(SyncJob job)
             return;
         const QUrl &url = m_run->job.url;
         if (!url.isValid() || url.host().isEmpty() || url.path().isEmpty() || url.path().endsWith(u'/')) {
-            fail(failed(QString::fromUtf8("服务器文件的地址不完整（例如 https://服务器/remote.php/dav/files/用户/bookmarks.xbel）。")));
+            fail(failed(tr("服务器文件的地址不完整（例如 https://服务器/remote.php/dav/files/用户/bookmarks.xbel）。")));
             return;
         }
         const QString scheme = url.scheme().toLower();
         if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && m_run->job.allowInsecure)) {
             fail(failed(scheme == QLatin1String("http")
-                            ? QString::fromUtf8("地址不是 HTTPS。要使用不加密的服务器，请在同步设置中允许。")
-                            : QString::fromUtf8("只能用 HTTPS 地址同步。")));
+                            ? tr("地址不是 HTTPS。要使用不加密的服务器，请在同步设置中允许。")
+                            : tr("只能用 HTTPS 地址同步。")));
             return;
         }
         checkLock();
@@ -136,7 +137,7 @@ void SyncEngine::stop()
     m_running = false;
     SyncOutcome outcome;
     outcome.status = SyncOutcome::Status::Stopped;
-    outcome.text = QString::fromUtf8("同步已停止。");
+    outcome.text = tr("同步已停止。");
     outcome.when = QDateTime::currentDateTimeUtc();
     emit finished(outcome);
 }
@@ -168,7 +169,7 @@ void SyncEngine::checkLock()
         }
         SyncOutcome outcome;
         outcome.status = SyncOutcome::Status::Locked;
-        outcome.text = QString::fromUtf8("服务器上的书签文件正由另一个程序同步，稍后再试。");
+        outcome.text = tr("服务器上的书签文件正由另一个程序同步，稍后再试。");
         finish(outcome);
     });
 }
@@ -187,7 +188,7 @@ void SyncEngine::takeLock(bool stale)
         } else if (reply.status == 412 || reply.status == 423) {
             SyncOutcome outcome;
             outcome.status = SyncOutcome::Status::Locked;
-            outcome.text = QString::fromUtf8("服务器上的书签文件正由另一个程序同步，稍后再试。");
+            outcome.text = tr("服务器上的书签文件正由另一个程序同步，稍后再试。");
             finish(outcome);
         } else {
             fail(failureText(reply, true));
@@ -270,10 +271,10 @@ void SyncEngine::mergeAndUpload(const QByteArray &bytes, bool exists, const QByt
         outcome.remoteTotal = m.remoteBookmarks;
         QStringList sides;
         if (localTooMany)
-            sides << QString::fromUtf8("本机的书签 %1 个（共 %2 个）").arg(m.localLost).arg(m.localBookmarks);
+            sides << tr("本机的书签 %1 个（共 %2 个）").arg(m.localLost).arg(m.localBookmarks);
         if (remoteTooMany)
-            sides << QString::fromUtf8("服务器上的书签 %1 个（共 %2 个）").arg(m.remoteLost).arg(m.remoteBookmarks);
-        outcome.text = QString::fromUtf8("同步已暂停：这次同步会删除%1。确认后才会同步。").arg(sides.join(QString::fromUtf8("和")));
+            sides << tr("服务器上的书签 %1 个（共 %2 个）").arg(m.remoteLost).arg(m.remoteBookmarks);
+        outcome.text = tr("同步已暂停：这次同步会删除%1。确认后才会同步。").arg(sides.join(tr("和")));
         finish(outcome);
         return;
     }
@@ -312,7 +313,7 @@ void SyncEngine::uploaded(const DavReply &reply)
             download();
             return;
         }
-        fail(failed(QString::fromUtf8("服务器上的文件一直在被修改，稍后再试。")));
+        fail(failed(tr("服务器上的文件一直在被修改，稍后再试。")));
         return;
     }
     fail(failureText(reply, true));
@@ -337,7 +338,7 @@ void SyncEngine::applyLocally()
     if (!plan.empty()) {
         QString error;
         if (job.snapshot && !job.snapshot(&error)) {
-            fail(failed(QString::fromUtf8("无法保存历史版本（%1）。").arg(error)));
+            fail(failed(tr("无法保存历史版本（%1）。").arg(error)));
             return;
         }
         if (!job.apply(plan, &error)) {
@@ -345,7 +346,7 @@ void SyncEngine::applyLocally()
             return;
         }
         if (job.saveBook && !job.saveBook(&error)) {
-            fail(failed(QString::fromUtf8("无法保存数据文件（%1）。").arg(error)));
+            fail(failed(tr("无法保存数据文件（%1）。").arg(error)));
             return;
         }
     }
@@ -358,41 +359,41 @@ void SyncEngine::applyLocally()
     const QStringList problems = KeepSyncRecords(job.dataFile, run.mergedBytes, run.baseBytes,
                                                  job.url.toString(QUrl::RemovePassword), *job.book, outcome.highestId);
     if (outcome.localChanges == 0 && outcome.remoteChanges == 0)
-        outcome.text = QString::fromUtf8("同步完成，没有更改。");
+        outcome.text = tr("同步完成，没有更改。");
     else
-        outcome.text = QString::fromUtf8("同步完成：本机 %1 处更改，服务器 %2 处更改。")
+        outcome.text = tr("同步完成：本机 %1 处更改，服务器 %2 处更改。")
                            .arg(outcome.localChanges)
                            .arg(outcome.remoteChanges);
     if (outcome.conflicts)
-        outcome.text += QString::fromUtf8("%1 处冲突，服务器的版本放在“%2”中。")
+        outcome.text += tr("%1 处冲突，服务器的版本放在“%2”中。")
                             .arg(outcome.conflicts)
                             .arg(QString::fromStdString(ConflictFolderName()));
     if (!problems.isEmpty())
-        outcome.text += QString::fromUtf8("无法写入同步记录：%1").arg(problems.join(QStringLiteral("; ")));
+        outcome.text += tr("无法写入同步记录：%1").arg(problems.join(QStringLiteral("; ")));
     finish(outcome);
 }
 
 QString SyncEngine::failureText(const DavReply &reply, bool upload) const
 {
     if (reply.cut)
-        return failed(QString::fromUtf8("与服务器的连接中断了。"));
+        return failed(tr("与服务器的连接中断了。"));
     switch (reply.status) {
     case 0:
         if (reply.error == QNetworkReply::OperationCanceledError || reply.error == QNetworkReply::TimeoutError)
-            return failed(QString::fromUtf8("服务器没有及时回答。"));
-        return failed(QString::fromUtf8("无法连接服务器（%1）。").arg(reply.errorText));
-    case 401: return failed(QString::fromUtf8("服务器不接受用户名或密码（401）。"));
-    case 403: return failed(QString::fromUtf8("服务器不允许访问这个文件（403）。"));
+            return failed(tr("服务器没有及时回答。"));
+        return failed(tr("无法连接服务器（%1）。").arg(reply.errorText));
+    case 401: return failed(tr("服务器不接受用户名或密码（401）。"));
+    case 403: return failed(tr("服务器不允许访问这个文件（403）。"));
     case 404:
     case 409:
-        return upload ? failed(QString::fromUtf8("服务器上没有这个文件夹（%1）。").arg(reply.status))
-                      : failed(QString::fromUtf8("服务器上没有这个地址（%1）。").arg(reply.status));
-    case 507: return failed(QString::fromUtf8("服务器空间不足（507）。"));
+        return upload ? failed(tr("服务器上没有这个文件夹（%1）。").arg(reply.status))
+                      : failed(tr("服务器上没有这个地址（%1）。").arg(reply.status));
+    case 507: return failed(tr("服务器空间不足（507）。"));
     default: break;
     }
     if (reply.status >= 300 && reply.status < 400)
-        return failed(QString::fromUtf8("服务器把地址转到了 %1（%2）。").arg(reply.location).arg(reply.status));
-    return failed(QString::fromUtf8("服务器回答 %1。").arg(reply.status));
+        return failed(tr("服务器把地址转到了 %1（%2）。").arg(reply.location).arg(reply.status));
+    return failed(tr("服务器回答 %1。").arg(reply.status));
 }
 
 void SyncEngine::fail(const QString &text)
@@ -426,5 +427,5 @@ void SyncEngine::finish(SyncOutcome outcome)
 
 QString SyncStatusText(const SyncOutcome &outcome)
 {
-    return QString::fromUtf8("上次同步 %1：%2").arg(outcome.when.toLocalTime().toString(QStringLiteral("HH:mm")), outcome.text);
+    return QCoreApplication::translate("Syncengine", "上次同步 %1：%2").arg(outcome.when.toLocalTime().toString(QStringLiteral("HH:mm")), outcome.text);
 }

@@ -8,6 +8,7 @@
 #include "sync/syncids.h"
 #include "sync/syncsettings.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QEventLoop>
 #include <QInputDialog>
@@ -21,7 +22,7 @@ namespace {
 // their order, undone in the reverse order.
 std::unique_ptr<BookChange> changeOfPlan(const BookChangePlan &plan)
 {
-    auto change = std::make_unique<BookChange>(QStringLiteral("同步"));
+    auto change = std::make_unique<BookChange>(QCoreApplication::translate("Syncer", "同步"));
     for (const PlannedChange &c : plan.changes) {
         switch (c.kind) {
         case PlannedChange::Kind::InsertFolder:
@@ -84,7 +85,7 @@ bool Syncer::enabled() const
 
 void Syncer::addCommands(const MainMenus &menus)
 {
-    m_muiSync = new QAction(QStringLiteral("同步..."), menus.window);
+    m_muiSync = new QAction(tr("同步..."), menus.window);
     m_muiSync->setObjectName(QStringLiteral("m_muiSync"));
     menus.options->addAction(m_muiSync);
     connect(m_muiSync, &QAction::triggered, this, &Syncer::m_muiSyncClick);
@@ -143,12 +144,12 @@ void Syncer::syncNow(bool askUser, bool allowDeletions, std::function<void(const
     SyncOutcome refused;
     refused.when = QDateTime::currentDateTimeUtc();
     if (settings.url.isEmpty()) {
-        refused.text = QStringLiteral("同步尚未设置：选项 → 同步...");
+        refused.text = tr("同步尚未设置：选项 → 同步...");
         tellWaiting(refused);
         return;
     }
     if (!m_hooks.bookWritable()) {
-        refused.text = QStringLiteral("这本书签现在不能同步（数据文件无法读取或是只读的）。");
+        refused.text = tr("这本书签现在不能同步（数据文件无法读取或是只读的）。");
         tellWaiting(refused);
         return;
     }
@@ -157,8 +158,8 @@ void Syncer::syncNow(bool askUser, bool allowDeletions, std::function<void(const
         QString password = found.password;
         if (!found.ok && askUser) {
             bool given = false;
-            password = QInputDialog::getText(m_window, QStringLiteral("同步"),
-                                             QStringLiteral("%1 在 %2 的密码：").arg(settings.user, settings.url),
+            password = QInputDialog::getText(m_window, tr("同步"),
+                                             tr("%1 在 %2 的密码：").arg(settings.user, settings.url),
                                              QLineEdit::Password, QString(), &given);
             if (!given)
                 password.clear();
@@ -172,7 +173,7 @@ void Syncer::syncNow(bool askUser, bool allowDeletions, std::function<void(const
         if (password.isEmpty()) {
             SyncOutcome outcome;
             outcome.when = QDateTime::currentDateTimeUtc();
-            outcome.text = QStringLiteral("同步需要密码：选项 → 同步...");
+            outcome.text = tr("同步需要密码：选项 → 同步...");
             finished(outcome);
             return;
         }
@@ -195,14 +196,14 @@ void Syncer::startWith(const QString &password, bool askUser, bool allowDeletion
         m_again = true;
         return;
     }
-    emit statusTextChanged(QStringLiteral("正在同步..."));
+    emit statusTextChanged(tr("正在同步..."));
 }
 
 bool Syncer::applyPlan(BookChangePlan &plan, QString *error)
 {
     if (m_views.editor().isReadOnly()) {
         if (error)
-            *error = QStringLiteral("the book is read-only");
+            *error = tr("the book is read-only");
         return false;
     }
     m_views.apply(changeOfPlan(plan));
@@ -224,7 +225,7 @@ void Syncer::finished(const SyncOutcome &outcome)
     emit statusTextChanged(SyncStatusText(outcome));
     if (outcome.status == SyncOutcome::Status::Held && m_askingUser) {
         const QString question =
-            QStringLiteral("这次同步会删除本机 %1 个书签（共 %2 个）和服务器上 %3 个书签（共 %4 个）。\n"
+            tr("这次同步会删除本机 %1 个书签（共 %2 个）和服务器上 %3 个书签（共 %4 个）。\n"
                            "同步之前的书签保存在历史版本中。仍然同步吗？")
                 .arg(outcome.localLost)
                 .arg(outcome.localTotal)

@@ -278,6 +278,33 @@ TEST_F(FolderOperationsTest, InPlaceRenameRules)
     }
 }
 
+// A refused name comes back in the node's editor to be corrected; the
+// folder keeps its name until a good one is given.
+TEST_F(FolderOperationsTest, ARefusedNameStaysInTheEditorToBeCorrected)
+{
+    start([](URLBOOK_T &b) { folder(folder(b.folders, "Root")->folders, "Play"); });
+    QTreeWidgetItem *playNode = FindNodeByFolder(window->m_tvFolder, root(0)->folders.back());
+    window->m_tvFolder->setCurrentItem(playNode);
+    window->m_tvFolder->editItem(playNode, 0);
+    QLineEdit *editor = openEditor(window->m_tvFolder);
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Pl:ay"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the editor's text is handed over queued
+    EXPECT_EQ(messageTexts(), QStringList{kForbidden});
+    QCoreApplication::processEvents();
+    editor = openEditor(window->m_tvFolder);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "Pl:ay");
+    EXPECT_EQ(playNode->text(0), "Play");
+
+    editor->setText(QStringLiteral("Plays"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(platform::fromNarrow(root(0)->folders.back()->name), "Plays");
+}
+
 TEST_F(FolderOperationsTest, InPlaceRenameSortsTheLevelAndKeepsTheList)
 {
     start([](URLBOOK_T &b) {

@@ -82,3 +82,24 @@ TEST(ProgramFolder, ManualBesideTheProgramOrInTheInstallationsShareFolder)
     QFile(beside).open(QIODevice::WriteOnly);
     EXPECT_EQ(platform::HelpFile(bin), QFileInfo(beside).canonicalFilePath()) << "a copy beside the program comes first";
 }
+
+// The manual of the language spoken first, wherever it lies; the Chinese one
+// when there is none in that language.
+TEST(ProgramFolder, ManualOfTheLanguageFirst)
+{
+    QTemporaryDir dir;
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    auto make = [&dir](const char *relative) {
+        const QString path = dir.filePath(QString::fromLatin1(relative));
+        QDir().mkpath(QFileInfo(path).path());
+        QFile(path).open(QIODevice::WriteOnly);
+        return QFileInfo(path).canonicalFilePath();
+    };
+    const QString chinese = make("bin/help/index.html");
+    EXPECT_EQ(platform::HelpFile(bin, QStringLiteral("en")), chinese);
+    const QString installedEnglish = make("share/linkery/help/en/index.html");
+    EXPECT_EQ(platform::HelpFile(bin, QStringLiteral("en")), installedEnglish);
+    EXPECT_EQ(platform::HelpFile(bin), chinese);
+    const QString english = make("bin/help/en/index.html");
+    EXPECT_EQ(platform::HelpFile(bin, QStringLiteral("en")), english);
+}
