@@ -669,13 +669,13 @@ Please close Firefox and try again.</translation>
 </context>
 <context>
     <name>Folderviews</name>
-    <message>
-        <source> 个项目</source>
-        <translation> items</translation>
+    <message numerus="yes">
+        <source>%n 个项目</source>
+        <translation><numerusform>%n item</numerusform><numerusform>%n items</numerusform></translation>
     </message>
-    <message>
-        <source> 个项目选择</source>
-        <translation> items selected</translation>
+    <message numerus="yes">
+        <source>%n 个项目选择</source>
+        <translation><numerusform>%n item selected</numerusform><numerusform>%n items selected</numerusform></translation>
     </message>
 </context>
 <context>

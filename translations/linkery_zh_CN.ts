@@ -669,13 +669,13 @@ Please close Firefox and try again.</source>
 </context>
 <context>
     <name>Folderviews</name>
-    <message>
-        <source> 个项目</source>
-        <translation> 个项目</translation>
+    <message numerus="yes">
+        <source>%n 个项目</source>
+        <translation><numerusform>%n 个项目</numerusform></translation>
     </message>
-    <message>
-        <source> 个项目选择</source>
-        <translation> 个项目选择</translation>
+    <message numerus="yes">
+        <source>%n 个项目选择</source>
+        <translation><numerusform>%n 个项目选择</numerusform></translation>
     </message>
 </context>
 <context>

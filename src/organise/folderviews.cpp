@@ -428,12 +428,12 @@ int CompareRows(const QTreeWidgetItem *row1, const QTreeWidgetItem *row2)
 
 QString ItemCountText(int rows)
 {
-    return QString::number(rows) + QCoreApplication::translate("Folderviews", " 个项目");
+    return QCoreApplication::translate("Folderviews", "%n 个项目", nullptr, rows);
 }
 
 QString SelectionCountText(int rows)
 {
-    return QString::number(rows) + QCoreApplication::translate("Folderviews", " 个项目选择");
+    return QCoreApplication::translate("Folderviews", "%n 个项目选择", nullptr, rows);
 }
 
 QString ListPressStatusText(QTreeWidget *list, const QTreeWidgetItem *rowUnderMouse)
