@@ -1648,11 +1648,11 @@ The bookmarks before the sync are kept in the earlier versions. Sync anyway?</tr
     </message>
     <message>
         <source>文件夹</source>
-        <translation>Folder</translation>
+        <translation>Folders</translation>
     </message>
     <message>
         <source>网址</source>
-        <translation>Address</translation>
+        <translation>Bookmarks</translation>
     </message>
     <message>
         <source>恢复</source>

@@ -6,6 +6,8 @@ the same way. A key is a source text, or (context, source text) for a text
 one context words apart."""
 
 EN = {
+    ('TfrmHistory', '文件夹'): 'Folders',
+    ('TfrmHistory', '网址'): 'Bookmarks',
     '文件中没有书签：%1 已作为空文件夹导入': 'The file holds no bookmark: %1 was imported as an empty folder',
     '已导入 %1 个书签、%2 个文件夹到 %3': 'Imported %1 bookmarks and %2 folders into %3',
     '已导出 %1 个书签、%2 个文件夹到 %3': 'Exported %1 bookmarks and %2 folders to %3',
