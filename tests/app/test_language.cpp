@@ -7,6 +7,7 @@
 #include "organise/frmmoveto.h"
 #include "platform/language.h"
 #include "store/frmentry.h"
+#include "store/history.h"
 #include "support/mainwindowfixture.h"
 
 #include <QAbstractButton>
@@ -189,6 +190,9 @@ TEST_P(Language, EveryWindowAndDialogReadsInOneLanguage)
     tree->setCurrentItem(tree->topLevelItem(0));
     focus(tree);
 
+    // A version kept, so 历史版本 lists one.
+    ASSERT_TRUE(KeepSnapshot(folderPath + QStringLiteral("Record.LKB"), true));
+
     QStringList faults = faultsOf(window.get(), QStringLiteral("main window"));
     // Each dialog; those whose "确定" refuses what they hold get it pressed,
     // their refusals checked too.
@@ -200,10 +204,27 @@ TEST_P(Language, EveryWindowAndDialogReadsInOneLanguage)
     for (const auto &[name, pressOk] : dialogs)
         faults << dialogFaults(name, pressOk);
 
+    // 属性 of a folder row and an item row together.
+    auto *list = window->findChild<QTreeWidget *>(QStringLiteral("m_lvURL"));
+    ASSERT_TRUE(list && list->topLevelItemCount() == 2);
+    list->selectAll();
+    focus(list);
+    faults << dialogFaults("m_muiProp");
+
+    // The results pane with hits, and without.
+    for (const char *text : {"3", "nothing-holds-this"}) {
+        window->findChild<QLineEdit *>(QStringLiteral("m_edtFind"))->setText(QString::fromLatin1(text));
+        window->findChild<QAbstractButton *>(QStringLiteral("m_btnSearch"))->click();
+        faults << faultsOf(window.get(), QStringLiteral("main window after a search for ") + text);
+    }
+
     // The dialogs other dialogs or the start open.
     TfrmEntry entry("", window.get());
     TfrmProgress progress(window.get());
     TfrmAddBrowser addBrowser(window.get());
+    TfrmAddBrowser browserProperties(window.get());
+    browserProperties.setEntry(QStringLiteral("Firefox"), QStringLiteral("/usr/bin/firefox"), true);
+    faults << faultsOf(&browserProperties, QStringLiteral("TfrmAddBrowser (properties)"));
     TfrmMoveTo moveTo(tree, nullptr, 0, window.get());
     faults << faultsOf(&entry, QStringLiteral("TfrmEntry")) << faultsOf(&progress, QStringLiteral("TfrmProgress"))
            << faultsOf(&addBrowser, QStringLiteral("TfrmAddBrowser")) << faultsOf(&moveTo, QStringLiteral("TfrmMoveTo"));
