@@ -156,7 +156,7 @@ int check(URLBOOK_T &book, const Options &arguments, Io &io)
 Command CheckCommand()
 {
     Command command;
-    command.spec = {"check", 0, 1, {}, {"--jobs", "--timeout"}, false, "check [FOLDER] [--jobs N] [--timeout S]",
+    command.shape = {"check", 0, 1, {}, {"--jobs", "--timeout"}, false, "check [FOLDER] [--jobs N] [--timeout S]",
                     checkHelp()};
     command.read = check;
     return command;

@@ -230,7 +230,7 @@ QString help()
 Command AddCommand()
 {
     Command command;
-    command.spec = {"add", 1, 3, {kClipboard}, {kRemark}, true,
+    command.shape = {"add", 1, 3, {kClipboard}, {kRemark}, true,
                     "add FOLDER [TITLE] ADDRESS | add LINKERY-ADDRESS FOLDER | add --clipboard FOLDER [--remark TEXT]",
                     help()};
     command.checkArguments = checkArguments;

@@ -165,7 +165,7 @@ int exportBook(URLBOOK_T &book, const Options &options, Io &io)
 Command ExportCommand()
 {
     Command command;
-    command.spec = {"export", 2, 3, {"--force"}, {}, false, "export FORMAT DEST [FOLDER] [--force]", exportHelp()};
+    command.shape = {"export", 2, 3, {"--force"}, {}, false, "export FORMAT DEST [FOLDER] [--force]", exportHelp()};
     command.checkArguments = checkFormat;
     command.read = exportBook;
     return command;

@@ -241,7 +241,7 @@ int apply(const EditRequest &request, BookTarget &target, Io &io)
 Command ImportCommand()
 {
     Command command;
-    command.spec = {"import", 2, 2, {"--source-password-stdin", "--lossy"}, {"--name"}, true,
+    command.shape = {"import", 2, 2, {"--source-password-stdin", "--lossy"}, {"--name"}, true,
                     "import FORMAT SOURCE [--name ROOT] [--lossy] [--source-password-stdin]", importHelp()};
     command.checkArguments = checkFormat;
     command.prepare = prepare;

@@ -63,7 +63,7 @@ int ls(URLBOOK_T &book, const Options &options, Io &io)
 Command LsCommand()
 {
     Command command;
-    command.spec = {"ls", 0, 1, {"-r", "--recursive"}, {}, false, "ls [FOLDER] [-r]",
+    command.shape = {"ls", 0, 1, {"-r", "--recursive"}, {}, false, "ls [FOLDER] [-r]",
                     QT_TRANSLATE_NOOP("cli", "Lists the root folders, or a folder's sub-folders and items; with -r every folder below too.")};
     command.read = ls;
     return command;

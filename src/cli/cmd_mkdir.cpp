@@ -32,7 +32,7 @@ int mkdir(const EditRequest &request, BookTarget &target, Io &)
 Command MkdirCommand()
 {
     Command command;
-    command.spec = {"mkdir", 1, 1, {}, {}, true, "mkdir FOLDER",
+    command.shape = {"mkdir", 1, 1, {}, {}, true, "mkdir FOLDER",
                     QT_TRANSLATE_NOOP("cli", "Makes a folder; its parent folder must exist. A path of one name makes a root folder.")};
     command.prepare = PlainRequest;
     command.apply = mkdir;

@@ -38,7 +38,7 @@ int mv(const EditRequest &request, BookTarget &target, Io &)
 Command MvCommand()
 {
     Command command;
-    command.spec = {"mv", 2, 2, {}, {}, true, "mv SOURCE DEST-FOLDER",
+    command.shape = {"mv", 2, 2, {}, {}, true, "mv SOURCE DEST-FOLDER",
                     QT_TRANSLATE_NOOP("cli", "Moves a folder or an item into another folder; a folder moved to / (or \\) becomes a root folder.")};
     command.prepare = PlainRequest;
     command.apply = mv;

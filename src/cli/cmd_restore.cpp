@@ -100,7 +100,7 @@ int apply(const EditRequest &request, BookTarget &target, Io &io)
 Command RestoreCommand()
 {
     Command command;
-    command.spec = {"restore", 1, 1, {"--source-password-stdin"}, {}, true,
+    command.shape = {"restore", 1, 1, {"--source-password-stdin"}, {}, true,
                     "restore VERSION [--source-password-stdin]",
                     QT_TRANSLATE_NOOP("cli", "Puts an earlier version of the data file in place of the book: VERSION is its number or time\n"
                     "as `history` lists them, or a file. The book as it was is kept as a version first; in an open\n"

@@ -48,7 +48,7 @@ int rm(const EditRequest &request, BookTarget &target, Io &)
 Command RmCommand()
 {
     Command command;
-    command.spec = {"rm", 1, 1, {"-r"}, {}, true, "rm [-r] FOLDER-OR-ITEM",
+    command.shape = {"rm", 1, 1, {"-r"}, {}, true, "rm [-r] FOLDER-OR-ITEM",
                     QT_TRANSLATE_NOOP("cli", "Deletes a folder with everything in it, or one item named by its folder path and title\n"
                     "(\\Work\\Tools\\Some title). A folder that holds anything needs -r.")};
     command.prepare = PlainRequest;

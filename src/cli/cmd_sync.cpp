@@ -135,7 +135,7 @@ int sync(const Options &options, Io &io)
 Command SyncCommand()
 {
     Command command;
-    command.spec = {"sync", 0, 2, {"--setup", "--insecure", "--allow-deletions"}, {}, true,
+    command.shape = {"sync", 0, 2, {"--setup", "--insecure", "--allow-deletions"}, {}, true,
                     "sync [--setup URL USER [--insecure]] [--allow-deletions]",
                     QT_TRANSLATE_NOOP("cli", "Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server\n"
                     "with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the\n"

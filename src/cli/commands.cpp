@@ -17,7 +17,7 @@ const std::vector<Command> &Commands()
 const Command *FindCommand(const QString &name)
 {
     for (const Command &command : Commands())
-        if (command.spec.name == name)
+        if (command.shape.name == name)
             return &command;
     return nullptr;
 }

@@ -16,7 +16,7 @@
 namespace cli {
 
 struct Command {
-    CommandSpec spec;
+    CommandShape shape;
     // Checks the arguments beyond their number (a format name) before
     // anything is read; throws UsageError.
     void (*checkArguments)(const Options &options) = nullptr;

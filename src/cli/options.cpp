@@ -78,8 +78,8 @@ void Parse(const QStringList &arguments, Options &options)
     const Command *found = FindCommand(name);
     if (!found)
         throw UsageError(QCoreApplication::translate("cli", "unknown command \"%1\"").arg(name));
-    options.command = &found->spec;
-    const CommandSpec &command = found->spec;
+    options.command = &found->shape;
+    const CommandShape &command = found->shape;
     for (size_t i = 0; i < positional.size(); ++i) {
         const QString &arg = positional[i].first;
         if (positional[i].second) {
@@ -110,12 +110,12 @@ void PrintOverview(QTextStream &stream)
            << QCoreApplication::translate("cli", "The Linkery book from the shell.") << "\n\n"
            << QCoreApplication::translate("cli", "Commands:") << '\n';
     for (const Command &command : Commands())
-        stream << "  " << command.spec.usage << '\n';
+        stream << "  " << command.shape.usage << '\n';
     stream << "\n" << QCoreApplication::translate("cli", "%1 COMMAND --help tells more of each.").arg(kProgram)
            << QCoreApplication::translate("cli", kCommonHelp);
 }
 
-void PrintCommandHelp(QTextStream &stream, const CommandSpec &command)
+void PrintCommandHelp(QTextStream &stream, const CommandShape &command)
 {
     stream << QCoreApplication::translate("cli", "Usage: %1 %2").arg(kProgram, command.usage) << "\n\n"
            << QCoreApplication::translate("cli", command.help.toUtf8().constData()) << '\n'

@@ -15,7 +15,7 @@ namespace cli {
 
 inline const QString kProgram = QStringLiteral("linkery-cli");
 
-struct CommandSpec {
+struct CommandShape {
     QString name;
     int minArgs = 0;
     int maxArgs = 0;
@@ -27,7 +27,7 @@ struct CommandSpec {
 };
 
 struct Options {
-    const CommandSpec *command = nullptr;
+    const CommandShape *command = nullptr;
     QStringList args;
     std::set<QString> flags;
     std::map<QString, QString> values;
@@ -62,6 +62,6 @@ public:
 void Parse(const QStringList &arguments, Options &options);
 
 void PrintOverview(QTextStream &stream);
-void PrintCommandHelp(QTextStream &stream, const CommandSpec &command);
+void PrintCommandHelp(QTextStream &stream, const CommandShape &command);
 
 }  // namespace cli
