@@ -1,5 +1,7 @@
 #include "find/linkcheck.h"
 
+#include "organise/weburl.h"
+
 #include "platform/language.h"
 
 #include <QCoreApplication>
@@ -13,16 +15,6 @@
 namespace {
 
 const QByteArray kUserAgent = QByteArrayLiteral("Mozilla/5.0 (compatible; Linkery link check)");
-
-bool isWebScheme(const QUrl &url)
-{
-    return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
-}
-
-bool isRedirect(int status)
-{
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
 
 QString addressOf(const QUrl &url)
 {
@@ -42,18 +34,7 @@ std::vector<ResultRow> LinkTargets(const FolderWalk &walk)
 
 QUrl CheckableUrl(const QString &address)
 {
-    const QString text = address.trimmed();
-    if (text.isEmpty())
-        return QUrl();
-    QUrl url(text, QUrl::TolerantMode);
-    // "www.example.com/x" has no scheme, and "example.com:8080/x" reads as
-    // the scheme "example.com"; a browser opens both as http.
-    if (url.scheme().isEmpty() || url.scheme().contains(QLatin1Char('.')))
-        url = QUrl::fromUserInput(text);
-    if (!url.isValid() || !isWebScheme(url) || url.host().isEmpty())
-        return QUrl();
-    url.setFragment(QString());  // never sent to the server
-    return url;
+    return WebRequestUrl(address);
 }
 
 bool LooksOffline(const std::vector<LinkResult> &results)
@@ -429,14 +410,14 @@ void LinkChecker::answered(Job *job, int status, const QString &reasonPhrase, co
         request(job, true);
         return;
     }
-    if (isRedirect(status)) {
+    if (IsRedirectStatus(status)) {
         job->hops.push_back(LinkHop{addressOf(job->current), status});
         if (status == 301 || status == 308)
             job->permanent = true;
         const QUrl next = location.isEmpty()
                               ? QUrl()
                               : job->current.resolved(QUrl(QString::fromUtf8(location), QUrl::TolerantMode));
-        if (!next.isValid() || !isWebScheme(next) || next.host().isEmpty()) {
+        if (!next.isValid() || !IsWebScheme(next) || next.host().isEmpty()) {
             settle(job, LinkState::Dead, LinkFault::RedirectNowhere);
             return;
         }
