@@ -6,6 +6,7 @@
 #include "platform/codepage.h"
 #include "platform/datafilelock.h"
 #include "store/history.h"
+#include "sync/synccommand.h"
 #include "sync/syncer.h"
 #include "sync/syncpassword.h"
 #include "sync/syncsettings.h"
@@ -182,6 +183,7 @@ void CliHandOver::handleSync(const QByteArray &payload, const platform::SingleIn
             if (!password.isEmpty())
                 SyncPasswordStore::keepForRun(settings.url, settings.user, password);
             const bool allowDeletions = request.has(QStringLiteral("--allow-deletions"));
+            const bool mergeOtherFile = request.has(QStringLiteral("--merge-other-file"));
             m_syncer->syncNow(false, allowDeletions, [reply](const SyncOutcome &outcome) {
                 cli::EditReply answer;
                 const QString text = SyncStatusText(outcome);
@@ -189,12 +191,10 @@ void CliHandOver::handleSync(const QByteArray &payload, const platform::SingleIn
                     answer.out = text + QLatin1Char('\n');
                 } else {
                     answer.code = cli::kExitFailed;
-                    answer.err = QStringLiteral("linkery-cli: ") + text + QLatin1Char('\n');
-                    if (outcome.status == SyncOutcome::Status::Held)
-                        answer.err += tr("linkery-cli: run again with --allow-deletions to sync anyway\n");
+                    answer.err = QStringLiteral("linkery-cli: ") + text + QLatin1Char('\n') + SyncHeldHint(outcome);
                 }
                 reply(cli::ReplyBytes(answer));
-            });
+            }, mergeOtherFile);
         },
         [reply] { reply(cli::ReplyBytes(replyOf(cli::EditReply::Busy))); });
 }

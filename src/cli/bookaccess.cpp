@@ -9,6 +9,7 @@
 #include "store/history.h"
 #include "store/md5.h"
 #include "store/settings.h"
+#include "sync/syncids.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -208,6 +209,11 @@ int RunChangingCommand(const Command &command, const Options &options, Io &io)
     case platform::DataFileLock::Result::Locked: {
         URLBOOK_T book;
         OpenBook(path, options, io, book);
+        // A book that syncs keeps its records' ids through the change, as
+        // the window does, so a moved or renamed record stays the same
+        // record for the next sync.
+        const bool syncs = HasSyncRecords(path);
+        const std::uint64_t highestId = syncs ? LoadSyncIds(path, book) : 0;
         const EditRequest request = command.prepare(options, io, &book);
         FileTarget target(book, path);
         return applyAndSave(command, request, target, io, [&] {
@@ -222,6 +228,13 @@ int RunChangingCommand(const Command &command, const Options &options, Io &io)
             } catch (const DataFileError &error) {
                 throw Failure(error.message());
             }
+            QString error;
+            if (syncs && !SaveSyncIds(path, book, highestId, &error))
+                io.err << kProgram << ": "
+                       << QCoreApplication::translate("cli", "the sync ids could not be kept (%1); the next sync "
+                                                             "matches the book by its texts")
+                              .arg(error)
+                       << '\n';
         });
     }
     case platform::DataFileLock::Result::InUse: {

@@ -31,6 +31,8 @@ QStringList syncArguments(const Options &options)
         arguments << "--insecure";
     if (options.has("--allow-deletions"))
         arguments << "--allow-deletions";
+    if (options.has("--merge-other-file"))
+        arguments << "--merge-other-file";
     return arguments;
 }
 
@@ -55,6 +57,7 @@ int syncThroughWindow(const Options &options, Io &io)
         Settings settings(io.programFolder + QStringLiteral("Linkery.ini"));
         try {
             WriteSyncSetup(settings, url, user, options.has("--insecure"), true);
+            WriteSyncBook(settings, options.dataFile);
         } catch (const SettingsWriteError &error) {
             throw Failure(error.message());
         }
@@ -135,8 +138,8 @@ int sync(const Options &options, Io &io)
 Command SyncCommand()
 {
     Command command;
-    command.shape = {"sync", 0, 2, {"--setup", "--insecure", "--allow-deletions"}, {}, true,
-                    "sync [--setup URL USER [--insecure]] [--allow-deletions]",
+    command.shape = {"sync", 0, 2, {"--setup", "--insecure", "--allow-deletions", "--merge-other-file"}, {}, true,
+                    "sync [--setup URL USER [--insecure]] [--allow-deletions] [--merge-other-file]",
                     QT_TRANSLATE_NOOP("cli", "Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server\n"
                     "with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the\n"
                     "last sync are combined, nothing is lost in a conflict (the other side's version goes to the\n"
@@ -144,7 +147,10 @@ Command SyncCommand()
                     "  --setup URL USER   the server file's address and the user, kept in Linkery.ini; the password\n"
                     "                     is asked and kept in the desktop's secret store (else for this run only)\n"
                     "  --insecure         with --setup: allow an address without HTTPS (a server at home)\n"
-                    "  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted\n"
+                    "  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted or overwritten\n"
+                    "  --merge-other-file sync with a server file that is not the one this book last synced with\n"
+                    "                     (made again elsewhere, or replaced): each side's bookmarks are only added\n"
+                    "                     to the other's, nothing is deleted\n"
                     "While Linkery has the book open, the window syncs it and linkery-cli prints the outcome.")};
     command.checkArguments = checkArguments;
     command.run = sync;

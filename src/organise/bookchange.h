@@ -18,6 +18,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -50,6 +51,10 @@ public:
     // ("删除文件夹 "Work"").
     QString text() const { return m_text; }
     void setText(const QString &text) { m_text = text; }
+    // Asked before the change is undone (a sync's undo reaches other
+    // machines); false keeps it. None: undone without a question.
+    void setUndoQuestion(std::function<bool()> ask) { m_undoQuestion = std::move(ask); }
+    bool mayUndo() const { return !m_undoQuestion || m_undoQuestion(); }
 
     // ---- Building: each step is recorded, not yet made ----
 
@@ -109,6 +114,7 @@ private:
     void freeHeld();
 
     QString m_text;
+    std::function<bool()> m_undoQuestion;
     // A new step of `kind` (a Step::Kind) at the end of the change.
     Step &addStep(int kind);
 

@@ -48,6 +48,8 @@ void BookEditor::undo()
         emit refused(m_readOnlyReason);
         return;
     }
+    if (!m_steps[m_done - 1]->mayUndo())
+        return;
     BookChange &change = *m_steps[--m_done];
     change.revert(m_book);
     m_heldBytes[m_done] = change.heldBytes();

@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -33,7 +34,22 @@ struct Collected {
     std::uint64_t highest = 0;     // of the header comment
     bool remarksCarried = false;
     QString url;
+    QByteArrayList uploads;
 };
+
+// The upload tokens of a metadata attribute: at most kKeptUploads words of
+// letters and digits.
+QByteArrayList uploadTokens(const QByteArray &attribute)
+{
+    QByteArrayList tokens;
+    for (const QByteArray &word : attribute.split(' ')) {
+        if (word.isEmpty() || word.size() > 64 || tokens.size() == kKeptUploads)
+            continue;
+        if (std::all_of(word.begin(), word.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            tokens << word;
+    }
+    return tokens;
+}
 
 std::uint64_t parseId(QStringView text)
 {
@@ -180,6 +196,7 @@ private:
             if (m_xml.name() == QLatin1String("metadata") && attributes.value(QLatin1String("owner")) == kOwner) {
                 m_collected.remarksCarried = true;
                 m_collected.url = attributes.value(QLatin1String("url")).toString();
+                m_collected.uploads = uploadTokens(attributes.value(QLatin1String("uploads")).toLatin1());
             }
             m_xml.skipCurrentElement();
         }
@@ -623,6 +640,8 @@ private:
                     m_collected.remarksCarried = true;
                     const std::string *url = value(list, "url");
                     m_collected.url = url ? QString::fromStdString(*url) : QString();
+                    const std::string *uploads = value(list, "uploads");
+                    m_collected.uploads = uploads ? uploadTokens(QByteArray::fromStdString(*uploads)) : QByteArrayList();
                 }
             }
             break;
@@ -725,8 +744,9 @@ private:
 void build(Collected &collected, FloccusFile &file)
 {
     file.remarksCarried = collected.remarksCarried;
-file.url = collected.url;
-std::unordered_set<std::uint64_t> seen;
+    file.url = collected.url;
+    file.uploads = collected.uploads;
+    std::unordered_set<std::uint64_t> seen;
     seen.reserve(collected.entries.size());
     std::uint64_t highest = collected.highest;
     for (std::size_t i = 1; i < collected.entries.size(); ++i)
@@ -981,7 +1001,7 @@ QByteArray FloccusBaseBytes(const QByteArray &fileBytes, const QString &url)
     return base;
 }
 
-QByteArray FloccusXbelBytes(const SyncTree &tree, const QString &url)
+QByteArray FloccusXbelBytes(const SyncTree &tree, const QString &url, const QByteArrayList &uploads)
 {
     QByteArray out;
     out.reserve(static_cast<qsizetype>(tree.size()) * 120 + 512);
@@ -996,6 +1016,11 @@ QByteArray FloccusXbelBytes(const SyncTree &tree, const QString &url)
     if (!url.isEmpty()) {
         out += " url=\"";
         appendEscaped(out, url.toStdString(), true);
+        out += '"';
+    }
+    if (!uploads.isEmpty()) {
+        out += " uploads=\"";
+        out += uploads.mid(0, kKeptUploads).join(' ');
         out += '"';
     }
     out += "/>\n</info>\n";

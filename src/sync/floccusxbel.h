@@ -13,6 +13,7 @@
 #include "sync/synctree.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 
 struct FloccusFile {
@@ -25,7 +26,14 @@ struct FloccusFile {
     bool idsRepaired = false;
     // The base's server file (metadata attribute url), empty otherwise.
     QString url;
+    // The uploads this file descends from, newest first (metadata attribute
+    // uploads): each Linkery upload names itself with a random token before
+    // those of the file it merged. Empty for a file no Linkery wrote last.
+    QByteArrayList uploads;
 };
+
+// How many upload tokens a file keeps.
+inline constexpr int kKeptUploads = 32;
 
 // Reads an XBEL document. Bookmarks at the top go into the folder
 // kRootItemsId, which stands where the first of them stood. Separators,
@@ -35,11 +43,12 @@ struct FloccusFile {
 bool ReadFloccusXbel(const QByteArray &bytes, FloccusFile &file, QString *error);
 
 // The document of the tree: the header comment with the tree's highest id,
-// the Linkery metadata (with `url` when given), then folders and bookmarks in
+// the Linkery metadata (with `url` and `uploads` when given), then folders and bookmarks in
 // the tree's order, the folder kRootItemsId written as its contents at its
 // place. UTF-8, with carriage returns as character references so that they
 // read back.
-QByteArray FloccusXbelBytes(const SyncTree &tree, const QString &url = QString());
+QByteArray FloccusXbelBytes(const SyncTree &tree, const QString &url = QString(),
+                            const QByteArrayList &uploads = QByteArrayList());
 
 // Whether FloccusXbelBytes gives the same document for both trees (without
 // writing them).

@@ -105,6 +105,8 @@ bool TfrmSync::keep()
     }
     try {
         WriteSyncSetup(m_settings, address, m_edtUser->text(), m_chkInsecure->isChecked(), true);
+        if (m_actions.setUp)
+            m_actions.setUp();
     } catch (const SettingsWriteError &e) {
         platform::showError(this, e.message());
         return false;

@@ -23,6 +23,7 @@ public:
     struct Actions {
         std::function<void()> syncNow;   // sync now with the settings just kept
         std::function<void()> stopSync;  // sync was turned off: stop a running one
+        std::function<void()> setUp;     // the settings were kept: they are this book's now
     };
 
     TfrmSync(Settings &settings, SyncPasswordStore &passwords, Actions actions, QWidget *parent);

@@ -12,7 +12,8 @@
 
 namespace {
 
-const char *const kUsage = "usage: linkery-cli sync [--setup URL USER [--insecure]] [--allow-deletions]";
+const char *const kUsage =
+    "usage: linkery-cli sync [--setup URL USER [--insecure]] [--allow-deletions] [--merge-other-file]";
 
 // Runs `start` and waits in a local event loop for the result it hands to
 // `done`.
@@ -34,6 +35,17 @@ Result waitFor(Start &&start)
 
 }  // namespace
 
+QString SyncHeldHint(const SyncOutcome &outcome)
+{
+    if (outcome.status != SyncOutcome::Status::Held)
+        return QString();
+    return QStringLiteral("linkery-cli: ")
+           + (outcome.otherFile ? QCoreApplication::translate("cli", "run again with --merge-other-file to add the bookmarks "
+                                                                     "of each side to the other (nothing is deleted)")
+                                : QCoreApplication::translate("cli", "run again with --allow-deletions to sync anyway"))
+           + QLatin1Char('\n');
+}
+
 int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &context)
 {
     QTextStream &out = *context.out;
@@ -41,6 +53,7 @@ int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &conte
     bool setup = false;
     bool insecure = false;
     bool allowDeletions = false;
+    bool mergeOtherFile = false;
     QString url, user;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &a = arguments[i];
@@ -52,6 +65,8 @@ int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &conte
             insecure = true;
         } else if (a == QLatin1String("--allow-deletions")) {
             allowDeletions = true;
+        } else if (a == QLatin1String("--merge-other-file")) {
+            mergeOtherFile = true;
         } else {
             err << kUsage << Qt::endl;
             return 2;
@@ -66,6 +81,7 @@ int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &conte
     if (setup) {
         try {
             WriteSyncSetup(*context.settings, url, user, insecure, true);
+            WriteSyncBook(*context.settings, context.dataFile);
         } catch (const SettingsWriteError &e) {
             err << e.message() << Qt::endl;
             return 1;
@@ -85,6 +101,14 @@ int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &conte
     const SyncSettings settings = ReadSyncSettings(*context.settings);
     if (settings.url.isEmpty()) {
         err << "linkery-cli: " << QCoreApplication::translate("cli", "sync is not set up: linkery-cli sync --setup URL USER") << Qt::endl;
+        return 1;
+    }
+    if (!SyncIsForBook(*context.settings, context.dataFile)) {
+        err << "linkery-cli: "
+            << QCoreApplication::translate("cli", "sync is set up for the data file \"%1\", not for \"%2\"; to sync this "
+                                                  "one instead: linkery-cli --file \"%2\" sync --setup URL USER")
+                   .arg(SyncBook(*context.settings), context.dataFile)
+            << Qt::endl;
         return 1;
     }
     if (!setup) {
@@ -107,6 +131,7 @@ int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &conte
     }
 
     SyncJob job = SyncJobFor(settings, password, allowDeletions, context.dataFile, context.book);
+    job.mergeOtherFile = mergeOtherFile;
     job.highestId = LoadSyncIds(context.dataFile, *context.book);
     job.apply = [&context](BookChangePlan &plan, QString *) {
         ApplyBookChanges(*context.book, plan);
@@ -130,7 +155,6 @@ int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &conte
         return 0;
     }
     err << "linkery-cli: " << outcome.text << Qt::endl;
-    if (outcome.status == SyncOutcome::Status::Held)
-        err << "linkery-cli: " << QCoreApplication::translate("cli", "run again with --allow-deletions to sync anyway") << Qt::endl;
+    err << SyncHeldHint(outcome);
     return 1;
 }

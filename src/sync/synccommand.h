@@ -1,5 +1,5 @@
 #pragma once
-// linkery-cli sync [--setup URL USER [--insecure]] [--allow-deletions]:
+// linkery-cli sync [--setup URL USER [--insecure]] [--allow-deletions] [--merge-other-file]:
 // one sync of the book with its server file, the way the window syncs.
 //
 // --setup keeps the server file's address and the user in Linkery.ini
@@ -7,7 +7,9 @@
 // it in the desktop's secret store (where none answers, it serves this run
 // only), then syncs. Without it, the settings and the stored password are
 // used; a missing password is asked. A sync that would delete more
-// bookmarks than the failsafe allows is refused unless --allow-deletions.
+// bookmarks than the failsafe allows is refused unless --allow-deletions; one
+// with a server file that is no later state of the one last synced, unless
+// --merge-other-file (then both sides are only added to each other).
 
 #include "store/urlbook.h"
 
@@ -32,6 +34,11 @@ struct SyncCommandContext {
     QTextStream *out = nullptr;
     QTextStream *err = nullptr;
 };
+
+struct SyncOutcome;
+// The line that tells how to go on with a sync the failsafe or another
+// server file held; empty for any other outcome.
+QString SyncHeldHint(const SyncOutcome &outcome);
 
 // The arguments after "sync". Exit codes: 0 the book and the server file
 // hold the same tree; 1 the sync did not happen or stopped (the reason on

@@ -8,10 +8,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTimer>
 
 #include <future>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -29,10 +31,14 @@ QString failed(const QString &reason)
 struct SyncEngine::Run {
     SyncJob job;
     bool lockTaken = false;
+    QByteArray davLock;  // the server's own lock on the file, when it gave one
     int downloads = 0;
-    bool baseRead = false;
+    bool knownRead = false;
+    // The server files this machine knows the server held, newest first: the
+    // base, the one before, and this run's uploads.
+    QByteArrayList known;
     std::optional<SyncTree> base;
-    QByteArray baseBytes;
+    QByteArray baseBytes;  // the base as it lies beside the data file
     SyncMergeResult merged;
     QByteArray mergedBytes;  // the server file of the merged tree
     bool uploadNeeded = false;
@@ -40,28 +46,113 @@ struct SyncEngine::Run {
     std::uint64_t highest = 0;
 };
 
-SyncPreparation PrepareSync(const QByteArray *serverFile, const QByteArray &baseBytes, const QString &url,
-                            URLBOOK_T &book, std::uint64_t highest)
+namespace {
+
+// A name for one upload, unlikely ever to be made twice.
+QByteArray newUploadToken()
+{
+    QRandomGenerator *random = QRandomGenerator::system();
+    return QByteArray::number(random->generate64(), 36) + QByteArray::number(random->generate64(), 36);
+}
+
+// Whether `remote` is a later state of `known`: the uploads it descends from
+// name the newest one of `known`. Unknown when either names none (a file
+// another program wrote last).
+std::optional<bool> descends(const FloccusFile &remote, const FloccusFile &known)
+{
+    if (remote.uploads.isEmpty() || known.uploads.isEmpty())
+        return std::nullopt;
+    return remote.uploads.contains(known.uploads.first());
+}
+
+// A server file of unknown lineage is another file than the base when its
+// highest id is below the base's (ids are never given out twice), or when
+// most bookmarks the two hold under the same id differ in title and address
+// alike.
+bool looksLikeOtherFile(const SyncTree &base, const SyncTree &remote)
+{
+    if (remote.highestId() < base.highestId())
+        return true;
+    std::size_t shared = 0;
+    std::size_t different = 0;
+    for (const SyncNode &node : base.nodes()) {
+        if (node.isFolder() || node.id == kSyncRootId)
+            continue;
+        const SyncNode *there = remote.find(node.id);
+        if (!there || there->isFolder())
+            continue;
+        ++shared;
+        different += there->title != node.title && there->address != node.address;
+    }
+    return different * 2 > shared;
+}
+
+}  // namespace
+
+QByteArrayList ReadKnownServerFiles(const QString &dataFile)
+{
+    QByteArrayList known;
+    for (const QString &path : {SyncBasePath(dataFile), SyncPreviousBasePath(dataFile)}) {
+        QFile file(path);
+        known << (file.open(QIODevice::ReadOnly) && file.size() <= kMaxSyncFileBytes ? file.readAll() : QByteArray());
+    }
+    return known;
+}
+
+SyncPreparation PrepareSync(const QByteArray *serverFile, const QByteArrayList &known, const QString &url,
+                            URLBOOK_T &book, std::uint64_t highest, bool mergeOtherFile)
 {
     SyncPreparation prepared;
-    // The base is read beside the server file.
-    std::future<std::optional<SyncTree>> base = std::async(std::launch::async, [&baseBytes, &url] {
-        FloccusFile file;
-        std::optional<SyncTree> tree;
-        // A base of another server file is no base.
-        if (!baseBytes.isEmpty() && ReadFloccusXbel(baseBytes, file, nullptr) && file.url == url)
-            tree = std::move(file.tree);
-        return tree;
+    // A known file of another server file is none.
+    auto readKnown = [&url](const QByteArray &bytes) {
+        std::optional<FloccusFile> file(std::in_place);
+        if (bytes.isEmpty() || !ReadFloccusXbel(bytes, *file, nullptr) || file->url != url)
+            file.reset();
+        return file;
+    };
+    // The newest known file is read beside the server file.
+    std::future<std::optional<FloccusFile>> first = std::async(std::launch::async, [&known, &readKnown] {
+        return known.isEmpty() ? std::optional<FloccusFile>() : readKnown(known.first());
     });
     FloccusFile remote;
     QString error;
     const bool readable = !serverFile || ReadFloccusXbel(*serverFile, remote, &error);
-    prepared.base = base.get();
+    std::optional<FloccusFile> base = first.get();
     if (!readable) {
         prepared.error = QCoreApplication::translate("Syncengine", "服务器上的文件不是书签文件（%1）。").arg(error);
         return prepared;
     }
-    const SyncTree *baseTree = prepared.base ? &*prepared.base : nullptr;
+    // The base: the newest known file the server file descends from.
+    bool other = false;
+    bool anyKnown = base.has_value();
+    for (qsizetype next = 1;; ++next) {
+        if (base) {
+            if (!serverFile) {
+                other = true;  // the file this book synced with is gone
+                break;
+            }
+            const std::optional<bool> later = descends(remote, *base);
+            if (later.value_or(false))
+                break;
+            if (!later) {
+                other = looksLikeOtherFile(base->tree, remote.tree);
+                break;
+            }
+        }
+        if (next >= known.size()) {
+            other = anyKnown;
+            break;
+        }
+        base = readKnown(known[next]);
+        anyKnown = anyKnown || base.has_value();
+    }
+    if (other) {
+        base.reset();
+        prepared.otherFile = true;
+        if (!mergeOtherFile)
+            return prepared;
+    }
+    const SyncTree *baseTree = base ? &base->tree : nullptr;
     highest = std::max({highest, remote.tree.highestId(), baseTree ? baseTree->highestId() : 0});
     highest = AssignMissingIds(book, highest);
     prepared.merged = MergeSyncTrees(baseTree, BookToTree(book, baseTree), remote.tree);
@@ -69,9 +160,20 @@ SyncPreparation PrepareSync(const QByteArray *serverFile, const QByteArray &base
         prepared.error = QCoreApplication::translate("Syncengine", "合并后的文件夹层次太深。");
         return prepared;
     }
+    if (!anyKnown && serverFile && !mergeOtherFile && prepared.merged.localBookmarks > 0
+        && prepared.merged.remoteBookmarks > 0) {
+        prepared.otherFile = prepared.firstSync = true;
+        return prepared;
+    }
     prepared.highest = std::max(highest, prepared.merged.tree.highestId());
-    prepared.mergedBytes = FloccusXbelBytes(prepared.merged.tree);
     prepared.uploadNeeded = !serverFile || remote.idsRepaired || !SameServerFile(prepared.merged.tree, remote.tree);
+    // The uploads the merged file descends from; an upload names itself first.
+    QByteArrayList uploads = !remote.uploads.isEmpty() || !base ? remote.uploads : base->uploads;
+    if (prepared.uploadNeeded)
+        uploads.prepend(newUploadToken());
+    prepared.mergedBytes = FloccusXbelBytes(prepared.merged.tree, QString(), uploads.mid(0, kKeptUploads));
+    if (base)
+        prepared.base = std::move(base->tree);
     return prepared;
 }
 
@@ -81,10 +183,19 @@ QStringList KeepSyncRecords(const QString &dataFile, const QByteArray &mergedByt
     QStringList problems;
     QString error;
     const QByteArray base = FloccusBaseBytes(mergedBytes, url);
-    if (base != oldBase
-        && !platform::WriteFileAtomically(
-            SyncBasePath(dataFile), [&base](QIODevice &device) { return device.write(base) == base.size(); }, &error))
-        problems << error;
+    if (base != oldBase) {
+        // The base before stays one step: a server file that turns out to
+        // descend from it, not from this one, is merged against it.
+        if (!oldBase.isEmpty()
+            && !platform::WriteFileAtomically(
+                SyncPreviousBasePath(dataFile),
+                [&oldBase](QIODevice &device) { return device.write(oldBase) == oldBase.size(); }, &error, false))
+            problems << error;
+        if (!platform::WriteFileAtomically(
+                SyncBasePath(dataFile), [&base](QIODevice &device) { return device.write(base) == base.size(); },
+                &error))
+            problems << error;
+    }
     if (!SaveSyncIds(dataFile, book, highest, &error))
         problems << error;
     return problems;
@@ -130,8 +241,12 @@ void SyncEngine::stop()
         return;
     const bool lockTaken = m_run->lockTaken;
     const QUrl lock = lockUrl();
+    const QUrl file = m_run->job.url;
+    const QByteArray davLock = m_run->davLock;
     m_run.reset();
     m_dav->abortAll();
+    if (!davLock.isEmpty())
+        m_dav->unlock(file, davLock, [](const DavReply &) {});
     if (lockTaken)
         m_dav->remove(lock, [](const DavReply &) {});
     m_running = false;
@@ -184,7 +299,7 @@ void SyncEngine::takeLock(bool stale)
             return;
         if (reply.success()) {
             m_run->lockTaken = true;
-            download();
+            lockFile();
         } else if (reply.status == 412 || reply.status == 423) {
             SyncOutcome outcome;
             outcome.status = SyncOutcome::Status::Locked;
@@ -193,6 +308,29 @@ void SyncEngine::takeLock(bool stale)
         } else {
             fail(failureText(reply, true));
         }
+    });
+}
+
+void SyncEngine::lockFile()
+{
+    // The server's own lock keeps out every program that honours it, where
+    // the lock file is only a convention: a server may let two programs
+    // take the lock file at once.
+    m_dav->lock(m_run->job.url, kLockLifeSeconds, [this](const DavReply &reply) {
+        if (!m_run)
+            return;
+        if (reply.status == 423) {
+            SyncOutcome outcome;
+            outcome.status = SyncOutcome::Status::Locked;
+            outcome.text = tr("服务器上的书签文件正由另一个程序同步，稍后再试。");
+            finish(outcome);
+            return;
+        }
+        // No file yet, or a server without locks: the conditional upload
+        // and the read-back stand alone.
+        if (reply.success() && reply.lockToken.startsWith('<'))
+            m_run->davLock = reply.lockToken;
+        download();
     });
 }
 
@@ -240,17 +378,35 @@ void SyncEngine::mergeAndUpload(const QByteArray &bytes, bool exists, const QByt
 {
     Run &run = *m_run;
     SyncJob &job = run.job;
-    if (!run.baseRead) {
-        run.baseRead = true;
-        QFile file(SyncBasePath(job.dataFile));
-        if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxSyncFileBytes)
-            run.baseBytes = file.readAll();
+    if (!run.knownRead) {
+        run.knownRead = true;
+        run.known = ReadKnownServerFiles(job.dataFile);
+        run.baseBytes = run.known.first();
     }
-    SyncPreparation prepared = PrepareSync(exists ? &bytes : nullptr, run.baseBytes,
+    SyncPreparation prepared = PrepareSync(exists ? &bytes : nullptr, run.known,
                                            job.url.toString(QUrl::RemovePassword), *job.book,
-                                           std::max(job.highestId, run.highest));
+                                           std::max(job.highestId, run.highest), job.mergeOtherFile);
     if (!prepared.error.isEmpty()) {
         fail(failed(prepared.error));
+        return;
+    }
+    if (prepared.otherFile && !job.mergeOtherFile) {
+        SyncOutcome outcome;
+        outcome.status = SyncOutcome::Status::Held;
+        outcome.otherFile = true;
+        outcome.firstSync = prepared.firstSync;
+        outcome.localTotal = prepared.merged.localBookmarks;
+        outcome.remoteTotal = prepared.merged.remoteBookmarks;
+        outcome.text = prepared.firstSync
+                           ? tr("同步已暂停：服务器上的书签文件已有 %1 个书签，这本书签有 %2 个。"
+                                "确认后两边的书签会互相补充，不会删除。")
+                                 .arg(prepared.merged.remoteBookmarks)
+                                 .arg(prepared.merged.localBookmarks)
+                       : exists ? tr("同步已暂停：服务器上的书签文件不是这本书签上次同步的那个（在别处重新建立或被替换了）。"
+                                   "确认后才会同步，两边的书签只会互相补充，不会删除。")
+                              : tr("同步已暂停：这本书签上次同步的服务器文件不见了。"
+                                   "确认后才会用这本书签重新建立它。");
+        finish(outcome);
         return;
     }
     run.base = std::move(prepared.base);
@@ -260,21 +416,24 @@ void SyncEngine::mergeAndUpload(const QByteArray &bytes, bool exists, const QByt
     run.highest = prepared.highest;
     run.generation = job.bookGeneration ? job.bookGeneration() : 0;
     SyncMergeResult &m = run.merged;
-    const bool localTooMany = LosesTooMany(m.localLost, m.localBookmarks);
-    const bool remoteTooMany = LosesTooMany(m.remoteLost, m.remoteBookmarks);
+    // What a side loses or has overwritten counts alike.
+    const std::size_t localLost = m.localLost + m.localReplaced;
+    const std::size_t remoteLost = m.remoteLost + m.remoteReplaced;
+    const bool localTooMany = LosesTooMany(localLost, m.localBookmarks);
+    const bool remoteTooMany = LosesTooMany(remoteLost, m.remoteBookmarks);
     if (!job.allowDeletions && (localTooMany || remoteTooMany)) {
         SyncOutcome outcome;
         outcome.status = SyncOutcome::Status::Held;
-        outcome.localLost = m.localLost;
+        outcome.localLost = localLost;
         outcome.localTotal = m.localBookmarks;
-        outcome.remoteLost = m.remoteLost;
+        outcome.remoteLost = remoteLost;
         outcome.remoteTotal = m.remoteBookmarks;
         QStringList sides;
         if (localTooMany)
-            sides << tr("本机的书签 %1 个（共 %2 个）").arg(m.localLost).arg(m.localBookmarks);
+            sides << tr("本机的书签 %1 个（共 %2 个）").arg(localLost).arg(m.localBookmarks);
         if (remoteTooMany)
-            sides << tr("服务器上的书签 %1 个（共 %2 个）").arg(m.remoteLost).arg(m.remoteBookmarks);
-        outcome.text = tr("同步已暂停：这次同步会删除%1。确认后才会同步。").arg(sides.join(tr("和")));
+            sides << tr("服务器上的书签 %1 个（共 %2 个）").arg(remoteLost).arg(m.remoteBookmarks);
+        outcome.text = tr("同步已暂停：这次同步会删除或改写%1。确认后才会同步。").arg(sides.join(tr("和")));
         finish(outcome);
         return;
     }
@@ -294,6 +453,7 @@ void SyncEngine::mergeAndUpload(const QByteArray &bytes, bool exists, const QByt
         precondition.condition = WebDavClient::Condition::IfUnmodifiedSince;
         precondition.since = lastModified;
     }
+    precondition.lockToken = run.davLock;
     m_dav->put(job.url, upload, "application/xml", precondition, [this](const DavReply &reply) {
         if (m_run)
             uploaded(reply);
@@ -303,7 +463,16 @@ void SyncEngine::mergeAndUpload(const QByteArray &bytes, bool exists, const QByt
 void SyncEngine::uploaded(const DavReply &reply)
 {
     if (reply.success()) {
-        applyLocally();
+        // A server may grant two uploads on the same condition: only the
+        // file read back tells whether this one stayed.
+        if (afterUpload)
+            afterUpload();
+        if (!m_run)
+            return;  // stopped
+        m_dav->get(m_run->job.url, [this](const DavReply &back) {
+            if (m_run)
+                readBack(back);
+        });
         return;
     }
     if (reply.status == 412) {
@@ -317,6 +486,28 @@ void SyncEngine::uploaded(const DavReply &reply)
         return;
     }
     fail(failureText(reply, true));
+}
+
+void SyncEngine::readBack(const DavReply &reply)
+{
+    Run &run = *m_run;
+    if (reply.success() && reply.body == run.mergedBytes) {
+        applyLocally();
+        return;
+    }
+    if (!reply.success() && reply.status != 404) {
+        fail(failureText(reply, false));
+        return;
+    }
+    // Another program wrote the file right after this upload: what it holds
+    // is merged again, against this upload when it descends from it.
+    run.known.prepend(FloccusBaseBytes(run.mergedBytes, run.job.url.toString(QUrl::RemovePassword)));
+    if (run.downloads >= maxDownloads) {
+        fail(failed(tr("服务器上的文件一直在被修改，稍后再试。")));
+        return;
+    }
+    ++run.downloads;
+    downloaded(reply);
 }
 
 void SyncEngine::applyLocally()
@@ -414,6 +605,14 @@ void SyncEngine::finish(SyncOutcome outcome)
         m_running = false;
         emit finished(outcome);
     };
+    const QByteArray davLock = std::exchange(m_run->davLock, QByteArray());
+    if (!davLock.isEmpty()) {
+        m_dav->unlock(m_run->job.url, davLock, [this, outcome](const DavReply &) {
+            if (m_run)
+                finish(outcome);
+        });
+        return;
+    }
     if (!m_run->lockTaken) {
         end();
         return;

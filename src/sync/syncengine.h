@@ -2,11 +2,16 @@
 // One sync of the book with its server file, on the caller's event loop:
 //
 //   the server's lock file (a floccus lock younger than 15 minutes: wait)
-//   -> take the lock -> download (a weak ETag: wait and download again)
+//   -> take the lock -> the server's WebDAV lock on the file where it gives
+//      one (held by another: wait) -> download (a weak ETag: wait and download again)
 //   -> parse -> ids for new records -> merge against the base
 //   -> failsafe (stop and ask before a large deletion)
 //   -> upload, conditional on the downloaded ETag (412: download and merge
 //      again, a bounded number of times)
+//   -> read the file back: only a server that holds what was sent counts
+//      the sync done (a server may grant two conditional uploads at once);
+//      another file there is merged again, against this upload when it
+//      descends from it
 //   -> apply to the book (a history snapshot first, then the plan as one
 //      step through the owner's applier) -> keep the base and the ids
 //   -> free the lock.
@@ -37,6 +42,11 @@ struct SyncJob {
     QString password;
     bool allowInsecure = false;   // http:// allowed (the user said so)
     bool allowDeletions = false;  // no failsafe (the user confirmed, or --allow-deletions)
+    // A server file that is no later state of the one this book last synced
+    // with (made again elsewhere, replaced by a backup) is merged as at a
+    // first sync, both sides only added to each other (the user confirmed,
+    // or --merge-other-file); otherwise the sync stops and asks.
+    bool mergeOtherFile = false;
 
     QString dataFile;  // the side files lie beside it
     URLBOOK_T *book = nullptr;
@@ -64,6 +74,7 @@ struct SyncOutcome {
     enum class Status {
         Done,     // the book and the server file hold the same tree
         Held,     // the failsafe stopped it: ask, then sync with allowDeletions
+                  // (otherFile: ask, then sync with mergeOtherFile)
         Locked,   // another program syncs the file: try again later
         Failed,   // nothing was changed (see text)
         Stopped,  // stop() ended it
@@ -76,6 +87,11 @@ struct SyncOutcome {
     std::size_t localTotal = 0;
     std::size_t remoteLost = 0;
     std::size_t remoteTotal = 0;
+    // Held: the server file is not a later state of the one last synced, or,
+    // with firstSync, the book's first sync would join two sets of bookmarks
+    // (localTotal and remoteTotal say how many).
+    bool otherFile = false;
+    bool firstSync = false;
     std::size_t localChanges = 0;   // made in the book
     std::size_t remoteChanges = 0;  // sent to the server
     std::size_t conflicts = 0;
@@ -86,22 +102,39 @@ struct SyncOutcome {
 // the server file and the base read (on two threads at once), ids for the
 // book's new records, the book's tree, the merge, and the merged server
 // file. The engine's step, and what the benchmark measures.
+//
+// The base is the newest of the `known` server files (bases, newest
+// first: what this machine last knew the server to hold, the one before)
+// that the server file descends from, by the upload tokens Linkery writes
+// into it. A server file no known one is an earlier state of (another
+// machine's upload took the place of this one's, the file was made again
+// or replaced) is `otherFile`: merged without a base, only adding, when
+// `mergeOtherFile`, else not merged at all.
 struct SyncPreparation {
     QString error;  // the server file is no bookmark file, or the merge nests too deep
-    std::optional<SyncTree> base;  // none: no base, or one of another server file
+    std::optional<SyncTree> base;  // none: a first sync, or a server file of no known lineage
+    bool otherFile = false;
+    // otherFile at the first sync of this book: the server file and the book
+    // both hold bookmarks, which the sync would join (asked first too).
+    bool firstSync = false;
     SyncMergeResult merged;
     QByteArray mergedBytes;  // the server file of the merged tree
     bool uploadNeeded = false;
     std::uint64_t highest = 0;  // the highest id given out
 };
 
-// `serverFile` null: there is no server file yet. `baseBytes` empty: no base.
-SyncPreparation PrepareSync(const QByteArray *serverFile, const QByteArray &baseBytes, const QString &url,
-                            URLBOOK_T &book, std::uint64_t highest);
+// `serverFile` null: there is no server file yet. A known file that is empty,
+// unreadable or of another address is passed over.
+SyncPreparation PrepareSync(const QByteArray *serverFile, const QByteArrayList &known, const QString &url,
+                            URLBOOK_T &book, std::uint64_t highest, bool mergeOtherFile = false);
+
+// The bases kept beside the data file, newest first (the base, the one before).
+QByteArrayList ReadKnownServerFiles(const QString &dataFile);
 
 // After a good sync: the base (the server file as it is now, `mergedBytes`,
-// with its address; written only when it differs from `oldBase`) and the
-// book's ids beside the data file. Returns what could not be written.
+// with its address; written only when it differs from `oldBase`, which
+// then becomes the base before it) and the book's ids beside the data file.
+// Returns what could not be written.
 QStringList KeepSyncRecords(const QString &dataFile, const QByteArray &mergedBytes, const QByteArray &oldBase,
                             const QString &url, const URLBOOK_T &book, std::uint64_t highest);
 
@@ -128,8 +161,9 @@ public:
     int maxDownloads = 5;
     int transferTimeoutMs = 60000;
     // For tests: called after each download of the server file, before it
-    // is merged.
+    // is merged, and after each upload, before the file is read back.
     std::function<void()> afterDownload;
+    std::function<void()> afterUpload;
 
 signals:
     void finished(const SyncOutcome &outcome);
@@ -137,10 +171,12 @@ signals:
 private:
     void checkLock();
     void takeLock(bool stale);
+    void lockFile();
     void download();
     void downloaded(const DavReply &reply);
     void mergeAndUpload(const QByteArray &bytes, bool exists, const QByteArray &etag, const QDateTime &lastModified);
     void uploaded(const DavReply &reply);
+    void readBack(const DavReply &reply);
     void applyLocally();
     void finish(SyncOutcome outcome);
     void fail(const QString &text);

@@ -14,7 +14,10 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QUrl>
+
+#include <unordered_set>
 
 namespace {
 
@@ -55,6 +58,62 @@ std::unique_ptr<BookChange> changeOfPlan(const BookChangePlan &plan)
     return change;
 }
 
+// What undoing a sync's plan takes back from other machines at the next
+// sync: bookmarks they added (deleted there), bookmarks they deleted (back
+// there), and their other changes.
+struct PlanCounts {
+    std::size_t added = 0;
+    std::size_t deleted = 0;
+    std::size_t changed = 0;
+};
+
+std::size_t bookmarksIn(const URLFOLDER_T *folder)
+{
+    std::size_t count = folder->items.size();
+    for (const URLFOLDER_T *sub : folder->folders)
+        count += bookmarksIn(sub);
+    return count;
+}
+
+// Counted before the plan is made: a folder that goes still holds what it
+// takes along, a new one what it brings.
+PlanCounts countPlan(const BookChangePlan &plan)
+{
+    std::unordered_set<const void *> inserted, removed;
+    for (const PlannedChange &c : plan.changes) {
+        const bool folder = c.kind == PlannedChange::Kind::InsertFolder || c.kind == PlannedChange::Kind::RemoveFolder;
+        if (c.kind == PlannedChange::Kind::InsertItem || c.kind == PlannedChange::Kind::InsertFolder)
+            inserted.insert(folder ? static_cast<const void *>(c.folder) : c.item);
+        else if (c.kind == PlannedChange::Kind::RemoveItem || c.kind == PlannedChange::Kind::RemoveFolder)
+            removed.insert(folder ? static_cast<const void *>(c.folder) : c.item);
+    }
+    PlanCounts counts;
+    for (const PlannedChange &c : plan.changes) {
+        switch (c.kind) {
+        case PlannedChange::Kind::InsertItem:
+            removed.count(c.item) ? ++counts.changed : ++counts.added;
+            break;
+        case PlannedChange::Kind::RemoveItem:
+            counts.deleted += !inserted.count(c.item);
+            break;
+        case PlannedChange::Kind::InsertFolder:
+            if (removed.count(c.folder))
+                ++counts.changed;
+            else
+                counts.added += bookmarksIn(c.folder);
+            break;
+        case PlannedChange::Kind::RemoveFolder:
+            if (!inserted.count(c.folder))
+                counts.deleted += bookmarksIn(c.folder);
+            break;
+        default:
+            ++counts.changed;
+            break;
+        }
+    }
+    return counts;
+}
+
 }  // namespace
 
 Syncer::Syncer(BookViews &views, Settings &settings, Hooks hooks, QWidget *window)
@@ -80,7 +139,7 @@ Syncer::~Syncer()
 bool Syncer::enabled() const
 {
     const SyncSettings settings = ReadSyncSettings(m_settings);
-    return settings.enabled && !settings.url.isEmpty();
+    return settings.enabled && !settings.url.isEmpty() && SyncIsForBook(m_settings, m_hooks.dataFile());
 }
 
 void Syncer::addCommands(const MainMenus &menus)
@@ -104,7 +163,7 @@ void Syncer::bookOpened()
 
 void Syncer::bookSaved()
 {
-    if (enabled())
+    if (enabled() || HasSyncRecords(m_hooks.dataFile()))
         SaveSyncIds(m_hooks.dataFile(), m_views.book(), m_highestId);
 }
 
@@ -122,7 +181,8 @@ void Syncer::m_muiSyncClick()
                          m_engine.stop();
                          m_soon.stop();
                          m_periodic.stop();
-                     }},
+                     },
+                     [this] { WriteSyncBook(m_settings, m_hooks.dataFile()); }},
                     m_window);
     m_dialog = &dialog;
     dialog.exec();
@@ -131,7 +191,8 @@ void Syncer::m_muiSyncClick()
         m_periodic.start();
 }
 
-void Syncer::syncNow(bool askUser, bool allowDeletions, std::function<void(const SyncOutcome &)> done)
+void Syncer::syncNow(bool askUser, bool allowDeletions, std::function<void(const SyncOutcome &)> done,
+                     bool mergeOtherFile)
 {
     if (done)
         m_waiting.push_back(std::move(done));
@@ -148,13 +209,19 @@ void Syncer::syncNow(bool askUser, bool allowDeletions, std::function<void(const
         tellWaiting(refused);
         return;
     }
+    if (!SyncIsForBook(m_settings, m_hooks.dataFile())) {
+        refused.text = tr("同步是为另一个数据文件（%1）设置的；要同步这本书签，请在 选项 → 同步... 中为它设置。")
+                           .arg(SyncBook(m_settings));
+        tellWaiting(refused);
+        return;
+    }
     if (!m_hooks.bookWritable()) {
         refused.text = tr("这本书签现在不能同步（数据文件无法读取或是只读的）。");
         tellWaiting(refused);
         return;
     }
     m_askingUser = askUser;
-    m_passwords.read(settings.url, settings.user, [this, settings, askUser, allowDeletions](const SyncPasswordResult &found) {
+    m_passwords.read(settings.url, settings.user, [this, settings, askUser, allowDeletions, mergeOtherFile](const SyncPasswordResult &found) {
         QString password = found.password;
         if (!found.ok && askUser) {
             bool given = false;
@@ -177,14 +244,15 @@ void Syncer::syncNow(bool askUser, bool allowDeletions, std::function<void(const
             finished(outcome);
             return;
         }
-        startWith(password, askUser, allowDeletions);
+        startWith(password, askUser, allowDeletions, mergeOtherFile);
     });
 }
 
-void Syncer::startWith(const QString &password, bool askUser, bool allowDeletions)
+void Syncer::startWith(const QString &password, bool askUser, bool allowDeletions, bool mergeOtherFile)
 {
     const SyncSettings settings = ReadSyncSettings(m_settings);
     SyncJob job = SyncJobFor(settings, password, allowDeletions, m_hooks.dataFile(), &m_views.book());
+    job.mergeOtherFile = mergeOtherFile;
     job.highestId = m_highestId;
     job.apply = [this](BookChangePlan &plan, QString *error) { return applyPlan(plan, error); };
     job.snapshot = m_hooks.snapshot;
@@ -206,8 +274,37 @@ bool Syncer::applyPlan(BookChangePlan &plan, QString *error)
             *error = tr("the book is read-only");
         return false;
     }
-    m_views.apply(changeOfPlan(plan));
+    std::unique_ptr<BookChange> change = changeOfPlan(plan);
+    const PlanCounts counts = countPlan(plan);
+    if (counts.added || counts.deleted || counts.changed) {
+        QPointer<Syncer> self(this);
+        change->setUndoQuestion([self, counts] { return !self || self->mayUndoSync(counts.added, counts.deleted, counts.changed); });
+    }
+    m_views.apply(std::move(change));
     plan.handOver();
+    return true;
+}
+
+bool Syncer::mayUndoSync(std::size_t added, std::size_t deleted, std::size_t changed)
+{
+    QStringList effects;
+    if (added)
+        effects << tr("其他电脑上添加的 %n 个书签会在那里被删除", nullptr, static_cast<int>(added));
+    if (deleted)
+        effects << tr("其他电脑上删除的 %n 个书签会在那里回来", nullptr, static_cast<int>(deleted));
+    if (changed)
+        effects << tr("其他电脑上的 %n 处修改会在那里被撤回", nullptr, static_cast<int>(changed));
+    const QString question = tr("撤销这次同步，下次同步时也会改变其他电脑上的书签：%1。\n"
+                                "撤销之前的书签保存在历史版本中。仍然撤销吗？")
+                                 .arg(effects.join(tr("，")));
+    if (!platform::askYesNo(m_window, question, platform::MsgKind::Warning))
+        return false;
+    // What the other machines made stays one restore away.
+    QString error;
+    if (m_hooks.snapshot && !m_hooks.snapshot(&error)) {
+        platform::showError(m_window, tr("无法保存历史版本（%1），同步没有撤销。").arg(error));
+        return false;
+    }
     return true;
 }
 
@@ -223,9 +320,22 @@ void Syncer::finished(const SyncOutcome &outcome)
         // The status bar tells the outcome all the same.
     }
     emit statusTextChanged(SyncStatusText(outcome));
-    if (outcome.status == SyncOutcome::Status::Held && m_askingUser) {
+    if (outcome.status == SyncOutcome::Status::Held && outcome.otherFile && m_askingUser) {
         const QString question =
-            tr("这次同步会删除本机 %1 个书签（共 %2 个）和服务器上 %3 个书签（共 %4 个）。\n"
+            outcome.firstSync
+                ? tr("服务器上的书签文件已有 %1 个书签。第一次同步会把它们和这本书签的 %2 个书签合在一起，"
+                     "不会删除任何书签。\n现在同步吗？")
+                      .arg(outcome.remoteTotal)
+                      .arg(outcome.localTotal)
+                : tr("服务器上的书签文件不是这本书签上次同步的那个：它可能在另一台电脑上重新建立了，或被替换了。\n"
+                     "仍然同步吗？两边的书签会互相补充，不会删除任何书签。");
+        if (platform::askYesNo(m_window, question, platform::MsgKind::Warning)) {
+            syncNow(true, false, {}, true);  // whoever waits hears that one's outcome
+            return;
+        }
+    } else if (outcome.status == SyncOutcome::Status::Held && m_askingUser) {
+        const QString question =
+            tr("这次同步会删除或改写本机 %1 个书签（共 %2 个）和服务器上 %3 个书签（共 %4 个）。\n"
                            "同步之前的书签保存在历史版本中。仍然同步吗？")
                 .arg(outcome.localLost)
                 .arg(outcome.localTotal)

@@ -56,8 +56,10 @@ public:
     // Syncs now (or once the running sync ended); `done` hears the outcome.
     // `askUser`: a missing password is asked and a sync the failsafe holds
     // asks whether to go on; otherwise both only end the sync with a word.
+    // `mergeOtherFile`: a server file that is not the one last synced is
+    // merged, only adding (the user said so).
     void syncNow(bool askUser, bool allowDeletions = false,
-                 std::function<void(const SyncOutcome &)> done = {});
+                 std::function<void(const SyncOutcome &)> done = {}, bool mergeOtherFile = false);
     // At close: a last sync when the book changed since the last one,
     // waited for at most kCloseBoundMs.
     void syncBeforeClose();
@@ -73,9 +75,12 @@ public slots:
     void m_muiSyncClick();
 
 private:
-    void startWith(const QString &password, bool askUser, bool allowDeletions);
+    void startWith(const QString &password, bool askUser, bool allowDeletions, bool mergeOtherFile);
     void finished(const SyncOutcome &outcome);
     bool applyPlan(BookChangePlan &plan, QString *error);
+    // Asks before a sync is undone, with what that does to other machines,
+    // and keeps the book as a version first; false keeps the sync.
+    bool mayUndoSync(std::size_t added, std::size_t deleted, std::size_t changed);
     void tellWaiting(const SyncOutcome &outcome);
 
     BookViews &m_views;

@@ -62,7 +62,9 @@ public:
     SyncIdTable table;
 };
 
-// Walks the book with each record's fingerprint.
+// Walks the book with each record's fingerprint: visit(entry, id, folder,
+// parent), where `folder` is a folder itself or an item's folder, and
+// `parent` the folder above a folder (nullptr at the top; items: nullptr).
 template <class Visit>
 void walkWithPaths(const URLBOOK_T &book, Visit &&visit)
 {
@@ -77,7 +79,7 @@ void walkWithPaths(const URLBOOK_T &book, Visit &&visit)
             entry.title = hashText(folder->name);
             entry.path = hashPath(parentPath, entry.title);
             paths.emplace(folder, std::make_pair(entry.path, depth));
-            visit(entry, &folder->id);
+            visit(entry, &folder->id, folder, parent);
         },
         [&](URLITEM_T *item, URLFOLDER_T *folder) {
             const auto &[path, depth] = paths.at(folder);
@@ -86,7 +88,7 @@ void walkWithPaths(const URLBOOK_T &book, Visit &&visit)
             entry.title = hashText(item->title);
             entry.address = hashText(item->address);
             entry.path = path;
-            visit(entry, &item->id);
+            visit(entry, &item->id, folder, nullptr);
         });
 }
 
@@ -102,10 +104,20 @@ QString SyncBasePath(const QString &dataFile)
     return dataFile + QStringLiteral(".syncbase");
 }
 
+QString SyncPreviousBasePath(const QString &dataFile)
+{
+    return SyncBasePath(dataFile) + QStringLiteral(".previous");
+}
+
+bool HasSyncRecords(const QString &dataFile)
+{
+    return QFile::exists(SyncIdsPath(dataFile)) || QFile::exists(SyncBasePath(dataFile));
+}
+
 SyncIdTable SyncIdsOfBook(const URLBOOK_T &book, std::uint64_t highest)
 {
     SyncIdTable table;
-    walkWithPaths(book, [&table](SyncIdEntry entry, std::uint64_t *id) {
+    walkWithPaths(book, [&table](SyncIdEntry entry, std::uint64_t *id, URLFOLDER_T *, URLFOLDER_T *) {
         entry.id = *id;
         table.entries.push_back(entry);
     });
@@ -215,46 +227,80 @@ bool ParseSyncIds(const QByteArray &bytes, SyncIdTable &table)
 
 std::size_t ApplySyncIds(URLBOOK_T &book, const SyncIdTable &table)
 {
-    // The same walk: the ids in order.
-    std::vector<std::pair<SyncIdEntry, std::uint64_t *>> records;
-    walkWithPaths(book, [&records](const SyncIdEntry &entry, std::uint64_t *id) { records.push_back({entry, id}); });
-    // The same shape (kinds and depths in the same order): texts were
-    // changed in place, so each record takes the id of its place.
-    bool sameWalk = records.size() == table.entries.size();
-    for (std::size_t i = 0; sameWalk && i < records.size(); ++i) {
-        const SyncIdEntry &a = records[i].first;
-        const SyncIdEntry &b = table.entries[i];
-        sameWalk = a.folder == b.folder && a.depth == b.depth;
-    }
+    // The book in the table's order, each record with its fingerprint.
+    struct Record {
+        SyncIdEntry entry;
+        std::uint64_t *id;
+        URLFOLDER_T *folder;  // folders: the folder itself; items: the item's folder
+        URLFOLDER_T *parent;  // folders: the folder above, nullptr at the top
+    };
+    std::vector<Record> records;
+    walkWithPaths(book, [&records](const SyncIdEntry &entry, std::uint64_t *id, URLFOLDER_T *folder,
+                                   URLFOLDER_T *parent) { records.push_back({entry, id, folder, parent}); });
     std::unordered_set<std::uint64_t> used;
-    for (const auto &record : records) {
-        if (*record.second)
-            used.insert(*record.second);
+    for (const Record &record : records) {
+        if (*record.id)
+            used.insert(*record.id);
     }
+    auto same = [](const SyncIdEntry &a, const SyncIdEntry &b) {
+        return a.folder == b.folder && a.depth == b.depth && a.path == b.path && a.title == b.title
+               && a.address == b.address;
+    };
+    // The book the ids were kept for: each record takes the id of its place.
+    bool sameBook = records.size() == table.entries.size();
+    for (std::size_t i = 0; sameBook && i < records.size(); ++i)
+        sameBook = same(records[i].entry, table.entries[i]);
     std::size_t given = 0;
-    if (sameWalk) {
+    if (sameBook) {
         for (std::size_t i = 0; i < records.size(); ++i) {
             const std::uint64_t id = table.entries[i].id;
-            if (*records[i].second == 0 && id && used.insert(id).second) {
-                *records[i].second = id;
+            if (*records[i].id == 0 && id && used.insert(id).second) {
+                *records[i].id = id;
                 ++given;
             }
         }
         return given;
     }
-    // Matched by place and texts, each id once, in the table's order.
+
+    // Another program changed the book. What is left is matched by texts,
+    // never a record with another one's id when all its texts differ:
+    // a folder by its path, or by what it holds under the same folder (a
+    // folder renamed); an item by its folder, title and address, then by
+    // title and address anywhere (moved), then by its folder and one of
+    // title and address (edited in place).
     using Index = std::unordered_map<std::uint64_t, std::vector<std::uint64_t>>;
-    Index folders, exact, byTitle, byAddress, byTexts;
+    Index folders, exact, byTexts, byTitle, byAddress;
+    // The table's folders: path, the path of the folder above, and the
+    // fingerprints of the items they hold.
+    struct KeptFolder {
+        std::uint64_t id;
+        std::uint64_t path;
+        std::uint64_t parentPath;
+    };
+    std::vector<KeptFolder> keptFolders;
+    std::unordered_map<std::uint64_t, std::unordered_set<std::uint64_t>> contentOfPath;
+    std::unordered_map<std::uint64_t, std::uint64_t> pathOfId;
+    std::vector<std::uint64_t> openPaths{0};
     for (const SyncIdEntry &e : table.entries) {
-        if (!e.id)
-            continue;
         if (e.folder) {
+            if (e.depth < 1 || static_cast<std::size_t>(e.depth) > openPaths.size())
+                continue;  // a damaged table: no path to place it under
+            openPaths.resize(static_cast<std::size_t>(e.depth));
+            const std::uint64_t parentPath = openPaths.back();
+            openPaths.push_back(e.path);
+            if (!e.id)
+                continue;
             folders[e.path].push_back(e.id);
+            keptFolders.push_back({e.id, e.path, parentPath});
+            pathOfId[e.id] = e.path;
         } else {
+            contentOfPath[e.path].insert(mix(e.title, e.address));
+            if (!e.id)
+                continue;
             exact[mix(mix(e.path, e.title), e.address)].push_back(e.id);
+            byTexts[mix(e.title, e.address) ^ 0x5bd1e995].push_back(e.id);
             byTitle[mix(e.path, e.title)].push_back(e.id);
             byAddress[mix(e.path, e.address) ^ 0x27d4eb2d].push_back(e.id);
-            byTexts[mix(e.title, e.address) ^ 0x5bd1e995].push_back(e.id);
         }
     }
     auto take = [&used](Index &index, std::uint64_t key, std::uint64_t &id) {
@@ -269,14 +315,63 @@ std::size_t ApplySyncIds(URLBOOK_T &book, const SyncIdTable &table)
         }
         return false;
     };
-    for (auto &[e, id] : records) {
-        if (*id)
+    // The folder of the table a renamed folder is: under the same folder,
+    // holding at least half of what the smaller of the two holds.
+    auto renamed = [&](std::uint64_t parentPath, const URLFOLDER_T &folder) -> const KeptFolder * {
+        if (folder.items.empty())
+            return nullptr;
+        std::unordered_set<std::uint64_t> content;
+        for (const URLITEM_T *item : folder.items)
+            content.insert(mix(hashText(item->title), hashText(item->address)));
+        const KeptFolder *best = nullptr;
+        std::size_t bestShared = 0;
+        for (const KeptFolder &kept : keptFolders) {
+            if (kept.parentPath != parentPath || used.count(kept.id))
+                continue;
+            const auto found = contentOfPath.find(kept.path);
+            if (found == contentOfPath.end())
+                continue;
+            std::size_t shared = 0;
+            for (std::uint64_t fingerprint : content)
+                shared += found->second.count(fingerprint);
+            const std::size_t smaller = std::min(content.size(), found->second.size());
+            if (shared * 2 >= smaller && shared > bestShared) {
+                best = &kept;
+                bestShared = shared;
+            }
+        }
+        return best;
+    };
+    // Each book folder's path in the table's terms: a renamed folder's
+    // records are found under its old name.
+    std::unordered_map<const URLFOLDER_T *, std::uint64_t> keptPath;
+    for (Record &record : records) {
+        const SyncIdEntry &e = record.entry;
+        if (e.folder) {
+            const std::uint64_t parentPath = record.parent ? keptPath.at(record.parent) : 0;
+            std::uint64_t path = hashPath(parentPath, e.title);
+            if (*record.id) {
+                const auto known = pathOfId.find(*record.id);
+                if (known != pathOfId.end())
+                    path = known->second;
+            } else if (take(folders, path, *record.id)) {
+                ++given;
+            } else if (const KeptFolder *kept = renamed(parentPath, *record.folder)) {
+                used.insert(kept->id);
+                *record.id = kept->id;
+                path = kept->path;
+                ++given;
+            }
+            keptPath.emplace(record.folder, path);
             continue;
-        const bool found = e.folder ? take(folders, e.path, *id)
-                                    : take(exact, mix(mix(e.path, e.title), e.address), *id)
-                                          || take(byTitle, mix(e.path, e.title), *id)
-                                          || take(byAddress, mix(e.path, e.address) ^ 0x27d4eb2d, *id)
-                                          || take(byTexts, mix(e.title, e.address) ^ 0x5bd1e995, *id);
+        }
+        if (*record.id)
+            continue;
+        const std::uint64_t path = keptPath.at(record.folder);
+        const bool found = take(exact, mix(mix(path, e.title), e.address), *record.id)
+                           || take(byTexts, mix(e.title, e.address) ^ 0x5bd1e995, *record.id)
+                           || take(byTitle, mix(path, e.title), *record.id)
+                           || take(byAddress, mix(path, e.address) ^ 0x27d4eb2d, *record.id);
         given += found;
     }
     return given;

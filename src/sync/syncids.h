@@ -6,15 +6,16 @@
 //
 // The ids file lists the book in WalkBook's order, each record with a
 // fingerprint (kind, depth, hashes of its folder path, name or title and
-// address). When the book still has the same shape (kinds and depths in the
-// same order; texts may have changed in place), the ids are given back in
-// that order; otherwise (a program that knows no ids changed the book) each
-// record is matched by folder path and name, an item by its folder's path,
-// title and address, then path and title, then path and address, then title
-// and address anywhere. A record
-// matched by nothing gets a new id when a sync needs one. A missing or
-// damaged ids file costs no bookmark: the base stands in for it, or every
-// record is new.
+// address). Every program of Linkery that changes the book (the window and
+// linkery-cli) keeps the ids with it, so they follow a record wherever it
+// moves. When another program changed the book, a record standing where the
+// file has one of the same place and texts takes its id; the rest are
+// matched by texts, never by place alone: a folder by its path, or by what
+// it holds under the same folder (renamed); an item by its folder, title and
+// address, then by title and address anywhere (moved), then by its folder and
+// one of title and address (edited in place). A record matched by nothing
+// gets a new id when a sync needs one. A missing or damaged ids file costs
+// no bookmark: the base stands in for it, or every record is new.
 
 #include "store/urlbook.h"
 
@@ -28,6 +29,11 @@ class SyncTree;
 
 QString SyncIdsPath(const QString &dataFile);
 QString SyncBasePath(const QString &dataFile);
+// The base before the last one (`<data file>.syncbase.previous`).
+QString SyncPreviousBasePath(const QString &dataFile);
+// Whether the data file has synced (its ids or its base lie beside it): its
+// ids are then kept with every change.
+bool HasSyncRecords(const QString &dataFile);
 
 struct SyncIdEntry {
     bool folder = false;

@@ -530,7 +530,7 @@ private:
             return a.parent != b.parent || a.title != b.title
                    || (!a.isFolder() && (a.address != b.address || !sameRemark(a.remark, b.remark)));
         };
-        auto distance = [&](const SyncTree &side, std::size_t &lost, std::size_t &changes) {
+        auto distance = [&](const SyncTree &side, std::size_t &lost, std::size_t &replaced, std::size_t &changes) {
             for (const SyncNode &node : side.nodes()) {
                 if (node.id == kSyncRootId)
                     continue;
@@ -540,13 +540,14 @@ private:
                     lost += !node.isFolder();
                 } else if (differs(node, *merged)) {
                     ++changes;
+                    replaced += !node.isFolder() && (node.title != merged->title || node.address != merged->address);
                 }
             }
             for (const SyncNode &node : tree.nodes())
                 changes += !side.contains(node.id);
         };
-        distance(*m_local, m_result.localLost, m_result.localChanges);
-        distance(m_remote, m_result.remoteLost, m_result.remoteChanges);
+        distance(*m_local, m_result.localLost, m_result.localReplaced, m_result.localChanges);
+        distance(m_remote, m_result.remoteLost, m_result.remoteReplaced, m_result.remoteChanges);
         m_result.localBookmarks = m_local->bookmarkCount();
         m_result.remoteBookmarks = m_remote.bookmarkCount();
     }

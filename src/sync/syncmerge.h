@@ -36,6 +36,10 @@ struct SyncMergeResult {
     // Bookmarks of each side that the merged tree no longer holds.
     std::size_t localLost = 0;
     std::size_t remoteLost = 0;
+    // Bookmarks of each side whose title or address the merged tree
+    // changes.
+    std::size_t localReplaced = 0;
+    std::size_t remoteReplaced = 0;
     // Folders and bookmarks added, removed, changed or moved to reach the
     // merged tree from each side.
     std::size_t localChanges = 0;

@@ -2,6 +2,9 @@
 
 #include "store/settings.h"
 #include "sync/syncengine.h"
+#include "sync/syncids.h"
+
+#include <QFileInfo>
 
 using namespace settings_keys;
 
@@ -23,6 +26,42 @@ void WriteSyncSetup(Settings &settings, const QString &url, const QString &user,
     settings.writeString(SYNC, SyncUser, user);
     settings.writeBool(SYNC, SyncInsecure, allowInsecure);
     settings.writeBool(SYNC, SyncEnabled, enabled);
+}
+
+namespace {
+
+QString samePathForm(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+}  // namespace
+
+QString SyncBook(const Settings &settings)
+{
+    return settings.readString(SYNC, SyncFile, QString());
+}
+
+bool SyncIsForBook(Settings &settings, const QString &dataFile)
+{
+    const QString named = SyncBook(settings);
+    if (!named.isEmpty())
+        return samePathForm(named) == samePathForm(dataFile);
+    if (!HasSyncRecords(dataFile))
+        return false;
+    try {
+        WriteSyncBook(settings, dataFile);
+    } catch (const SettingsWriteError &) {
+        // It syncs all the same; the name is written another time.
+    }
+    return true;
+}
+
+void WriteSyncBook(Settings &settings, const QString &dataFile)
+{
+    settings.writeString(SYNC, SyncFile, samePathForm(dataFile));
 }
 
 void WriteSyncOutcome(Settings &settings, const QDateTime &when, const QString &outcome)

@@ -78,12 +78,34 @@ void WebDavClient::put(const QUrl &url, const QByteArray &body, const QByteArray
                          QLocale::c().toString(precondition.since.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss 'GMT'")).toLatin1());
         break;
     }
+    if (!precondition.lockToken.isEmpty())
+        req.setRawHeader("If", "(" + precondition.lockToken + ")");
     track(m_manager.put(req, body), std::move(done), true);
 }
 
 void WebDavClient::remove(const QUrl &url, Done done)
 {
     track(m_manager.deleteResource(request(url)), std::move(done), true);
+}
+
+void WebDavClient::lock(const QUrl &url, int seconds, Done done)
+{
+    static const QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                   "<D:lockinfo xmlns:D=\"DAV:\"><D:lockscope><D:exclusive/></D:lockscope>"
+                                   "<D:locktype><D:write/></D:locktype><D:owner>Linkery</D:owner></D:lockinfo>\n";
+    QNetworkRequest req = request(url);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/xml; charset=utf-8"));
+    req.setRawHeader("Timeout", "Second-" + QByteArray::number(seconds));
+    req.setRawHeader("Depth", "0");
+    req.setRawHeader("If-Match", "*");
+    track(m_manager.sendCustomRequest(req, "LOCK", body), std::move(done), true);
+}
+
+void WebDavClient::unlock(const QUrl &url, const QByteArray &lockToken, Done done)
+{
+    QNetworkRequest req = request(url);
+    req.setRawHeader("Lock-Token", lockToken);
+    track(m_manager.sendCustomRequest(req, "UNLOCK"), std::move(done), true);
 }
 
 void WebDavClient::abortAll()
@@ -121,6 +143,7 @@ void WebDavClient::track(QNetworkReply *reply, Done done, bool readBody)
         result.lastModified = httpDate(reply->rawHeader("Last-Modified"));
         result.serverDate = httpDate(reply->rawHeader("Date"));
         result.location = QString::fromUtf8(reply->rawHeader("Location"));
+        result.lockToken = reply->rawHeader("Lock-Token").trimmed();
         result.body = std::move(*received);
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         const bool bodyExpected = reply->operation() == QNetworkAccessManager::GetOperation;

@@ -27,6 +27,7 @@ struct DavReply {
     QDateTime lastModified;
     QDateTime serverDate;
     QString location;  // of a redirect
+    QByteArray lockToken;  // LOCK: the Lock-Token header, angle brackets included
 
     bool answered() const { return status != 0; }
     bool success() const { return status >= 200 && status < 300 && !cut; }
@@ -57,6 +58,7 @@ public:
         Condition condition = Condition::None;
         QByteArray etag;
         QDateTime since;
+        QByteArray lockToken;  // a WebDAV lock held on the file (RFC 4918 If header)
     };
 
     void get(const QUrl &url, Done done);
@@ -64,6 +66,12 @@ public:
     void put(const QUrl &url, const QByteArray &body, const QByteArray &contentType, const Precondition &precondition,
              Done done);
     void remove(const QUrl &url, Done done);
+    // A WebDAV write lock (RFC 4918) on a file that is there (LOCK with
+    // If-Match: *, so no empty file is made), for `seconds`: 200 with the
+    // token, 423 when another holds one, 412 when there is no file; servers
+    // without locks answer 405 or 501.
+    void lock(const QUrl &url, int seconds, Done done);
+    void unlock(const QUrl &url, const QByteArray &lockToken, Done done);
 
     // Ends every request under way; each calls its callback with
     // OperationCanceledError.

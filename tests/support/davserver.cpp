@@ -218,6 +218,10 @@ void FaultProxy::handle(QTcpSocket *client, const QByteArray &request)
         const QByteArray lower = line.toLower();
         if (lower.startsWith("connection:") || lower.startsWith("keep-alive:"))
             continue;
+        if (fault.kind == Fault::Unconditional
+            && (lower.startsWith("if-match:") || lower.startsWith("if-none-match:")
+                || lower.startsWith("if-unmodified-since:") || lower.startsWith("if:")))
+            continue;
         rewritten += line.endsWith('\r') ? line + "\n" : line + "\r\n";
     }
     rewritten += "Connection: close\r\n\r\n" + body;

@@ -9,7 +9,8 @@
 //
 // And FaultProxy: a small HTTP proxy in front of it that answers chosen
 // requests itself (a status such as 412, 507 or 401), cuts a body in half,
-// or passes them on.
+// passes them on without their conditions (a server that does not check
+// them atomically grants two uploads on the same ETag), or passes them on.
 
 #include <QByteArray>
 #include <QObject>
@@ -62,7 +63,7 @@ class FaultProxy : public QObject {
 
 public:
     struct Fault {
-        enum Kind { Pass, Answer, CutBody } kind = Pass;
+        enum Kind { Pass, Answer, CutBody, Unconditional } kind = Pass;
         int status = 0;
     };
     // Decides for each request by its method and path.

@@ -2,7 +2,7 @@
 // 127.0.0.1): two program folders syncing through one server file, a
 // file written the way floccus writes it, and every fault injected with
 // neither the book nor the server file changed by it.
-#include "synctrees.h"
+#include "syncmachine.h"
 
 #include "store/datafile.h"
 #include "support/davserver.h"
@@ -25,181 +25,8 @@
 using testutil::DavServer;
 using testutil::FaultProxy;
 using testutil::treeText;
+using namespace synctest;
 
-namespace {
-
-// One program folder: a data file with its side files, and its book.
-class Machine {
-public:
-    Machine() { m_book = std::make_unique<URLBOOK_T>(); }
-
-    URLBOOK_T &book() { return *m_book; }
-    QString dataFile() const { return m_dir.filePath("Record.LKB"); }
-
-    SyncOutcome sync(const QString &url, bool allowDeletions = false,
-                     const std::function<void(SyncEngine &)> &prepare = {}, const QString &password = DavServer::password())
-    {
-        SyncEngine engine;
-        engine.transferTimeoutMs = 10000;
-        if (prepare)
-            prepare(engine);
-        SyncOutcome outcome;
-        QEventLoop loop;
-        QObject::connect(&engine, &SyncEngine::finished, &loop, [&](const SyncOutcome &o) {
-            outcome = o;
-            loop.quit();
-        });
-        EXPECT_TRUE(engine.start(job(url, allowDeletions, password)));
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        loop.exec();
-        m_highest = std::max(m_highest, outcome.highestId);
-        return outcome;
-    }
-
-    SyncJob job(const QString &url, bool allowDeletions, const QString &password = DavServer::password())
-    {
-        SyncJob job;
-        job.url = QUrl(url);
-        job.user = DavServer::user();
-        job.password = password;
-        job.allowInsecure = true;
-        job.allowDeletions = allowDeletions;
-        job.dataFile = dataFile();
-        job.book = m_book.get();
-        job.highestId = m_highest;
-        job.apply = [this](BookChangePlan &plan, QString *) {
-            ++applied;
-            ApplyBookChanges(*m_book, plan);
-            return true;
-        };
-        job.snapshot = [this](QString *) {
-            ++snapshots;
-            return true;
-        };
-        job.bookGeneration = [] { return quint64(0); };
-        return job;
-    }
-
-    // Saves the book (with its ids, as the program does) and starts again
-    // from the data file and its side files.
-    void restart()
-    {
-        SaveDataFile(dataFile(), *m_book);
-        m_highest = AssignMissingIds(*m_book, m_highest);
-        SaveSyncIds(dataFile(), *m_book, m_highest);
-        m_book = std::make_unique<URLBOOK_T>();
-        LoadDataFile(dataFile(), *m_book);
-        m_highest = LoadSyncIds(dataFile(), *m_book);
-    }
-
-    std::string text() const { return treeText(m_book->folders); }
-
-    int applied = 0;
-    int snapshots = 0;
-
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<URLBOOK_T> m_book;
-    std::uint64_t m_highest = 0;
-};
-
-URLFOLDER_T *findFolder(FolderList &folders, const std::string &name)
-{
-    for (URLFOLDER_T *f : folders) {
-        if (f->name == name)
-            return f;
-        if (URLFOLDER_T *found = findFolder(f->folders, name))
-            return found;
-    }
-    return nullptr;
-}
-
-// The folder holding the item titled so, and the item.
-std::pair<URLFOLDER_T *, URLITEM_T *> findItem(FolderList &folders, const std::string &title)
-{
-    for (URLFOLDER_T *f : folders) {
-        for (URLITEM_T *i : f->items) {
-            if (i->title == title)
-                return {f, i};
-        }
-        auto found = findItem(f->folders, title);
-        if (found.second)
-            return found;
-    }
-    return {nullptr, nullptr};
-}
-
-void removeItem(URLBOOK_T &book, const std::string &title)
-{
-    auto [folder, item] = findItem(book.folders, title);
-    ASSERT_TRUE(item) << title;
-    folder->items.remove(item);
-    delete item;
-}
-
-void moveItem(URLBOOK_T &book, const std::string &title, const std::string &to)
-{
-    auto [folder, item] = findItem(book.folders, title);
-    ASSERT_TRUE(item) << title;
-    folder->items.remove(item);
-    findFolder(book.folders, to)->items.push_back(item);
-}
-
-// The server file's tree in treeText's lines.
-std::string serverText(const DavServer &server, const QString &name)
-{
-    FloccusFile file;
-    if (!ReadFloccusXbel(testutil::readAll(server.file(name)), file, nullptr))
-        return "(unreadable)";
-    URLBOOK_T book;
-    BookChangePlan plan = PlanBookChanges(book, file.tree);
-    ApplyBookChanges(book, plan);
-    return treeText(book.folders);
-}
-
-// Apache gives a file changed within the last second a weak ETag; the
-// tests that are not about that date the file back, so they need not wait.
-void ageFile(const QString &path, int seconds = 5)
-{
-    QFile file(path);
-    if (file.open(QIODevice::ReadWrite))
-        file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime);
-}
-
-const char *const kStart = "F1 Work\n"
-                           "  B11 qt | http://qt\n"
-                           "  B12 doc | http://doc\n"
-                           "F2 Home\n"
-                           "  B21 news | http://news\n";
-
-class SyncEngineTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!server.error().isEmpty())
-            GTEST_SKIP() << "no WebDAV server: " << server.error().toStdString();
-    }
-
-    QString url() const { return server.url("bookmarks.xbel"); }
-    QString file() const { return server.file("bookmarks.xbel"); }
-
-    // A has the start book, B an empty one; both synced once.
-    void twoMachines(Machine &a, Machine &b)
-    {
-        synctest::fillBook(a.book(), kStart);
-        synctest::clearIds(a.book());
-        ASSERT_EQ(a.sync(url()).status, SyncOutcome::Status::Done);
-        ageFile(file());
-        ASSERT_EQ(b.sync(url()).status, SyncOutcome::Status::Done);
-        ageFile(file());
-        ASSERT_EQ(b.text(), a.text());
-    }
-
-    DavServer server;
-    const DavServer &server_ = server;
-};
-
-}  // namespace
 
 TEST_F(SyncEngineTest, TwoMachinesConvergeThroughEveryCase)
 {
@@ -282,6 +109,13 @@ TEST_F(SyncEngineTest, FirstSyncOfTwoBooksIsTheirUnion)
     synctest::fillBook(b.book(), "F1 Work\n  B11 qt | http://qt\n  B12 b | http://b\nF2 Home\n");
     ASSERT_EQ(a.sync(url()).status, SyncOutcome::Status::Done);
     ageFile(file());
+    // B is asked first, with what each side holds.
+    const SyncOutcome asked = b.sync(url());
+    EXPECT_EQ(asked.status, SyncOutcome::Status::Held);
+    EXPECT_TRUE(asked.otherFile && asked.firstSync);
+    EXPECT_EQ(asked.remoteTotal, 2u);
+    EXPECT_EQ(asked.localTotal, 2u);
+    b.mergeOtherFile = true;
     ASSERT_EQ(b.sync(url()).status, SyncOutcome::Status::Done);
     ageFile(file());
     ASSERT_EQ(a.sync(url()).status, SyncOutcome::Status::Done);
@@ -347,7 +181,7 @@ TEST_F(SyncEngineTest, FloccusFileSyncsBothWaysAndKeepsItsIds)
     // (the next id), one less.
     QByteArray floccus = bytes;
     floccus.replace("    <desc>my note</desc>\n", "");
-    floccus.replace("<info>\n  <metadata owner=\"linkery\"/>\n</info>\n", "");
+    floccus.remove(floccus.indexOf("<info>"), floccus.indexOf("</info>\n") + 8 - floccus.indexOf("<info>"));
     floccus.replace("highestId :10:", "highestId :11:");
     floccus.replace("  <bookmark href=\"https://c.example/\" id=\"6\">\n    <title>C renamed</title>\n  </bookmark>\n",
                     "  <bookmark href=\"https://d.example/\" id=\"11\">\n    <title>D</title>\n  </bookmark>\n");
@@ -373,6 +207,9 @@ TEST_F(SyncEngineTest, FaultsChangeNeitherTheBookNorTheServerFile)
     testutil::item(findFolder(b.book().folders, "Home"), "from B", "http://b");
     const std::string bookBefore = b.text();
     const QByteArray serverBefore = testutil::readAll(file());
+    // Through the proxy the server file has another address than the base's:
+    // a first sync, told to go on.
+    b.mergeOtherFile = true;
 
     using Fault = FaultProxy::Fault;
     auto on = [](const QByteArray &method, const char *path, Fault fault) {
@@ -506,6 +343,7 @@ TEST_F(SyncEngineTest, AFileChangedAMomentAgoIsWaitedFor)
 {
     Machine a;
     synctest::fillBook(a.book(), kStart);
+    a.mergeOtherFile = true;  // the first sync joins the two
     testutil::writeAll(file(), testutil::readAll(testutil::fixture("sync/floccus.xbel")));
     // Apache answers a weak ETag now; If-Match would fail with it.
     const SyncOutcome outcome = a.sync(url(), false, [](SyncEngine &engine) { engine.weakEtagWaitMs = 1100; });
