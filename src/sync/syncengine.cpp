@@ -35,7 +35,7 @@ struct SyncEngine::Run {
     int downloads = 0;
     bool knownRead = false;
     // The server files this machine knows the server held, newest first: the
-    // base, the one before, and this run's uploads.
+    // base and the one before.
     QByteArrayList known;
     std::optional<SyncTree> base;
     QByteArray baseBytes;  // the base as it lies beside the data file
@@ -55,14 +55,23 @@ QByteArray newUploadToken()
     return QByteArray::number(random->generate64(), 36) + QByteArray::number(random->generate64(), 36);
 }
 
+// Stands last in the uploads of a file merged from one another program
+// wrote: what came before it is not known.
+const QByteArray kUnknownUploads = "0";
+
 // Whether `remote` is a later state of `known`: the uploads it descends from
 // name the newest one of `known`. Unknown when either names none (a file
-// another program wrote last).
+// another program wrote last), or when the uploads `remote` names go back
+// only to such a file.
 std::optional<bool> descends(const FloccusFile &remote, const FloccusFile &known)
 {
-    if (remote.uploads.isEmpty() || known.uploads.isEmpty())
+    if (remote.uploads.isEmpty() || known.uploads.isEmpty() || known.uploads.first() == kUnknownUploads)
         return std::nullopt;
-    return remote.uploads.contains(known.uploads.first());
+    if (remote.uploads.contains(known.uploads.first()))
+        return true;
+    if (remote.uploads.last() == kUnknownUploads)
+        return std::nullopt;
+    return false;
 }
 
 // A server file of unknown lineage is another file than the base when its
@@ -167,11 +176,18 @@ SyncPreparation PrepareSync(const QByteArray *serverFile, const QByteArrayList &
     }
     prepared.highest = std::max(highest, prepared.merged.tree.highestId());
     prepared.uploadNeeded = !serverFile || remote.idsRepaired || !SameServerFile(prepared.merged.tree, remote.tree);
-    // The uploads the merged file descends from; an upload names itself first.
-    QByteArrayList uploads = !remote.uploads.isEmpty() || !base ? remote.uploads : base->uploads;
+    // The uploads the merged file descends from; an upload names itself
+    // first. A server file another program wrote ends the known line.
+    QByteArrayList uploads = remote.uploads;
+    if (serverFile && uploads.isEmpty())
+        uploads << kUnknownUploads;
     if (prepared.uploadNeeded)
         uploads.prepend(newUploadToken());
-    prepared.mergedBytes = FloccusXbelBytes(prepared.merged.tree, QString(), uploads.mid(0, kKeptUploads));
+    if (uploads.size() > kKeptUploads) {
+        uploads = uploads.mid(0, kKeptUploads - 1);
+        uploads << kUnknownUploads;
+    }
+    prepared.mergedBytes = FloccusXbelBytes(prepared.merged.tree, QString(), uploads);
     if (base)
         prepared.base = std::move(base->tree);
     return prepared;
@@ -500,8 +516,9 @@ void SyncEngine::readBack(const DavReply &reply)
         return;
     }
     // Another program wrote the file right after this upload: what it holds
-    // is merged again, against this upload when it descends from it.
-    run.known.prepend(FloccusBaseBytes(run.mergedBytes, run.job.url.toString(QUrl::RemovePassword)));
+    // is merged again, against the same base. The book has not taken this
+    // upload's merge yet, so the upload is no base of the book's side; a
+    // file descending from it holds what it carried of the book already.
     if (run.downloads >= maxDownloads) {
         fail(failed(tr("服务器上的文件一直在被修改，稍后再试。")));
         return;

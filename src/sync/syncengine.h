@@ -10,8 +10,7 @@
 //      again, a bounded number of times)
 //   -> read the file back: only a server that holds what was sent counts
 //      the sync done (a server may grant two conditional uploads at once);
-//      another file there is merged again, against this upload when it
-//      descends from it
+//      another file there is merged again
 //   -> apply to the book (a history snapshot first, then the plan as one
 //      step through the owner's applier) -> keep the base and the ids
 //   -> free the lock.

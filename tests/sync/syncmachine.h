@@ -84,8 +84,8 @@ public:
     // from the data file and its side files.
     void restart()
     {
+        // New records have no id yet: a sync gives them theirs.
         SaveDataFile(dataFile(), *m_book);
-        m_highest = AssignMissingIds(*m_book, m_highest);
         SaveSyncIds(dataFile(), *m_book, m_highest);
         m_book = std::make_unique<URLBOOK_T>();
         LoadDataFile(dataFile(), *m_book);

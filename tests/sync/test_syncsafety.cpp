@@ -371,16 +371,37 @@ public:
             m.mergeOtherFile = true;  // never asked here; counted below
         for (int step = 0; step < steps; ++step) {
             const int what = pick(10);
-            if (what < 5)
-                change(m_machines[pick(3)]);
-            else if (what < 6)
+            const int who = pick(3);
+            m_log += std::to_string(step) + ": ";
+            if (what < 5) {
+                m_log += "machine " + std::to_string(who) + " ";
+                change(m_machines[who]);
+            } else if (what < 6) {
+                m_log += "browser ";
                 browser();
-            else if (what < 8)
-                syncOne(m_machines[pick(3)]);
-            else if (what < 9)
-                syncTwoAtOnce();
-            else
-                m_machines[pick(3)].restart();
+            } else if (what < 8) {
+                m_log += "sync " + std::to_string(who);
+                syncOne(m_machines[who]);
+            } else if (what < 9) {
+                m_log += "two syncs at once ";
+                if (qEnvironmentVariableIsSet("LINKERY_MODEL_SERIAL"))
+                    syncOne(m_machines[who]);
+                else
+                    syncTwoAtOnce();
+            } else {
+                m_log += "restart " + std::to_string(who);
+                m_machines[who].restart();
+            }
+            m_log += '\n';
+            if (qEnvironmentVariableIsSet("LINKERY_MODEL_DEBUG")) {
+                FloccusFile f;
+                if (QFile::exists(m_test.file()) && ReadFloccusXbel(testutil::readAll(m_test.file()), f, nullptr))
+                    m_log += "  server " + f.uploads.join(',').toStdString() + "\n" + synctest::text(f.tree);
+                for (Machine &m : m_machines) {
+                    m_log += "  machine\n";
+                    dump(m.book().folders, m_log);
+                }
+            }
         }
         settle();
     }
@@ -390,24 +411,27 @@ public:
         const std::string server = serverText(m_test.server_, "bookmarks.xbel");
         for (Machine &m : m_machines)
             EXPECT_EQ(m.text(), server);
+        // Each address outside the conflict folders (wherever they went).
         std::map<std::string, int> seen;
         std::istringstream lines(server);
         std::string line;
-        bool inConflicts = false;
+        std::vector<std::string> path;  // the folders above the line
         while (std::getline(lines, line)) {
-            if (line.rfind(ConflictFolderName(), 0) == 0)
-                inConflicts = true;
-            else if (!line.empty() && line[0] != ' ')
-                inConflicts = false;
+            const std::size_t depth = line.find_first_not_of(' ') / 2;
+            path.resize(std::min(path.size(), depth));
             const std::size_t at = line.find("| http://n");
-            if (at != std::string::npos && !inConflicts)
+            if (at == std::string::npos) {
+                path.push_back(line.substr(depth * 2));
+                continue;
+            }
+            if (std::find(path.begin(), path.end(), ConflictFolderName() + "/") == path.end())
                 ++seen[line.substr(at + 2, line.find(' ', at + 2) - at - 2)];
         }
         for (const std::string &address : m_created) {
             if (!m_deleted.count(address))
-                EXPECT_EQ(seen[address], 1) << address << " in\n" << server;
+                EXPECT_EQ(seen[address], 1) << address << " in\n" << server << "after\n" << m_log;
             else
-                EXPECT_LE(seen[address], 1) << address << " in\n" << server;
+                EXPECT_LE(seen[address], 1) << address << " in\n" << server << "after\n" << m_log;
         }
     }
 
@@ -421,9 +445,24 @@ private:
         return address;
     }
 
+    // The folders below `list`; the conflict folders' copies are the
+    // sync's, not the model's, and are left alone.
+    // The book with every record's id, new ones too (for a failure's log).
+    static void dump(const FolderList &list, std::string &out, int depth = 0)
+    {
+        for (const URLFOLDER_T *f : list) {
+            out += std::string(depth * 2 + 2, ' ') + "F" + std::to_string(f->id) + " " + f->name + "\n";
+            dump(f->folders, out, depth + 1);
+            for (const URLITEM_T *i : f->items)
+                out += std::string(depth * 2 + 4, ' ') + "B" + std::to_string(i->id) + " " + i->title + " " + i->address + "\n";
+        }
+    }
+
     static void folders(FolderList &list, std::vector<URLFOLDER_T *> &out)
     {
         for (URLFOLDER_T *f : list) {
+            if (f->name == ConflictFolderName())
+                continue;
             out.push_back(f);
             folders(f->folders, out);
         }
@@ -441,14 +480,18 @@ private:
         const int what = pick(7);
         if (all.empty() || what == 0) {
             testutil::folder(m.book().folders, "f" + std::to_string(++m_counter));
+            m_log += "adds folder f" + std::to_string(m_counter);
             return;
         }
         URLFOLDER_T *folder = all[pick(static_cast<int>(all.size()))];
         if (items.empty() || what == 1) {
             testutil::item(folder, "t" + std::to_string(m_counter), newAddress());
+            m_log += "adds " + std::to_string(m_counter) + " to " + folder->name;
             return;
         }
         auto [from, item] = items[pick(static_cast<int>(items.size()))];
+        m_log += "takes " + item->title + " " + item->address + " in " + from->name + ": " + std::to_string(what)
+                 + " " + folder->name;
         switch (what) {
         case 2:  // deleted
             m_deleted.insert(item->address);
@@ -490,16 +533,24 @@ private:
             return;
         browserEdit(m_test.file(), [this](SyncTree &t) {
             std::vector<std::uint64_t> folderIds, bookmarks;
-            t.walk([&](const SyncNode &n) { (n.isFolder() ? folderIds : bookmarks).push_back(n.id); });
+            std::set<std::uint64_t> conflicts;
+            t.walk([&](const SyncNode &n) {
+                if (conflicts.count(n.parent) || (n.isFolder() && n.title == ConflictFolderName()))
+                    conflicts.insert(n.id);
+                else
+                    (n.isFolder() ? folderIds : bookmarks).push_back(n.id);
+            });
             if (folderIds.empty())
                 return;
             const std::uint64_t folder = folderIds[pick(static_cast<int>(folderIds.size()))];
             const int what = pick(4);
+            m_log += std::to_string(what) + " folder " + t.find(folder)->title;
             if (bookmarks.empty() || what == 0) {
                 addNode(t, folder, "b" + std::to_string(++m_counter), newAddress());
                 return;
             }
             SyncNode &node = *t.find(bookmarks[pick(static_cast<int>(bookmarks.size()))]);
+            m_log += " node " + node.title + " " + node.address;
             if (what == 1) {
                 m_deleted.insert(node.address);
                 removeNode(t, node);
@@ -513,7 +564,7 @@ private:
 
     void syncOne(Machine &m)
     {
-        const SyncOutcome outcome = m.sync(m_test.url(), true);
+        const SyncOutcome outcome = m.sync(m_racy, true);
         tally(outcome);
         ageFile(m_test.file());
     }
@@ -546,6 +597,8 @@ private:
         EXPECT_TRUE(outcome.status == SyncOutcome::Status::Done || outcome.status == SyncOutcome::Status::Locked)
             << outcome.text.toStdString();
         m_otherFiles += outcome.otherFile;
+        if (qEnvironmentVariableIsSet("LINKERY_MODEL_DEBUG"))
+            m_log += " [" + outcome.text.toStdString() + (outcome.otherFile ? " OTHER" : "") + "]";
     }
 
     // Every machine syncs until all hold what the server holds.
@@ -553,10 +606,18 @@ private:
     {
         for (int round = 0; round < 3; ++round) {
             for (Machine &m : m_machines) {
-                const SyncOutcome outcome = m.sync(m_test.url(), true);
+                const SyncOutcome outcome = m.sync(m_racy, true);
+                tally(outcome);
                 EXPECT_EQ(outcome.status, SyncOutcome::Status::Done) << outcome.text.toStdString();
                 ageFile(m_test.file());
+                if (qEnvironmentVariableIsSet("LINKERY_MODEL_DEBUG")) {
+                    FloccusFile f;
+                    if (ReadFloccusXbel(testutil::readAll(m_test.file()), f, nullptr))
+                        m_log += "\n  server\n" + synctest::text(f.tree) + "  machine\n";
+                    dump(m.book().folders, m_log);
+                }
             }
+            m_log += "settled\n";
         }
     }
 
@@ -567,6 +628,7 @@ private:
     int m_counter = 0;
     std::set<std::string> m_created;
     std::set<std::string> m_deleted;
+    std::string m_log;  // the steps, for a failure's message
 
 public:
     int m_otherFiles = 0;
@@ -582,11 +644,15 @@ TEST_F(SyncSafetyTest, MachinesAndABrowserInRandomOrderLoseAndDoubleNothing)
             return Fault{Fault::Answer, 405};
         return method == "PUT" ? Fault{Fault::Unconditional, 0} : Fault{};
     });
+    const int steps = qEnvironmentVariableIntValue("LINKERY_MODEL_STEPS");
+    const unsigned only = static_cast<unsigned>(qEnvironmentVariableIntValue("LINKERY_MODEL_SEED"));
     for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        if (only && seed != only)
+            continue;
         SCOPED_TRACE(seed);
         QFile::remove(file());
         Model model(*this, proxy.url("bookmarks.xbel"), seed);
-        model.run(60);
+        model.run(steps > 0 ? steps : 60);
         model.check();
         if (HasFailure())
             break;
