@@ -7,6 +7,7 @@
 #include "sync/webdav.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 
@@ -29,6 +30,8 @@ QString failed(const QString &reason)
 struct SyncEngine::Run {
     SyncJob job;
     bool lockTaken = false;
+    bool removingLock = false;  // finish() sent the lock's removal
+    QString untrustedFingerprint;  // of the certificate a request refused
     int downloads = 0;
     bool baseRead = false;
     std::optional<SyncTree> base;
@@ -103,6 +106,8 @@ bool SyncEngine::start(SyncJob job)
     m_run->job = std::move(job);
     m_dav->setCredentials(m_run->job.user, m_run->job.password);
     m_dav->setTransferTimeout(transferTimeoutMs);
+    m_dav->setRequestDeadline(requestDeadlineMs);
+    m_dav->setTrustedFingerprint(m_run->job.trustedFingerprint);
     // Everything happens on the event loop, after start() returned.
     QTimer::singleShot(0, this, [this] {
         if (!m_run)
@@ -124,17 +129,37 @@ bool SyncEngine::start(SyncJob job)
     return true;
 }
 
-void SyncEngine::stop()
+void SyncEngine::stop(int lockWaitMs)
 {
     if (!m_running)
         return;
-    const bool lockTaken = m_run->lockTaken;
+    const bool lockTaken = m_run->lockTaken || m_run->removingLock;
     const QUrl lock = lockUrl();
     m_run.reset();
     m_dav->abortAll();
-    if (lockTaken)
-        m_dav->remove(lock, [](const DavReply &) {});
     m_running = false;
+    if (lockTaken) {
+        // Left behind, the lock would keep every machine out for 15 minutes.
+        struct Wait {
+            bool ended = false;
+            QEventLoop *loop = nullptr;
+        };
+        auto wait = std::make_shared<Wait>();
+        m_dav->remove(
+            lock,
+            [wait](const DavReply &) {
+                wait->ended = true;
+                if (wait->loop)
+                    wait->loop->quit();
+            },
+            lockWaitMs > 0 ? std::min(lockWaitMs, kLockRemovalMs) : kLockRemovalMs);
+        if (lockWaitMs > 0 && !wait->ended) {
+            QEventLoop loop;
+            wait->loop = &loop;
+            loop.exec();  // the removal's own deadline ends it
+            wait->loop = nullptr;
+        }
+    }
     SyncOutcome outcome;
     outcome.status = SyncOutcome::Status::Stopped;
     outcome.text = tr("同步已停止。");
@@ -373,8 +398,16 @@ void SyncEngine::applyLocally()
     finish(outcome);
 }
 
-QString SyncEngine::failureText(const DavReply &reply, bool upload) const
+QString SyncEngine::failureText(const DavReply &reply, bool upload)
 {
+    if (m_run)
+        m_run->untrustedFingerprint = reply.untrustedFingerprint;
+    if (reply.timedOut)
+        return failed(tr("服务器没有在时限内答完（超时），已放弃。"));
+    if (reply.tooLarge)
+        return failed(tr("服务器上的文件大于 %1 MB，不能同步。").arg(kMaxSyncFileBytes >> 20));
+    if (!reply.untrustedFingerprint.isEmpty())
+        return failed(tr("服务器的证书不受信任（SHA-256 指纹 %1）。").arg(reply.untrustedFingerprint));
     if (reply.cut)
         return failed(tr("与服务器的连接中断了。"));
     switch (reply.status) {
@@ -407,6 +440,8 @@ void SyncEngine::fail(const QString &text)
 void SyncEngine::finish(SyncOutcome outcome)
 {
     outcome.when = QDateTime::currentDateTimeUtc();
+    if (outcome.status == SyncOutcome::Status::Failed)
+        outcome.untrustedFingerprint = m_run->untrustedFingerprint;
     if (outcome.highestId == 0)
         outcome.highestId = std::max(m_run->highest, m_run->job.highestId);
     auto end = [this, outcome] {
@@ -419,10 +454,14 @@ void SyncEngine::finish(SyncOutcome outcome)
         return;
     }
     m_run->lockTaken = false;
-    m_dav->remove(lockUrl(), [this, end](const DavReply &) {
-        if (m_run)
-            end();
-    });
+    m_run->removingLock = true;
+    m_dav->remove(
+        lockUrl(),
+        [this, end](const DavReply &) {
+            if (m_run)
+                end();
+        },
+        kLockRemovalMs);
 }
 
 QString SyncStatusText(const SyncOutcome &outcome)
