@@ -9,7 +9,8 @@
 //
 // And FaultProxy: a small HTTP proxy in front of it that answers chosen
 // requests itself (a status such as 412, 507 or 401), cuts a body in half,
-// or passes them on.
+// never answers, trickles a body one byte at a time, announces a body
+// larger than sync reads, or passes them on.
 
 #include <QByteArray>
 #include <QObject>
@@ -62,7 +63,14 @@ class FaultProxy : public QObject {
 
 public:
     struct Fault {
-        enum Kind { Pass, Answer, CutBody } kind = Pass;
+        enum Kind {
+            Pass,
+            Answer,   // `status`, no body
+            CutBody,  // half of the server's answer
+            Stall,    // no answer at all
+            Trickle,  // 200 and one byte of the body every 100 ms
+            Huge,     // 200 announcing 600 MB, then a few bytes and nothing more
+        } kind = Pass;
         int status = 0;
     };
     // Decides for each request by its method and path.
@@ -73,6 +81,8 @@ public:
     // The URL of `name` in /dav/ through the proxy.
     QString url(const QString &name) const;
     void setRule(Rule rule) { m_rule = std::move(rule); }
+    // Requests seen, as "METHOD path".
+    const QList<QByteArray> &seen() const { return m_seen; }
 
 private:
     void serve(class QTcpSocket *client);
@@ -81,6 +91,7 @@ private:
     QTcpServer m_server;
     quint16 m_upstream;
     Rule m_rule;
+    QList<QByteArray> m_seen;
 };
 
 }  // namespace testutil
