@@ -28,8 +28,15 @@ public:
     // The next token; none at the end.
     std::optional<QByteArray> next()
     {
-        while (m_at < m_text.size() && isBlank(m_text[m_at]))
-            ++m_at;
+        for (;;) {
+            while (m_at < m_text.size() && isBlank(m_text[m_at]))
+                ++m_at;
+            if (m_at >= m_text.size() || m_text[m_at] != '#')
+                break;
+            // A comment, to the end of its line.
+            const qsizetype end = m_text.indexOf('\n', m_at);
+            m_at = end < 0 ? m_text.size() : end + 1;
+        }
         if (m_at >= m_text.size())
             return std::nullopt;
         QByteArray token;

@@ -5,7 +5,8 @@
 //   machine dav.example.com login alice password "s3cret word"
 //
 // Tokens are separated by blanks or line breaks; a token may be quoted
-// ("...", with \" and \\); `default` stands for every machine not named;
+// ("...", with \" and \\); a # starts a comment to the end of its line;
+// `default` stands for every machine not named;
 // `macdef` and the lines up to the next empty one are passed over. The
 // file is read only when it belongs to the user and neither group nor
 // others may read or write it, as curl does.

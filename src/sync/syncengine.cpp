@@ -31,6 +31,7 @@ struct SyncEngine::Run {
     SyncJob job;
     bool lockTaken = false;
     bool removingLock = false;  // finish() sent the lock's removal
+    bool lockAsked = false;     // the lock's PUT went out, its answer not yet in
     QString untrustedFingerprint;  // of the certificate a request refused
     int downloads = 0;
     bool baseRead = false;
@@ -133,7 +134,9 @@ void SyncEngine::stop(int lockWaitMs)
 {
     if (!m_running)
         return;
-    const bool lockTaken = m_run->lockTaken || m_run->removingLock;
+    // A lock asked for and not yet answered is most likely made by now; the
+    // upload is conditional all the same, so removing it is the lesser harm.
+    const bool lockTaken = m_run->lockTaken || m_run->removingLock || m_run->lockAsked;
     const QUrl lock = lockUrl();
     m_run.reset();
     m_dav->abortAll();
@@ -204,9 +207,11 @@ void SyncEngine::takeLock(bool stale)
     WebDavClient::Precondition precondition;
     if (!stale)
         precondition.condition = WebDavClient::Condition::IfNoneMatchAny;
+    m_run->lockAsked = true;
     m_dav->put(lockUrl(), kLockBody, "text/html", precondition, [this](const DavReply &reply) {
         if (!m_run)
             return;
+        m_run->lockAsked = false;
         if (reply.success()) {
             m_run->lockTaken = true;
             download();
