@@ -16,7 +16,11 @@
 #include "sync/syncpassword.h"
 #include "sync/syncsettings.h"
 
+#include <QApplication>
 #include <QEventLoop>
+#include <QFile>
+#include <QInputDialog>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -110,4 +114,68 @@ TEST_F(WindowSync, LinkeryCliSyncIsMadeByTheWindow)
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->code, 0) << answer->err.toStdString();
     EXPECT_EQ(testutil::names(window->views().book().folders), (QStringList{"Local", "Shared"}));
+}
+
+// Without a secret store: the first sync of a run asks for the password in
+// a dialog, once; a refused question is not asked again by the syncs that
+// come by themselves, only by "立即同步".
+TEST_F(WindowSync, AMissingPasswordIsAskedOnceInARun)
+{
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    SyncPasswordStore::forgetForRun(server.url("bookmarks.xbel"), DavServer::user());
+    QStringList answers{QString(), DavServer::password()};  // cancelled, then given
+    int asked = 0;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        ++asked;
+        const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+        if (answer.isEmpty()) {
+            dialog->reject();
+        } else {
+            dialog->setTextValue(answer);
+            dialog->accept();
+        }
+    });
+    answering.start(20);
+    for (int i = 0; i < 2; ++i) {
+        const SyncOutcome refused = syncNow();
+        EXPECT_EQ(refused.status, SyncOutcome::Status::Failed);
+        EXPECT_TRUE(refused.text.contains(QString::fromUtf8("需要密码"))) << refused.text.toStdString();
+    }
+    EXPECT_EQ(asked, 1);
+    SyncOutcome outcome;
+    QEventLoop loop;
+    window->syncer().syncNow(true, false, [&](const SyncOutcome &result) {
+        outcome = result;
+        loop.quit();
+    });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(outcome.status, SyncOutcome::Status::Done) << outcome.text.toStdString();
+    SyncPasswordStore::forgetForRun(server.url("bookmarks.xbel"), DavServer::user());
+}
+
+// A deletion the failsafe holds in a sync that came by itself: the status
+// bar says where the question is asked.
+TEST_F(WindowSync, AHeldDeletionSaysWhereItIsAsked)
+{
+    ASSERT_EQ(syncNow().status, SyncOutcome::Status::Done);
+    QByteArray file = testutil::readAll(server.file("bookmarks.xbel"));
+    file.replace(QRegularExpression("<folder[^>]*>\\s*<title>Local</title>.*?</folder>\\s*",
+                                    QRegularExpression::DotMatchesEverythingOption).match(QString::fromUtf8(file)).captured(0).toUtf8(),
+                 "");
+    ASSERT_FALSE(file.contains("mine.test"));
+    testutil::writeAll(server.file("bookmarks.xbel"), file);
+    QFile aged(server.file("bookmarks.xbel"));
+    aged.open(QIODevice::ReadWrite);
+    aged.setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime);
+    aged.close();
+    const SyncOutcome held = syncNow();
+    ASSERT_EQ(held.status, SyncOutcome::Status::Held) << held.text.toStdString();
+    EXPECT_TRUE(held.text.contains(QString::fromUtf8("立即同步"))) << held.text.toStdString();
+    EXPECT_TRUE(window->statusText().contains(QString::fromUtf8("立即同步"))) << window->statusText().toStdString();
 }
