@@ -931,6 +931,17 @@ Please close Firefox and try again.</translation>
     </message>
 </context>
 <context>
+    <name>Netrc</name>
+    <message>
+        <source>%1 is not used: %2</source>
+        <translation>%1 is not used: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not used: it must be yours alone (chmod 600 %1)</source>
+        <translation>%1 is not used: it must be yours alone (chmod 600 %1)</translation>
+    </message>
+</context>
+<context>
     <name>Organiser</name>
     <message>
         <source>+ 网址...</source>
@@ -1386,6 +1397,18 @@ Please close Firefox and try again.</translation>
         <source>服务器回答 %1。</source>
         <translation>The server answered %1.</translation>
     </message>
+    <message>
+        <source>服务器没有在时限内答完（超时），已放弃。</source>
+        <translation>The server did not finish its answer in time (timed out); the sync gave up.</translation>
+    </message>
+    <message>
+        <source>服务器上的文件大于 %1 MB，不能同步。</source>
+        <translation>The file on the server is larger than %1 MB and cannot be synced.</translation>
+    </message>
+    <message>
+        <source>服务器的证书不受信任（SHA-256 指纹 %1）。</source>
+        <translation>The server's certificate is not trusted (SHA-256 fingerprint %1).</translation>
+    </message>
 </context>
 <context>
     <name>Synccommand</name>
@@ -1452,6 +1475,20 @@ Please close Firefox and try again.</translation>
 同步之前的书签保存在历史版本中。仍然同步吗？</source>
         <translation>This sync would delete %1 of the %2 bookmarks here and %3 of the %4 bookmarks on the server.
 The bookmarks before the sync are kept in the earlier versions. Sync anyway?</translation>
+    </message>
+    <message>
+        <source>要同步，请在“选项 → 同步...”中点“立即同步”，在那里确认。</source>
+        <translation> To sync, click "Sync now" in Options → Sync... and confirm there.</translation>
+    </message>
+    <message>
+        <source>服务器的证书没有受信任的机构担保。
+SHA-256 指纹：%1
+
+只有在服务器上看到的证书指纹与此相同时（例如家里的 NAS 自己的证书），才应信任它。信任这个证书，并用它同步吗？</source>
+        <translation>No trusted authority vouches for the server's certificate.
+SHA-256 fingerprint: %1
+
+Trust it only when the fingerprint the server itself shows is the same (a home NAS with a certificate of its own, for example). Trust this certificate and sync with it?</translation>
     </message>
 </context>
 <context>
@@ -2086,6 +2123,14 @@ Use Switch... to open them.</translation>
         <source>同步已停止，不再自动同步。</source>
         <translation>Sync stopped; no more syncing on its own.</translation>
     </message>
+    <message>
+        <source>没有可用的密码库，密码不会保存：每次启动 Linkery 后第一次同步时会询问密码。</source>
+        <translation>No secret store is available, so the password is not saved: it is asked at the first sync after each start of Linkery.</translation>
+    </message>
+    <message>
+        <source>还没有保存密码。</source>
+        <translation>No password is saved yet.</translation>
+    </message>
 </context>
 <context>
     <name>TfrmURL</name>
@@ -2656,26 +2701,6 @@ the same hits in the same order as the desktop program's search. Exits with 1 wh
         <translation>the data file "%1" is open in another program; close it first. Nothing changed.</translation>
     </message>
     <message>
-        <source>Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server
-with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the
-last sync are combined, nothing is lost in a conflict (the other side's version goes to the
-folder "同步冲突"), a deletion never beats a change, and the first sync only adds.
-  --setup URL USER   the server file's address and the user, kept in Linkery.ini; the password
-                     is asked and kept in the desktop's secret store (else for this run only)
-  --insecure         with --setup: allow an address without HTTPS (a server at home)
-  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted
-While Linkery has the book open, the window syncs it and linkery-cli prints the outcome.</source>
-        <translation>Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server
-with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the
-last sync are combined, nothing is lost in a conflict (the other side's version goes to the
-folder "同步冲突"), a deletion never beats a change, and the first sync only adds.
-  --setup URL USER   the server file's address and the user, kept in Linkery.ini; the password
-                     is asked and kept in the desktop's secret store (else for this run only)
-  --insecure         with --setup: allow an address without HTTPS (a server at home)
-  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted
-While Linkery has the book open, the window syncs it and linkery-cli prints the outcome.</translation>
-    </message>
-    <message>
         <source>unknown change "%1"</source>
         <translation>unknown change "%1"</translation>
     </message>
@@ -2774,16 +2799,78 @@ Exit codes: 0 done, 1 failed (nothing changed), 2 wrong usage.
         <translation>%1 folders</translation>
     </message>
     <message>
-        <source>no secret store keeps the password (%1); it serves this run only</source>
-        <translation>no secret store keeps the password (%1); it serves this run only</translation>
-    </message>
-    <message>
         <source>sync is not set up: linkery-cli sync --setup URL USER</source>
         <translation>sync is not set up: linkery-cli sync --setup URL USER</translation>
     </message>
     <message>
         <source>run again with --allow-deletions to sync anyway</source>
         <translation>run again with --allow-deletions to sync anyway</translation>
+    </message>
+    <message>
+        <source>sync: --trust-fingerprint takes the certificate's SHA-256 fingerprint (64 hexadecimal digits, as the window or openssl x509 -noout -fingerprint -sha256 shows it)</source>
+        <translation>sync: --trust-fingerprint takes the certificate's SHA-256 fingerprint (64 hexadecimal digits, as the window or openssl x509 -noout -fingerprint -sha256 shows it)</translation>
+    </message>
+    <message>
+        <source>standard input gave no server password</source>
+        <translation>standard input gave no server password</translation>
+    </message>
+    <message>
+        <source>Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server
+with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the
+last sync are combined, nothing is lost in a conflict (the other side's version goes to the
+folder "同步冲突"), a deletion never beats a change, and the first sync only adds.
+  --setup URL USER   the server file's address and the user, kept in Linkery.ini; the password
+                     is asked and kept in the desktop's secret store (else for this run only)
+  --insecure         with --setup: allow an address without HTTPS (a server at home)
+  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted
+  --trust-fingerprint SHA256
+                     trust the server's own certificate (a home NAS) with this SHA-256
+                     fingerprint from now on; kept in Linkery.ini
+The password comes from standard input with --password-stdin (after the book's own when the
+book is guarded), else from the secret store, else from ~/.netrc ("machine HOST login USER
+password PW", used only when the file is yours alone), else it is asked on the terminal;
+never from Linkery.ini or an argument. Exit codes: 0 synced, 1 not synced (the reason on
+standard error; a sync stopped by SIGINT or SIGTERM removes its lock on the server first),
+2 wrong usage.
+While Linkery has the book open, the window syncs it and linkery-cli prints the outcome.</source>
+        <translation>Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server
+with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the
+last sync are combined, nothing is lost in a conflict (the other side's version goes to the
+folder "同步冲突"), a deletion never beats a change, and the first sync only adds.
+  --setup URL USER   the server file's address and the user, kept in Linkery.ini; the password
+                     is asked and kept in the desktop's secret store (else for this run only)
+  --insecure         with --setup: allow an address without HTTPS (a server at home)
+  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted
+  --trust-fingerprint SHA256
+                     trust the server's own certificate (a home NAS) with this SHA-256
+                     fingerprint from now on; kept in Linkery.ini
+The password comes from standard input with --password-stdin (after the book's own when the
+book is guarded), else from the secret store, else from ~/.netrc ("machine HOST login USER
+password PW", used only when the file is yours alone), else it is asked on the terminal;
+never from Linkery.ini or an argument. Exit codes: 0 synced, 1 not synced (the reason on
+standard error; a sync stopped by SIGINT or SIGTERM removes its lock on the server first),
+2 wrong usage.
+While Linkery has the book open, the window syncs it and linkery-cli prints the outcome.</translation>
+    </message>
+    <message>
+        <source>no password given (type it on a terminal, give it with --password-stdin or in ~/.netrc)</source>
+        <translation>no password given (type it on a terminal, give it with --password-stdin or in ~/.netrc)</translation>
+    </message>
+    <message>
+        <source>no secret store answers (neither the Secret Service nor KWallet): the password serves this run only; a script gives it with --password-stdin or in ~/.netrc</source>
+        <translation>no secret store answers (neither the Secret Service nor KWallet): the password serves this run only; a script gives it with --password-stdin or in ~/.netrc</translation>
+    </message>
+    <message>
+        <source>the secret store did not keep the password (%1); it serves this run only</source>
+        <translation>the secret store did not keep the password (%1); it serves this run only</translation>
+    </message>
+    <message>
+        <source>the server file's address is not HTTPS; to sync with a server without encryption, set it up with --setup URL USER --insecure</source>
+        <translation>the server file's address is not HTTPS; to sync with a server without encryption, set it up with --setup URL USER --insecure</translation>
+    </message>
+    <message>
+        <source>if the server has a certificate of its own, compare this fingerprint with the one the server shows and, when they are the same, run again with --trust-fingerprint %1</source>
+        <translation>if the server has a certificate of its own, compare this fingerprint with the one the server shows and, when they are the same, run again with --trust-fingerprint %1</translation>
     </message>
 </context>
 <context>

@@ -931,6 +931,17 @@ Please close Firefox and try again.</source>
     </message>
 </context>
 <context>
+    <name>Netrc</name>
+    <message>
+        <source>%1 is not used: %2</source>
+        <translation>没有使用 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 is not used: it must be yours alone (chmod 600 %1)</source>
+        <translation>没有使用 %1：它必须只属于你自己（chmod 600 %1）</translation>
+    </message>
+</context>
+<context>
     <name>Organiser</name>
     <message>
         <source>+ 网址...</source>
@@ -1386,6 +1397,18 @@ Please close Firefox and try again.</source>
         <source>服务器回答 %1。</source>
         <translation>服务器回答 %1。</translation>
     </message>
+    <message>
+        <source>服务器没有在时限内答完（超时），已放弃。</source>
+        <translation>服务器没有在时限内答完（超时），已放弃。</translation>
+    </message>
+    <message>
+        <source>服务器上的文件大于 %1 MB，不能同步。</source>
+        <translation>服务器上的文件大于 %1 MB，不能同步。</translation>
+    </message>
+    <message>
+        <source>服务器的证书不受信任（SHA-256 指纹 %1）。</source>
+        <translation>服务器的证书不受信任（SHA-256 指纹 %1）。</translation>
+    </message>
 </context>
 <context>
     <name>Synccommand</name>
@@ -1452,6 +1475,20 @@ Please close Firefox and try again.</source>
 同步之前的书签保存在历史版本中。仍然同步吗？</source>
         <translation>这次同步会删除本机 %1 个书签（共 %2 个）和服务器上 %3 个书签（共 %4 个）。
 同步之前的书签保存在历史版本中。仍然同步吗？</translation>
+    </message>
+    <message>
+        <source>要同步，请在“选项 → 同步...”中点“立即同步”，在那里确认。</source>
+        <translation>要同步，请在“选项 → 同步...”中点“立即同步”，在那里确认。</translation>
+    </message>
+    <message>
+        <source>服务器的证书没有受信任的机构担保。
+SHA-256 指纹：%1
+
+只有在服务器上看到的证书指纹与此相同时（例如家里的 NAS 自己的证书），才应信任它。信任这个证书，并用它同步吗？</source>
+        <translation>服务器的证书没有受信任的机构担保。
+SHA-256 指纹：%1
+
+只有在服务器上看到的证书指纹与此相同时（例如家里的 NAS 自己的证书），才应信任它。信任这个证书，并用它同步吗？</translation>
     </message>
 </context>
 <context>
@@ -2086,6 +2123,14 @@ Use 转换... to open them.</source>
         <source>同步已停止，不再自动同步。</source>
         <translation>同步已停止，不再自动同步。</translation>
     </message>
+    <message>
+        <source>没有可用的密码库，密码不会保存：每次启动 Linkery 后第一次同步时会询问密码。</source>
+        <translation>没有可用的密码库，密码不会保存：每次启动 Linkery 后第一次同步时会询问密码。</translation>
+    </message>
+    <message>
+        <source>还没有保存密码。</source>
+        <translation>还没有保存密码。</translation>
+    </message>
 </context>
 <context>
     <name>TfrmURL</name>
@@ -2646,25 +2691,6 @@ the same hits in the same order as the desktop program's search. Exits with 1 wh
         <translation>数据文件“%1”已在另一个程序中打开；请先关闭它。没有做任何改动。</translation>
     </message>
     <message>
-        <source>Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server
-with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the
-last sync are combined, nothing is lost in a conflict (the other side's version goes to the
-folder "同步冲突"), a deletion never beats a change, and the first sync only adds.
-  --setup URL USER   the server file's address and the user, kept in Linkery.ini; the password
-                     is asked and kept in the desktop's secret store (else for this run only)
-  --insecure         with --setup: allow an address without HTTPS (a server at home)
-  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted
-While Linkery has the book open, the window syncs it and linkery-cli prints the outcome.</source>
-        <translation>把书签与 WebDAV 服务器（Nextcloud、ownCloud、NAS 或任何支持 WebDAV 的服务器；浏览器中的 floccus 使用的文件）
-上的 XBEL 文件同步为同一棵树：合并双方自上次同步以来的更改，冲突时不丢失任何内容（另一方的版本放到
-文件夹“同步冲突”中），删除不会覆盖更改，第一次同步只添加。
-  --setup URL USER   服务器文件的地址和用户名，保存在 Linkery.ini 中；密码会被询问并保存在桌面的
-                     密钥存储中（否则只用于这一次）
-  --insecure         与 --setup 一起使用：允许不是 HTTPS 的地址（家里的服务器）
-  --allow-deletions  即使会删除超过 20 % 或 500 个书签也同步
-Linkery 打开着书签时，由窗口同步，linkery-cli 打印结果。</translation>
-    </message>
-    <message>
         <source>unknown change "%1"</source>
         <translation>未知的更改“%1”</translation>
     </message>
@@ -2761,16 +2787,75 @@ Linkery 打开着书签时，更改交给它在那里完成（可以在那里撤
         <translation>%1 个文件夹</translation>
     </message>
     <message>
-        <source>no secret store keeps the password (%1); it serves this run only</source>
-        <translation>没有密钥存储可以保存密码（%1）；它只用于这一次</translation>
-    </message>
-    <message>
         <source>sync is not set up: linkery-cli sync --setup URL USER</source>
         <translation>同步尚未设置：linkery-cli sync --setup URL USER</translation>
     </message>
     <message>
         <source>run again with --allow-deletions to sync anyway</source>
         <translation>加上 --allow-deletions 再运行一次即可仍然同步</translation>
+    </message>
+    <message>
+        <source>sync: --trust-fingerprint takes the certificate's SHA-256 fingerprint (64 hexadecimal digits, as the window or openssl x509 -noout -fingerprint -sha256 shows it)</source>
+        <translation>sync：--trust-fingerprint 后面是证书的 SHA-256 指纹（64 个十六进制数字，与窗口或 openssl x509 -noout -fingerprint -sha256 显示的相同）</translation>
+    </message>
+    <message>
+        <source>standard input gave no server password</source>
+        <translation>标准输入没有给出服务器密码</translation>
+    </message>
+    <message>
+        <source>Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server
+with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the
+last sync are combined, nothing is lost in a conflict (the other side's version goes to the
+folder "同步冲突"), a deletion never beats a change, and the first sync only adds.
+  --setup URL USER   the server file's address and the user, kept in Linkery.ini; the password
+                     is asked and kept in the desktop's secret store (else for this run only)
+  --insecure         with --setup: allow an address without HTTPS (a server at home)
+  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted
+  --trust-fingerprint SHA256
+                     trust the server's own certificate (a home NAS) with this SHA-256
+                     fingerprint from now on; kept in Linkery.ini
+The password comes from standard input with --password-stdin (after the book's own when the
+book is guarded), else from the secret store, else from ~/.netrc ("machine HOST login USER
+password PW", used only when the file is yours alone), else it is asked on the terminal;
+never from Linkery.ini or an argument. Exit codes: 0 synced, 1 not synced (the reason on
+standard error; a sync stopped by SIGINT or SIGTERM removes its lock on the server first),
+2 wrong usage.
+While Linkery has the book open, the window syncs it and linkery-cli prints the outcome.</source>
+        <translation>把书签与 WebDAV 服务器（Nextcloud、ownCloud、NAS 或任何支持 WebDAV 的服务器；浏览器中的 floccus 使用的文件）
+上的 XBEL 文件同步为同一棵树：合并双方自上次同步以来的更改，冲突时不丢失任何内容（另一方的版本放到
+文件夹“同步冲突”中），删除不会覆盖更改，第一次同步只添加。
+  --setup URL USER   服务器文件的地址和用户名，保存在 Linkery.ini 中；密码会被询问并保存在桌面的
+                     密钥存储中（否则只用于这一次）
+  --insecure         与 --setup 一起使用：允许不是 HTTPS 的地址（家里的服务器）
+  --allow-deletions  即使会删除超过 20 % 或 500 个书签也同步
+  --trust-fingerprint SHA256
+                     从此信任服务器自己的证书（例如家里的 NAS），以它的 SHA-256 指纹为准；
+                     保存在 Linkery.ini 中
+密码依次取自：--password-stdin 时的标准输入（书签有密码时在它自己的密码之后一行），桌面的密钥存储，
+~/.netrc（“machine 主机 login 用户 password 密码”，只在文件仅属于自己时使用），最后在终端上询问；
+从不取自 Linkery.ini 或命令行参数。退出码：0 已同步，1 没有同步（原因在标准错误中；被 SIGINT 或
+SIGTERM 中止的同步先删除它在服务器上的锁），2 用法错误。
+Linkery 打开着书签时，由窗口同步，linkery-cli 打印结果。</translation>
+    </message>
+    <message>
+        <source>no password given (type it on a terminal, give it with --password-stdin or in ~/.netrc)</source>
+        <translation>没有给出密码（在终端上输入，或用 --password-stdin 或 ~/.netrc 给出）</translation>
+    </message>
+    <message>
+        <source>no secret store answers (neither the Secret Service nor KWallet): the password serves this run only; a script gives it with --password-stdin or in ~/.netrc</source>
+        <translation>没有可用的密钥存储（Secret Service 和 KWallet 都没有回答）：密码只用于这一次；脚本可以用 --password-stdin 或 ~/.netrc 给出密码</translation>
+    </message>
+    <message>
+        <source>the secret store did not keep the password (%1); it serves this run only</source>
+        <translation>密钥存储没有保存密码（%1）；密码只用于这一次</translation>
+    </message>
+    <message>
+        <source>the server file's address is not HTTPS; to sync with a server without encryption, set it up with --setup URL USER --insecure</source>
+        <translation>服务器文件的地址不是 HTTPS；要与不加密的服务器同步，请用 --setup URL USER --insecure 设置</translation>
+    </message>
+    <message>
+        <source>if the server has a certificate of its own, compare this fingerprint with the one the server shows and, when they are the same, run again with --trust-fingerprint %1</source>
+        <translation>如果服务器用的是它自己的证书，请把这个指纹与服务器上显示的比较；相同时，加上 --trust-fingerprint %1 再运行一次</translation>
     </message>
 </context>
 <context>

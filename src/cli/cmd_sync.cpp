@@ -6,9 +6,11 @@
 #include "store/datafile.h"
 #include "store/history.h"
 #include "store/settings.h"
+#include "sync/netrc.h"
 #include "sync/synccommand.h"
 #include "sync/syncpassword.h"
 #include "sync/syncsettings.h"
+#include "sync/webdav.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -21,7 +23,7 @@ namespace {
 constexpr int kSyncAnswerMs = 180000;
 
 // The arguments of the sync function: --setup URL USER, --insecure,
-// --allow-deletions.
+// --allow-deletions, --trust-fingerprint SHA256.
 QStringList syncArguments(const Options &options)
 {
     QStringList arguments;
@@ -33,7 +35,16 @@ QStringList syncArguments(const Options &options)
         arguments << "--allow-deletions";
     if (options.has("--merge-other-file"))
         arguments << "--merge-other-file";
+    if (!options.value("--trust-fingerprint").isNull())
+        arguments << "--trust-fingerprint" << options.value("--trust-fingerprint");
     return arguments;
+}
+
+// The server password's line of standard input with --password-stdin: the
+// line after the book's own when the book is guarded.
+std::optional<QString> stdinPassword(Io &io)
+{
+    return io.readStdinLine ? io.readStdinLine() : std::nullopt;
 }
 
 void checkArguments(const Options &options)
@@ -42,6 +53,10 @@ void checkArguments(const Options &options)
         throw UsageError(QCoreApplication::translate("cli", "sync: --setup takes the server file's address and the user"));
     if (options.has("--insecure") && !options.has("--setup"))
         throw UsageError(QCoreApplication::translate("cli", "sync: --insecure goes with --setup"));
+    const QString fingerprint = options.value("--trust-fingerprint");
+    if (!fingerprint.isNull() && NormalizedFingerprint(fingerprint).isEmpty())
+        throw UsageError(QCoreApplication::translate("cli", "sync: --trust-fingerprint takes the certificate's SHA-256 fingerprint (64 hexadecimal "
+                                                            "digits, as the window or openssl x509 -noout -fingerprint -sha256 shows it)"));
 }
 
 // While the window holds the book it syncs: the settings are kept here,
@@ -51,18 +66,45 @@ int syncThroughWindow(const Options &options, Io &io)
     EditRequest request;
     request.command = QStringLiteral("sync");
     request.flags = options.flags;
+    Settings settings(io.programFolder + QStringLiteral("Linkery.ini"));
+    // The window holds the book: a guarded book's line is passed over.
+    std::optional<QString> given;
+    if (options.passwordStdin) {
+        URLBOOK_T book;
+        try {
+            LoadDataFile(options.dataFile, book);
+        } catch (const DataFileError &) {
+            // The window has it open: its password is not asked for here.
+        }
+        if (!book.password.empty())
+            stdinPassword(io);
+        given = stdinPassword(io);
+        if (!given || given->isEmpty())
+            throw Failure(QCoreApplication::translate("cli", "standard input gave no server password"));
+    }
+    try {
+        const QString fingerprint = NormalizedFingerprint(options.value("--trust-fingerprint"));
+        if (!fingerprint.isEmpty())
+            WriteSyncFingerprint(settings, fingerprint);
+    } catch (const SettingsWriteError &error) {
+        throw Failure(error.message());
+    }
     if (options.has("--setup")) {
-        const QString url = options.args.at(0);
-        const QString user = options.args.at(1);
-        Settings settings(io.programFolder + QStringLiteral("Linkery.ini"));
+        const SyncAddress address = SplitSyncAddress(options.args.at(0));
+        const QString url = address.url;
+        const QString user = options.args.at(1).isEmpty() ? address.user : options.args.at(1);
         try {
             WriteSyncSetup(settings, url, user, options.has("--insecure"), true);
             WriteSyncBook(settings, options.dataFile);
         } catch (const SettingsWriteError &error) {
             throw Failure(error.message());
         }
-        const QString password = ReadPassword(io, false, QCoreApplication::translate("cli", "Password of %1 at %2: ").arg(user, url),
-                                              QString(), QCoreApplication::translate("cli", "no password given"));
+        const QString password =
+            given ? *given
+                  : !address.password.isEmpty()
+                        ? address.password
+                        : ReadPassword(io, false, QCoreApplication::translate("cli", "Password of %1 at %2: ").arg(user, url), QString(),
+                                       QCoreApplication::translate("cli", "no password given"));
         SyncPasswordStore store;
         SyncPasswordResult stored;
         QEventLoop loop;
@@ -76,8 +118,10 @@ int syncThroughWindow(const Options &options, Io &io)
             loop.exec();
         // Without a secret store, the window keeps it for its run.
         if (!stored.ok)
-            request.values[QStringLiteral("password")] = password;
+            given = password;
     }
+    if (given)
+        request.values[QStringLiteral("password")] = *given;
     const std::optional<int> code = HandToWindow(kSyncRequestKind, options.dataFile, request, io, kSyncAnswerMs);
     if (!code)
         throw Failure(QCoreApplication::translate("cli", "the data file \"%1\" is open in another program; close it first. Nothing "
@@ -128,6 +172,10 @@ int sync(const Options &options, Io &io)
         const std::optional<QString> typed = io.askPassword ? io.askPassword(prompt) : std::nullopt;
         return typed.value_or(QString());
     };
+    if (options.passwordStdin)
+        context.stdinPassword = [&io] { return stdinPassword(io); };
+    context.netrcPath = DefaultNetrcPath();
+    context.stopOnSignals = true;
     context.out = &io.out;
     context.err = &io.err;
     return RunSyncCommand(syncArguments(options), context);
@@ -138,8 +186,9 @@ int sync(const Options &options, Io &io)
 Command SyncCommand()
 {
     Command command;
-    command.shape = {"sync", 0, 2, {"--setup", "--insecure", "--allow-deletions", "--merge-other-file"}, {}, true,
-                    "sync [--setup URL USER [--insecure]] [--allow-deletions] [--merge-other-file]",
+    command.shape = {"sync", 0, 2, {"--setup", "--insecure", "--allow-deletions", "--merge-other-file"},
+                    {"--trust-fingerprint"}, true,
+                    "sync [--setup URL USER [--insecure]] [--allow-deletions] [--merge-other-file] [--trust-fingerprint SHA256]",
                     QT_TRANSLATE_NOOP("cli", "Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server\n"
                     "with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the\n"
                     "last sync are combined, nothing is lost in a conflict (the other side's version goes to the\n"
@@ -151,6 +200,15 @@ Command SyncCommand()
                     "  --merge-other-file sync with a server file that is not the one this book last synced with\n"
                     "                     (made again elsewhere, or replaced): each side's bookmarks are only added\n"
                     "                     to the other's, nothing is deleted\n"
+                    "  --trust-fingerprint SHA256\n"
+                    "                     trust the server's own certificate (a home NAS) with this SHA-256\n"
+                    "                     fingerprint from now on; kept in Linkery.ini\n"
+                    "The password comes from standard input with --password-stdin (after the book's own when the\n"
+                    "book is guarded), else from the secret store, else from ~/.netrc (\"machine HOST login USER\n"
+                    "password PW\", used only when the file is yours alone), else it is asked on the terminal;\n"
+                    "never from Linkery.ini or an argument. Exit codes: 0 synced, 1 not synced (the reason on\n"
+                    "standard error; a sync stopped by SIGINT or SIGTERM removes its lock on the server first),\n"
+                    "2 wrong usage.\n"
                     "While Linkery has the book open, the window syncs it and linkery-cli prints the outcome.")};
     command.checkArguments = checkArguments;
     command.run = sync;

@@ -48,4 +48,12 @@ bool OpenRegularFile(QFile &file, qint64 maxBytes, QString *reason)
     return true;
 }
 
+bool IsPrivateFile(const QFile &file)
+{
+    struct stat st = {};
+    if (file.handle() < 0 || ::fstat(file.handle(), &st) != 0)
+        return false;
+    return st.st_uid == ::geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO) & ~(S_IXGRP | S_IXOTH)) == 0;
+}
+
 }  // namespace platform

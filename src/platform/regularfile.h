@@ -15,4 +15,9 @@ namespace platform {
 // than N MB", or the system's reason ("No such file or directory", ...).
 bool OpenRegularFile(QFile &file, qint64 maxBytes, QString *reason);
 
+// Whether the open `file` belongs to the user running the program and
+// neither its group nor others may read or write it (a file that holds
+// passwords, such as ~/.netrc, is used only then).
+bool IsPrivateFile(const QFile &file);
+
 }  // namespace platform

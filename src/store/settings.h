@@ -117,6 +117,7 @@ inline const QString SyncEnabled = QStringLiteral("ENABLED");
 inline const QString SyncLastTime = QStringLiteral("LASTTIME");
 inline const QString SyncLastOutcome = QStringLiteral("LASTOUTCOME");
 inline const QString SyncFile = QStringLiteral("FILE");  // the data file that syncs
+inline const QString SyncFingerprint = QStringLiteral("FINGERPRINT");
 
 constexpr int kDefaultGeometry = -1;
 constexpr int kDefaultNode = -1;

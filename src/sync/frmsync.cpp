@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -36,7 +37,8 @@ TfrmSync::TfrmSync(Settings &settings, SyncPasswordStore &passwords, Actions act
     m_edtUser = named(new QLineEdit(this), "m_edtUser");
     m_edtPassword = named(new QLineEdit(this), "m_edtPassword");
     m_edtPassword->setEchoMode(QLineEdit::Password);
-    m_edtPassword->setPlaceholderText(tr("不填则用已保存的密码"));
+    m_lblPassword = named(new QLabel(this), "m_lblPassword");
+    m_lblPassword->setWordWrap(true);
     m_chkInsecure = named(new QCheckBox(tr("允许不加密的 HTTP 地址"), this), "m_chkInsecure");
     m_lblInsecure = named(new QLabel(tr("警告：不加密时，密码和书签以明文经过网络，任何能看到这段网络的人都能读到。"
                                                       "只用于本机或自己的局域网中的服务器。"),
@@ -52,6 +54,7 @@ TfrmSync::TfrmSync(Settings &settings, SyncPasswordStore &passwords, Actions act
     form->addRow(tr("服务器文件地址："), m_edtUrl);
     form->addRow(tr("用户名："), m_edtUser);
     form->addRow(tr("密码："), m_edtPassword);
+    form->addRow(QString(), m_lblPassword);
     auto *commands = new QHBoxLayout;
     commands->addWidget(m_btnSyncNow);
     commands->addWidget(m_btnStopSync);
@@ -76,6 +79,8 @@ TfrmSync::TfrmSync(Settings &settings, SyncPasswordStore &passwords, Actions act
     else
         showOutcome(current.enabled ? tr("还没有同步过。") : tr("同步未开启。"));
 
+    showPasswordState();
+
     connect(m_chkInsecure, &QCheckBox::toggled, m_lblInsecure, &QWidget::setVisible);
     connect(m_btnOK, &QPushButton::clicked, this, &TfrmSync::m_btnOKClick);
     connect(m_btnSyncNow, &QPushButton::clicked, this, &TfrmSync::m_btnSyncNowClick);
@@ -87,9 +92,38 @@ void TfrmSync::showOutcome(const QString &text)
     m_lblLast->setText(text);
 }
 
+void TfrmSync::showPasswordState()
+{
+    const SyncSettings current = ReadSyncSettings(m_settings);
+    QPointer<TfrmSync> self(this);
+    m_passwords.read(current.url, current.user, [self](const SyncPasswordResult &found) {
+        if (!self)
+            return;
+        if (!found.storeAnswered || (found.ofRun && SyncPasswordStore::storeMissing())) {
+            self->m_edtPassword->setPlaceholderText(QString());
+            self->m_lblPassword->setText(tr("没有可用的密码库，密码不会保存：每次启动 Linkery 后第一次同步时会询问密码。"));
+        } else if (found.ok) {
+            self->m_edtPassword->setPlaceholderText(tr("不填则用已保存的密码"));
+            self->m_lblPassword->clear();
+        } else {
+            self->m_edtPassword->setPlaceholderText(QString());
+            self->m_lblPassword->setText(tr("还没有保存密码。"));
+        }
+    });
+}
+
 bool TfrmSync::keep()
 {
-    const QString address = m_edtUrl->text().trimmed();
+    // A password written into the address is taken out of it.
+    const SyncAddress typed = SplitSyncAddress(m_edtUrl->text());
+    if (!typed.password.isEmpty()) {
+        m_edtUrl->setText(typed.url);
+        if (m_edtPassword->text().isEmpty())
+            m_edtPassword->setText(typed.password);
+    }
+    if (m_edtUser->text().isEmpty())
+        m_edtUser->setText(typed.user);
+    const QString address = typed.url;
     const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
@@ -116,6 +150,7 @@ bool TfrmSync::keep()
         m_passwords.write(address, m_edtUser->text(), m_edtPassword->text(), [](const SyncPasswordResult &) {});
         m_edtPassword->clear();
     }
+    showPasswordState();
     return true;
 }
 

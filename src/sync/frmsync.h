@@ -2,7 +2,10 @@
 // "同步": where the book is synced (the server file's address, the user,
 // the password, whether an address without HTTPS is allowed, with a plain
 // warning), "立即同步", "停止同步" (sync off, a running sync stopped) and
-// the last sync's time and outcome. The owner runs the syncs: the dialog
+// the last sync's time and outcome. It says whether a password is saved,
+// or that none can be where no secret store answers (then it is asked at the
+// first sync of each run). A password written into the address is taken out
+// of it and used as the password. The owner runs the syncs: the dialog
 // keeps the settings and the password and calls back.
 
 #include <QDialog>
@@ -34,6 +37,7 @@ public:
     QLineEdit *m_edtUrl;
     QLineEdit *m_edtUser;
     QLineEdit *m_edtPassword;
+    QLabel *m_lblPassword;  // where the password is kept, once the secret store answered
     QCheckBox *m_chkInsecure;
     QLabel *m_lblInsecure;
     QLabel *m_lblLast;
@@ -51,6 +55,8 @@ private:
     // Checks the fields and keeps them (and a typed password); false, with
     // a message shown, when they cannot be kept.
     bool keep();
+    // The password's line: saved, not saved, or no secret store to keep it.
+    void showPasswordState();
 
     Settings &m_settings;
     SyncPasswordStore &m_passwords;

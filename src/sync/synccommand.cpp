@@ -1,19 +1,26 @@
 #include "sync/synccommand.h"
 
+#include "platform/termination.h"
 #include "store/settings.h"
+#include "sync/netrc.h"
 #include "sync/syncengine.h"
 #include "sync/syncids.h"
 #include "sync/syncpassword.h"
 #include "sync/syncsettings.h"
+#include "sync/webdav.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTextStream>
+#include <QUrl>
+
+#include <memory>
 
 namespace {
 
 const char *const kUsage =
-    "usage: linkery-cli sync [--setup URL USER [--insecure]] [--allow-deletions] [--merge-other-file]";
+    "usage: linkery-cli sync [--setup URL USER [--insecure]] [--allow-deletions] [--merge-other-file] "
+    "[--trust-fingerprint SHA256]";
 
 // Runs `start` and waits in a local event loop for the result it hands to
 // `done`.
@@ -54,7 +61,7 @@ int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &conte
     bool insecure = false;
     bool allowDeletions = false;
     bool mergeOtherFile = false;
-    QString url, user;
+    QString url, user, fingerprint;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &a = arguments[i];
         if (a == QLatin1String("--setup") && i + 2 < arguments.size() && !setup) {
@@ -67,6 +74,15 @@ int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &conte
             allowDeletions = true;
         } else if (a == QLatin1String("--merge-other-file")) {
             mergeOtherFile = true;
+        } else if (a == QLatin1String("--trust-fingerprint") && i + 1 < arguments.size()) {
+            fingerprint = NormalizedFingerprint(arguments[++i]);
+            if (fingerprint.isEmpty()) {
+                err << "linkery-cli: "
+                    << QCoreApplication::translate("cli", "sync: --trust-fingerprint takes the certificate's SHA-256 fingerprint (64 hexadecimal "
+                               "digits, as the window or openssl x509 -noout -fingerprint -sha256 shows it)")
+                    << Qt::endl;
+                return 2;
+            }
         } else {
             err << kUsage << Qt::endl;
             return 2;
@@ -76,27 +92,79 @@ int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &conte
         err << kUsage << Qt::endl;
         return 2;
     }
+    auto noPassword = [&err] {
+        err << "linkery-cli: "
+            << QCoreApplication::translate("cli", "no password given (type it on a terminal, give it with --password-stdin or in ~/.netrc)")
+            << Qt::endl;
+        return 1;
+    };
+    // The password given for this sync: standard input first.
+    std::optional<QString> given;
+    if (context.stdinPassword) {
+        given = context.stdinPassword();
+        if (!given || given->isEmpty()) {
+            err << "linkery-cli: " << QCoreApplication::translate("cli", "standard input gave no server password") << Qt::endl;
+            return 1;
+        }
+    }
+    auto fromNetrc = [&](const QString &address, const QString &name) -> std::optional<QString> {
+        if (context.netrcPath.isEmpty())
+            return std::nullopt;
+        const NetrcLookup lookup = NetrcPassword(context.netrcPath, QUrl(address).host(), name);
+        if (!lookup.refused.isEmpty())
+            err << "linkery-cli: " << lookup.refused << Qt::endl;
+        return lookup.password;
+    };
+    auto typed = [&](const QString &address, const QString &name) {
+        return context.askPassword
+                   ? context.askPassword(QCoreApplication::translate("Synccommand", "Password of %1 at %2: ").arg(name, address))
+                   : QString();
+    };
+    auto noStoreWarning = [&err] {
+        err << "linkery-cli: "
+            << QCoreApplication::translate("cli", "no secret store answers (neither the Secret Service nor KWallet): the password serves this run "
+                       "only; a script gives it with --password-stdin or in ~/.netrc")
+            << Qt::endl;
+    };
+
     SyncPasswordStore passwords;
     QString password;
     if (setup) {
+        const SyncAddress address = SplitSyncAddress(url);
+        url = address.url;
+        if (user.isEmpty())
+            user = address.user;
         try {
             WriteSyncSetup(*context.settings, url, user, insecure, true);
             WriteSyncBook(*context.settings, context.dataFile);
+            if (!fingerprint.isEmpty())
+                WriteSyncFingerprint(*context.settings, fingerprint);
         } catch (const SettingsWriteError &e) {
             err << e.message() << Qt::endl;
             return 1;
         }
-        password = context.askPassword ? context.askPassword(QCoreApplication::translate("Synccommand", "Password of %1 at %2: ").arg(user, url)) : QString();
-        if (password.isEmpty()) {
-            err << "linkery-cli: " << QCoreApplication::translate("cli", "no password given") << Qt::endl;
+        const std::optional<QString> netrc = given || !address.password.isEmpty() ? std::nullopt : fromNetrc(url, user);
+        password = given ? *given : !address.password.isEmpty() ? address.password : netrc ? *netrc : typed(url, user);
+        if (password.isEmpty())
+            return noPassword();
+        if (netrc) {
+            SyncPasswordStore::keepForRun(url, user, password);  // ~/.netrc keeps it already
+        } else {
+            const SyncPasswordResult stored = waitFor<SyncPasswordResult>(
+                [&](auto done) { passwords.write(url, user, password, done); });
+            if (!stored.ok && !stored.storeAnswered && !given)
+                noStoreWarning();
+            else if (!stored.ok && !given)
+                err << "linkery-cli: " << QCoreApplication::translate("cli", "the secret store did not keep the password (%1); it serves this run only").arg(stored.error)
+                    << Qt::endl;
+        }
+    } else if (!fingerprint.isEmpty()) {
+        try {
+            WriteSyncFingerprint(*context.settings, fingerprint);
+        } catch (const SettingsWriteError &e) {
+            err << e.message() << Qt::endl;
             return 1;
         }
-        const SyncPasswordResult stored = waitFor<SyncPasswordResult>(
-            [&](auto done) { passwords.write(url, user, password, done); });
-        if (!stored.ok)
-            err << "linkery-cli: "
-            << QCoreApplication::translate("cli", "no secret store keeps the password (%1); it serves this run only").arg(stored.error)
-            << Qt::endl;
     }
     const SyncSettings settings = ReadSyncSettings(*context.settings);
     if (settings.url.isEmpty()) {
@@ -111,22 +179,40 @@ int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &conte
             << Qt::endl;
         return 1;
     }
+    if (!settings.addressPassword.isEmpty()) {
+        // An earlier version kept it in the address: it goes from there.
+        try {
+            WriteSyncSetup(*context.settings, settings.url, settings.user, settings.allowInsecure, settings.enabled);
+        } catch (const SettingsWriteError &) {
+            // Read without it all the same; the next setup writes it anew.
+        }
+    }
+    if (QUrl(settings.url).scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 && !settings.allowInsecure) {
+        err << "linkery-cli: "
+            << QCoreApplication::translate("cli", "the server file's address is not HTTPS; to sync with a server without encryption, set it up "
+                       "with --setup URL USER --insecure")
+            << Qt::endl;
+        return 1;
+    }
     if (!setup) {
-        const SyncPasswordResult found = waitFor<SyncPasswordResult>(
-            [&](auto done) { passwords.read(settings.url, settings.user, done); });
-        password = found.password;
-        if (!found.ok) {
-            password = context.askPassword ? context.askPassword(
-                           QCoreApplication::translate("Synccommand", "Password of %1 at %2: ").arg(settings.user, settings.url))
-                                           : QString();
-            if (password.isEmpty()) {
-                err << "linkery-cli: " << QCoreApplication::translate("cli", "no password given") << Qt::endl;
-                return 1;
+        if (given) {
+            password = *given;
+        } else {
+            const SyncPasswordResult found = waitFor<SyncPasswordResult>(
+                [&](auto done) { passwords.read(settings.url, settings.user, done); });
+            password = found.password;
+            if (!found.ok) {
+                const std::optional<QString> netrc = fromNetrc(settings.url, settings.user);
+                const bool askedNow = !netrc && settings.addressPassword.isEmpty();
+                password = netrc ? *netrc : !settings.addressPassword.isEmpty() ? settings.addressPassword
+                                                                                 : typed(settings.url, settings.user);
+                if (password.isEmpty())
+                    return noPassword();
+                if (askedNow && found.storeAnswered)
+                    waitFor<SyncPasswordResult>([&](auto done) { passwords.write(settings.url, settings.user, password, done); });
+                else
+                    SyncPasswordStore::keepForRun(settings.url, settings.user, password);
             }
-            if (found.storeAnswered)
-                waitFor<SyncPasswordResult>([&](auto done) { passwords.write(settings.url, settings.user, password, done); });
-            else
-                SyncPasswordStore::keepForRun(settings.url, settings.user, password);
         }
     }
 
@@ -141,10 +227,17 @@ int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &conte
     job.saveBook = context.save;
     job.bookGeneration = [] { return quint64(0); };  // nothing else changes the book here
     SyncEngine engine;
+    std::unique_ptr<platform::TerminationWatcher> watcher;
+    if (context.stopOnSignals) {
+        watcher = std::make_unique<platform::TerminationWatcher>();
+        QObject::connect(watcher.get(), &platform::TerminationWatcher::terminationRequested, &engine,
+                         [&engine] { engine.stop(SyncEngine::kLockRemovalMs); });
+    }
     const SyncOutcome outcome = waitFor<SyncOutcome>([&](auto done) {
         QObject::connect(&engine, &SyncEngine::finished, &engine, done);
         engine.start(job);
     });
+    watcher.reset();
     try {
         WriteSyncOutcome(*context.settings, outcome.when, outcome.text);
     } catch (const SettingsWriteError &) {
@@ -156,5 +249,11 @@ int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &conte
     }
     err << "linkery-cli: " << outcome.text << Qt::endl;
     err << SyncHeldHint(outcome);
+    if (!outcome.untrustedFingerprint.isEmpty())
+        err << "linkery-cli: "
+            << QCoreApplication::translate("cli", "if the server has a certificate of its own, compare this fingerprint with the one the server "
+                       "shows and, when they are the same, run again with --trust-fingerprint %1")
+                   .arg(outcome.untrustedFingerprint)
+            << Qt::endl;
     return 1;
 }

@@ -1,15 +1,23 @@
 #pragma once
-// linkery-cli sync [--setup URL USER [--insecure]] [--allow-deletions] [--merge-other-file]:
-// one sync of the book with its server file, the way the window syncs.
+// linkery-cli sync [--setup URL USER [--insecure]] [--allow-deletions]
+// [--merge-other-file] [--trust-fingerprint SHA256]: one sync of the book
+// with its server file, the way the window syncs.
 //
 // --setup keeps the server file's address and the user in Linkery.ini
-// (--insecure allows an address without HTTPS), asks the password and puts
-// it in the desktop's secret store (where none answers, it serves this run
-// only), then syncs. Without it, the settings and the stored password are
-// used; a missing password is asked. A sync that would delete more
-// bookmarks than the failsafe allows is refused unless --allow-deletions; one
-// with a server file that is no later state of the one last synced, unless
-// --merge-other-file (then both sides are only added to each other).
+// (--insecure allows an address without HTTPS; a password written into the
+// address is taken out of it), and puts the password in the desktop's
+// secret store (where none answers, it serves this run only), then syncs.
+// Without it, the settings are used, and only for the data file they were
+// set up for. The password comes from standard input (--password-stdin),
+// else the secret store, else ~/.netrc, else the terminal; never from
+// Linkery.ini or an argument. --trust-fingerprint keeps the SHA-256
+// fingerprint of the server's own certificate, trusted from then on. A sync
+// that would delete more bookmarks than the failsafe allows is refused unless
+// --allow-deletions; one with a server file that is no later state of the one
+// last synced, or a first sync joining two sets of bookmarks, unless
+// --merge-other-file (then both sides are only added to each other). SIGINT,
+// SIGTERM or SIGHUP stop it with the lock it took on the server removed first
+// (a bounded wait).
 
 #include "store/urlbook.h"
 
@@ -17,6 +25,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QTextStream;
 class Settings;
@@ -31,6 +40,14 @@ struct SyncCommandContext {
     std::function<bool(QString *error)> snapshot;
     // Asks the password on the terminal without echo; an empty answer gives up.
     std::function<QString(const QString &prompt)> askPassword;
+    // The server password's line of standard input (--password-stdin); empty
+    // when it is not given that way. Its answer none: standard input ended.
+    std::function<std::optional<QString>()> stdinPassword;
+    // The user's ~/.netrc (DefaultNetrcPath()); empty: none is read.
+    QString netrcPath;
+    // Whether SIGINT, SIGTERM and SIGHUP stop the sync (linkery-cli's own
+    // process, not a test's).
+    bool stopOnSignals = false;
     QTextStream *out = nullptr;
     QTextStream *err = nullptr;
 };
@@ -41,6 +58,6 @@ struct SyncOutcome;
 QString SyncHeldHint(const SyncOutcome &outcome);
 
 // The arguments after "sync". Exit codes: 0 the book and the server file
-// hold the same tree; 1 the sync did not happen or stopped (the reason on
-// standard error); 2 a usage error.
+// hold the same tree; 1 the sync did not happen or was stopped (the reason
+// on standard error); 2 a usage error.
 int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &context);

@@ -7,6 +7,7 @@
 #include "sync/webdav.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -32,6 +33,9 @@ struct SyncEngine::Run {
     SyncJob job;
     bool lockTaken = false;
     QByteArray davLock;  // the server's own lock on the file, when it gave one
+    bool removingLock = false;  // finish() sent the lock's removal
+    bool lockAsked = false;     // the lock's PUT went out, its answer not yet in
+    QString untrustedFingerprint;  // of the certificate a request refused
     int downloads = 0;
     bool knownRead = false;
     // The server files this machine knows the server held, newest first: the
@@ -230,6 +234,8 @@ bool SyncEngine::start(SyncJob job)
     m_run->job = std::move(job);
     m_dav->setCredentials(m_run->job.user, m_run->job.password);
     m_dav->setTransferTimeout(transferTimeoutMs);
+    m_dav->setRequestDeadline(requestDeadlineMs);
+    m_dav->setTrustedFingerprint(m_run->job.trustedFingerprint);
     // Everything happens on the event loop, after start() returned.
     QTimer::singleShot(0, this, [this] {
         if (!m_run)
@@ -251,21 +257,45 @@ bool SyncEngine::start(SyncJob job)
     return true;
 }
 
-void SyncEngine::stop()
+void SyncEngine::stop(int lockWaitMs)
 {
     if (!m_running)
         return;
-    const bool lockTaken = m_run->lockTaken;
+    // A lock asked for and not yet answered is most likely made by now; the
+    // upload is conditional all the same, so removing it is the lesser harm.
+    const bool lockTaken = m_run->lockTaken || m_run->removingLock || m_run->lockAsked;
     const QUrl lock = lockUrl();
     const QUrl file = m_run->job.url;
     const QByteArray davLock = m_run->davLock;
     m_run.reset();
     m_dav->abortAll();
+    m_running = false;
+    // The server's own lock would expire by itself; freed at once, others
+    // need not wait for that.
     if (!davLock.isEmpty())
         m_dav->unlock(file, davLock, [](const DavReply &) {});
-    if (lockTaken)
-        m_dav->remove(lock, [](const DavReply &) {});
-    m_running = false;
+    if (lockTaken) {
+        // Left behind, the lock would keep every machine out for 15 minutes.
+        struct Wait {
+            bool ended = false;
+            QEventLoop *loop = nullptr;
+        };
+        auto wait = std::make_shared<Wait>();
+        m_dav->remove(
+            lock,
+            [wait](const DavReply &) {
+                wait->ended = true;
+                if (wait->loop)
+                    wait->loop->quit();
+            },
+            lockWaitMs > 0 ? std::min(lockWaitMs, kLockRemovalMs) : kLockRemovalMs);
+        if (lockWaitMs > 0 && !wait->ended) {
+            QEventLoop loop;
+            wait->loop = &loop;
+            loop.exec();  // the removal's own deadline ends it
+            wait->loop = nullptr;
+        }
+    }
     SyncOutcome outcome;
     outcome.status = SyncOutcome::Status::Stopped;
     outcome.text = tr("同步已停止。");
@@ -310,9 +340,11 @@ void SyncEngine::takeLock(bool stale)
     WebDavClient::Precondition precondition;
     if (!stale)
         precondition.condition = WebDavClient::Condition::IfNoneMatchAny;
+    m_run->lockAsked = true;
     m_dav->put(lockUrl(), kLockBody, "text/html", precondition, [this](const DavReply &reply) {
         if (!m_run)
             return;
+        m_run->lockAsked = false;
         if (reply.success()) {
             m_run->lockTaken = true;
             lockFile();
@@ -581,8 +613,16 @@ void SyncEngine::applyLocally()
     finish(outcome);
 }
 
-QString SyncEngine::failureText(const DavReply &reply, bool upload) const
+QString SyncEngine::failureText(const DavReply &reply, bool upload)
 {
+    if (m_run)
+        m_run->untrustedFingerprint = reply.untrustedFingerprint;
+    if (reply.timedOut)
+        return failed(tr("服务器没有在时限内答完（超时），已放弃。"));
+    if (reply.tooLarge)
+        return failed(tr("服务器上的文件大于 %1 MB，不能同步。").arg(kMaxSyncFileBytes >> 20));
+    if (!reply.untrustedFingerprint.isEmpty())
+        return failed(tr("服务器的证书不受信任（SHA-256 指纹 %1）。").arg(reply.untrustedFingerprint));
     if (reply.cut)
         return failed(tr("与服务器的连接中断了。"));
     switch (reply.status) {
@@ -615,6 +655,8 @@ void SyncEngine::fail(const QString &text)
 void SyncEngine::finish(SyncOutcome outcome)
 {
     outcome.when = QDateTime::currentDateTimeUtc();
+    if (outcome.status == SyncOutcome::Status::Failed)
+        outcome.untrustedFingerprint = m_run->untrustedFingerprint;
     if (outcome.highestId == 0)
         outcome.highestId = std::max(m_run->highest, m_run->job.highestId);
     auto end = [this, outcome] {
@@ -635,10 +677,14 @@ void SyncEngine::finish(SyncOutcome outcome)
         return;
     }
     m_run->lockTaken = false;
-    m_dav->remove(lockUrl(), [this, end](const DavReply &) {
-        if (m_run)
-            end();
-    });
+    m_run->removingLock = true;
+    m_dav->remove(
+        lockUrl(),
+        [this, end](const DavReply &) {
+            if (m_run)
+                end();
+        },
+        kLockRemovalMs);
 }
 
 QString SyncStatusText(const SyncOutcome &outcome)

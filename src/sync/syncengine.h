@@ -46,6 +46,10 @@ struct SyncJob {
     // first sync, both sides only added to each other (the user confirmed,
     // or --merge-other-file); otherwise the sync stops and asks.
     bool mergeOtherFile = false;
+    // The server's own certificate the user confirmed by its SHA-256
+    // fingerprint (NormalizedFingerprint's form); empty: only certificates
+    // an authority vouches for.
+    QString trustedFingerprint;
 
     QString dataFile;  // the side files lie beside it
     URLBOOK_T *book = nullptr;
@@ -95,6 +99,9 @@ struct SyncOutcome {
     std::size_t remoteChanges = 0;  // sent to the server
     std::size_t conflicts = 0;
     std::uint64_t highestId = 0;    // for the next sync's job
+    // Failed because the server's certificate is trusted by no one: its
+    // SHA-256 fingerprint, for the user to confirm.
+    QString untrustedFingerprint;
 };
 
 // The work of a sync between download and upload, without the network:
@@ -151,14 +158,19 @@ public:
     // Refused (false) while one runs.
     bool start(SyncJob job);
     bool running() const { return m_running; }
-    // Ends a running sync at once: its requests are cancelled, its lock is
-    // left to expire; finished() comes with Stopped.
-    void stop();
+    // Ends a running sync at once: its requests are cancelled and the lock
+    // it took is removed; finished() comes with Stopped. `lockWaitMs` > 0:
+    // waits (in a local event loop) for the removal, at most that long; 0:
+    // the removal goes out on the event loop while the engine lives.
+    void stop(int lockWaitMs = 0);
+    // How long the removal of the lock may take at the end of a sync.
+    static constexpr int kLockRemovalMs = 5000;
 
     // For tests: waits and bounds.
     int weakEtagWaitMs = 1100;
     int maxDownloads = 5;
-    int transferTimeoutMs = 60000;
+    int transferTimeoutMs = 60000;  // no data moving
+    int requestDeadlineMs = 120000;  // one request from start to end
     // For tests: called after each download of the server file, before it
     // is merged, and after each upload, before the file is read back.
     std::function<void()> afterDownload;
@@ -179,7 +191,7 @@ private:
     void applyLocally();
     void finish(SyncOutcome outcome);
     void fail(const QString &text);
-    QString failureText(const DavReply &reply, bool upload) const;
+    QString failureText(const DavReply &reply, bool upload);
     QUrl lockUrl() const;
 
     struct Run;

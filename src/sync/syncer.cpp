@@ -223,7 +223,19 @@ void Syncer::syncNow(bool askUser, bool allowDeletions, std::function<void(const
     m_askingUser = askUser;
     m_passwords.read(settings.url, settings.user, [this, settings, askUser, allowDeletions, mergeOtherFile](const SyncPasswordResult &found) {
         QString password = found.password;
-        if (!found.ok && askUser) {
+        if (!found.ok && !settings.addressPassword.isEmpty()) {
+            // An earlier version kept it in the address: used, and taken out.
+            password = settings.addressPassword;
+            SyncPasswordStore::keepForRun(settings.url, settings.user, password);
+            try {
+                WriteSyncSetup(m_settings, settings.url, settings.user, settings.allowInsecure, settings.enabled);
+            } catch (const SettingsWriteError &) {
+                // Read without it all the same.
+            }
+        } else if (!found.ok && (askUser || !m_passwordAsked)) {
+            // Asked once in a run when no secret store keeps it; again only
+            // when the user starts a sync.
+            m_passwordAsked = true;
             bool given = false;
             password = QInputDialog::getText(m_window, tr("同步"),
                                              tr("%1 在 %2 的密码：").arg(settings.user, settings.url),
@@ -308,8 +320,11 @@ bool Syncer::mayUndoSync(std::size_t added, std::size_t deleted, std::size_t cha
     return true;
 }
 
-void Syncer::finished(const SyncOutcome &outcome)
+void Syncer::finished(const SyncOutcome &original)
 {
+    SyncOutcome outcome = original;
+    if (outcome.status == SyncOutcome::Status::Held && !m_askingUser)
+        outcome.text += tr("要同步，请在“选项 → 同步...”中点“立即同步”，在那里确认。");
     if (outcome.highestId > m_highestId)
         m_highestId = outcome.highestId;
     if (outcome.status == SyncOutcome::Status::Done)
@@ -344,6 +359,22 @@ void Syncer::finished(const SyncOutcome &outcome)
         if (platform::askYesNo(m_window, question, platform::MsgKind::Warning)) {
             syncNow(true, true);  // whoever waits hears that one's outcome
             return;
+        }
+    }
+    if (!outcome.untrustedFingerprint.isEmpty() && m_askingUser) {
+        const QString question =
+            tr("服务器的证书没有受信任的机构担保。\nSHA-256 指纹：%1\n\n"
+               "只有在服务器上看到的证书指纹与此相同时（例如家里的 NAS 自己的证书），才应信任它。"
+               "信任这个证书，并用它同步吗？")
+                .arg(outcome.untrustedFingerprint);
+        if (platform::askYesNo(m_window, question, platform::MsgKind::Warning)) {
+            try {
+                WriteSyncFingerprint(m_settings, outcome.untrustedFingerprint);
+                syncNow(true);
+                return;
+            } catch (const SettingsWriteError &e) {
+                platform::showError(m_window, e.message());
+            }
         }
     }
     tellWaiting(outcome);
@@ -385,5 +416,5 @@ void Syncer::syncBeforeClose()
         loop.exec();
     wait->loop = nullptr;
     if (m_engine.running())
-        m_engine.stop();  // closing never waits on a dead server
+        m_engine.stop(SyncEngine::kLockRemovalMs);  // closing never waits long on a dead server
 }

@@ -5,7 +5,11 @@
 // hour, at "立即同步" and, bounded, at close. A sync never blocks the
 // window: its network work runs on the event loop, and its change to the
 // book is one step that can be undone, with a history snapshot before it.
-// The status bar shows the time and outcome of the last sync.
+// The status bar shows the time and outcome of the last sync. A password
+// no secret store keeps is asked once in a run, at its first sync; a
+// deletion the failsafe holds in a sync the user did not start says where
+// it is asked; a server certificate no authority vouches for is shown with
+// its fingerprint and trusted once the user confirms it.
 
 #include "organise/mainmenus.h"
 #include "sync/syncengine.h"
@@ -76,7 +80,7 @@ public slots:
 
 private:
     void startWith(const QString &password, bool askUser, bool allowDeletions, bool mergeOtherFile);
-    void finished(const SyncOutcome &outcome);
+    void finished(const SyncOutcome &original);
     bool applyPlan(BookChangePlan &plan, QString *error);
     // Asks before a sync is undone, with what that does to other machines,
     // and keeps the book as a version first; false keeps the sync.
@@ -94,6 +98,7 @@ private:
     std::uint64_t m_highestId = 0;
     quint64 m_syncedGeneration = 0;
     bool m_askingUser = false;  // the running sync was asked for by the user
+    bool m_passwordAsked = false;  // a missing password was asked in this run
     bool m_again = false;       // a sync was asked for while one ran
     std::vector<std::function<void(const SyncOutcome &)>> m_waiting;
     QPointer<TfrmSync> m_dialog;

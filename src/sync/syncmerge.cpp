@@ -150,13 +150,13 @@ private:
             const Id parent = mapped(node.parent);
             const SyncNode *same = m_remote.find(node.id);
             // The server's record of the same id is this one when it is of
-            // the same kind and kept its name or address, or its place and
-            // title (the base may be older than the sync that brought it,
+            // the same kind and kept its name (a folder) or its address, or
+            // its place and title (a bookmark) (the base may be older than the sync that brought it,
             // when an upload of this machine was replaced); another one
             // only when both sides gave out the same new id.
             const bool sameRecord =
                 same && same->kind == node.kind
-                && (node.isFolder() ? same->title == node.title || same->parent == parent
+                && (node.isFolder() ? same->title == node.title
                                     : same->address == node.address
                                           || (same->title == node.title && same->parent == parent));
             if (sameRecord && newOnServer(*same) && !taken.count(node.id)) {

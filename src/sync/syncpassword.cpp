@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QMutex>
 
+#include <atomic>
+
 namespace {
 
 const QString kService = QStringLiteral("Linkery sync");
@@ -26,10 +28,14 @@ QHash<QString, QString> &runPasswords()
     return passwords;
 }
 
+std::atomic<bool> g_storeMissing{false};
+
 bool storeAnswered(QKeychain::Error error)
 {
-    return error == QKeychain::NoError || error == QKeychain::EntryNotFound || error == QKeychain::AccessDeniedByUser
-           || error == QKeychain::AccessDenied;
+    const bool answered = error == QKeychain::NoError || error == QKeychain::EntryNotFound
+                          || error == QKeychain::AccessDeniedByUser || error == QKeychain::AccessDenied;
+    g_storeMissing = !answered;
+    return answered;
 }
 
 template <class Job>
@@ -54,6 +60,7 @@ void SyncPasswordStore::read(const QString &url, const QString &user, Done done)
         result.ok = true;
         result.password = kept;
         result.storeAnswered = true;
+        result.ofRun = true;
         done(result);
         return;
     }
@@ -96,6 +103,11 @@ void SyncPasswordStore::remove(const QString &url, const QString &user, Done don
         done(result);
     });
     job->start();
+}
+
+bool SyncPasswordStore::storeMissing()
+{
+    return g_storeMissing;
 }
 
 QString SyncPasswordStore::passwordOfRun(const QString &url, const QString &user)

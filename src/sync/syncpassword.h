@@ -14,6 +14,7 @@ struct SyncPasswordResult {
     QString password;            // read: the password
     bool storeAnswered = false;  // false: no secret store works here
     QString error;               // the store's reason when not ok
+    bool ofRun = false;          // read: the password kept for this run, the store not asked
 };
 
 class SyncPasswordStore : public QObject {
@@ -34,4 +35,7 @@ public:
     static QString passwordOfRun(const QString &url, const QString &user);
     static void keepForRun(const QString &url, const QString &user, const QString &password);
     static void forgetForRun(const QString &url, const QString &user);
+    // Whether the last word of a secret store in this run was that none
+    // answers.
+    static bool storeMissing();
 };

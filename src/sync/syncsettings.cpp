@@ -5,24 +5,44 @@
 #include "sync/syncids.h"
 
 #include <QFileInfo>
+#include "sync/webdav.h"
+
+#include <QUrl>
 
 using namespace settings_keys;
 
 SyncSettings ReadSyncSettings(const Settings &settings)
 {
     SyncSettings s;
-    s.url = settings.readString(SYNC, SyncUrl, QString()).trimmed();
+    const SyncAddress address = SplitSyncAddress(settings.readString(SYNC, SyncUrl, QString()));
+    s.url = address.url;
+    s.addressPassword = address.password;
     s.user = settings.readString(SYNC, SyncUser, QString());
     s.allowInsecure = settings.readBool(SYNC, SyncInsecure, false);
     s.enabled = settings.readBool(SYNC, SyncEnabled, false);
     s.lastTime = QDateTime::fromString(settings.readString(SYNC, SyncLastTime, QString()), Qt::ISODate);
     s.lastOutcome = settings.readString(SYNC, SyncLastOutcome, QString());
+    s.fingerprint = NormalizedFingerprint(settings.readString(SYNC, SyncFingerprint, QString()));
     return s;
+}
+
+SyncAddress SplitSyncAddress(const QString &address)
+{
+    SyncAddress split;
+    split.url = address.trimmed();
+    const QUrl url(split.url);
+    if (!url.isValid())
+        return split;
+    split.user = url.userName();
+    split.password = url.password();
+    if (!url.password().isEmpty())
+        split.url = url.toString(QUrl::RemovePassword);
+    return split;
 }
 
 void WriteSyncSetup(Settings &settings, const QString &url, const QString &user, bool allowInsecure, bool enabled)
 {
-    settings.writeString(SYNC, SyncUrl, url.trimmed());
+    settings.writeString(SYNC, SyncUrl, SplitSyncAddress(url).url);
     settings.writeString(SYNC, SyncUser, user);
     settings.writeBool(SYNC, SyncInsecure, allowInsecure);
     settings.writeBool(SYNC, SyncEnabled, enabled);
@@ -64,6 +84,11 @@ void WriteSyncBook(Settings &settings, const QString &dataFile)
     settings.writeString(SYNC, SyncFile, samePathForm(dataFile));
 }
 
+void WriteSyncFingerprint(Settings &settings, const QString &fingerprint)
+{
+    settings.writeString(SYNC, SyncFingerprint, fingerprint);
+}
+
 void WriteSyncOutcome(Settings &settings, const QDateTime &when, const QString &outcome)
 {
     settings.writeString(SYNC, SyncLastTime, when.toUTC().toString(Qt::ISODate));
@@ -79,6 +104,7 @@ SyncJob SyncJobFor(const SyncSettings &settings, const QString &password, bool a
     job.password = password;
     job.allowInsecure = settings.allowInsecure;
     job.allowDeletions = allowDeletions;
+    job.trustedFingerprint = settings.fingerprint;
     job.dataFile = dataFile;
     job.book = book;
     return job;

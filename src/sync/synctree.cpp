@@ -135,15 +135,17 @@ std::string TreeRemark(const std::string &bookRemark)
     std::string text = TreeText(bookRemark);
     if (text.find('\r') == std::string::npos)
         return text;
+    // CR LF is the book's line break, LF the tree's; a lone CR stays what it
+    // is (the server file writes it as a character reference), so it comes
+    // back as one character and never grows into a line break.
     std::string lines;
     lines.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r') {
-            lines += text[i];
-        } else {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
             lines += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
+            ++i;
+        } else {
+            lines += text[i];
         }
     }
     return lines;
@@ -183,14 +185,13 @@ bool SameTreeText(const std::string &bookText, const std::string &treeText)
 bool SameTreeRemark(const std::string &bookRemark, const std::string &treeRemark)
 {
     if (platform::isUtf8CodePage()) {
-        // The book's CR LF and lone CR against the tree's LF, byte by byte.
+        // The book's CR LF against the tree's LF, byte by byte.
         std::size_t b = 0, t = 0;
         const std::size_t bn = bookRemark.size(), tn = treeRemark.size();
         while (b < bn && t < tn) {
             char c = bookRemark[b++];
-            if (c == '\r') {
-                if (b < bn && bookRemark[b] == '\n')
-                    ++b;
+            if (c == '\r' && b < bn && bookRemark[b] == '\n') {
+                ++b;
                 c = '\n';
             }
             if (c != treeRemark[t++])

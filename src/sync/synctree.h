@@ -38,7 +38,7 @@ struct SyncNode {
     SyncKind kind = SyncKind::Folder;
     std::string title;
     std::string address;                // bookmarks only
-    std::optional<std::string> remark;  // bookmarks only, line breaks as LF; none: the side does not carry remarks
+    std::optional<std::string> remark;  // bookmarks only, line breaks as LF (a lone CR kept); none: the side does not carry remarks
     std::vector<std::uint64_t> children;  // folders only, in order
 
     bool isFolder() const { return kind == SyncKind::Folder; }
@@ -110,8 +110,8 @@ void SyncTree::walk(F &&visit) const
 }
 
 // Texts between the book (code page, remarks with CR LF) and the tree
-// (UTF-8 that XML 1.0 can hold, remarks with LF). A character XML cannot hold
-// becomes U+FFFD.
+// (UTF-8 that XML 1.0 can hold, remarks with LF; a lone CR stays one). A
+// character XML cannot hold becomes U+FFFD.
 std::string TreeText(const std::string &bookText);
 // UTF-8 text with every character XML 1.0 cannot hold (and every malformed
 // sequence) as U+FFFD.

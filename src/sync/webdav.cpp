@@ -2,8 +2,15 @@
 
 #include "sync/floccusxbel.h"
 
+#include <QCryptographicHash>
 #include <QLocale>
 #include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QTimer>
+
+#include <cctype>
 
 namespace {
 
@@ -24,7 +31,47 @@ QDateTime httpDate(const QByteArray &text)
     return {};
 }
 
+// Marks a reply abortAll() ended, so its cancellation is no time-out.
+const char *const kAbortedProperty = "linkeryAborted";
+
+QString withColons(const QString &hex)
+{
+    QString text;
+    text.reserve(hex.size() * 3 / 2);
+    for (qsizetype i = 0; i < hex.size(); i += 2) {
+        if (i > 0)
+            text += u':';
+        text += hex.mid(i, 2);
+    }
+    return text;
+}
+
 }  // namespace
+
+QString CertificateFingerprint(const QSslCertificate &certificate)
+{
+    return withColons(QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex().toUpper()));
+}
+
+QString NormalizedFingerprint(const QString &typed)
+{
+    QString text = typed.trimmed();
+    // As OpenSSL prints it: "sha256 Fingerprint=AB:CD:...", or "SHA256:AB...".
+    const qsizetype equals = text.lastIndexOf(u'=');
+    if (equals >= 0)
+        text = text.mid(equals + 1);
+    if (text.startsWith(QLatin1String("sha256"), Qt::CaseInsensitive))
+        text = text.mid(6);
+    QString hex;
+    for (const QChar c : std::as_const(text)) {
+        if (c == u':' || c.isSpace())
+            continue;
+        if (c.unicode() > 0x7F || !std::isxdigit(c.unicode()))
+            return QString();
+        hex += c.toUpper();
+    }
+    return hex.size() == 64 ? withColons(hex) : QString();
+}
 
 WebDavClient::WebDavClient(QObject *parent) : QObject(parent)
 {
@@ -83,9 +130,9 @@ void WebDavClient::put(const QUrl &url, const QByteArray &body, const QByteArray
     track(m_manager.put(req, body), std::move(done), true);
 }
 
-void WebDavClient::remove(const QUrl &url, Done done)
+void WebDavClient::remove(const QUrl &url, Done done, int deadlineMs)
 {
-    track(m_manager.deleteResource(request(url)), std::move(done), true);
+    track(m_manager.deleteResource(request(url)), std::move(done), true, deadlineMs);
 }
 
 void WebDavClient::lock(const QUrl &url, int seconds, Done done)
@@ -110,32 +157,80 @@ void WebDavClient::unlock(const QUrl &url, const QByteArray &lockToken, Done don
 
 void WebDavClient::abortAll()
 {
-    for (QNetworkReply *reply : findChildren<QNetworkReply *>())
+    for (QNetworkReply *reply : findChildren<QNetworkReply *>()) {
+        reply->setProperty(kAbortedProperty, true);
         reply->abort();
+    }
 }
 
-void WebDavClient::track(QNetworkReply *reply, Done done, bool readBody)
+void WebDavClient::track(QNetworkReply *reply, Done done, bool readBody, int deadlineMs)
 {
     reply->setParent(this);
     reply->setReadBufferSize(0);
-    auto received = std::make_shared<QByteArray>();
-    auto tooLarge = std::make_shared<bool>(false);
-    if (readBody) {
-        connect(reply, &QNetworkReply::readyRead, reply, [reply, received, tooLarge] {
-            if (*tooLarge)
-                return;
-            if (received->size() + reply->bytesAvailable() > kMaxSyncFileBytes) {
-                *tooLarge = true;
+    struct State {
+        QByteArray body;
+        bool sized = false;
+        bool tooLarge = false;
+        bool timedOut = false;
+        QString untrusted;
+    };
+    auto state = std::make_shared<State>();
+
+    // One deadline for the whole request.
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [reply, state] {
+        state->timedOut = true;
+        reply->abort();
+    });
+    deadline->start(deadlineMs > 0 ? deadlineMs : m_deadline);
+
+    connect(reply, &QNetworkReply::sslErrors, reply, [this, reply, state](const QList<QSslError> &errors) {
+        QSslCertificate peer = reply->sslConfiguration().peerCertificate();
+        for (qsizetype i = 0; peer.isNull() && i < errors.size(); ++i)
+            peer = errors[i].certificate();
+        const QString fingerprint = peer.isNull() ? QString() : CertificateFingerprint(peer);
+        if (!m_trusted.isEmpty() && fingerprint == m_trusted) {
+            reply->ignoreSslErrors(errors);  // the very certificate the user confirmed
+            return;
+        }
+        state->untrusted = fingerprint;
+    });
+
+    // The body goes straight into one buffer, sized by the announced length
+    // when there is one: no copy of it on the way.
+    auto take = [reply, state] {
+        if (state->tooLarge)
+            return;
+        if (!state->sized) {
+            state->sized = true;
+            const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (announced > kMaxSyncFileBytes) {
+                state->tooLarge = true;
                 reply->abort();
                 return;
             }
-            received->append(reply->readAll());
-        });
-    }
-    connect(reply, &QNetworkReply::finished, this, [reply, received, tooLarge, done = std::move(done)] {
+            if (announced > 0)
+                state->body.reserve(announced);
+        }
+        const qint64 available = reply->bytesAvailable();
+        if (available <= 0)
+            return;
+        if (state->body.size() + available > kMaxSyncFileBytes) {
+            state->tooLarge = true;
+            reply->abort();
+            return;
+        }
+        const qsizetype at = state->body.size();
+        state->body.resize(at + available);
+        const qint64 read = reply->read(state->body.data() + at, available);
+        state->body.resize(at + std::max<qint64>(read, 0));
+    };
+    if (readBody)
+        connect(reply, &QNetworkReply::readyRead, reply, take);
+    connect(reply, &QNetworkReply::finished, this, [reply, state, take, done = std::move(done)] {
+        take();
         DavReply result;
-        if (!*tooLarge)
-            received->append(reply->readAll());
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         result.error = reply->error();
         result.errorText = reply->errorString();
@@ -144,10 +239,18 @@ void WebDavClient::track(QNetworkReply *reply, Done done, bool readBody)
         result.serverDate = httpDate(reply->rawHeader("Date"));
         result.location = QString::fromUtf8(reply->rawHeader("Location"));
         result.lockToken = reply->rawHeader("Lock-Token").trimmed();
-        result.body = std::move(*received);
+        result.body = std::move(state->body);
+        result.tooLarge = state->tooLarge;
+        // Our deadline, or Qt's for silence (a cancel that abortAll did not ask for).
+        result.timedOut = !result.tooLarge
+                          && (state->timedOut || result.error == QNetworkReply::TimeoutError
+                              || (result.error == QNetworkReply::OperationCanceledError
+                                  && !reply->property(kAbortedProperty).toBool()));
+        if (result.error == QNetworkReply::SslHandshakeFailedError)
+            result.untrustedFingerprint = state->untrusted;
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         const bool bodyExpected = reply->operation() == QNetworkAccessManager::GetOperation;
-        result.cut = *tooLarge
+        result.cut = result.tooLarge || result.timedOut
                      || (bodyExpected && length.isValid() && length.toLongLong() != result.body.size())
                      || (result.status != 0 && (result.error == QNetworkReply::RemoteHostClosedError
                                                 || result.error == QNetworkReply::ProtocolFailure

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QThread>
 
 #include <unistd.h>
@@ -204,6 +205,19 @@ void FaultProxy::handle(QTcpSocket *client, const QByteArray &request)
     const QByteArray method = words.value(0);
     const QByteArray path = words.value(1);
     const Fault fault = m_rule ? m_rule(method, path) : Fault();
+    m_seen << method + ' ' + path;
+    if (fault.kind == Fault::Stall)
+        return;
+    if (fault.kind == Fault::Trickle || fault.kind == Fault::Huge) {
+        const QByteArray length = fault.kind == Fault::Huge ? "629145600" : "100000";
+        client->write("HTTP/1.1 200 OK\r\nContent-Type: application/xml\r\nContent-Length: " + length + "\r\n\r\n<?xml");
+        if (fault.kind == Fault::Trickle) {
+            auto *drip = new QTimer(client);
+            connect(drip, &QTimer::timeout, client, [client] { client->write(" "); });
+            drip->start(100);
+        }
+        return;
+    }
     if (fault.kind == Fault::Answer) {
         client->write("HTTP/1.1 " + QByteArray::number(fault.status) + " Injected\r\nContent-Length: 0\r\n"
                       "Connection: close\r\n\r\n");

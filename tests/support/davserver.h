@@ -10,7 +10,9 @@
 // And FaultProxy: a small HTTP proxy in front of it that answers chosen
 // requests itself (a status such as 412, 507 or 401), cuts a body in half,
 // passes them on without their conditions (a server that does not check
-// them atomically grants two uploads on the same ETag), or passes them on.
+// them atomically grants two uploads on the same ETag), never answers,
+// trickles a body one byte at a time, announces a body larger than sync
+// reads, or passes them on.
 
 #include <QByteArray>
 #include <QObject>
@@ -63,7 +65,15 @@ class FaultProxy : public QObject {
 
 public:
     struct Fault {
-        enum Kind { Pass, Answer, CutBody, Unconditional } kind = Pass;
+        enum Kind {
+            Pass,
+            Answer,   // `status`, no body
+            CutBody,  // half of the server's answer
+            Stall,    // no answer at all
+            Trickle,  // 200 and one byte of the body every 100 ms
+            Huge,     // 200 announcing 600 MB, then a few bytes and nothing more
+            Unconditional,  // passed on without If-Match, If-None-Match, If-Unmodified-Since or If
+        } kind = Pass;
         int status = 0;
     };
     // Decides for each request by its method and path.
@@ -74,6 +84,8 @@ public:
     // The URL of `name` in /dav/ through the proxy.
     QString url(const QString &name) const;
     void setRule(Rule rule) { m_rule = std::move(rule); }
+    // Requests seen, as "METHOD path".
+    const QList<QByteArray> &seen() const { return m_seen; }
 
 private:
     void serve(class QTcpSocket *client);
@@ -82,6 +94,7 @@ private:
     QTcpServer m_server;
     quint16 m_upstream;
     Rule m_rule;
+    QList<QByteArray> m_seen;
 };
 
 }  // namespace testutil

@@ -64,6 +64,7 @@ public:
         job.allowInsecure = true;
         job.allowDeletions = allowDeletions;
         job.mergeOtherFile = mergeOtherFile;
+        job.trustedFingerprint = trusted;
         job.dataFile = dataFile();
         job.book = m_book.get();
         job.highestId = m_highest;
@@ -106,6 +107,7 @@ public:
     int applied = 0;
     int snapshots = 0;
     bool mergeOtherFile = false;  // what the next syncs are told
+    QString trusted;              // the job's trusted certificate fingerprint
 
 private:
     QTemporaryDir m_dir;

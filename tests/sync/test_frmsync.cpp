@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -61,5 +62,32 @@ TEST(FrmSync, KeepsTheSettingsAndCallsTheOwner)
     dialog.m_btnOK->click();
     EXPECT_EQ(platform::testing::takeShownMessages().size(), 1);  // no file in the address
     EXPECT_TRUE(dialog.isVisible());
+    SyncPasswordStore::forgetForRun(kept.url, kept.user);
+}
+
+// No secret store: the dialog says the password is asked at each start;
+// a password written into the address is taken out of it and used.
+TEST(FrmSync, SaysWhereThePasswordIsKeptAndTakesItOutOfTheAddress)
+{
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    platform::testing::reset();
+    QTemporaryDir dir;
+    Settings settings(dir.filePath("Linkery.ini"));
+    SyncPasswordStore passwords;
+    TfrmSync dialog(settings, passwords, {[] {}, [] {}}, nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.m_lblPassword->text().isEmpty(); }, 30000));
+    EXPECT_TRUE(dialog.m_lblPassword->text().contains(QString::fromUtf8("每次启动"))) << dialog.m_lblPassword->text().toStdString();
+    EXPECT_FALSE(dialog.m_edtPassword->placeholderText().contains(QString::fromUtf8("已保存")));
+
+    dialog.m_edtUrl->setText("https://alice:pa%3Ass@nas.local/dav/bookmarks.xbel");
+    dialog.m_btnOK->click();
+    const SyncSettings kept = ReadSyncSettings(settings);
+    EXPECT_EQ(kept.url, "https://alice@nas.local/dav/bookmarks.xbel");
+    EXPECT_EQ(kept.user, "alice");
+    EXPECT_EQ(SyncPasswordStore::passwordOfRun(kept.url, kept.user), "pa:ss");
+    EXPECT_FALSE(testutil::readAll(settings.path()).contains("pa"
+                                                             "%3Ass"));
+    EXPECT_FALSE(testutil::readAll(settings.path()).contains("pa:ss"));
     SyncPasswordStore::forgetForRun(kept.url, kept.user);
 }

@@ -9,6 +9,18 @@
 #include "support/testutil.h"
 #include "sync/synccommand.h"
 #include "sync/syncids.h"
+#include "sync/syncsettings.h"
+#include "sync/netrc.h"
+#include "sync/webdav.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QTimer>
+
+#include <signal.h>
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -26,6 +38,8 @@ struct Cli {
     URLBOOK_T book;
     QString out, err;
     int asked = 0;
+    std::optional<QString> stdinLine;  // --password-stdin's line, when given
+    QString netrc;                     // the ~/.netrc read
 
     int run(const QStringList &arguments)
     {
@@ -49,6 +63,9 @@ struct Cli {
             ++asked;
             return DavServer::password();
         };
+        if (stdinLine)
+            context.stdinPassword = [this] { return stdinLine; };
+        context.netrcPath = netrc;
         context.out = &o;
         context.err = &e;
         return RunSyncCommand(arguments, context);
@@ -111,3 +128,177 @@ TEST(SyncCommand, SetsUpSyncsAndRefusesLargeDeletions)
         }
     }
 }
+
+TEST(SyncCommand, ThePasswordComesFromStandardInputNetrcOrTheAddressAndIsKeptInNoFile)
+{
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    DavServer server;
+    if (!server.error().isEmpty())
+        GTEST_SKIP() << "no WebDAV server: " << server.error().toStdString();
+    const QString url = server.url("bookmarks.xbel");
+    QTemporaryDir home;
+    const QString netrc = home.filePath(".netrc");
+    testutil::writeAll(netrc, "machine other.example login alice password nope\n"
+                              "machine 127.0.0.1 login alice password " + DavServer::password().toUtf8() + "\n");
+
+    // In the address: taken out of it, used, and never kept with it.
+    QString withPassword = url;
+    withPassword.replace("http://", "http://alice:" + DavServer::password() + "@");
+    Cli a;
+    ASSERT_EQ(a.run({"--setup", withPassword, DavServer::user(), "--insecure"}), 0) << a.err.toStdString();
+    EXPECT_EQ(a.asked, 0);
+    EXPECT_FALSE(a.settings.readString("SYNC", "URL", "").contains(DavServer::password()));
+    EXPECT_TRUE(a.settings.readString("SYNC", "URL", "").startsWith("http://alice@127.0.0.1:"));
+    // The typed password with no secret store: said so in plain words.
+    Cli typed;
+    ASSERT_EQ(typed.run({"--setup", url, DavServer::user(), "--insecure"}), 0) << typed.err.toStdString();
+    EXPECT_EQ(typed.asked, 1);
+    EXPECT_TRUE(typed.err.contains("no secret store answers")) << typed.err.toStdString();
+    EXPECT_FALSE(typed.err.contains("Unknown error")) << typed.err.toStdString();
+
+    // Standard input, then ~/.netrc when the file is the user's alone.
+    Cli b;
+    b.stdinLine = DavServer::password();
+    ASSERT_EQ(b.run({"--setup", url, DavServer::user(), "--insecure"}), 0) << b.err.toStdString();
+    b.stdinLine = QStringLiteral("wrong");
+    EXPECT_EQ(b.run({}), 1);
+    EXPECT_TRUE(b.err.contains("401")) << b.err.toStdString();
+    b.stdinLine = std::nullopt;  // standard input ended at once
+    b.stdinLine.emplace();
+    EXPECT_EQ(b.run({}), 1);
+    EXPECT_EQ(b.asked, 0);
+
+    Cli c;
+    c.netrc = netrc;
+    QFile::setPermissions(netrc, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_EQ(c.run({"--setup", url, DavServer::user(), "--insecure"}), 0) << c.err.toStdString();
+    EXPECT_EQ(c.asked, 0);
+    Cli d;
+    d.netrc = netrc;
+    QFile::setPermissions(netrc, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    ASSERT_EQ(d.run({"--setup", url, DavServer::user(), "--insecure"}), 0) << d.err.toStdString();
+    EXPECT_EQ(d.asked, 1);
+    EXPECT_TRUE(d.err.contains("is not used")) << d.err.toStdString();
+
+    // An address an earlier version kept with its password: used, and gone
+    // from Linkery.ini at the next sync.
+    Cli e;
+    e.settings.writeString("SYNC", "URL", withPassword);
+    e.settings.writeString("SYNC", "USER", DavServer::user());
+    e.settings.writeBool("SYNC", "INSECURE", true);
+    e.settings.writeBool("SYNC", "ENABLED", true);
+    e.settings.writeString("SYNC", "FILE", e.dir.filePath("Record.LKB"));
+    ASSERT_EQ(e.run({}), 0) << e.err.toStdString();
+    EXPECT_EQ(e.asked, 0);
+    EXPECT_FALSE(e.settings.readString("SYNC", "URL", "").contains(DavServer::password()));
+    // Plain HTTP not allowed at setup: the refusal names the way to allow it.
+    e.settings.writeBool("SYNC", "INSECURE", false);
+    EXPECT_EQ(e.run({}), 1);
+    EXPECT_TRUE(e.err.contains("--insecure")) << e.err.toStdString();
+
+    for (const Cli *cli : {&a, &b, &c, &d, &e}) {
+        QDirIterator it(cli->dir.path(), QDir::Files);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            EXPECT_FALSE(testutil::readAll(path).contains(DavServer::password().toUtf8())) << path.toStdString();
+        }
+    }
+}
+
+TEST(SyncCommand, NetrcEntries)
+{
+    const QByteArray text = "# comment words are tokens too, but belong to no machine\n"
+                            "machine a.example login bob password b0b\n"
+                            "machine A.example login alice password \"two words \\\" quoted\"\n"
+                            "macdef init\nmachine a.example login carol password evil\n\n"
+                            "machine b.example password anyone\n"
+                            "default login alice password fallback\n";
+    const struct {
+        const char *host, *user;
+        std::optional<QString> password;
+    } cases[] = {
+        {"a.example", "bob", QStringLiteral("b0b")},
+        {"a.example", "alice", QStringLiteral("two words \" quoted")},
+        {"a.example", "carol", std::nullopt},  // only in a macro
+        {"b.example", "zoe", QStringLiteral("anyone")},
+        {"c.example", "alice", QStringLiteral("fallback")},
+        {"c.example", "bob", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NetrcPasswordIn(text, c.host, c.user), c.password) << c.host << " " << c.user;
+}
+
+TEST(SyncCommand, AServersOwnCertificateIsTrustedOnlyWithItsFingerprint)
+{
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    DavServer server(true);
+    if (!server.error().isEmpty())
+        GTEST_SKIP() << "no WebDAV server with TLS: " << server.error().toStdString();
+    const QString fingerprint = CertificateFingerprint(QSslCertificate::fromData(server.certificate()).value(0));
+    Cli a;
+    synctest::fillBook(a.book, "F1 Work\n  B11 qt | http://qt\n");
+    EXPECT_EQ(a.run({"--trust-fingerprint", "12:34"}), 2);
+    EXPECT_EQ(a.run({"--setup", server.url("bookmarks.xbel"), DavServer::user()}), 1);
+    EXPECT_TRUE(a.err.contains("--trust-fingerprint " + fingerprint)) << a.err.toStdString();
+    EXPECT_FALSE(QFile::exists(server.file("bookmarks.xbel")));
+    ASSERT_EQ(a.run({"--trust-fingerprint", fingerprint}), 0) << a.err.toStdString();
+    EXPECT_TRUE(QFile::exists(server.file("bookmarks.xbel")));
+    EXPECT_EQ(a.settings.readString("SYNC", "FINGERPRINT", ""), fingerprint);
+    ASSERT_EQ(a.run({}), 0) << a.err.toStdString();  // kept
+}
+
+#ifdef LINKERY_CLI_BINARY
+// SIGINT or SIGTERM while linkery-cli syncs: the lock it took on the server
+// is removed before it ends, so no machine is kept out for 15 minutes.
+TEST(SyncCommand, ASignalEndsTheSyncWithTheLockRemoved)
+{
+    DavServer server;
+    if (!server.error().isEmpty())
+        GTEST_SKIP() << "no WebDAV server: " << server.error().toStdString();
+    using Fault = testutil::FaultProxy::Fault;
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        testutil::FaultProxy proxy(server.port(), [](const QByteArray &method, const QByteArray &path) {
+            return method == "GET" && path.endsWith("bookmarks.xbel") ? Fault{Fault::Stall, 0} : Fault();
+        });
+        // A copy of the program with its own program folder and Linkery.ini.
+        QTemporaryDir folder;
+        const QString program = folder.filePath("linkery-cli");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(LINKERY_CLI_BINARY), program));
+        const QString dataFile = folder.filePath("Record.LKB");
+        URLBOOK_T book;
+        synctest::fillBook(book, "F1 Work\n  B11 qt | http://qt\n");
+        SaveDataFile(dataFile, book);
+        Settings settings(folder.filePath("Linkery.ini"));
+        settings.writeString("SYNC", "URL", proxy.url("bookmarks.xbel"));
+        settings.writeString("SYNC", "USER", DavServer::user());
+        settings.writeBool("SYNC", "INSECURE", true);
+        settings.writeBool("SYNC", "ENABLED", true);
+        WriteSyncBook(settings, dataFile);
+
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+        process.setProcessEnvironment(environment);
+        process.start(program, {"--file", dataFile, "--password-stdin", "sync"});
+        process.write(DavServer::password().toUtf8() + "\n");
+        process.closeWriteChannel();
+        const QString lock = server.file("bookmarks.xbel.lock");
+        QDeadlineTimer deadline(30000);
+        // Taken, and the download under way.
+        while (!(QFile::exists(lock) && proxy.seen().contains("GET /dav/bookmarks.xbel")) && !deadline.hasExpired()
+               && process.state() != QProcess::NotRunning)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_TRUE(QFile::exists(lock)) << process.readAllStandardError().toStdString();
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_EQ(process.state(), QProcess::NotRunning);
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_FALSE(QFile::exists(lock)) << process.readAllStandardError().toStdString()
+                                          << proxy.seen().join(", ").toStdString();
+        EXPECT_FALSE(QFile::exists(server.file("bookmarks.xbel")));
+    }
+}
+#endif

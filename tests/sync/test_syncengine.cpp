@@ -11,6 +11,7 @@
 #include "sync/floccusxbel.h"
 #include "sync/syncengine.h"
 #include "sync/syncids.h"
+#include "sync/webdav.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -231,14 +232,25 @@ TEST_F(SyncEngineTest, FaultsChangeNeitherTheBookNorTheServerFile)
         {"body cut", on("GET", "bookmarks.xbel", {Fault::CutBody, 0}), DavServer::password(), "中断"},
         {"server error", on("GET", "bookmarks.xbel", {Fault::Answer, 500}), DavServer::password(), "500"},
         {"redirect", on("GET", "bookmarks.xbel", {Fault::Answer, 301}), DavServer::password(), "301"},
+        // Data keeps coming, a byte at a time: the request's deadline ends it.
+        {"trickle", on("GET", "bookmarks.xbel", {Fault::Trickle, 0}), DavServer::password(), "超时"},
+        {"no answer", on("GET", "bookmarks.xbel", {Fault::Stall, 0}), DavServer::password(), "超时"},
+        {"too large", on("GET", "bookmarks.xbel", {Fault::Huge, 0}), DavServer::password(), "512 MB"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         FaultProxy proxy(server.port(), c.rule);
         const SyncOutcome outcome = b.sync(proxy.url("bookmarks.xbel"), false,
-                                           [](SyncEngine &engine) { engine.weakEtagWaitMs = 10; }, c.password);
+                                           [](SyncEngine &engine) {
+                                               engine.weakEtagWaitMs = 10;
+                                               engine.requestDeadlineMs = 2000;
+                                           },
+                                           c.password);
         EXPECT_EQ(outcome.status, SyncOutcome::Status::Failed);
         EXPECT_TRUE(outcome.text.contains(QString::fromUtf8(c.says))) << outcome.text.toStdString();
+        // A time-out or a file too large is no broken connection.
+        if (QByteArray(c.says) != "中断")
+            EXPECT_FALSE(outcome.text.contains(QString::fromUtf8("中断"))) << outcome.text.toStdString();
         EXPECT_EQ(b.text(), bookBefore);
         EXPECT_EQ(testutil::readAll(file()), serverBefore);
         EXPECT_FALSE(QFile::exists(file() + ".lock"));
@@ -367,21 +379,36 @@ TEST_F(SyncEngineTest, LockOfAnotherProgramIsHonouredFor15Minutes)
     EXPECT_FALSE(QFile::exists(file() + ".lock"));
 }
 
-TEST(SyncEngineTls, CertificatesAreChecked)
+TEST(SyncEngineTls, CertificatesAreCheckedAndOneOfTheServersOwnTrustedByItsFingerprint)
 {
     DavServer server(true);
     if (!server.error().isEmpty())
         GTEST_SKIP() << "no WebDAV server with TLS: " << server.error().toStdString();
+    const QString fingerprint = CertificateFingerprint(QSslCertificate::fromData(server.certificate()).value(0));
+    ASSERT_EQ(fingerprint.size(), 95);
     Machine a;
     synctest::fillBook(a.book(), kStart);
     const std::string before = a.text();
-    // A certificate no authority vouches for: refused.
-    const SyncOutcome refused = a.sync(server.url("bookmarks.xbel"));
-    EXPECT_EQ(refused.status, SyncOutcome::Status::Failed);
-    EXPECT_TRUE(refused.text.contains(QString::fromUtf8("无法连接服务器"))) << refused.text.toStdString();
-    EXPECT_FALSE(QFile::exists(server.file("bookmarks.xbel")));
-    EXPECT_EQ(a.text(), before);
-    // Trusted, the same server syncs.
+    // A certificate no authority vouches for, or another one than the
+    // trusted: refused, its fingerprint told.
+    for (const QString &trusted : {QString(), NormalizedFingerprint(QString(64, u'a'))}) {
+        a.trusted = trusted;
+        const SyncOutcome refused = a.sync(server.url("bookmarks.xbel"));
+        EXPECT_EQ(refused.status, SyncOutcome::Status::Failed);
+        EXPECT_EQ(refused.untrustedFingerprint, fingerprint);
+        EXPECT_TRUE(refused.text.contains(fingerprint)) << refused.text.toStdString();
+        EXPECT_FALSE(QFile::exists(server.file("bookmarks.xbel")));
+        EXPECT_EQ(a.text(), before);
+    }
+    // The server's own certificate, confirmed by its fingerprint.
+    a.trusted = NormalizedFingerprint(QString(fingerprint).remove(u':').toLower());
+    const SyncOutcome pinned = a.sync(server.url("bookmarks.xbel"));
+    EXPECT_EQ(pinned.status, SyncOutcome::Status::Done) << pinned.text.toStdString();
+    EXPECT_TRUE(pinned.untrustedFingerprint.isEmpty());
+    EXPECT_TRUE(QFile::exists(server.file("bookmarks.xbel")));
+    EXPECT_FALSE(QFile::exists(server.file("bookmarks.xbel.lock")));
+    // Trusted by an authority, the same server syncs without it.
+    a.trusted.clear();
     const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
     QSslConfiguration trusting = original;
     trusting.addCaCertificates(QSslCertificate::fromData(server.certificate()));
@@ -389,7 +416,40 @@ TEST(SyncEngineTls, CertificatesAreChecked)
     const SyncOutcome done = a.sync(server.url("bookmarks.xbel"));
     QSslConfiguration::setDefaultConfiguration(original);
     EXPECT_EQ(done.status, SyncOutcome::Status::Done) << done.text.toStdString();
-    EXPECT_TRUE(QFile::exists(server.file("bookmarks.xbel")));
+}
+
+TEST(SyncFingerprint, TypedFormsAreRead)
+{
+    const QString hex = QStringLiteral("a67e3c7f1b3f21017ee5b7bfcddf16558732dafd64764b71336ffeca2bdc724f");
+    const QString colons = QStringLiteral(
+        "A6:7E:3C:7F:1B:3F:21:01:7E:E5:B7:BF:CD:DF:16:55:87:32:DA:FD:64:76:4B:71:33:6F:FE:CA:2B:DC:72:4F");
+    for (const QString &typed : {hex, colons, colons.toLower(), "sha256 Fingerprint=" + colons, "SHA256:" + hex,
+                                 " " + hex + " "})
+        EXPECT_EQ(NormalizedFingerprint(typed), colons) << typed.toStdString();
+    for (const QString &typed : {QString(), hex.left(62), hex + "00", QString(hex).replace(0, 1, u'g'),
+                                 QString(hex).replace(0, 1, QChar(0xFF21))})
+        EXPECT_TRUE(NormalizedFingerprint(typed).isEmpty()) << typed.toStdString();
+}
+
+TEST_F(SyncEngineTest, ALoneCarriageReturnStaysOneCharacterThroughEverySync)
+{
+    Machine a, b;
+    twoMachines(a, b);
+    const std::string remark = "one\rtwo\r\nthree\r\r\nfour";
+    testutil::item(findFolder(a.book().folders, "Work"), "cr", "http://cr", remark);
+    for (int round = 0; round < 3; ++round) {
+        for (Machine *m : {&a, &b}) {
+            m->restart();
+            ASSERT_EQ(m->sync(url()).status, SyncOutcome::Status::Done);
+            ageFile(file());
+        }
+    }
+    for (Machine *m : {&a, &b}) {
+        auto [folder, item] = findItem(m->book().folders, "cr");
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->remark, remark);
+    }
+    EXPECT_EQ(a.text(), b.text());
 }
 
 TEST_F(SyncEngineTest, StopEndsASyncAndChangesNothing)
@@ -405,9 +465,11 @@ TEST_F(SyncEngineTest, StopEndsASyncAndChangesNothing)
     SyncEngine *running = nullptr;
     const SyncOutcome outcome = b.sync(url(), false, [&running](SyncEngine &engine) {
         running = &engine;
-        engine.afterDownload = [&running] { running->stop(); };
+        engine.afterDownload = [&running] { running->stop(SyncEngine::kLockRemovalMs); };
     });
     EXPECT_EQ(outcome.status, SyncOutcome::Status::Stopped);
+    // The lock it took is gone: no machine is kept out for 15 minutes.
+    EXPECT_FALSE(QFile::exists(file() + ".lock"));
     EXPECT_EQ(b.text(), bookBefore);
     EXPECT_EQ(testutil::readAll(file()), serverBefore);
 }
