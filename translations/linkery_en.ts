@@ -259,12 +259,6 @@ Save the bookmarks of this session to another file?
         <translation>linkery-cli: the change was made in the open Linkery window, which could not save it: %1. It tries again at its next change and when it closes.
 </translation>
     </message>
-    <message>
-        <source>linkery-cli: run again with --allow-deletions to sync anyway
-</source>
-        <translation>linkery-cli: run again with --allow-deletions to sync anyway
-</translation>
-    </message>
 </context>
 <context>
     <name>CmdRestore</name>
@@ -1322,10 +1316,6 @@ Please close Firefox and try again.</translation>
         <translation>%1 of the server's %2 bookmarks</translation>
     </message>
     <message>
-        <source>同步已暂停：这次同步会删除%1。确认后才会同步。</source>
-        <translation>Sync held: this sync would delete %1. It goes on once confirmed.</translation>
-    </message>
-    <message>
         <source>和</source>
         <translation> and </translation>
     </message>
@@ -1409,6 +1399,22 @@ Please close Firefox and try again.</translation>
         <source>服务器的证书不受信任（SHA-256 指纹 %1）。</source>
         <translation>The server's certificate is not trusted (SHA-256 fingerprint %1).</translation>
     </message>
+    <message>
+        <source>同步已暂停：服务器上的书签文件已有 %1 个书签，这本书签有 %2 个。确认后两边的书签会互相补充，不会删除。</source>
+        <translation>Sync paused: the file on the server holds %1 bookmarks, this book %2. Only once you confirm are the two joined; each side is only added to, nothing is deleted.</translation>
+    </message>
+    <message>
+        <source>同步已暂停：服务器上的书签文件不是这本书签上次同步的那个（在别处重新建立或被替换了）。确认后才会同步，两边的书签只会互相补充，不会删除。</source>
+        <translation>Sync paused: the bookmark file on the server is not the one this book last synced with (it was made again elsewhere, or replaced). It syncs only once you confirm; then each side is only added to, nothing is deleted.</translation>
+    </message>
+    <message>
+        <source>同步已暂停：这本书签上次同步的服务器文件不见了。确认后才会用这本书签重新建立它。</source>
+        <translation>Sync paused: the file on the server that this book last synced with is gone. Only once you confirm is it made again from this book.</translation>
+    </message>
+    <message>
+        <source>同步已暂停：这次同步会删除或改写%1。确认后才会同步。</source>
+        <translation>Sync paused: this sync would delete or overwrite %1. It syncs only once you confirm.</translation>
+    </message>
 </context>
 <context>
     <name>Synccommand</name>
@@ -1471,12 +1477,6 @@ Please close Firefox and try again.</translation>
         <translation>the book is read-only</translation>
     </message>
     <message>
-        <source>这次同步会删除本机 %1 个书签（共 %2 个）和服务器上 %3 个书签（共 %4 个）。
-同步之前的书签保存在历史版本中。仍然同步吗？</source>
-        <translation>This sync would delete %1 of the %2 bookmarks here and %3 of the %4 bookmarks on the server.
-The bookmarks before the sync are kept in the earlier versions. Sync anyway?</translation>
-    </message>
-    <message>
         <source>要同步，请在“选项 → 同步...”中点“立即同步”，在那里确认。</source>
         <translation> To sync, click "Sync now" in Options → Sync... and confirm there.</translation>
     </message>
@@ -1489,6 +1489,54 @@ SHA-256 指纹：%1
 SHA-256 fingerprint: %1
 
 Trust it only when the fingerprint the server itself shows is the same (a home NAS with a certificate of its own, for example). Trust this certificate and sync with it?</translation>
+    </message>
+    <message>
+        <source>同步是为另一个数据文件（%1）设置的；要同步这本书签，请在 选项 → 同步... 中为它设置。</source>
+        <translation>Sync is set up for another data file (%1); to sync this book, set it up for it in Options → Sync....</translation>
+    </message>
+    <message numerus="yes">
+        <source>其他电脑上添加的 %n 个书签会在那里被删除</source>
+        <translation><numerusform>the %n bookmark added on other computers will be deleted there</numerusform><numerusform>the %n bookmarks added on other computers will be deleted there</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>其他电脑上删除的 %n 个书签会在那里回来</source>
+        <translation><numerusform>the %n bookmark deleted on other computers will come back there</numerusform><numerusform>the %n bookmarks deleted on other computers will come back there</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>其他电脑上的 %n 处修改会在那里被撤回</source>
+        <translation><numerusform>%n change made on other computers will be taken back there</numerusform><numerusform>%n changes made on other computers will be taken back there</numerusform></translation>
+    </message>
+    <message>
+        <source>撤销这次同步，下次同步时也会改变其他电脑上的书签：%1。
+撤销之前的书签保存在历史版本中。仍然撤销吗？</source>
+        <translation>Undoing this sync also changes the bookmarks on other computers at the next sync: %1.
+The bookmarks as they are now are kept as an earlier version. Undo all the same?</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>无法保存历史版本（%1），同步没有撤销。</source>
+        <translation>The earlier version could not be kept (%1); the sync was not undone.</translation>
+    </message>
+    <message>
+        <source>服务器上的书签文件已有 %1 个书签。第一次同步会把它们和这本书签的 %2 个书签合在一起，不会删除任何书签。
+现在同步吗？</source>
+        <translation>The bookmark file on the server holds %1 bookmarks already. The first sync joins them with the %2 bookmarks of this book; no bookmark is deleted.
+Sync now?</translation>
+    </message>
+    <message>
+        <source>服务器上的书签文件不是这本书签上次同步的那个：它可能在另一台电脑上重新建立了，或被替换了。
+仍然同步吗？两边的书签会互相补充，不会删除任何书签。</source>
+        <translation>The bookmark file on the server is not the one this book last synced with: it may have been made again on another computer, or replaced.
+Sync all the same? Each side is only added to; no bookmark is deleted.</translation>
+    </message>
+    <message>
+        <source>这次同步会删除或改写本机 %1 个书签（共 %2 个）和服务器上 %3 个书签（共 %4 个）。
+同步之前的书签保存在历史版本中。仍然同步吗？</source>
+        <translation>This sync would delete or overwrite %1 of the %2 bookmarks here and %3 of the %4 bookmarks on the server.
+The bookmarks before the sync are kept as an earlier version. Sync all the same?</translation>
     </message>
 </context>
 <context>
@@ -2815,44 +2863,6 @@ Exit codes: 0 done, 1 failed (nothing changed), 2 wrong usage.
         <translation>standard input gave no server password</translation>
     </message>
     <message>
-        <source>Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server
-with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the
-last sync are combined, nothing is lost in a conflict (the other side's version goes to the
-folder "同步冲突"), a deletion never beats a change, and the first sync only adds.
-  --setup URL USER   the server file's address and the user, kept in Linkery.ini; the password
-                     is asked and kept in the desktop's secret store (else for this run only)
-  --insecure         with --setup: allow an address without HTTPS (a server at home)
-  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted
-  --trust-fingerprint SHA256
-                     trust the server's own certificate (a home NAS) with this SHA-256
-                     fingerprint from now on; kept in Linkery.ini
-The password comes from standard input with --password-stdin (after the book's own when the
-book is guarded), else from the secret store, else from ~/.netrc ("machine HOST login USER
-password PW", used only when the file is yours alone), else it is asked on the terminal;
-never from Linkery.ini or an argument. Exit codes: 0 synced, 1 not synced (the reason on
-standard error; a sync stopped by SIGINT or SIGTERM removes its lock on the server first),
-2 wrong usage.
-While Linkery has the book open, the window syncs it and linkery-cli prints the outcome.</source>
-        <translation>Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server
-with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the
-last sync are combined, nothing is lost in a conflict (the other side's version goes to the
-folder "同步冲突"), a deletion never beats a change, and the first sync only adds.
-  --setup URL USER   the server file's address and the user, kept in Linkery.ini; the password
-                     is asked and kept in the desktop's secret store (else for this run only)
-  --insecure         with --setup: allow an address without HTTPS (a server at home)
-  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted
-  --trust-fingerprint SHA256
-                     trust the server's own certificate (a home NAS) with this SHA-256
-                     fingerprint from now on; kept in Linkery.ini
-The password comes from standard input with --password-stdin (after the book's own when the
-book is guarded), else from the secret store, else from ~/.netrc ("machine HOST login USER
-password PW", used only when the file is yours alone), else it is asked on the terminal;
-never from Linkery.ini or an argument. Exit codes: 0 synced, 1 not synced (the reason on
-standard error; a sync stopped by SIGINT or SIGTERM removes its lock on the server first),
-2 wrong usage.
-While Linkery has the book open, the window syncs it and linkery-cli prints the outcome.</translation>
-    </message>
-    <message>
         <source>no password given (type it on a terminal, give it with --password-stdin or in ~/.netrc)</source>
         <translation>no password given (type it on a terminal, give it with --password-stdin or in ~/.netrc)</translation>
     </message>
@@ -2871,6 +2881,62 @@ While Linkery has the book open, the window syncs it and linkery-cli prints the 
     <message>
         <source>if the server has a certificate of its own, compare this fingerprint with the one the server shows and, when they are the same, run again with --trust-fingerprint %1</source>
         <translation>if the server has a certificate of its own, compare this fingerprint with the one the server shows and, when they are the same, run again with --trust-fingerprint %1</translation>
+    </message>
+    <message>
+        <source>the sync ids could not be kept (%1); the next sync matches the book by its texts</source>
+        <translation>the sync ids could not be kept (%1); the next sync matches the book by its texts</translation>
+    </message>
+    <message>
+        <source>Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server
+with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the
+last sync are combined, nothing is lost in a conflict (the other side's version goes to the
+folder "同步冲突"), a deletion never beats a change, and the first sync only adds.
+  --setup URL USER   the server file's address and the user, kept in Linkery.ini; the password
+                     is asked and kept in the desktop's secret store (else for this run only)
+  --insecure         with --setup: allow an address without HTTPS (a server at home)
+  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted or overwritten
+  --merge-other-file sync with a server file that is not the one this book last synced with
+                     (made again elsewhere, or replaced): each side's bookmarks are only added
+                     to the other's, nothing is deleted
+  --trust-fingerprint SHA256
+                     trust the server's own certificate (a home NAS) with this SHA-256
+                     fingerprint from now on; kept in Linkery.ini
+The password comes from standard input with --password-stdin (after the book's own when the
+book is guarded), else from the secret store, else from ~/.netrc ("machine HOST login USER
+password PW", used only when the file is yours alone), else it is asked on the terminal;
+never from Linkery.ini or an argument. Exit codes: 0 synced, 1 not synced (the reason on
+standard error; a sync stopped by SIGINT or SIGTERM removes its lock on the server first),
+2 wrong usage.
+While Linkery has the book open, the window syncs it and linkery-cli prints the outcome.</source>
+        <translation>Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server
+with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the
+last sync are combined, nothing is lost in a conflict (the other side's version goes to the
+folder "同步冲突"), a deletion never beats a change, and the first sync only adds.
+  --setup URL USER   the server file's address and the user, kept in Linkery.ini; the password
+                     is asked and kept in the desktop's secret store (else for this run only)
+  --insecure         with --setup: allow an address without HTTPS (a server at home)
+  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted or overwritten
+  --merge-other-file sync with a server file that is not the one this book last synced with
+                     (made again elsewhere, or replaced): each side's bookmarks are only added
+                     to the other's, nothing is deleted
+  --trust-fingerprint SHA256
+                     trust the server's own certificate (a home NAS) with this SHA-256
+                     fingerprint from now on; kept in Linkery.ini
+The password comes from standard input with --password-stdin (after the book's own when the
+book is guarded), else from the secret store, else from ~/.netrc ("machine HOST login USER
+password PW", used only when the file is yours alone), else it is asked on the terminal;
+never from Linkery.ini or an argument. Exit codes: 0 synced, 1 not synced (the reason on
+standard error; a sync stopped by SIGINT or SIGTERM removes its lock on the server first),
+2 wrong usage.
+While Linkery has the book open, the window syncs it and linkery-cli prints the outcome.</translation>
+    </message>
+    <message>
+        <source>run again with --merge-other-file to add the bookmarks of each side to the other (nothing is deleted)</source>
+        <translation>run again with --merge-other-file to add the bookmarks of each side to the other (nothing is deleted)</translation>
+    </message>
+    <message>
+        <source>sync is set up for the data file "%1", not for "%2"; to sync this one instead: linkery-cli --file "%2" sync --setup URL USER</source>
+        <translation>sync is set up for the data file "%1", not for "%2"; to sync this one instead: linkery-cli --file "%2" sync --setup URL USER</translation>
     </message>
 </context>
 <context>

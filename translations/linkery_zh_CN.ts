@@ -259,12 +259,6 @@ Save the bookmarks of this session to another file?
         <translation>linkery-cli：更改已在打开的 Linkery 窗口中完成，但它无法保存：%1。它会在下次更改和关闭时再试。
 </translation>
     </message>
-    <message>
-        <source>linkery-cli: run again with --allow-deletions to sync anyway
-</source>
-        <translation>linkery-cli：加上 --allow-deletions 再运行一次即可仍然同步
-</translation>
-    </message>
 </context>
 <context>
     <name>CmdRestore</name>
@@ -1322,10 +1316,6 @@ Please close Firefox and try again.</source>
         <translation>服务器上的书签 %1 个（共 %2 个）</translation>
     </message>
     <message>
-        <source>同步已暂停：这次同步会删除%1。确认后才会同步。</source>
-        <translation>同步已暂停：这次同步会删除%1。确认后才会同步。</translation>
-    </message>
-    <message>
         <source>和</source>
         <translation>和</translation>
     </message>
@@ -1409,6 +1399,22 @@ Please close Firefox and try again.</source>
         <source>服务器的证书不受信任（SHA-256 指纹 %1）。</source>
         <translation>服务器的证书不受信任（SHA-256 指纹 %1）。</translation>
     </message>
+    <message>
+        <source>同步已暂停：服务器上的书签文件已有 %1 个书签，这本书签有 %2 个。确认后两边的书签会互相补充，不会删除。</source>
+        <translation>同步已暂停：服务器上的书签文件已有 %1 个书签，这本书签有 %2 个。确认后两边的书签会互相补充，不会删除。</translation>
+    </message>
+    <message>
+        <source>同步已暂停：服务器上的书签文件不是这本书签上次同步的那个（在别处重新建立或被替换了）。确认后才会同步，两边的书签只会互相补充，不会删除。</source>
+        <translation>同步已暂停：服务器上的书签文件不是这本书签上次同步的那个（在别处重新建立或被替换了）。确认后才会同步，两边的书签只会互相补充，不会删除。</translation>
+    </message>
+    <message>
+        <source>同步已暂停：这本书签上次同步的服务器文件不见了。确认后才会用这本书签重新建立它。</source>
+        <translation>同步已暂停：这本书签上次同步的服务器文件不见了。确认后才会用这本书签重新建立它。</translation>
+    </message>
+    <message>
+        <source>同步已暂停：这次同步会删除或改写%1。确认后才会同步。</source>
+        <translation>同步已暂停：这次同步会删除或改写%1。确认后才会同步。</translation>
+    </message>
 </context>
 <context>
     <name>Synccommand</name>
@@ -1471,12 +1477,6 @@ Please close Firefox and try again.</source>
         <translation>书签是只读的</translation>
     </message>
     <message>
-        <source>这次同步会删除本机 %1 个书签（共 %2 个）和服务器上 %3 个书签（共 %4 个）。
-同步之前的书签保存在历史版本中。仍然同步吗？</source>
-        <translation>这次同步会删除本机 %1 个书签（共 %2 个）和服务器上 %3 个书签（共 %4 个）。
-同步之前的书签保存在历史版本中。仍然同步吗？</translation>
-    </message>
-    <message>
         <source>要同步，请在“选项 → 同步...”中点“立即同步”，在那里确认。</source>
         <translation>要同步，请在“选项 → 同步...”中点“立即同步”，在那里确认。</translation>
     </message>
@@ -1489,6 +1489,54 @@ SHA-256 指纹：%1
 SHA-256 指纹：%1
 
 只有在服务器上看到的证书指纹与此相同时（例如家里的 NAS 自己的证书），才应信任它。信任这个证书，并用它同步吗？</translation>
+    </message>
+    <message>
+        <source>同步是为另一个数据文件（%1）设置的；要同步这本书签，请在 选项 → 同步... 中为它设置。</source>
+        <translation>同步是为另一个数据文件（%1）设置的；要同步这本书签，请在 选项 → 同步... 中为它设置。</translation>
+    </message>
+    <message numerus="yes">
+        <source>其他电脑上添加的 %n 个书签会在那里被删除</source>
+        <translation><numerusform>其他电脑上添加的 %n 个书签会在那里被删除</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>其他电脑上删除的 %n 个书签会在那里回来</source>
+        <translation><numerusform>其他电脑上删除的 %n 个书签会在那里回来</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>其他电脑上的 %n 处修改会在那里被撤回</source>
+        <translation><numerusform>其他电脑上的 %n 处修改会在那里被撤回</numerusform></translation>
+    </message>
+    <message>
+        <source>撤销这次同步，下次同步时也会改变其他电脑上的书签：%1。
+撤销之前的书签保存在历史版本中。仍然撤销吗？</source>
+        <translation>撤销这次同步，下次同步时也会改变其他电脑上的书签：%1。
+撤销之前的书签保存在历史版本中。仍然撤销吗？</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>，</translation>
+    </message>
+    <message>
+        <source>无法保存历史版本（%1），同步没有撤销。</source>
+        <translation>无法保存历史版本（%1），同步没有撤销。</translation>
+    </message>
+    <message>
+        <source>服务器上的书签文件已有 %1 个书签。第一次同步会把它们和这本书签的 %2 个书签合在一起，不会删除任何书签。
+现在同步吗？</source>
+        <translation>服务器上的书签文件已有 %1 个书签。第一次同步会把它们和这本书签的 %2 个书签合在一起，不会删除任何书签。
+现在同步吗？</translation>
+    </message>
+    <message>
+        <source>服务器上的书签文件不是这本书签上次同步的那个：它可能在另一台电脑上重新建立了，或被替换了。
+仍然同步吗？两边的书签会互相补充，不会删除任何书签。</source>
+        <translation>服务器上的书签文件不是这本书签上次同步的那个：它可能在另一台电脑上重新建立了，或被替换了。
+仍然同步吗？两边的书签会互相补充，不会删除任何书签。</translation>
+    </message>
+    <message>
+        <source>这次同步会删除或改写本机 %1 个书签（共 %2 个）和服务器上 %3 个书签（共 %4 个）。
+同步之前的书签保存在历史版本中。仍然同步吗？</source>
+        <translation>这次同步会删除或改写本机 %1 个书签（共 %2 个）和服务器上 %3 个书签（共 %4 个）。
+同步之前的书签保存在历史版本中。仍然同步吗？</translation>
     </message>
 </context>
 <context>
@@ -2803,41 +2851,6 @@ Linkery 打开着书签时，更改交给它在那里完成（可以在那里撤
         <translation>标准输入没有给出服务器密码</translation>
     </message>
     <message>
-        <source>Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server
-with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the
-last sync are combined, nothing is lost in a conflict (the other side's version goes to the
-folder "同步冲突"), a deletion never beats a change, and the first sync only adds.
-  --setup URL USER   the server file's address and the user, kept in Linkery.ini; the password
-                     is asked and kept in the desktop's secret store (else for this run only)
-  --insecure         with --setup: allow an address without HTTPS (a server at home)
-  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted
-  --trust-fingerprint SHA256
-                     trust the server's own certificate (a home NAS) with this SHA-256
-                     fingerprint from now on; kept in Linkery.ini
-The password comes from standard input with --password-stdin (after the book's own when the
-book is guarded), else from the secret store, else from ~/.netrc ("machine HOST login USER
-password PW", used only when the file is yours alone), else it is asked on the terminal;
-never from Linkery.ini or an argument. Exit codes: 0 synced, 1 not synced (the reason on
-standard error; a sync stopped by SIGINT or SIGTERM removes its lock on the server first),
-2 wrong usage.
-While Linkery has the book open, the window syncs it and linkery-cli prints the outcome.</source>
-        <translation>把书签与 WebDAV 服务器（Nextcloud、ownCloud、NAS 或任何支持 WebDAV 的服务器；浏览器中的 floccus 使用的文件）
-上的 XBEL 文件同步为同一棵树：合并双方自上次同步以来的更改，冲突时不丢失任何内容（另一方的版本放到
-文件夹“同步冲突”中），删除不会覆盖更改，第一次同步只添加。
-  --setup URL USER   服务器文件的地址和用户名，保存在 Linkery.ini 中；密码会被询问并保存在桌面的
-                     密钥存储中（否则只用于这一次）
-  --insecure         与 --setup 一起使用：允许不是 HTTPS 的地址（家里的服务器）
-  --allow-deletions  即使会删除超过 20 % 或 500 个书签也同步
-  --trust-fingerprint SHA256
-                     从此信任服务器自己的证书（例如家里的 NAS），以它的 SHA-256 指纹为准；
-                     保存在 Linkery.ini 中
-密码依次取自：--password-stdin 时的标准输入（书签有密码时在它自己的密码之后一行），桌面的密钥存储，
-~/.netrc（“machine 主机 login 用户 password 密码”，只在文件仅属于自己时使用），最后在终端上询问；
-从不取自 Linkery.ini 或命令行参数。退出码：0 已同步，1 没有同步（原因在标准错误中；被 SIGINT 或
-SIGTERM 中止的同步先删除它在服务器上的锁），2 用法错误。
-Linkery 打开着书签时，由窗口同步，linkery-cli 打印结果。</translation>
-    </message>
-    <message>
         <source>no password given (type it on a terminal, give it with --password-stdin or in ~/.netrc)</source>
         <translation>没有给出密码（在终端上输入，或用 --password-stdin 或 ~/.netrc 给出）</translation>
     </message>
@@ -2856,6 +2869,58 @@ Linkery 打开着书签时，由窗口同步，linkery-cli 打印结果。</tran
     <message>
         <source>if the server has a certificate of its own, compare this fingerprint with the one the server shows and, when they are the same, run again with --trust-fingerprint %1</source>
         <translation>如果服务器用的是它自己的证书，请把这个指纹与服务器上显示的比较；相同时，加上 --trust-fingerprint %1 再运行一次</translation>
+    </message>
+    <message>
+        <source>the sync ids could not be kept (%1); the next sync matches the book by its texts</source>
+        <translation>无法保存同步标识（%1）；下次同步将按文字匹配书签</translation>
+    </message>
+    <message>
+        <source>Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server
+with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the
+last sync are combined, nothing is lost in a conflict (the other side's version goes to the
+folder "同步冲突"), a deletion never beats a change, and the first sync only adds.
+  --setup URL USER   the server file's address and the user, kept in Linkery.ini; the password
+                     is asked and kept in the desktop's secret store (else for this run only)
+  --insecure         with --setup: allow an address without HTTPS (a server at home)
+  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted or overwritten
+  --merge-other-file sync with a server file that is not the one this book last synced with
+                     (made again elsewhere, or replaced): each side's bookmarks are only added
+                     to the other's, nothing is deleted
+  --trust-fingerprint SHA256
+                     trust the server's own certificate (a home NAS) with this SHA-256
+                     fingerprint from now on; kept in Linkery.ini
+The password comes from standard input with --password-stdin (after the book's own when the
+book is guarded), else from the secret store, else from ~/.netrc ("machine HOST login USER
+password PW", used only when the file is yours alone), else it is asked on the terminal;
+never from Linkery.ini or an argument. Exit codes: 0 synced, 1 not synced (the reason on
+standard error; a sync stopped by SIGINT or SIGTERM removes its lock on the server first),
+2 wrong usage.
+While Linkery has the book open, the window syncs it and linkery-cli prints the outcome.</source>
+        <translation>把书签与 WebDAV 服务器（Nextcloud、ownCloud、NAS 或任何支持 WebDAV 的服务器；浏览器中的 floccus 使用的文件）
+上的 XBEL 文件同步为同一棵树：合并双方自上次同步以来的更改，冲突时不丢失任何内容（另一方的版本放到
+文件夹“同步冲突”中），删除不会覆盖更改，第一次同步只添加。
+  --setup URL USER   服务器文件的地址和用户名，保存在 Linkery.ini 中；密码会被询问并保存在桌面的
+                     密钥存储中（否则只用于这一次）
+  --insecure         与 --setup 一起使用：允许不是 HTTPS 的地址（家里的服务器）
+  --allow-deletions  即使会删除或改写超过 20 % 或 500 个书签也同步
+  --merge-other-file 与不是这本书签上次同步的那个服务器文件同步（在别处重新建立或被替换了）：
+                     两边的书签只会互相补充，不会删除
+  --trust-fingerprint SHA256
+                     从此信任服务器自己的证书（例如家里的 NAS），以它的 SHA-256 指纹为准；
+                     保存在 Linkery.ini 中
+密码依次取自：--password-stdin 时的标准输入（书签有密码时在它自己的密码之后一行），桌面的密钥存储，
+~/.netrc（“machine 主机 login 用户 password 密码”，只在文件仅属于自己时使用），最后在终端上询问；
+从不取自 Linkery.ini 或命令行参数。退出码：0 已同步，1 没有同步（原因在标准错误中；被 SIGINT 或
+SIGTERM 中止的同步先删除它在服务器上的锁），2 用法错误。
+Linkery 打开着书签时，由窗口同步，linkery-cli 打印结果。</translation>
+    </message>
+    <message>
+        <source>run again with --merge-other-file to add the bookmarks of each side to the other (nothing is deleted)</source>
+        <translation>用 --merge-other-file 再运行一次，把两边的书签互相补充（不会删除任何书签）</translation>
+    </message>
+    <message>
+        <source>sync is set up for the data file "%1", not for "%2"; to sync this one instead: linkery-cli --file "%2" sync --setup URL USER</source>
+        <translation>同步是为数据文件“%1”设置的，不是“%2”；要改为同步这一个：linkery-cli --file "%2" sync --setup URL USER</translation>
     </message>
 </context>
 <context>
