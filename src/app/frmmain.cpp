@@ -26,6 +26,7 @@
 #include "organise/organiser.h"
 #include "organise/viewtree.h"
 #include "platform/codepage.h"
+#include "platform/datafilelock.h"
 #include "platform/filedialog.h"
 #include "platform/language.h"
 #include "platform/messagebox.h"
@@ -408,6 +409,13 @@ void TfrmMain::FormCreate()
     const QString stored = m_settings.readString(SETTINGS, DATAFILE, m_dataFile);
     if (!stored.isEmpty() && QFileInfo::exists(stored)) {
         m_dataFile = stored;
+    } else if (!stored.isEmpty() && platform::ResolvedDataFile(stored) != platform::ResolvedDataFile(m_dataFile)
+               && !useDefaultForMissing(stored)) {
+        // The book may come back (a share mounted again): nothing is touched.
+        m_touchesNoFile = true;
+        m_bookAccepted = false;
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        return;
     } else {
         try {
             m_settings.writeString(SETTINGS, DATAFILE, m_dataFile);
@@ -424,7 +432,7 @@ void TfrmMain::FormCreate()
     switch (OpenDataFile(m_dataFile)) {
     case BookFile::OpenResult::InUse:
         // Another program has the book open: this run touches no file.
-        m_dataFileInUse = true;
+        m_touchesNoFile = true;
         [[fallthrough]];
     case BookFile::OpenResult::Refused:
         m_bookAccepted = false;
@@ -441,6 +449,19 @@ void TfrmMain::FormCreate()
 
     if (m_settings.readBool(SETTINGS, HIDESTATUS, false))
         setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+// The data file of the settings is gone (deleted, or on a share not mounted
+// now): the user says whether the default one is opened in its place.
+bool TfrmMain::useDefaultForMissing(const QString &missing)
+{
+    return platform::askYesNo(nullptr,
+                              tr("The data file \"%1\" named in %2 is not there: deleted, moved, or on a drive or "
+                                 "share that is not mounted now.\n"
+                                 "Open \"%3\" instead? (No ends Linkery without changing anything, so the file "
+                                 "can be brought back first.)")
+                                  .arg(missing, m_settingsFile, m_dataFile),
+                              platform::MsgKind::Warning);
 }
 
 // Tells, once, where the book of a run that had to end without asking went.
@@ -658,7 +679,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 {
     // Closed already (a close queued by an ending met a closed window): the
     // book was saved and released, and must not be saved again as empty.
-    if (m_closed || m_dataFileInUse) {
+    if (m_closed || m_touchesNoFile) {
         QMainWindow::closeEvent(event);
         return;
     }
@@ -689,7 +710,7 @@ bool TfrmMain::FormClose()
 
 void TfrmMain::endOfRun()
 {
-    if (m_dataFileInUse) {
+    if (m_touchesNoFile) {
         clearViews();
         FreeAllFolders(m_book);
         return;

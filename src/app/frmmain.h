@@ -126,6 +126,7 @@ private:
     void applyOptionsAndSelection();
     bool FormClose();
     void tellRecoveryFile();
+    bool useDefaultForMissing(const QString &missing);
     void reportSettingsError(const SettingsWriteError &error);
     void endOfRun();
     void clearViews();
@@ -152,7 +153,7 @@ private:
     Syncer *m_syncer = nullptr;
     PageHandOver *m_pageHandOver = nullptr;
     // The data file is open in another program: this run writes nothing.
-    bool m_dataFileInUse = false;
+    bool m_touchesNoFile = false;  // the book is another program's, or its file is missing
     // A termination signal or the end of the session: nothing may wait for
     // an answer any more.
     bool m_endingUnasked = false;

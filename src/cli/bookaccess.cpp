@@ -109,7 +109,7 @@ QString DataFilePath(const Options &options, const Io &io)
     const QString fallback = io.programFolder + QStringLiteral("Record.LKB");
     const Settings settings(io.programFolder + QStringLiteral("Linkery.ini"));
     const QString named = settings.readString(settings_keys::SETTINGS, settings_keys::DATAFILE, fallback);
-    return !named.isEmpty() && QFileInfo::exists(named) ? named : fallback;
+    return named.isEmpty() ? fallback : named;
 }
 
 void ApplyCodePage(const Options &options, Io &io)

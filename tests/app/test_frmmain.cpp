@@ -269,9 +269,28 @@ TEST_F(MainWindowTest, StoredDataFileElsewhereOrMissing)
     EXPECT_FALSE(QFile::exists(path("Record.LKB")));
     EXPECT_EQ(settings().readString(SETTINGS, DATAFILE, QString()), elsewhere);
 
-    // Deleted since: the default path is written back at start and used.
+    // Deleted since, or on a share not mounted now: the window says so and
+    // asks. No: it ends, and nothing is written, the settings included.
     QFile::remove(elsewhere);
+    const QByteArray settingsBefore = testutil::readAll(path("Linkery.ini"));
+    {
+        platform::testing::setNextAnswer(MsgAnswer::No);
+        auto window = start();
+        const auto shown = platform::testing::takeShownMessages();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].buttons, platform::MsgButtons::YesNo);
+        EXPECT_TRUE(shown[0].text.contains(elsewhere) && shown[0].text.contains(path("Record.LKB")))
+            << shown[0].text.toStdString();
+        EXPECT_FALSE(window->bookAccepted());
+        EXPECT_FALSE(window->isVisible());
+    }
+    EXPECT_FALSE(QFile::exists(path("Record.LKB")));
+    EXPECT_EQ(testutil::readAll(path("Linkery.ini")), settingsBefore);
+
+    // Yes: the default path is written back at start and used.
+    platform::testing::setNextAnswer(MsgAnswer::Yes);
     auto window = start();
+    EXPECT_TRUE(window->bookAccepted());
     EXPECT_EQ(window->dataFile(), path("Record.LKB"));
     EXPECT_EQ(settings().readString(SETTINGS, DATAFILE, QString()), path("Record.LKB"));
 }
