@@ -226,7 +226,8 @@ void TfrmMain::buildWindow()
     statusBar()->setObjectName(QStringLiteral("m_ssbStatusBar"));
     statusBar()->addWidget(m_ssbStatus, 1);
     // A save that failed says why here until one succeeds; the book stays
-    // in memory and the next change or the close tries again.
+    // in memory and is tried again on a timer, at the next change and at
+    // the close.
     m_lblSaveState = new QLabel;
     m_lblSaveState->setObjectName(QStringLiteral("m_lblSaveState"));
     m_lblSaveState->setStyleSheet(QStringLiteral("color: #b00020;"));
@@ -238,7 +239,20 @@ void TfrmMain::buildWindow()
         m_lblSaveState->show();
         setStatusText(why);
     });
-    connect(m_file, &BookFile::saveRecovered, m_lblSaveState, &QWidget::hide);
+    connect(m_file, &BookFile::saveRecovered, this, [this] {
+        m_lblSaveState->hide();
+        setStatusText(tr("已保存：数据文件又能写入了，所有更改都已写入。"));
+    });
+    connect(m_file, &BookFile::becameReadOnly, this, [this](const QString &message) {
+        updateTitle();
+        m_lblSaveState->setText(tr("未保存（只读）"));
+        m_lblSaveState->setToolTip(message);
+        m_lblSaveState->show();
+        setStatusText(message);
+        if (!m_closing)
+            platform::showWarning(isVisible() ? this : nullptr, message);
+    });
+    connect(m_file, &BookFile::replacedElsewhere, this, &TfrmMain::tellReplacedElsewhere);
 
     // The views' own wiring (selection, rename, popups, drag and drop) is
     // the organiser's; the menus get every subsystem's commands.
@@ -337,7 +351,9 @@ void TfrmMain::buildMenus()
     m_muiExit = action(QStringLiteral("m_muiExit"), tr("退出"));
     m_muiExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     m_muiHistory = action(QStringLiteral("m_muiHistory"), tr("历史版本..."));
+    m_muiSaveAs = action(QStringLiteral("m_muiSaveAs"), tr("另存为..."));
     m_muiFile->addAction(m_muiOpen);
+    m_muiFile->addAction(m_muiSaveAs);
     m_muiFile->addAction(m_muiHistory);
 
     m_muiFolder = action(QStringLiteral("m_muiFolder"), tr("文件夹"));
@@ -369,6 +385,7 @@ void TfrmMain::buildMenus()
 
     connect(m_muiOpen, &QAction::triggered, this, &TfrmMain::m_muiOpenClick);
     connect(m_muiHistory, &QAction::triggered, this, &TfrmMain::m_muiHistoryClick);
+    connect(m_muiSaveAs, &QAction::triggered, this, &TfrmMain::m_muiSaveAsClick);
     connect(m_muiExit, &QAction::triggered, this, &TfrmMain::m_muiExitClick);
     connect(m_muiChangPwd, &QAction::triggered, this, &TfrmMain::m_muiChangPwdClick);
 
@@ -612,6 +629,42 @@ void TfrmMain::m_muiHistoryClick()
     setStatusText(tr("已恢复 %1 的版本；“撤销”可回到恢复之前。").arg(dialog.chosenTime()));
 }
 
+// The book to another file, which is the data file from then on: also the
+// way out for a book whose file became read-only.
+void TfrmMain::m_muiSaveAsClick()
+{
+    platform::FileRequest request;
+    request.mode = platform::FileMode::Save;
+    request.caption = tr("保存数据文件");
+    request.directory = QFileInfo(m_dataFile).absolutePath();
+    request.filter = tr("Linkery 文件 (*.lkb *.LKB)");
+    request.defaultSuffix = QStringLiteral("LKB");
+    const QString chosen = platform::chooseFile(this, request);
+    if (chosen.isEmpty() || !m_file->saveAs(chosen))
+        return;
+    m_dataFile = chosen;
+    m_lblSaveState->hide();
+    updateTitle();
+    setStatusText(tr("书签已保存到 %1，它现在是数据文件。").arg(chosen));
+}
+
+// Another program had replaced the data file; what it wrote is a version.
+void TfrmMain::tellReplacedElsewhere(const QString &version)
+{
+    const QString told = tr("Another program replaced the data file \"%1\" while Linkery had it open. What it wrote "
+                            "is kept as the version \"%2\" (历史版本... lists it and can put it in place of this "
+                            "book), and the bookmarks of this window were saved in its place.")
+                             .arg(m_dataFile, version);
+    setStatusText(told);
+    if (m_closing || m_closed || m_endingUnasked) {
+        platform::showInformation(nullptr, told);
+        return;
+    }
+    if (platform::askYesNo(isVisible() ? this : nullptr,
+                           told + tr("\n\nMerge the bookmarks of that version into this book now?")))
+        m_exchanger->mergeDataFile(version);
+}
+
 void TfrmMain::m_muiExitClick()
 {
     close();
@@ -694,6 +747,11 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 bool TfrmMain::FormClose()
 {
+    m_closing = true;
+    const struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{m_closing};
     if (!m_endingUnasked)
         m_syncer->syncBeforeClose();
     if (!m_file->save())

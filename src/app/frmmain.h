@@ -108,6 +108,8 @@ protected:
 private slots:
     void m_muiOpenClick();
     void m_muiHistoryClick();
+    void m_muiSaveAsClick();
+    void tellReplacedElsewhere(const QString &version);
     void m_muiExitClick();
     void m_muiChangPwdClick();
     void languageChosen(const QString &language);
@@ -153,6 +155,7 @@ private:
     Syncer *m_syncer = nullptr;
     PageHandOver *m_pageHandOver = nullptr;
     // The data file is open in another program: this run writes nothing.
+    bool m_closing = false;  // the book is being saved at the close
     bool m_touchesNoFile = false;  // the book is another program's, or its file is missing
     // A termination signal or the end of the session: nothing may wait for
     // an answer any more.
@@ -179,6 +182,7 @@ private:
     QAction *m_muiOpen;
     QAction *m_muiExit;
     QAction *m_muiHistory;
+    QAction *m_muiSaveAs;
     QAction *m_muiDelete;
     QAction *m_muiProp;
     QAction *m_muiFolder;
