@@ -577,7 +577,7 @@ void TfrmMain::updateTitle()
 }
 
 void TfrmMain::HandleCliRequest(const QByteArray &kind, const QByteArray &payload,
-                                const std::function<void(const QByteArray &)> &reply)
+                                const platform::SingleInstance::Reply &reply)
 {
     if (kind == PageHandOver::kKind)
         m_pageHandOver->handle(payload, reply);

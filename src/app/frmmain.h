@@ -9,6 +9,8 @@
 #include "store/settings.h"
 #include "store/urlbook.h"
 
+#include "platform/singleinstance.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -66,7 +68,7 @@ public:
     // Answers a request of linkery-cli (a change handed over, or a save
     // before it reads the file), or a page handed over by a later start.
     void HandleCliRequest(const QByteArray &kind, const QByteArray &payload,
-                          const std::function<void(const QByteArray &)> &reply);
+                          const platform::SingleInstance::Reply &reply);
 
     // Switches to another data file: the current book is saved first; the
     // other file becomes current only once it was read and its password

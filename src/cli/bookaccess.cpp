@@ -169,8 +169,14 @@ void OpenBook(const QString &path, const Options &options, Io &io, URLBOOK_T &bo
 std::optional<int> HandToWindow(const QByteArray &kind, const QString &path, const EditRequest &request, Io &io,
                                 int answerMs)
 {
-    const std::optional<QByteArray> answer = instance().sendRequest(
-        kind, HandOverBytes(platform::ResolvedDataFile(path), platform::codePage(), request), kConnectMs, answerMs);
+    bool delivered = false;
+    const std::optional<QByteArray> answer =
+        instance().sendRequest(kind, HandOverBytes(platform::ResolvedDataFile(path), platform::codePage(), request),
+                               kConnectMs, answerMs, &delivered);
+    if (!answer && delivered)
+        throw Failure(QCoreApplication::translate("cli", "the window did not answer; the change may or may not have "
+                                                         "been made: look with ls"),
+                      kExitUnknown);
     const std::optional<EditReply> reply = answer ? ReplyFromBytes(*answer) : std::nullopt;
     if (!reply || reply->status == EditReply::NotThisBook)
         return std::nullopt;

@@ -50,7 +50,7 @@ int Run(const QStringList &arguments, Io &io)
         return kExitUsage;
     } catch (const Failure &failure) {
         io.err << kProgram << ": " << failure.text << '\n';
-        return kExitFailed;
+        return failure.code;
     }
 }
 

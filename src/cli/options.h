@@ -53,8 +53,9 @@ public:
 
 class Failure {
 public:
-    explicit Failure(QString message) : text(std::move(message)) {}
+    explicit Failure(QString message, int exitCode = 1) : text(std::move(message)), code(exitCode) {}
     QString text;
+    int code;
 };
 
 // Parses the arguments (without the program's name) into `options`: the
