@@ -73,6 +73,30 @@ Save the bookmarks of this session to another file?
         <source>the bookmarks of this session were saved to %1</source>
         <translation>the bookmarks of this session were saved to %1</translation>
     </message>
+    <message>
+        <source>The data file "%1" was made read-only, so Linkery no longer saves over it. The changes stay in this window: 另存为... writes them to another file.</source>
+        <translation>The data file "%1" was made read-only, so Linkery no longer saves over it. The changes stay in this window: Save as... writes them to another file.</translation>
+    </message>
+    <message>
+        <source>Another program replaced the data file "%1", and what it wrote could not be kept as a version (%2), so it was not written over.</source>
+        <translation>Another program replaced the data file "%1", and what it wrote could not be kept as a version (%2), so it was not written over.</translation>
+    </message>
+    <message>
+        <source>The data file "%1" is read-only, so the changes of this session are not in it.
+Save the bookmarks to another file?
+(No discards the changes.)</source>
+        <translation>The data file "%1" is read-only, so the changes of this session are not in it.
+Save the bookmarks to another file?
+(No discards the changes.)</translation>
+    </message>
+    <message>
+        <source>The data file "%1" is in use by another Linkery%2, so it is not written here.</source>
+        <translation>The data file "%1" is in use by another Linkery%2, so it is not written here.</translation>
+    </message>
+    <message>
+        <source>The data file "%1" is read-only.</source>
+        <translation>The data file "%1" is read-only.</translation>
+    </message>
 </context>
 <context>
     <name>Bookedits</name>
@@ -887,6 +911,10 @@ Please close Firefox and try again.</translation>
     <message>
         <source>Linkery is already running but does not answer. Wait until it does, or end it, and start Linkery again.</source>
         <translation>Linkery is already running but does not answer. Wait until it does, or end it, and start Linkery again.</translation>
+    </message>
+    <message>
+        <source>Linkery runs without its hand-over: %1, and it uses no folder that others can write instead. linkery-cli cannot reach this window (it refuses to change the open book), and another start opens a window of its own.</source>
+        <translation>Linkery runs without its hand-over: %1, and it uses no folder that others can write instead. linkery-cli cannot reach this window (it refuses to change the open book), and another start opens a window of its own.</translation>
     </message>
 </context>
 <context>
@@ -1904,6 +1932,48 @@ Use Switch... to open them.</translation>
         <source>已恢复 %1 的版本；“撤销”可回到恢复之前。</source>
         <translation>The version of %1 is restored; Undo goes back to before.</translation>
     </message>
+    <message>
+        <source>已保存：数据文件又能写入了，所有更改都已写入。</source>
+        <translation>Saved: the data file can be written again, and every change is in it.</translation>
+    </message>
+    <message>
+        <source>未保存（只读）</source>
+        <translation>Not saved (read-only)</translation>
+    </message>
+    <message>
+        <source>另存为...</source>
+        <translation>Save as...</translation>
+    </message>
+    <message>
+        <source>The data file "%1" named in %2 is not there: deleted, moved, or on a drive or share that is not mounted now.
+Open "%3" instead? (No ends Linkery without changing anything, so the file can be brought back first.)</source>
+        <translation>The data file "%1" named in %2 is not there: deleted, moved, or on a drive or share that is not mounted now.
+Open "%3" instead? (No ends Linkery without changing anything, so the file can be brought back first.)</translation>
+    </message>
+    <message>
+        <source>保存数据文件</source>
+        <translation>Save the data file</translation>
+    </message>
+    <message>
+        <source>Linkery 文件 (*.lkb *.LKB)</source>
+        <translation>Linkery files (*.lkb *.LKB)</translation>
+    </message>
+    <message>
+        <source>书签已保存到 %1，它现在是数据文件。</source>
+        <translation>The bookmarks were saved to %1, which is the data file now.</translation>
+    </message>
+    <message>
+        <source>Another program replaced the data file "%1" while Linkery had it open. What it wrote is kept as the version "%2" (历史版本... lists it and can put it in place of this book), and the bookmarks of this window were saved in its place.</source>
+        <translation>Another program replaced the data file "%1" while Linkery had it open. What it wrote is kept as the version "%2" (Earlier versions... lists it and can put it in place of this book), and the bookmarks of this window were saved in its place.</translation>
+    </message>
+    <message>
+        <source>
+
+Merge the bookmarks of that version into this book now?</source>
+        <translation>
+
+Merge the bookmarks of that version into this book now?</translation>
+    </message>
 </context>
 <context>
     <name>TfrmMix</name>
@@ -2785,6 +2855,14 @@ Exit codes: 0 done, 1 failed (nothing changed), 2 wrong usage.
         <source>run again with --allow-deletions to sync anyway</source>
         <translation>run again with --allow-deletions to sync anyway</translation>
     </message>
+    <message>
+        <source>the window did not answer; the change may or may not have been made: look with ls</source>
+        <translation>the window did not answer; the change may or may not have been made: look with ls</translation>
+    </message>
+    <message>
+        <source>the data file "%1" named in %2 is not there: deleted, moved, or on a drive or share that is not mounted now. Nothing changed.</source>
+        <translation>the data file "%1" named in %2 is not there: deleted, moved, or on a drive or share that is not mounted now. Nothing changed.</translation>
+    </message>
 </context>
 <context>
     <name>linkery-cli</name>
@@ -2805,6 +2883,29 @@ An existing file is replaced only with --force; nothing is written otherwise.</t
     <message>
         <source>"%1" is a folder that holds something; -r deletes it with everything in it. Nothing deleted</source>
         <translation>"%1" is a folder that holds something; -r deletes it with everything in it. Nothing deleted</translation>
+    </message>
+</context>
+<context>
+    <name>platform::SingleInstance</name>
+    <message>
+        <source>the path of the folder %1 is too long for a socket</source>
+        <translation>the path of the folder %1 is too long for a socket</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made: %2</source>
+        <translation>the folder %1 cannot be made: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder (a link is not taken)</source>
+        <translation>%1 is not a folder (a link is not taken)</translation>
+    </message>
+    <message>
+        <source>the folder %1 belongs to another user</source>
+        <translation>the folder %1 belongs to another user</translation>
+    </message>
+    <message>
+        <source>others may enter the folder %1, and it cannot be closed to them</source>
+        <translation>others may enter the folder %1, and it cannot be closed to them</translation>
     </message>
 </context>
 </TS>

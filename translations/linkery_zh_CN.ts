@@ -73,6 +73,30 @@ Save the bookmarks of this session to another file?
         <source>the bookmarks of this session were saved to %1</source>
         <translation>这次的书签已保存到 %1</translation>
     </message>
+    <message>
+        <source>The data file "%1" was made read-only, so Linkery no longer saves over it. The changes stay in this window: 另存为... writes them to another file.</source>
+        <translation>数据文件“%1”已被设为只读，所以 Linkery 不再覆盖保存它。更改保留在这个窗口中：用“另存为...”把它们写入另一个文件。</translation>
+    </message>
+    <message>
+        <source>Another program replaced the data file "%1", and what it wrote could not be kept as a version (%2), so it was not written over.</source>
+        <translation>另一个程序替换了数据文件“%1”，而它写入的内容无法保留为历史版本（%2），所以没有覆盖它。</translation>
+    </message>
+    <message>
+        <source>The data file "%1" is read-only, so the changes of this session are not in it.
+Save the bookmarks to another file?
+(No discards the changes.)</source>
+        <translation>数据文件“%1”是只读的，这次的更改不在其中。
+把书签保存到另一个文件吗？
+（选“否”将放弃这些更改。）</translation>
+    </message>
+    <message>
+        <source>The data file "%1" is in use by another Linkery%2, so it is not written here.</source>
+        <translation>数据文件“%1”正被另一个 Linkery%2 使用，所以这里不写入它。</translation>
+    </message>
+    <message>
+        <source>The data file "%1" is read-only.</source>
+        <translation>数据文件“%1”是只读的。</translation>
+    </message>
 </context>
 <context>
     <name>Bookedits</name>
@@ -887,6 +911,10 @@ Please close Firefox and try again.</source>
     <message>
         <source>Linkery is already running but does not answer. Wait until it does, or end it, and start Linkery again.</source>
         <translation>Linkery 已经在运行，但没有响应。请等它响应，或者结束它，再启动 Linkery。</translation>
+    </message>
+    <message>
+        <source>Linkery runs without its hand-over: %1, and it uses no folder that others can write instead. linkery-cli cannot reach this window (it refuses to change the open book), and another start opens a window of its own.</source>
+        <translation>Linkery 在没有交接的情况下运行：%1，而且它不会改用别人能写入的文件夹。linkery-cli 无法联系这个窗口（它会拒绝更改打开的书签），再次启动会打开一个自己的窗口。</translation>
     </message>
 </context>
 <context>
@@ -1904,6 +1932,48 @@ Use 转换... to open them.</source>
         <source>已恢复 %1 的版本；“撤销”可回到恢复之前。</source>
         <translation>已恢复 %1 的版本；“撤销”可回到恢复之前。</translation>
     </message>
+    <message>
+        <source>已保存：数据文件又能写入了，所有更改都已写入。</source>
+        <translation>已保存：数据文件又能写入了，所有更改都已写入。</translation>
+    </message>
+    <message>
+        <source>未保存（只读）</source>
+        <translation>未保存（只读）</translation>
+    </message>
+    <message>
+        <source>另存为...</source>
+        <translation>另存为...</translation>
+    </message>
+    <message>
+        <source>The data file "%1" named in %2 is not there: deleted, moved, or on a drive or share that is not mounted now.
+Open "%3" instead? (No ends Linkery without changing anything, so the file can be brought back first.)</source>
+        <translation>%2 中指定的数据文件“%1”不存在：已被删除、移动，或者在当前未挂载的磁盘或共享上。
+改为打开“%3”吗？（选“否”将结束 Linkery，不做任何更改，以便先找回这个文件。）</translation>
+    </message>
+    <message>
+        <source>保存数据文件</source>
+        <translation>保存数据文件</translation>
+    </message>
+    <message>
+        <source>Linkery 文件 (*.lkb *.LKB)</source>
+        <translation>Linkery 文件 (*.lkb *.LKB)</translation>
+    </message>
+    <message>
+        <source>书签已保存到 %1，它现在是数据文件。</source>
+        <translation>书签已保存到 %1，它现在是数据文件。</translation>
+    </message>
+    <message>
+        <source>Another program replaced the data file "%1" while Linkery had it open. What it wrote is kept as the version "%2" (历史版本... lists it and can put it in place of this book), and the bookmarks of this window were saved in its place.</source>
+        <translation>在 Linkery 打开数据文件“%1”期间，另一个程序替换了它。它写入的内容已保留为历史版本“%2”（“历史版本...”中列出，并可用它替换当前书签），而这个窗口的书签已保存到原处。</translation>
+    </message>
+    <message>
+        <source>
+
+Merge the bookmarks of that version into this book now?</source>
+        <translation>
+
+现在把那个版本的书签合并到当前书签中吗？</translation>
+    </message>
 </context>
 <context>
     <name>TfrmMix</name>
@@ -2772,6 +2842,14 @@ Linkery 打开着书签时，更改交给它在那里完成（可以在那里撤
         <source>run again with --allow-deletions to sync anyway</source>
         <translation>加上 --allow-deletions 再运行一次即可仍然同步</translation>
     </message>
+    <message>
+        <source>the window did not answer; the change may or may not have been made: look with ls</source>
+        <translation>窗口没有回答；更改可能已经完成，也可能没有：请用 ls 查看</translation>
+    </message>
+    <message>
+        <source>the data file "%1" named in %2 is not there: deleted, moved, or on a drive or share that is not mounted now. Nothing changed.</source>
+        <translation>%2 中指定的数据文件“%1”不存在：已被删除、移动，或者在当前未挂载的磁盘或共享上。没有做任何更改。</translation>
+    </message>
 </context>
 <context>
     <name>linkery-cli</name>
@@ -2792,6 +2870,29 @@ An existing file is replaced only with --force; nothing is written otherwise.</s
     <message>
         <source>"%1" is a folder that holds something; -r deletes it with everything in it. Nothing deleted</source>
         <translation>“%1”是有内容的文件夹；-r 会连同其中的全部内容一起删除。没有删除任何内容</translation>
+    </message>
+</context>
+<context>
+    <name>platform::SingleInstance</name>
+    <message>
+        <source>the path of the folder %1 is too long for a socket</source>
+        <translation>文件夹 %1 的路径太长，无法用作套接字</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made: %2</source>
+        <translation>无法创建文件夹 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder (a link is not taken)</source>
+        <translation>%1 不是文件夹（不接受链接）</translation>
+    </message>
+    <message>
+        <source>the folder %1 belongs to another user</source>
+        <translation>文件夹 %1 属于另一个用户</translation>
+    </message>
+    <message>
+        <source>others may enter the folder %1, and it cannot be closed to them</source>
+        <translation>其他人可以进入文件夹 %1，而且无法对他们关闭</translation>
     </message>
 </context>
 </TS>

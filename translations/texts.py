@@ -319,6 +319,18 @@ EN = {
     '正常': 'ok',
     'Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server\nwith WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the\nlast sync are combined, nothing is lost in a conflict (the other side\'s version goes to the\nfolder "同步冲突"), a deletion never beats a change, and the first sync only adds.\n  --setup URL USER   the server file\'s address and the user, kept in Linkery.ini; the password\n                     is asked and kept in the desktop\'s secret store (else for this run only)\n  --insecure         with --setup: allow an address without HTTPS (a server at home)\n  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted\nWhile Linkery has the book open, the window syncs it and linkery-cli prints the outcome.':
         'Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server\nwith WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the\nlast sync are combined, nothing is lost in a conflict (the other side\'s version goes to the\nfolder "同步冲突"), a deletion never beats a change, and the first sync only adds.\n  --setup URL USER   the server file\'s address and the user, kept in Linkery.ini; the password\n                     is asked and kept in the desktop\'s secret store (else for this run only)\n  --insecure         with --setup: allow an address without HTTPS (a server at home)\n  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted\nWhile Linkery has the book open, the window syncs it and linkery-cli prints the outcome.',
+    'The data file "%1" was made read-only, so Linkery no longer saves over it. The changes stay in this window: 另存为... writes them to another file.':
+        'The data file "%1" was made read-only, so Linkery no longer saves over it. The changes stay in this window: Save as... writes them to another file.',
+    '已保存：数据文件又能写入了，所有更改都已写入。':
+        'Saved: the data file can be written again, and every change is in it.',
+    '未保存（只读）':
+        'Not saved (read-only)',
+    '另存为...':
+        'Save as...',
+    '书签已保存到 %1，它现在是数据文件。':
+        'The bookmarks were saved to %1, which is the data file now.',
+    'Another program replaced the data file "%1" while Linkery had it open. What it wrote is kept as the version "%2" (历史版本... lists it and can put it in place of this book), and the bookmarks of this window were saved in its place.':
+        'Another program replaced the data file "%1" while Linkery had it open. What it wrote is kept as the version "%2" (Earlier versions... lists it and can put it in place of this book), and the bookmarks of this window were saved in its place.',
 }
 
 ZH = {
@@ -687,4 +699,36 @@ ZH = {
     'When Linkery last had to end without asking, the bookmarks of that session were saved to "%1".\nUse 转换... to open them.':
         'Linkery 上次不得不直接结束时，那次的书签已保存到“%1”。\n可以用“转换...”打开它们。',
     'Are you sure to delete the selected 个项目 ?': '确定要删除所选的项目吗？',
+    'Another program replaced the data file "%1", and what it wrote could not be kept as a version (%2), so it was not written over.':
+        '另一个程序替换了数据文件“%1”，而它写入的内容无法保留为历史版本（%2），所以没有覆盖它。',
+    'The data file "%1" is read-only, so the changes of this session are not in it.\nSave the bookmarks to another file?\n(No discards the changes.)':
+        '数据文件“%1”是只读的，这次的更改不在其中。\n把书签保存到另一个文件吗？\n（选“否”将放弃这些更改。）',
+    'The data file "%1" is in use by another Linkery%2, so it is not written here.':
+        '数据文件“%1”正被另一个 Linkery%2 使用，所以这里不写入它。',
+    'The data file "%1" is read-only.':
+        '数据文件“%1”是只读的。',
+    'Linkery runs without its hand-over: %1, and it uses no folder that others can write instead. linkery-cli cannot reach this window (it refuses to change the open book), and another start opens a window of its own.':
+        'Linkery 在没有交接的情况下运行：%1，而且它不会改用别人能写入的文件夹。linkery-cli 无法联系这个窗口（它会拒绝更改打开的书签），再次启动会打开一个自己的窗口。',
+    'The data file "%1" named in %2 is not there: deleted, moved, or on a drive or share that is not mounted now.\nOpen "%3" instead? (No ends Linkery without changing anything, so the file can be brought back first.)':
+        '%2 中指定的数据文件“%1”不存在：已被删除、移动，或者在当前未挂载的磁盘或共享上。\n改为打开“%3”吗？（选“否”将结束 Linkery，不做任何更改，以便先找回这个文件。）',
+    '\n\nMerge the bookmarks of that version into this book now?':
+        '\n\n现在把那个版本的书签合并到当前书签中吗？',
+    'the window did not answer; the change may or may not have been made: look with ls':
+        '窗口没有回答；更改可能已经完成，也可能没有：请用 ls 查看',
+    'the data file "%1" named in %2 is not there: deleted, moved, or on a drive or share that is not mounted now. Nothing changed.':
+        '%2 中指定的数据文件“%1”不存在：已被删除、移动，或者在当前未挂载的磁盘或共享上。没有做任何更改。',
+    'the path of the folder %1 is too long for a socket':
+        '文件夹 %1 的路径太长，无法用作套接字',
+    'the folder %1 cannot be made: %2':
+        '无法创建文件夹 %1：%2',
+    '%1 is not a folder (a link is not taken)':
+        '%1 不是文件夹（不接受链接）',
+    'the folder %1 belongs to another user':
+        '文件夹 %1 属于另一个用户',
+    'others may enter the folder %1, and it cannot be closed to them':
+        '其他人可以进入文件夹 %1，而且无法对他们关闭',
+    'The data file "%1" was made read-only, so Linkery no longer saves over it. The changes stay in this window: 另存为... writes them to another file.':
+        '数据文件“%1”已被设为只读，所以 Linkery 不再覆盖保存它。更改保留在这个窗口中：用“另存为...”把它们写入另一个文件。',
+    'Another program replaced the data file "%1" while Linkery had it open. What it wrote is kept as the version "%2" (历史版本... lists it and can put it in place of this book), and the bookmarks of this window were saved in its place.':
+        '在 Linkery 打开数据文件“%1”期间，另一个程序替换了它。它写入的内容已保留为历史版本“%2”（“历史版本...”中列出，并可用它替换当前书签），而这个窗口的书签已保存到原处。',
 }

@@ -74,11 +74,6 @@ QString userName()
     return QString::number(::getuid());
 }
 
-QString translated(const char *text)
-{
-    return QCoreApplication::translate("SingleInstance", text);
-}
-
 // The user's private runtime folder: $XDG_RUNTIME_DIR, else
 // $TMPDIR/runtime-<user>, made with mode 0700 when missing. Taken only when
 // it is a real folder of this user that nobody else may enter (a folder of
@@ -91,20 +86,20 @@ QString privateFolder(QString *why)
         dir = QDir::tempPath() + QStringLiteral("/runtime-") + userName();
     const QByteArray path = QFile::encodeName(dir);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
-        *why = translated("the folder %1 cannot be made: %2").arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
+        *why = QCoreApplication::translate("platform::SingleInstance", "the folder %1 cannot be made: %2").arg(dir, QString::fromLocal8Bit(std::strerror(errno)));
         return QString();
     }
     struct stat st = {};
     if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        *why = translated("%1 is not a folder (a link is not taken)").arg(dir);
+        *why = QCoreApplication::translate("platform::SingleInstance", "%1 is not a folder (a link is not taken)").arg(dir);
         return QString();
     }
     if (st.st_uid != ::getuid()) {
-        *why = translated("the folder %1 belongs to another user").arg(dir);
+        *why = QCoreApplication::translate("platform::SingleInstance", "the folder %1 belongs to another user").arg(dir);
         return QString();
     }
     if ((st.st_mode & 0077) != 0 && ::chmod(path.constData(), 0700) != 0) {
-        *why = translated("others may enter the folder %1, and it cannot be closed to them").arg(dir);
+        *why = QCoreApplication::translate("platform::SingleInstance", "others may enter the folder %1, and it cannot be closed to them").arg(dir);
         return QString();
     }
     return dir;
