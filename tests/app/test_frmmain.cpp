@@ -2,6 +2,7 @@
 // end of the run, and switching the data file, in a temporary program folder.
 #include "app/frmmain.h"
 #include "app/frmopen.h"
+#include "cli/editrequest.h"
 #include "store/settings.h"
 #include "organise/folderviews.h"
 #include "platform/atomicfile.h"
@@ -44,6 +45,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -893,4 +896,43 @@ TEST_F(MainWindowTest, AReadOnlyDataFileIsShownButNeverChanged)
     EXPECT_TRUE(window->close());
     EXPECT_EQ(testutil::readAll(path("Record.LKB")), before);
     QFile::setPermissions(path("Record.LKB"), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// A request crafted for the socket, not made by linkery-cli, gets no further
+// than the same command line would: no argument, too many, an option the
+// command does not take, a name the rules refuse.
+TEST_F(MainWindowTest, CraftedHandOversGoThroughTheCommandLinesChecks)
+{
+    writeBook(path("Record.LKB"), sampleBook);
+    auto window = start();
+    const QByteArray before = DataFileBytes(window->views().book());
+    const struct {
+        const char *why;
+        QString command;
+        QStringList args;
+        std::set<QString> flags;
+        int code;
+    } cases[] = {
+        {"no argument", "mkdir", {}, {}, cli::kExitUsage},
+        {"too many", "mkdir", {"/a", "/b"}, {}, cli::kExitUsage},
+        {"an option of another command", "mkdir", {"/a"}, {"--force"}, cli::kExitUsage},
+        {"a name the rules refuse", "mkdir", {"/a|b"}, {}, cli::kExitFailed},
+        {"a name too long", "mkdir", {"/" + QString(200, 'x')}, {}, cli::kExitFailed},
+        {"an unknown change", "format", {}, {}, cli::kExitUsage},
+    };
+    for (const auto &c : cases) {
+        cli::EditRequest request;
+        request.command = c.command;
+        request.args = c.args;
+        request.flags = c.flags;
+        std::optional<cli::EditReply> answer;
+        window->HandleCliRequest(cli::kEditRequestKind,
+                                 cli::HandOverBytes(platform::ResolvedDataFile(path("Record.LKB")),
+                                                    platform::codePage(), request),
+                                 [&](const QByteArray &bytes) { answer = cli::ReplyFromBytes(bytes); });
+        ASSERT_TRUE(waitUntil([&] { return answer.has_value(); })) << c.why;
+        EXPECT_EQ(answer->code, c.code) << c.why << ": " << answer->err.toStdString();
+        EXPECT_EQ(DataFileBytes(window->views().book()), before) << c.why;
+    }
+    testutil::messageTexts();
 }
