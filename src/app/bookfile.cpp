@@ -93,11 +93,13 @@ BookFile::BookFile(URLBOOK_T &book, BookEditor &editor, Settings &settings, QObj
     connect(&m_timer, &QTimer::timeout, this, &BookFile::startBackgroundSave);
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, &BookFile::startBackgroundSave);
-    // A folder that changes (remounted writable, space freed, the file
-    // given back) is a good moment to try a failed save again.
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
-        if (m_failing)
-            m_retryTimer.start(0);
+    // A folder that could not be written and can now is the moment to try
+    // a failed save again.
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &folder) {
+        if (!m_failing || !QFileInfo(folder).isWritable())
+            return;
+        m_watcher.removePath(folder);
+        m_retryTimer.start(0);
     });
     connect(&m_editor, &BookEditor::changed, this, &BookFile::scheduleSave);
 }
@@ -305,8 +307,10 @@ void BookFile::retryLater()
 {
     if (m_closed || m_endingUnasked)
         return;
+    // Watched only while it cannot be written: a save that fails in a
+    // writable folder (a full disk) changes the folder itself.
     const QString folder = QFileInfo(platform::ResolvedDataFile(m_path)).absolutePath();
-    if (!m_watcher.directories().contains(folder))
+    if (!QFileInfo(folder).isWritable() && !m_watcher.directories().contains(folder))
         m_watcher.addPath(folder);
     m_retryTimer.start(m_retryMs);
     m_retryMs = std::min(m_retryMs * 2, kLongestRetryMs);
