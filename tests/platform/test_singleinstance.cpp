@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -323,6 +324,12 @@ TEST_F(SingleInstanceTest, AFailedAcceptDoesNotEndTheServer)
     std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
     ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
     ASSERT_EQ(::write(client, "32868\n", 6), 6);
+
+    // UBSan's type check of a member call needs descriptors of its own the
+    // first time it meets a type; made once now, it is remembered.
+    QSocketNotifier warm(0, QSocketNotifier::Read);
+    QSocketNotifier *warmed = &warm;
+    warmed->setEnabled(false);
 
     // Every descriptor taken, as a flood of connections would.
     rlimit limit = {};
