@@ -356,13 +356,13 @@ void BookFile::saveNow(std::function<void(bool, const QString &)> done)
 // ---------------------------------------------------------------------------
 // Saving at close
 
-bool BookFile::writeTo(const QString &path, const platform::FileStamp &known, QString *error)
+bool BookFile::writeTo(const QString &path, const platform::FileStamp &known, QString *error, bool tellLater)
 {
     const quint64 generation = m_editor.generation();
     SaveOutcome outcome;
     saveOver(path, known, [&] { SaveDataFile(path, m_book); }, outcome);
     if (path == m_path) {
-        takeOutcome(outcome, generation, false);
+        takeOutcome(outcome, generation, tellLater);
     } else if (outcome.ok) {
         m_savedGeneration = generation;
         emit saved();
@@ -385,7 +385,7 @@ bool BookFile::saveQuietly(QString *error)
         return false;
     }
     QString reason;
-    if (writeTo(m_path, m_known, &reason))
+    if (writeTo(m_path, m_known, &reason, true))
         return true;
     if (error)
         *error = reason;

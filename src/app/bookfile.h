@@ -131,7 +131,9 @@ private:
     void waitForBackgroundSave();
     void tellWaiting(bool saved, const QString &error);
     bool canSaveUnasked() const;
-    bool writeTo(const QString &path, const platform::FileStamp &known, QString *error);
+    // `tellLater`: what asks the user waits for the event loop (a save in
+    // the middle of other work, a sync's); at close it is told at once.
+    bool writeTo(const QString &path, const platform::FileStamp &known, QString *error, bool tellLater = false);
     QWidget *owner() const;
 
     URLBOOK_T &m_book;
