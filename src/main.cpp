@@ -89,7 +89,11 @@ int main(int argc, char **argv)
         pagesBeforeWindow.push_back(page.toUtf8());
 
     platform::SingleInstance instance;
-    if (!instance.acquire()) {
+    if (!instance.isAvailable()) {
+        // Never a shared folder for the lock and the socket: this run goes
+        // on without them, and says so once its window is up.
+        std::fprintf(stderr, "Linkery: no hand-over: %s\n", qPrintable(instance.why()));
+    } else if (!instance.acquire()) {
         QApplication::setApplicationDisplayName(QStringLiteral("Destroy Me"));
         PageAnswer answer;
         switch (handOver(instance, page, answer)) {
@@ -104,6 +108,8 @@ int main(int argc, char **argv)
             // Never a second instance: two would write over each other's book.
             std::fprintf(stderr, "Linkery: another Linkery runs but does not answer (%s)\n",
                          qPrintable(instance.lockFilePath()));
+            // The box is read by a person: it carries the program's name.
+            QApplication::setApplicationDisplayName(QStringLiteral("Linkery"));
             platform::showError(nullptr, QCoreApplication::translate("Main", "Linkery is already running but does not answer. "
                                                         "Wait until it does, or end it, and start Linkery again."));
             return 0;
@@ -156,6 +162,13 @@ int main(int argc, char **argv)
 
         if (window.bookAccepted()) {
             window.show();
+            if (!instance.isAvailable())
+                platform::showWarning(&window, QCoreApplication::translate(
+                                                   "Main", "Linkery runs without its hand-over: %1, and it uses no "
+                                                           "folder that others can write instead. linkery-cli cannot "
+                                                           "reach this window (it refuses to change the open book), "
+                                                           "and another start opens a window of its own.")
+                                                   .arg(instance.why()));
             for (const QByteArray &waiting : pagesBeforeWindow)
                 window.HandleCliRequest(PageHandOver::kKind, waiting, [](const QByteArray &) {});
         }

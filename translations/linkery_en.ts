@@ -73,6 +73,30 @@ Save the bookmarks of this session to another file?
         <source>the bookmarks of this session were saved to %1</source>
         <translation>the bookmarks of this session were saved to %1</translation>
     </message>
+    <message>
+        <source>The data file "%1" was made read-only, so Linkery no longer saves over it. The changes stay in this window: 另存为... writes them to another file.</source>
+        <translation>The data file "%1" was made read-only, so Linkery no longer saves over it. The changes stay in this window: Save as... writes them to another file.</translation>
+    </message>
+    <message>
+        <source>Another program replaced the data file "%1", and what it wrote could not be kept as a version (%2), so it was not written over.</source>
+        <translation>Another program replaced the data file "%1", and what it wrote could not be kept as a version (%2), so it was not written over.</translation>
+    </message>
+    <message>
+        <source>The data file "%1" is read-only, so the changes of this session are not in it.
+Save the bookmarks to another file?
+(No discards the changes.)</source>
+        <translation>The data file "%1" is read-only, so the changes of this session are not in it.
+Save the bookmarks to another file?
+(No discards the changes.)</translation>
+    </message>
+    <message>
+        <source>The data file "%1" is in use by another Linkery%2, so it is not written here.</source>
+        <translation>The data file "%1" is in use by another Linkery%2, so it is not written here.</translation>
+    </message>
+    <message>
+        <source>The data file "%1" is read-only.</source>
+        <translation>The data file "%1" is read-only.</translation>
+    </message>
 </context>
 <context>
     <name>Bookedits</name>
@@ -882,6 +906,10 @@ Please close Firefox and try again.</translation>
         <source>Linkery is already running but does not answer. Wait until it does, or end it, and start Linkery again.</source>
         <translation>Linkery is already running but does not answer. Wait until it does, or end it, and start Linkery again.</translation>
     </message>
+    <message>
+        <source>Linkery runs without its hand-over: %1, and it uses no folder that others can write instead. linkery-cli cannot reach this window (it refuses to change the open book), and another start opens a window of its own.</source>
+        <translation>Linkery runs without its hand-over: %1, and it uses no folder that others can write instead. linkery-cli cannot reach this window (it refuses to change the open book), and another start opens a window of its own.</translation>
+    </message>
 </context>
 <context>
     <name>Mergefile</name>
@@ -1388,18 +1416,6 @@ Please close Firefox and try again.</translation>
         <translation>The server answered %1.</translation>
     </message>
     <message>
-        <source>服务器没有在时限内答完（超时），已放弃。</source>
-        <translation>The server did not finish its answer in time (timed out); the sync gave up.</translation>
-    </message>
-    <message>
-        <source>服务器上的文件大于 %1 MB，不能同步。</source>
-        <translation>The file on the server is larger than %1 MB and cannot be synced.</translation>
-    </message>
-    <message>
-        <source>服务器的证书不受信任（SHA-256 指纹 %1）。</source>
-        <translation>The server's certificate is not trusted (SHA-256 fingerprint %1).</translation>
-    </message>
-    <message>
         <source>同步已暂停：服务器上的书签文件已有 %1 个书签，这本书签有 %2 个。确认后两边的书签会互相补充，不会删除。</source>
         <translation>Sync paused: the file on the server holds %1 bookmarks, this book %2. Only once you confirm are the two joined; each side is only added to, nothing is deleted.</translation>
     </message>
@@ -1414,6 +1430,18 @@ Please close Firefox and try again.</translation>
     <message>
         <source>同步已暂停：这次同步会删除或改写%1。确认后才会同步。</source>
         <translation>Sync paused: this sync would delete or overwrite %1. It syncs only once you confirm.</translation>
+    </message>
+    <message>
+        <source>服务器没有在时限内答完（超时），已放弃。</source>
+        <translation>The server did not finish its answer in time (timed out); the sync gave up.</translation>
+    </message>
+    <message>
+        <source>服务器上的文件大于 %1 MB，不能同步。</source>
+        <translation>The file on the server is larger than %1 MB and cannot be synced.</translation>
+    </message>
+    <message>
+        <source>服务器的证书不受信任（SHA-256 指纹 %1）。</source>
+        <translation>The server's certificate is not trusted (SHA-256 fingerprint %1).</translation>
     </message>
 </context>
 <context>
@@ -1477,20 +1505,6 @@ Please close Firefox and try again.</translation>
         <translation>the book is read-only</translation>
     </message>
     <message>
-        <source>要同步，请在“选项 → 同步...”中点“立即同步”，在那里确认。</source>
-        <translation> To sync, click "Sync now" in Options → Sync... and confirm there.</translation>
-    </message>
-    <message>
-        <source>服务器的证书没有受信任的机构担保。
-SHA-256 指纹：%1
-
-只有在服务器上看到的证书指纹与此相同时（例如家里的 NAS 自己的证书），才应信任它。信任这个证书，并用它同步吗？</source>
-        <translation>No trusted authority vouches for the server's certificate.
-SHA-256 fingerprint: %1
-
-Trust it only when the fingerprint the server itself shows is the same (a home NAS with a certificate of its own, for example). Trust this certificate and sync with it?</translation>
-    </message>
-    <message>
         <source>同步是为另一个数据文件（%1）设置的；要同步这本书签，请在 选项 → 同步... 中为它设置。</source>
         <translation>Sync is set up for another data file (%1); to sync this book, set it up for it in Options → Sync....</translation>
     </message>
@@ -1521,6 +1535,10 @@ The bookmarks as they are now are kept as an earlier version. Undo all the same?
         <translation>The earlier version could not be kept (%1); the sync was not undone.</translation>
     </message>
     <message>
+        <source>要同步，请在“选项 → 同步...”中点“立即同步”，在那里确认。</source>
+        <translation> To sync, click "Sync now" in Options → Sync... and confirm there.</translation>
+    </message>
+    <message>
         <source>服务器上的书签文件已有 %1 个书签。第一次同步会把它们和这本书签的 %2 个书签合在一起，不会删除任何书签。
 现在同步吗？</source>
         <translation>The bookmark file on the server holds %1 bookmarks already. The first sync joins them with the %2 bookmarks of this book; no bookmark is deleted.
@@ -1537,6 +1555,16 @@ Sync all the same? Each side is only added to; no bookmark is deleted.</translat
 同步之前的书签保存在历史版本中。仍然同步吗？</source>
         <translation>This sync would delete or overwrite %1 of the %2 bookmarks here and %3 of the %4 bookmarks on the server.
 The bookmarks before the sync are kept as an earlier version. Sync all the same?</translation>
+    </message>
+    <message>
+        <source>服务器的证书没有受信任的机构担保。
+SHA-256 指纹：%1
+
+只有在服务器上看到的证书指纹与此相同时（例如家里的 NAS 自己的证书），才应信任它。信任这个证书，并用它同步吗？</source>
+        <translation>No trusted authority vouches for the server's certificate.
+SHA-256 fingerprint: %1
+
+Trust it only when the fingerprint the server itself shows is the same (a home NAS with a certificate of its own, for example). Trust this certificate and sync with it?</translation>
     </message>
 </context>
 <context>
@@ -1988,6 +2016,48 @@ Use Switch... to open them.</translation>
     <message>
         <source>已恢复 %1 的版本；“撤销”可回到恢复之前。</source>
         <translation>The version of %1 is restored; Undo goes back to before.</translation>
+    </message>
+    <message>
+        <source>已保存：数据文件又能写入了，所有更改都已写入。</source>
+        <translation>Saved: the data file can be written again, and every change is in it.</translation>
+    </message>
+    <message>
+        <source>未保存（只读）</source>
+        <translation>Not saved (read-only)</translation>
+    </message>
+    <message>
+        <source>另存为...</source>
+        <translation>Save as...</translation>
+    </message>
+    <message>
+        <source>The data file "%1" named in %2 is not there: deleted, moved, or on a drive or share that is not mounted now.
+Open "%3" instead? (No ends Linkery without changing anything, so the file can be brought back first.)</source>
+        <translation>The data file "%1" named in %2 is not there: deleted, moved, or on a drive or share that is not mounted now.
+Open "%3" instead? (No ends Linkery without changing anything, so the file can be brought back first.)</translation>
+    </message>
+    <message>
+        <source>保存数据文件</source>
+        <translation>Save the data file</translation>
+    </message>
+    <message>
+        <source>Linkery 文件 (*.lkb *.LKB)</source>
+        <translation>Linkery files (*.lkb *.LKB)</translation>
+    </message>
+    <message>
+        <source>书签已保存到 %1，它现在是数据文件。</source>
+        <translation>The bookmarks were saved to %1, which is the data file now.</translation>
+    </message>
+    <message>
+        <source>Another program replaced the data file "%1" while Linkery had it open. What it wrote is kept as the version "%2" (历史版本... lists it and can put it in place of this book), and the bookmarks of this window were saved in its place.</source>
+        <translation>Another program replaced the data file "%1" while Linkery had it open. What it wrote is kept as the version "%2" (Earlier versions... lists it and can put it in place of this book), and the bookmarks of this window were saved in its place.</translation>
+    </message>
+    <message>
+        <source>
+
+Merge the bookmarks of that version into this book now?</source>
+        <translation>
+
+Merge the bookmarks of that version into this book now?</translation>
     </message>
 </context>
 <context>
@@ -2855,36 +2925,24 @@ Exit codes: 0 done, 1 failed (nothing changed), 2 wrong usage.
         <translation>run again with --allow-deletions to sync anyway</translation>
     </message>
     <message>
+        <source>the window did not answer; the change may or may not have been made: look with ls</source>
+        <translation>the window did not answer; the change may or may not have been made: look with ls</translation>
+    </message>
+    <message>
+        <source>the data file "%1" named in %2 is not there: deleted, moved, or on a drive or share that is not mounted now. Nothing changed.</source>
+        <translation>the data file "%1" named in %2 is not there: deleted, moved, or on a drive or share that is not mounted now. Nothing changed.</translation>
+    </message>
+    <message>
+        <source>the sync ids could not be kept (%1); the next sync matches the book by its texts</source>
+        <translation>the sync ids could not be kept (%1); the next sync matches the book by its texts</translation>
+    </message>
+    <message>
         <source>sync: --trust-fingerprint takes the certificate's SHA-256 fingerprint (64 hexadecimal digits, as the window or openssl x509 -noout -fingerprint -sha256 shows it)</source>
         <translation>sync: --trust-fingerprint takes the certificate's SHA-256 fingerprint (64 hexadecimal digits, as the window or openssl x509 -noout -fingerprint -sha256 shows it)</translation>
     </message>
     <message>
         <source>standard input gave no server password</source>
         <translation>standard input gave no server password</translation>
-    </message>
-    <message>
-        <source>no password given (type it on a terminal, give it with --password-stdin or in ~/.netrc)</source>
-        <translation>no password given (type it on a terminal, give it with --password-stdin or in ~/.netrc)</translation>
-    </message>
-    <message>
-        <source>no secret store answers (neither the Secret Service nor KWallet): the password serves this run only; a script gives it with --password-stdin or in ~/.netrc</source>
-        <translation>no secret store answers (neither the Secret Service nor KWallet): the password serves this run only; a script gives it with --password-stdin or in ~/.netrc</translation>
-    </message>
-    <message>
-        <source>the secret store did not keep the password (%1); it serves this run only</source>
-        <translation>the secret store did not keep the password (%1); it serves this run only</translation>
-    </message>
-    <message>
-        <source>the server file's address is not HTTPS; to sync with a server without encryption, set it up with --setup URL USER --insecure</source>
-        <translation>the server file's address is not HTTPS; to sync with a server without encryption, set it up with --setup URL USER --insecure</translation>
-    </message>
-    <message>
-        <source>if the server has a certificate of its own, compare this fingerprint with the one the server shows and, when they are the same, run again with --trust-fingerprint %1</source>
-        <translation>if the server has a certificate of its own, compare this fingerprint with the one the server shows and, when they are the same, run again with --trust-fingerprint %1</translation>
-    </message>
-    <message>
-        <source>the sync ids could not be kept (%1); the next sync matches the book by its texts</source>
-        <translation>the sync ids could not be kept (%1); the next sync matches the book by its texts</translation>
     </message>
     <message>
         <source>Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server
@@ -2935,8 +2993,28 @@ While Linkery has the book open, the window syncs it and linkery-cli prints the 
         <translation>run again with --merge-other-file to add the bookmarks of each side to the other (nothing is deleted)</translation>
     </message>
     <message>
+        <source>no password given (type it on a terminal, give it with --password-stdin or in ~/.netrc)</source>
+        <translation>no password given (type it on a terminal, give it with --password-stdin or in ~/.netrc)</translation>
+    </message>
+    <message>
+        <source>no secret store answers (neither the Secret Service nor KWallet): the password serves this run only; a script gives it with --password-stdin or in ~/.netrc</source>
+        <translation>no secret store answers (neither the Secret Service nor KWallet): the password serves this run only; a script gives it with --password-stdin or in ~/.netrc</translation>
+    </message>
+    <message>
+        <source>the secret store did not keep the password (%1); it serves this run only</source>
+        <translation>the secret store did not keep the password (%1); it serves this run only</translation>
+    </message>
+    <message>
         <source>sync is set up for the data file "%1", not for "%2"; to sync this one instead: linkery-cli --file "%2" sync --setup URL USER</source>
         <translation>sync is set up for the data file "%1", not for "%2"; to sync this one instead: linkery-cli --file "%2" sync --setup URL USER</translation>
+    </message>
+    <message>
+        <source>the server file's address is not HTTPS; to sync with a server without encryption, set it up with --setup URL USER --insecure</source>
+        <translation>the server file's address is not HTTPS; to sync with a server without encryption, set it up with --setup URL USER --insecure</translation>
+    </message>
+    <message>
+        <source>if the server has a certificate of its own, compare this fingerprint with the one the server shows and, when they are the same, run again with --trust-fingerprint %1</source>
+        <translation>if the server has a certificate of its own, compare this fingerprint with the one the server shows and, when they are the same, run again with --trust-fingerprint %1</translation>
     </message>
 </context>
 <context>
@@ -2958,6 +3036,29 @@ An existing file is replaced only with --force; nothing is written otherwise.</t
     <message>
         <source>"%1" is a folder that holds something; -r deletes it with everything in it. Nothing deleted</source>
         <translation>"%1" is a folder that holds something; -r deletes it with everything in it. Nothing deleted</translation>
+    </message>
+</context>
+<context>
+    <name>platform::SingleInstance</name>
+    <message>
+        <source>the path of the folder %1 is too long for a socket</source>
+        <translation>the path of the folder %1 is too long for a socket</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made: %2</source>
+        <translation>the folder %1 cannot be made: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder (a link is not taken)</source>
+        <translation>%1 is not a folder (a link is not taken)</translation>
+    </message>
+    <message>
+        <source>the folder %1 belongs to another user</source>
+        <translation>the folder %1 belongs to another user</translation>
+    </message>
+    <message>
+        <source>others may enter the folder %1, and it cannot be closed to them</source>
+        <translation>others may enter the folder %1, and it cannot be closed to them</translation>
     </message>
 </context>
 </TS>

@@ -73,6 +73,30 @@ Save the bookmarks of this session to another file?
         <source>the bookmarks of this session were saved to %1</source>
         <translation>这次的书签已保存到 %1</translation>
     </message>
+    <message>
+        <source>The data file "%1" was made read-only, so Linkery no longer saves over it. The changes stay in this window: 另存为... writes them to another file.</source>
+        <translation>数据文件“%1”已被设为只读，所以 Linkery 不再覆盖保存它。更改保留在这个窗口中：用“另存为...”把它们写入另一个文件。</translation>
+    </message>
+    <message>
+        <source>Another program replaced the data file "%1", and what it wrote could not be kept as a version (%2), so it was not written over.</source>
+        <translation>另一个程序替换了数据文件“%1”，而它写入的内容无法保留为历史版本（%2），所以没有覆盖它。</translation>
+    </message>
+    <message>
+        <source>The data file "%1" is read-only, so the changes of this session are not in it.
+Save the bookmarks to another file?
+(No discards the changes.)</source>
+        <translation>数据文件“%1”是只读的，这次的更改不在其中。
+把书签保存到另一个文件吗？
+（选“否”将放弃这些更改。）</translation>
+    </message>
+    <message>
+        <source>The data file "%1" is in use by another Linkery%2, so it is not written here.</source>
+        <translation>数据文件“%1”正被另一个 Linkery%2 使用，所以这里不写入它。</translation>
+    </message>
+    <message>
+        <source>The data file "%1" is read-only.</source>
+        <translation>数据文件“%1”是只读的。</translation>
+    </message>
 </context>
 <context>
     <name>Bookedits</name>
@@ -882,6 +906,10 @@ Please close Firefox and try again.</source>
         <source>Linkery is already running but does not answer. Wait until it does, or end it, and start Linkery again.</source>
         <translation>Linkery 已经在运行，但没有响应。请等它响应，或者结束它，再启动 Linkery。</translation>
     </message>
+    <message>
+        <source>Linkery runs without its hand-over: %1, and it uses no folder that others can write instead. linkery-cli cannot reach this window (it refuses to change the open book), and another start opens a window of its own.</source>
+        <translation>Linkery 在没有交接的情况下运行：%1，而且它不会改用别人能写入的文件夹。linkery-cli 无法联系这个窗口（它会拒绝更改打开的书签），再次启动会打开一个自己的窗口。</translation>
+    </message>
 </context>
 <context>
     <name>Mergefile</name>
@@ -1388,18 +1416,6 @@ Please close Firefox and try again.</source>
         <translation>服务器回答 %1。</translation>
     </message>
     <message>
-        <source>服务器没有在时限内答完（超时），已放弃。</source>
-        <translation>服务器没有在时限内答完（超时），已放弃。</translation>
-    </message>
-    <message>
-        <source>服务器上的文件大于 %1 MB，不能同步。</source>
-        <translation>服务器上的文件大于 %1 MB，不能同步。</translation>
-    </message>
-    <message>
-        <source>服务器的证书不受信任（SHA-256 指纹 %1）。</source>
-        <translation>服务器的证书不受信任（SHA-256 指纹 %1）。</translation>
-    </message>
-    <message>
         <source>同步已暂停：服务器上的书签文件已有 %1 个书签，这本书签有 %2 个。确认后两边的书签会互相补充，不会删除。</source>
         <translation>同步已暂停：服务器上的书签文件已有 %1 个书签，这本书签有 %2 个。确认后两边的书签会互相补充，不会删除。</translation>
     </message>
@@ -1414,6 +1430,18 @@ Please close Firefox and try again.</source>
     <message>
         <source>同步已暂停：这次同步会删除或改写%1。确认后才会同步。</source>
         <translation>同步已暂停：这次同步会删除或改写%1。确认后才会同步。</translation>
+    </message>
+    <message>
+        <source>服务器没有在时限内答完（超时），已放弃。</source>
+        <translation>服务器没有在时限内答完（超时），已放弃。</translation>
+    </message>
+    <message>
+        <source>服务器上的文件大于 %1 MB，不能同步。</source>
+        <translation>服务器上的文件大于 %1 MB，不能同步。</translation>
+    </message>
+    <message>
+        <source>服务器的证书不受信任（SHA-256 指纹 %1）。</source>
+        <translation>服务器的证书不受信任（SHA-256 指纹 %1）。</translation>
     </message>
 </context>
 <context>
@@ -1477,20 +1505,6 @@ Please close Firefox and try again.</source>
         <translation>书签是只读的</translation>
     </message>
     <message>
-        <source>要同步，请在“选项 → 同步...”中点“立即同步”，在那里确认。</source>
-        <translation>要同步，请在“选项 → 同步...”中点“立即同步”，在那里确认。</translation>
-    </message>
-    <message>
-        <source>服务器的证书没有受信任的机构担保。
-SHA-256 指纹：%1
-
-只有在服务器上看到的证书指纹与此相同时（例如家里的 NAS 自己的证书），才应信任它。信任这个证书，并用它同步吗？</source>
-        <translation>服务器的证书没有受信任的机构担保。
-SHA-256 指纹：%1
-
-只有在服务器上看到的证书指纹与此相同时（例如家里的 NAS 自己的证书），才应信任它。信任这个证书，并用它同步吗？</translation>
-    </message>
-    <message>
         <source>同步是为另一个数据文件（%1）设置的；要同步这本书签，请在 选项 → 同步... 中为它设置。</source>
         <translation>同步是为另一个数据文件（%1）设置的；要同步这本书签，请在 选项 → 同步... 中为它设置。</translation>
     </message>
@@ -1521,6 +1535,10 @@ SHA-256 指纹：%1
         <translation>无法保存历史版本（%1），同步没有撤销。</translation>
     </message>
     <message>
+        <source>要同步，请在“选项 → 同步...”中点“立即同步”，在那里确认。</source>
+        <translation>要同步，请在“选项 → 同步...”中点“立即同步”，在那里确认。</translation>
+    </message>
+    <message>
         <source>服务器上的书签文件已有 %1 个书签。第一次同步会把它们和这本书签的 %2 个书签合在一起，不会删除任何书签。
 现在同步吗？</source>
         <translation>服务器上的书签文件已有 %1 个书签。第一次同步会把它们和这本书签的 %2 个书签合在一起，不会删除任何书签。
@@ -1537,6 +1555,16 @@ SHA-256 指纹：%1
 同步之前的书签保存在历史版本中。仍然同步吗？</source>
         <translation>这次同步会删除或改写本机 %1 个书签（共 %2 个）和服务器上 %3 个书签（共 %4 个）。
 同步之前的书签保存在历史版本中。仍然同步吗？</translation>
+    </message>
+    <message>
+        <source>服务器的证书没有受信任的机构担保。
+SHA-256 指纹：%1
+
+只有在服务器上看到的证书指纹与此相同时（例如家里的 NAS 自己的证书），才应信任它。信任这个证书，并用它同步吗？</source>
+        <translation>服务器的证书没有受信任的机构担保。
+SHA-256 指纹：%1
+
+只有在服务器上看到的证书指纹与此相同时（例如家里的 NAS 自己的证书），才应信任它。信任这个证书，并用它同步吗？</translation>
     </message>
 </context>
 <context>
@@ -1988,6 +2016,48 @@ Use 转换... to open them.</source>
     <message>
         <source>已恢复 %1 的版本；“撤销”可回到恢复之前。</source>
         <translation>已恢复 %1 的版本；“撤销”可回到恢复之前。</translation>
+    </message>
+    <message>
+        <source>已保存：数据文件又能写入了，所有更改都已写入。</source>
+        <translation>已保存：数据文件又能写入了，所有更改都已写入。</translation>
+    </message>
+    <message>
+        <source>未保存（只读）</source>
+        <translation>未保存（只读）</translation>
+    </message>
+    <message>
+        <source>另存为...</source>
+        <translation>另存为...</translation>
+    </message>
+    <message>
+        <source>The data file "%1" named in %2 is not there: deleted, moved, or on a drive or share that is not mounted now.
+Open "%3" instead? (No ends Linkery without changing anything, so the file can be brought back first.)</source>
+        <translation>%2 中指定的数据文件“%1”不存在：已被删除、移动，或者在当前未挂载的磁盘或共享上。
+改为打开“%3”吗？（选“否”将结束 Linkery，不做任何更改，以便先找回这个文件。）</translation>
+    </message>
+    <message>
+        <source>保存数据文件</source>
+        <translation>保存数据文件</translation>
+    </message>
+    <message>
+        <source>Linkery 文件 (*.lkb *.LKB)</source>
+        <translation>Linkery 文件 (*.lkb *.LKB)</translation>
+    </message>
+    <message>
+        <source>书签已保存到 %1，它现在是数据文件。</source>
+        <translation>书签已保存到 %1，它现在是数据文件。</translation>
+    </message>
+    <message>
+        <source>Another program replaced the data file "%1" while Linkery had it open. What it wrote is kept as the version "%2" (历史版本... lists it and can put it in place of this book), and the bookmarks of this window were saved in its place.</source>
+        <translation>在 Linkery 打开数据文件“%1”期间，另一个程序替换了它。它写入的内容已保留为历史版本“%2”（“历史版本...”中列出，并可用它替换当前书签），而这个窗口的书签已保存到原处。</translation>
+    </message>
+    <message>
+        <source>
+
+Merge the bookmarks of that version into this book now?</source>
+        <translation>
+
+现在把那个版本的书签合并到当前书签中吗？</translation>
     </message>
 </context>
 <context>
@@ -2843,36 +2913,24 @@ Linkery 打开着书签时，更改交给它在那里完成（可以在那里撤
         <translation>加上 --allow-deletions 再运行一次即可仍然同步</translation>
     </message>
     <message>
+        <source>the window did not answer; the change may or may not have been made: look with ls</source>
+        <translation>窗口没有回答；更改可能已经完成，也可能没有：请用 ls 查看</translation>
+    </message>
+    <message>
+        <source>the data file "%1" named in %2 is not there: deleted, moved, or on a drive or share that is not mounted now. Nothing changed.</source>
+        <translation>%2 中指定的数据文件“%1”不存在：已被删除、移动，或者在当前未挂载的磁盘或共享上。没有做任何更改。</translation>
+    </message>
+    <message>
+        <source>the sync ids could not be kept (%1); the next sync matches the book by its texts</source>
+        <translation>无法保存同步标识（%1）；下次同步将按文字匹配书签</translation>
+    </message>
+    <message>
         <source>sync: --trust-fingerprint takes the certificate's SHA-256 fingerprint (64 hexadecimal digits, as the window or openssl x509 -noout -fingerprint -sha256 shows it)</source>
         <translation>sync：--trust-fingerprint 后面是证书的 SHA-256 指纹（64 个十六进制数字，与窗口或 openssl x509 -noout -fingerprint -sha256 显示的相同）</translation>
     </message>
     <message>
         <source>standard input gave no server password</source>
         <translation>标准输入没有给出服务器密码</translation>
-    </message>
-    <message>
-        <source>no password given (type it on a terminal, give it with --password-stdin or in ~/.netrc)</source>
-        <translation>没有给出密码（在终端上输入，或用 --password-stdin 或 ~/.netrc 给出）</translation>
-    </message>
-    <message>
-        <source>no secret store answers (neither the Secret Service nor KWallet): the password serves this run only; a script gives it with --password-stdin or in ~/.netrc</source>
-        <translation>没有可用的密钥存储（Secret Service 和 KWallet 都没有回答）：密码只用于这一次；脚本可以用 --password-stdin 或 ~/.netrc 给出密码</translation>
-    </message>
-    <message>
-        <source>the secret store did not keep the password (%1); it serves this run only</source>
-        <translation>密钥存储没有保存密码（%1）；密码只用于这一次</translation>
-    </message>
-    <message>
-        <source>the server file's address is not HTTPS; to sync with a server without encryption, set it up with --setup URL USER --insecure</source>
-        <translation>服务器文件的地址不是 HTTPS；要与不加密的服务器同步，请用 --setup URL USER --insecure 设置</translation>
-    </message>
-    <message>
-        <source>if the server has a certificate of its own, compare this fingerprint with the one the server shows and, when they are the same, run again with --trust-fingerprint %1</source>
-        <translation>如果服务器用的是它自己的证书，请把这个指纹与服务器上显示的比较；相同时，加上 --trust-fingerprint %1 再运行一次</translation>
-    </message>
-    <message>
-        <source>the sync ids could not be kept (%1); the next sync matches the book by its texts</source>
-        <translation>无法保存同步标识（%1）；下次同步将按文字匹配书签</translation>
     </message>
     <message>
         <source>Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server
@@ -2919,8 +2977,28 @@ Linkery 打开着书签时，由窗口同步，linkery-cli 打印结果。</tran
         <translation>用 --merge-other-file 再运行一次，把两边的书签互相补充（不会删除任何书签）</translation>
     </message>
     <message>
+        <source>no password given (type it on a terminal, give it with --password-stdin or in ~/.netrc)</source>
+        <translation>没有给出密码（在终端上输入，或用 --password-stdin 或 ~/.netrc 给出）</translation>
+    </message>
+    <message>
+        <source>no secret store answers (neither the Secret Service nor KWallet): the password serves this run only; a script gives it with --password-stdin or in ~/.netrc</source>
+        <translation>没有可用的密钥存储（Secret Service 和 KWallet 都没有回答）：密码只用于这一次；脚本可以用 --password-stdin 或 ~/.netrc 给出密码</translation>
+    </message>
+    <message>
+        <source>the secret store did not keep the password (%1); it serves this run only</source>
+        <translation>密钥存储没有保存密码（%1）；密码只用于这一次</translation>
+    </message>
+    <message>
         <source>sync is set up for the data file "%1", not for "%2"; to sync this one instead: linkery-cli --file "%2" sync --setup URL USER</source>
         <translation>同步是为数据文件“%1”设置的，不是“%2”；要改为同步这一个：linkery-cli --file "%2" sync --setup URL USER</translation>
+    </message>
+    <message>
+        <source>the server file's address is not HTTPS; to sync with a server without encryption, set it up with --setup URL USER --insecure</source>
+        <translation>服务器文件的地址不是 HTTPS；要与不加密的服务器同步，请用 --setup URL USER --insecure 设置</translation>
+    </message>
+    <message>
+        <source>if the server has a certificate of its own, compare this fingerprint with the one the server shows and, when they are the same, run again with --trust-fingerprint %1</source>
+        <translation>如果服务器用的是它自己的证书，请把这个指纹与服务器上显示的比较；相同时，加上 --trust-fingerprint %1 再运行一次</translation>
     </message>
 </context>
 <context>
@@ -2942,6 +3020,29 @@ An existing file is replaced only with --force; nothing is written otherwise.</s
     <message>
         <source>"%1" is a folder that holds something; -r deletes it with everything in it. Nothing deleted</source>
         <translation>“%1”是有内容的文件夹；-r 会连同其中的全部内容一起删除。没有删除任何内容</translation>
+    </message>
+</context>
+<context>
+    <name>platform::SingleInstance</name>
+    <message>
+        <source>the path of the folder %1 is too long for a socket</source>
+        <translation>文件夹 %1 的路径太长，无法用作套接字</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made: %2</source>
+        <translation>无法创建文件夹 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder (a link is not taken)</source>
+        <translation>%1 不是文件夹（不接受链接）</translation>
+    </message>
+    <message>
+        <source>the folder %1 belongs to another user</source>
+        <translation>文件夹 %1 属于另一个用户</translation>
+    </message>
+    <message>
+        <source>others may enter the folder %1, and it cannot be closed to them</source>
+        <translation>其他人可以进入文件夹 %1，而且无法对他们关闭</translation>
     </message>
 </context>
 </TS>

@@ -340,6 +340,18 @@ EN = {
     '服务器上的书签文件已有 %1 个书签。第一次同步会把它们和这本书签的 %2 个书签合在一起，不会删除任何书签。\n现在同步吗？': 'The bookmark file on the server holds %1 bookmarks already. The first sync joins them with the %2 bookmarks of this book; no bookmark is deleted.\nSync now?',
     '服务器上的书签文件不是这本书签上次同步的那个：它可能在另一台电脑上重新建立了，或被替换了。\n仍然同步吗？两边的书签会互相补充，不会删除任何书签。': 'The bookmark file on the server is not the one this book last synced with: it may have been made again on another computer, or replaced.\nSync all the same? Each side is only added to; no bookmark is deleted.',
     '这次同步会删除或改写本机 %1 个书签（共 %2 个）和服务器上 %3 个书签（共 %4 个）。\n同步之前的书签保存在历史版本中。仍然同步吗？': 'This sync would delete or overwrite %1 of the %2 bookmarks here and %3 of the %4 bookmarks on the server.\nThe bookmarks before the sync are kept as an earlier version. Sync all the same?',
+    'The data file "%1" was made read-only, so Linkery no longer saves over it. The changes stay in this window: 另存为... writes them to another file.':
+        'The data file "%1" was made read-only, so Linkery no longer saves over it. The changes stay in this window: Save as... writes them to another file.',
+    '已保存：数据文件又能写入了，所有更改都已写入。':
+        'Saved: the data file can be written again, and every change is in it.',
+    '未保存（只读）':
+        'Not saved (read-only)',
+    '另存为...':
+        'Save as...',
+    '书签已保存到 %1，它现在是数据文件。':
+        'The bookmarks were saved to %1, which is the data file now.',
+    'Another program replaced the data file "%1" while Linkery had it open. What it wrote is kept as the version "%2" (历史版本... lists it and can put it in place of this book), and the bookmarks of this window were saved in its place.':
+        'Another program replaced the data file "%1" while Linkery had it open. What it wrote is kept as the version "%2" (Earlier versions... lists it and can put it in place of this book), and the bookmarks of this window were saved in its place.',
 }
 
 ZH = {
@@ -720,4 +732,36 @@ ZH = {
     'the sync ids could not be kept (%1); the next sync matches the book by its texts': '无法保存同步标识（%1）；下次同步将按文字匹配书签',
     'run again with --merge-other-file to add the bookmarks of each side to the other (nothing is deleted)': '用 --merge-other-file 再运行一次，把两边的书签互相补充（不会删除任何书签）',
     'sync is set up for the data file "%1", not for "%2"; to sync this one instead: linkery-cli --file "%2" sync --setup URL USER': '同步是为数据文件“%1”设置的，不是“%2”；要改为同步这一个：linkery-cli --file "%2" sync --setup URL USER',
+    'Another program replaced the data file "%1", and what it wrote could not be kept as a version (%2), so it was not written over.':
+        '另一个程序替换了数据文件“%1”，而它写入的内容无法保留为历史版本（%2），所以没有覆盖它。',
+    'The data file "%1" is read-only, so the changes of this session are not in it.\nSave the bookmarks to another file?\n(No discards the changes.)':
+        '数据文件“%1”是只读的，这次的更改不在其中。\n把书签保存到另一个文件吗？\n（选“否”将放弃这些更改。）',
+    'The data file "%1" is in use by another Linkery%2, so it is not written here.':
+        '数据文件“%1”正被另一个 Linkery%2 使用，所以这里不写入它。',
+    'The data file "%1" is read-only.':
+        '数据文件“%1”是只读的。',
+    'Linkery runs without its hand-over: %1, and it uses no folder that others can write instead. linkery-cli cannot reach this window (it refuses to change the open book), and another start opens a window of its own.':
+        'Linkery 在没有交接的情况下运行：%1，而且它不会改用别人能写入的文件夹。linkery-cli 无法联系这个窗口（它会拒绝更改打开的书签），再次启动会打开一个自己的窗口。',
+    'The data file "%1" named in %2 is not there: deleted, moved, or on a drive or share that is not mounted now.\nOpen "%3" instead? (No ends Linkery without changing anything, so the file can be brought back first.)':
+        '%2 中指定的数据文件“%1”不存在：已被删除、移动，或者在当前未挂载的磁盘或共享上。\n改为打开“%3”吗？（选“否”将结束 Linkery，不做任何更改，以便先找回这个文件。）',
+    '\n\nMerge the bookmarks of that version into this book now?':
+        '\n\n现在把那个版本的书签合并到当前书签中吗？',
+    'the window did not answer; the change may or may not have been made: look with ls':
+        '窗口没有回答；更改可能已经完成，也可能没有：请用 ls 查看',
+    'the data file "%1" named in %2 is not there: deleted, moved, or on a drive or share that is not mounted now. Nothing changed.':
+        '%2 中指定的数据文件“%1”不存在：已被删除、移动，或者在当前未挂载的磁盘或共享上。没有做任何更改。',
+    'the path of the folder %1 is too long for a socket':
+        '文件夹 %1 的路径太长，无法用作套接字',
+    'the folder %1 cannot be made: %2':
+        '无法创建文件夹 %1：%2',
+    '%1 is not a folder (a link is not taken)':
+        '%1 不是文件夹（不接受链接）',
+    'the folder %1 belongs to another user':
+        '文件夹 %1 属于另一个用户',
+    'others may enter the folder %1, and it cannot be closed to them':
+        '其他人可以进入文件夹 %1，而且无法对他们关闭',
+    'The data file "%1" was made read-only, so Linkery no longer saves over it. The changes stay in this window: 另存为... writes them to another file.':
+        '数据文件“%1”已被设为只读，所以 Linkery 不再覆盖保存它。更改保留在这个窗口中：用“另存为...”把它们写入另一个文件。',
+    'Another program replaced the data file "%1" while Linkery had it open. What it wrote is kept as the version "%2" (历史版本... lists it and can put it in place of this book), and the bookmarks of this window were saved in its place.':
+        '在 Linkery 打开数据文件“%1”期间，另一个程序替换了它。它写入的内容已保留为历史版本“%2”（“历史版本...”中列出，并可用它替换当前书签），而这个窗口的书签已保存到原处。',
 }

@@ -5,10 +5,18 @@
 // thread, with an earlier version kept in the history first; at close; and
 // for an ending that cannot ask, into a recovery file when the data file
 // cannot take the book. A data file that exists but could not be read is
-// never written over: at close the user is offered another file.
+// never written over: at close the user is offered another file. A save
+// that failed is tried again on a timer, backing off, and as soon as the
+// data file's folder changes, until one succeeds. Before a save replaces
+// the file it checks that the file is still the one this window read or
+// wrote last: one another program put there is kept as a version first, and
+// one made read-only is not written over (the changes stay in memory, and
+// saveAs takes them to another file).
 
+#include "platform/atomicfile.h"
 #include "store/urlbook.h"
 
+#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -34,6 +42,10 @@ public:
     // first change of a burst.
     static constexpr int kSaveDelayMs = 1000;
     static constexpr int kLongestDelayMs = 2000;
+    // A failed save is tried again after the first delay, then after twice
+    // the last one, at most the longest.
+    static constexpr int kFirstRetryMs = 2000;
+    static constexpr int kLongestRetryMs = 60000;
 
     BookFile(URLBOOK_T &book, BookEditor &editor, Settings &settings, QObject *parent = nullptr);
     // Waits for a save on its way.
@@ -54,6 +66,10 @@ public:
     OpenResult open(const QString &path, URLBOOK_T &loaded);
 
     const QString &path() const { return m_path; }
+    // Writes the book to `path`, which becomes the data file (its lock
+    // taken): "另存为...", and the way out for a book whose file is
+    // read-only or could not be read. False with the reason shown.
+    bool saveAs(const QString &path);
     bool isUnreadable() const { return m_unreadable; }
     // The data file may not be written (made read-only by its owner): the
     // book is shown but not changed, and nothing is saved.
@@ -92,16 +108,32 @@ signals:
     void saveFailed(const QString &message);
     // A save succeeded after one had failed.
     void saveRecovered();
+    // The data file had been replaced by another program since this window
+    // read or wrote it: what that program wrote is kept as `version`.
+    void replacedElsewhere(const QString &version);
+    // The data file was made read-only while the book was open: nothing
+    // more is written over it.
+    void becameReadOnly(const QString &message);
 
 private:
     struct SaveJob;
+    struct SaveOutcome;
+    static void saveOver(const QString &path, const platform::FileStamp &known, const std::function<void()> &write,
+                         SaveOutcome &outcome);
+    void takeOutcome(const SaveOutcome &outcome, quint64 generation, bool later);
+    void retryLater();
+    void stopRetrying();
+    void makeReadOnly();
+    bool offerAnotherFile(const QString &question);
     void scheduleSave();
     void startBackgroundSave();
     void backgroundSaveDone(std::shared_ptr<SaveJob> job);
     void waitForBackgroundSave();
     void tellWaiting(bool saved, const QString &error);
     bool canSaveUnasked() const;
-    bool writeTo(const QString &path, QString *error);
+    // `tellLater`: what asks the user waits for the event loop (a save in
+    // the middle of other work, a sync's); at close it is told at once.
+    bool writeTo(const QString &path, const platform::FileStamp &known, QString *error, bool tellLater = false);
     QWidget *owner() const;
 
     URLBOOK_T &m_book;
@@ -122,4 +154,8 @@ private:
     bool m_holdSaves = false;
     bool m_failing = false;
     std::vector<std::function<void(bool, const QString &)>> m_waiting;
+    platform::FileStamp m_known;  // the data file as this window read or wrote it last
+    QTimer m_retryTimer;
+    int m_retryMs = kFirstRetryMs;
+    QFileSystemWatcher m_watcher;  // the data file's folder while saves fail
 };

@@ -125,6 +125,10 @@ void CliHandOver::handleEdit(const QByteArray &payload, const platform::SingleIn
     const cli::EditRequest request = handOver->request;
     whenFree(
         [this, request, reply] {
+            // Made only while linkery-cli waits for the answer: one that has
+            // given up already told its user what it knows.
+            if (!reply.senderWaits())
+                return;
             QString out;
             QString err;
             QTextStream outStream(&out);
@@ -178,6 +182,8 @@ void CliHandOver::handleSync(const QByteArray &payload, const platform::SingleIn
     const cli::EditRequest request = handOver->request;
     whenFree(
         [this, request, reply] {
+            if (!reply.senderWaits())
+                return;
             const SyncSettings settings = ReadSyncSettings(m_syncer->settings());
             const QString password = request.value(QStringLiteral("password"));
             if (!password.isEmpty())

@@ -26,6 +26,7 @@
 #include "organise/organiser.h"
 #include "organise/viewtree.h"
 #include "platform/codepage.h"
+#include "platform/datafilelock.h"
 #include "platform/filedialog.h"
 #include "platform/language.h"
 #include "platform/messagebox.h"
@@ -225,7 +226,8 @@ void TfrmMain::buildWindow()
     statusBar()->setObjectName(QStringLiteral("m_ssbStatusBar"));
     statusBar()->addWidget(m_ssbStatus, 1);
     // A save that failed says why here until one succeeds; the book stays
-    // in memory and the next change or the close tries again.
+    // in memory and is tried again on a timer, at the next change and at
+    // the close.
     m_lblSaveState = new QLabel;
     m_lblSaveState->setObjectName(QStringLiteral("m_lblSaveState"));
     m_lblSaveState->setStyleSheet(QStringLiteral("color: #b00020;"));
@@ -237,7 +239,20 @@ void TfrmMain::buildWindow()
         m_lblSaveState->show();
         setStatusText(why);
     });
-    connect(m_file, &BookFile::saveRecovered, m_lblSaveState, &QWidget::hide);
+    connect(m_file, &BookFile::saveRecovered, this, [this] {
+        m_lblSaveState->hide();
+        setStatusText(tr("已保存：数据文件又能写入了，所有更改都已写入。"));
+    });
+    connect(m_file, &BookFile::becameReadOnly, this, [this](const QString &message) {
+        updateTitle();
+        m_lblSaveState->setText(tr("未保存（只读）"));
+        m_lblSaveState->setToolTip(message);
+        m_lblSaveState->show();
+        setStatusText(message);
+        if (!m_closing)
+            platform::showWarning(isVisible() ? this : nullptr, message);
+    });
+    connect(m_file, &BookFile::replacedElsewhere, this, &TfrmMain::tellReplacedElsewhere);
 
     // The views' own wiring (selection, rename, popups, drag and drop) is
     // the organiser's; the menus get every subsystem's commands.
@@ -336,7 +351,9 @@ void TfrmMain::buildMenus()
     m_muiExit = action(QStringLiteral("m_muiExit"), tr("退出"));
     m_muiExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     m_muiHistory = action(QStringLiteral("m_muiHistory"), tr("历史版本..."));
+    m_muiSaveAs = action(QStringLiteral("m_muiSaveAs"), tr("另存为..."));
     m_muiFile->addAction(m_muiOpen);
+    m_muiFile->addAction(m_muiSaveAs);
     m_muiFile->addAction(m_muiHistory);
 
     m_muiFolder = action(QStringLiteral("m_muiFolder"), tr("文件夹"));
@@ -368,6 +385,7 @@ void TfrmMain::buildMenus()
 
     connect(m_muiOpen, &QAction::triggered, this, &TfrmMain::m_muiOpenClick);
     connect(m_muiHistory, &QAction::triggered, this, &TfrmMain::m_muiHistoryClick);
+    connect(m_muiSaveAs, &QAction::triggered, this, &TfrmMain::m_muiSaveAsClick);
     connect(m_muiExit, &QAction::triggered, this, &TfrmMain::m_muiExitClick);
     connect(m_muiChangPwd, &QAction::triggered, this, &TfrmMain::m_muiChangPwdClick);
 
@@ -408,6 +426,13 @@ void TfrmMain::FormCreate()
     const QString stored = m_settings.readString(SETTINGS, DATAFILE, m_dataFile);
     if (!stored.isEmpty() && QFileInfo::exists(stored)) {
         m_dataFile = stored;
+    } else if (!stored.isEmpty() && platform::ResolvedDataFile(stored) != platform::ResolvedDataFile(m_dataFile)
+               && !useDefaultForMissing(stored)) {
+        // The book may come back (a share mounted again): nothing is touched.
+        m_touchesNoFile = true;
+        m_bookAccepted = false;
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        return;
     } else {
         try {
             m_settings.writeString(SETTINGS, DATAFILE, m_dataFile);
@@ -424,7 +449,7 @@ void TfrmMain::FormCreate()
     switch (OpenDataFile(m_dataFile)) {
     case BookFile::OpenResult::InUse:
         // Another program has the book open: this run touches no file.
-        m_dataFileInUse = true;
+        m_touchesNoFile = true;
         [[fallthrough]];
     case BookFile::OpenResult::Refused:
         m_bookAccepted = false;
@@ -441,6 +466,19 @@ void TfrmMain::FormCreate()
 
     if (m_settings.readBool(SETTINGS, HIDESTATUS, false))
         setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+// The data file of the settings is gone (deleted, or on a share not mounted
+// now): the user says whether the default one is opened in its place.
+bool TfrmMain::useDefaultForMissing(const QString &missing)
+{
+    return platform::askYesNo(nullptr,
+                              tr("The data file \"%1\" named in %2 is not there: deleted, moved, or on a drive or "
+                                 "share that is not mounted now.\n"
+                                 "Open \"%3\" instead? (No ends Linkery without changing anything, so the file "
+                                 "can be brought back first.)")
+                                  .arg(missing, m_settingsFile, m_dataFile),
+                              platform::MsgKind::Warning);
 }
 
 // Tells, once, where the book of a run that had to end without asking went.
@@ -539,7 +577,7 @@ void TfrmMain::updateTitle()
 }
 
 void TfrmMain::HandleCliRequest(const QByteArray &kind, const QByteArray &payload,
-                                const std::function<void(const QByteArray &)> &reply)
+                                const platform::SingleInstance::Reply &reply)
 {
     if (kind == PageHandOver::kKind)
         m_pageHandOver->handle(payload, reply);
@@ -589,6 +627,42 @@ void TfrmMain::m_muiHistoryClick()
     KeepSnapshot(m_file->path(), true);
     m_views->apply(ReplaceBook(dialog.takeChosen(), tr("恢复 %1 的版本").arg(dialog.chosenTime())));
     setStatusText(tr("已恢复 %1 的版本；“撤销”可回到恢复之前。").arg(dialog.chosenTime()));
+}
+
+// The book to another file, which is the data file from then on: also the
+// way out for a book whose file became read-only.
+void TfrmMain::m_muiSaveAsClick()
+{
+    platform::FileRequest request;
+    request.mode = platform::FileMode::Save;
+    request.caption = tr("保存数据文件");
+    request.directory = QFileInfo(m_dataFile).absolutePath();
+    request.filter = tr("Linkery 文件 (*.lkb *.LKB)");
+    request.defaultSuffix = QStringLiteral("LKB");
+    const QString chosen = platform::chooseFile(this, request);
+    if (chosen.isEmpty() || !m_file->saveAs(chosen))
+        return;
+    m_dataFile = chosen;
+    m_lblSaveState->hide();
+    updateTitle();
+    setStatusText(tr("书签已保存到 %1，它现在是数据文件。").arg(chosen));
+}
+
+// Another program had replaced the data file; what it wrote is a version.
+void TfrmMain::tellReplacedElsewhere(const QString &version)
+{
+    const QString told = tr("Another program replaced the data file \"%1\" while Linkery had it open. What it wrote "
+                            "is kept as the version \"%2\" (历史版本... lists it and can put it in place of this "
+                            "book), and the bookmarks of this window were saved in its place.")
+                             .arg(m_dataFile, version);
+    setStatusText(told);
+    if (m_closing || m_closed || m_endingUnasked) {
+        platform::showInformation(nullptr, told);
+        return;
+    }
+    if (platform::askYesNo(isVisible() ? this : nullptr,
+                           told + tr("\n\nMerge the bookmarks of that version into this book now?")))
+        m_exchanger->mergeDataFile(version);
 }
 
 void TfrmMain::m_muiExitClick()
@@ -658,7 +732,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 {
     // Closed already (a close queued by an ending met a closed window): the
     // book was saved and released, and must not be saved again as empty.
-    if (m_closed || m_dataFileInUse) {
+    if (m_closed || m_touchesNoFile) {
         QMainWindow::closeEvent(event);
         return;
     }
@@ -673,6 +747,11 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 bool TfrmMain::FormClose()
 {
+    m_closing = true;
+    const struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{m_closing};
     if (!m_endingUnasked)
         m_syncer->syncBeforeClose();
     if (!m_file->save())
@@ -689,7 +768,7 @@ bool TfrmMain::FormClose()
 
 void TfrmMain::endOfRun()
 {
-    if (m_dataFileInUse) {
+    if (m_touchesNoFile) {
         clearViews();
         FreeAllFolders(m_book);
         return;

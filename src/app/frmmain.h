@@ -9,6 +9,8 @@
 #include "store/settings.h"
 #include "store/urlbook.h"
 
+#include "platform/singleinstance.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -66,7 +68,7 @@ public:
     // Answers a request of linkery-cli (a change handed over, or a save
     // before it reads the file), or a page handed over by a later start.
     void HandleCliRequest(const QByteArray &kind, const QByteArray &payload,
-                          const std::function<void(const QByteArray &)> &reply);
+                          const platform::SingleInstance::Reply &reply);
 
     // Switches to another data file: the current book is saved first; the
     // other file becomes current only once it was read and its password
@@ -108,6 +110,8 @@ protected:
 private slots:
     void m_muiOpenClick();
     void m_muiHistoryClick();
+    void m_muiSaveAsClick();
+    void tellReplacedElsewhere(const QString &version);
     void m_muiExitClick();
     void m_muiChangPwdClick();
     void languageChosen(const QString &language);
@@ -126,6 +130,7 @@ private:
     void applyOptionsAndSelection();
     bool FormClose();
     void tellRecoveryFile();
+    bool useDefaultForMissing(const QString &missing);
     void reportSettingsError(const SettingsWriteError &error);
     void endOfRun();
     void clearViews();
@@ -152,7 +157,8 @@ private:
     Syncer *m_syncer = nullptr;
     PageHandOver *m_pageHandOver = nullptr;
     // The data file is open in another program: this run writes nothing.
-    bool m_dataFileInUse = false;
+    bool m_closing = false;  // the book is being saved at the close
+    bool m_touchesNoFile = false;  // the book is another program's, or its file is missing
     // A termination signal or the end of the session: nothing may wait for
     // an answer any more.
     bool m_endingUnasked = false;
@@ -178,6 +184,7 @@ private:
     QAction *m_muiOpen;
     QAction *m_muiExit;
     QAction *m_muiHistory;
+    QAction *m_muiSaveAs;
     QAction *m_muiDelete;
     QAction *m_muiProp;
     QAction *m_muiFolder;

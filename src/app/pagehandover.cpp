@@ -94,9 +94,15 @@ void PageHandOver::handle(const QByteArray &payload, const platform::SingleInsta
         refused.status = PageAnswer::kRefused;
         refused.message = PageAddressFaultText(result, false);
         reply(PageAnswerBytes(refused));
+        // One refusal shown at a time: a flood of them waits for nobody,
+        // and each sender has its own answer already.
         QTimer::singleShot(0, this, [this, result] {
+            if (m_showingRefusal)
+                return;
+            m_showingRefusal = true;
             m_bringToFront();
             platform::showError(m_window, PageAddressFaultText(result, true));
+            m_showingRefusal = false;
         });
         return;
     }

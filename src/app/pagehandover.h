@@ -79,4 +79,5 @@ private:
     CliHandOver &m_waiter;
     TitleFetch m_fetchTitle;
     std::function<void()> m_bringToFront;
+    bool m_showingRefusal = false;  // a refusal's box is open
 };

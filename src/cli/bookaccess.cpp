@@ -110,7 +110,7 @@ QString DataFilePath(const Options &options, const Io &io)
     const QString fallback = io.programFolder + QStringLiteral("Record.LKB");
     const Settings settings(io.programFolder + QStringLiteral("Linkery.ini"));
     const QString named = settings.readString(settings_keys::SETTINGS, settings_keys::DATAFILE, fallback);
-    return !named.isEmpty() && QFileInfo::exists(named) ? named : fallback;
+    return named.isEmpty() ? fallback : named;
 }
 
 void ApplyCodePage(const Options &options, Io &io)
@@ -170,8 +170,14 @@ void OpenBook(const QString &path, const Options &options, Io &io, URLBOOK_T &bo
 std::optional<int> HandToWindow(const QByteArray &kind, const QString &path, const EditRequest &request, Io &io,
                                 int answerMs)
 {
-    const std::optional<QByteArray> answer = instance().sendRequest(
-        kind, HandOverBytes(platform::ResolvedDataFile(path), platform::codePage(), request), kConnectMs, answerMs);
+    bool delivered = false;
+    const std::optional<QByteArray> answer =
+        instance().sendRequest(kind, HandOverBytes(platform::ResolvedDataFile(path), platform::codePage(), request),
+                               kConnectMs, answerMs, &delivered);
+    if (!answer && delivered)
+        throw Failure(QCoreApplication::translate("cli", "the window did not answer; the change may or may not have "
+                                                         "been made: look with ls"),
+                      kExitUnknown);
     const std::optional<EditReply> reply = answer ? ReplyFromBytes(*answer) : std::nullopt;
     if (!reply || reply->status == EditReply::NotThisBook)
         return std::nullopt;

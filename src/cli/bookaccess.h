@@ -15,8 +15,8 @@ struct URLBOOK_T;
 
 namespace cli {
 
-// The data file, absolute: --file, else DATAFILE of Linkery.ini when that
-// file exists, else Record.LKB in the program folder.
+// The data file: --file made absolute, else DATAFILE of Linkery.ini (there
+// or not), else Record.LKB in the program folder.
 QString DataFilePath(const Options &options, const Io &io);
 
 // Sets the code page of --codepage or of Linkery.ini (UsageError for a bad

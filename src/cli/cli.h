@@ -18,6 +18,9 @@ namespace cli {
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+// A change handed to the window that did not answer: it may or may not
+// have been made.
+inline constexpr int kExitUnknown = 3;
 
 struct Io {
     QTextStream &out;  // results

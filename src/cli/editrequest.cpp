@@ -48,6 +48,22 @@ int ApplyRequest(const EditRequest &request, BookTarget &target, Io &io)
                << '\n';
         return kExitUsage;
     }
+    // A request goes through the checks of the command line it came from:
+    // one made another way gets no further than linkery-cli's own would.
+    Options options;
+    options.command = &command->shape;
+    options.args = request.args;
+    options.flags = request.flags;
+    options.json = request.json;
+    for (const auto &[name, value] : request.values)
+        if (name.startsWith(QLatin1String("--")))  // the rest is what the command prepared
+            options.values[name] = value;
+    try {
+        CheckArguments(*command, options);
+    } catch (const UsageError &error) {
+        io.err << kProgram << ": " << error.text << '\n';
+        return kExitUsage;
+    }
     try {
         return command->apply(request, target, io);
     } catch (const Failure &failure) {

@@ -96,12 +96,24 @@ void Parse(const QStringList &arguments, Options &options)
     }
     if (options.help)
         return;
+    CheckArguments(*found, options);
+}
+
+void CheckArguments(const Command &found, const Options &options)
+{
+    const CommandShape &command = found.shape;
+    for (const QString &flag : options.flags)
+        if (!command.flags.contains(flag))
+            throw UsageError(QCoreApplication::translate("cli", "%1 does not take the option %2").arg(command.name, flag));
+    for (const auto &[option, value] : options.values)
+        if (!command.valued.contains(option))
+            throw UsageError(QCoreApplication::translate("cli", "%1 does not take the option %2").arg(command.name, option));
     if (options.args.size() < command.minArgs)
         throw UsageError(QCoreApplication::translate("cli", "%1: missing arguments").arg(command.name));
     if (options.args.size() > command.maxArgs)
         throw UsageError(QCoreApplication::translate("cli", "%1: too many arguments").arg(command.name));
-    if (found->checkArguments)
-        found->checkArguments(options);
+    if (found.checkArguments)
+        found.checkArguments(options);
 }
 
 void PrintOverview(QTextStream &stream)

@@ -53,13 +53,20 @@ public:
 
 class Failure {
 public:
-    explicit Failure(QString message) : text(std::move(message)) {}
+    explicit Failure(QString message, int exitCode = 1) : text(std::move(message)), code(exitCode) {}
     QString text;
+    int code;
 };
 
 // Parses the arguments (without the program's name) into `options`: the
 // common options anywhere, then the command and its own.
 void Parse(const QStringList &arguments, Options &options);
+
+struct Command;
+// The checks of a command's options and arguments that Parse makes, for
+// options that came another way (a request handed to the window).
+// UsageError when they do not fit the command.
+void CheckArguments(const Command &command, const Options &options);
 
 void PrintOverview(QTextStream &stream);
 void PrintCommandHelp(QTextStream &stream, const CommandShape &command);

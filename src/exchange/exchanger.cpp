@@ -2,6 +2,7 @@
 
 #include "exchange/frmexport.h"
 #include "exchange/frmimport.h"
+#include "exchange/mergefile.h"
 #include "organise/bookedits.h"
 #include "organise/foldercontents.h"
 #include "organise/bookviews.h"
@@ -11,6 +12,7 @@
 #include "platform/codepage.h"
 #include "platform/desktopservices.h"
 #include "platform/messagebox.h"
+#include "store/frmentry.h"
 #include "store/settings.h"
 
 #include <QAction>
@@ -78,21 +80,7 @@ void Exchanger::m_muiImportClick()
     setup.currentDataFile = m_currentDataFile ? m_currentDataFile() : QString();
     QTreeWidget *tree = m_views.tree();
     setup.rootNameExists = [tree](const QString &name) { return ChildNameExists(tree, nullptr, name); };
-    setup.attach = [this, tree](DetachedFolder root) {
-        // The import root folder goes last at the root level of the book,
-        // as one change, and is selected.
-        URLFOLDER_T *folder = root.get();
-        Edit edit = AttachRoot(m_views.book(), root.release());
-        if (!edit)
-            return edit.message;
-        m_views.apply(std::move(edit.change));
-        if (QTreeWidgetItem *node = FindNodeByFolder(tree, folder)) {
-            tree->setCurrentItem(node);
-            tree->scrollToItem(node);
-        }
-        emit statusTextChanged(importedText(folder));
-        return QString();
-    };
+    setup.attach = [this](DetachedFolder root) { return attachRoot(std::move(root)); };
     setup.lastSource = recalled(settings_keys::IMPORTSOURCE);
     setup.lastPath = recalled(settings_keys::IMPORTPATH);
     setup.remember = [this](const QString &source, const QString &path) {
@@ -101,6 +89,45 @@ void Exchanger::m_muiImportClick()
     };
     TfrmImport dialog(std::move(setup), m_window);
     dialog.exec();
+}
+
+// The import root folder goes last at the root level of the book, as one
+// change, and is selected. The refusal, or empty.
+QString Exchanger::attachRoot(DetachedFolder root)
+{
+    QTreeWidget *tree = m_views.tree();
+    URLFOLDER_T *folder = root.get();
+    Edit edit = AttachRoot(m_views.book(), root.release());
+    if (!edit)
+        return edit.message;
+    m_views.apply(std::move(edit.change));
+    if (QTreeWidgetItem *node = FindNodeByFolder(tree, folder)) {
+        tree->setCurrentItem(node);
+        tree->scrollToItem(node);
+    }
+    emit statusTextChanged(importedText(folder));
+    return QString();
+}
+
+void Exchanger::mergeDataFile(const QString &path)
+{
+    URLBOOK_T other;
+    QString error;
+    if (!LoadOtherDataFile(path, other, &error)) {
+        platform::showError(m_window, error);
+        return;
+    }
+    if (!other.password.empty()) {
+        TfrmEntry entry(other.password, m_window);
+        if (entry.exec() != QDialog::Accepted)
+            return;
+    }
+    ImportOutcome outcome = MergeIntoImportRoot(path, other);
+    const QString refusal = outcome.status == ImportOutcome::Done ? attachRoot(std::move(outcome.root)) : outcome.message;
+    if (!refusal.isEmpty())
+        platform::showError(m_window, refusal);
+    else if (!outcome.message.isEmpty())
+        platform::showInformation(m_window, outcome.message);
 }
 
 QString Exchanger::recalled(const QString &key) const

@@ -7,6 +7,7 @@
 #include <functional>
 
 class BookViews;
+class DetachedFolder;
 class Settings;
 struct ExportResult;
 struct URLFOLDER_T;
@@ -26,6 +27,10 @@ public:
     void addCommands(const MainMenus &menus);
     // Where the dialogs remember their last source, file and destination.
     void setSettings(Settings *settings) { m_settings = settings; }
+    // Merges the data file at `path` into the book below an import root
+    // folder named after it, as the import does (its password asked first);
+    // a failure is shown.
+    void mergeDataFile(const QString &path);
 
 public slots:
     void m_muiImportClick();
@@ -36,6 +41,7 @@ signals:
     void statusTextChanged(const QString &text);
 
 private:
+    QString attachRoot(DetachedFolder root);
     // The status text of an import root just attached.
     QString importedText(const URLFOLDER_T *root) const;
     // Says what an export wrote, offering to open the folder it went into.

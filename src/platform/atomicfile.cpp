@@ -391,6 +391,20 @@ bool IsSameFile(const QString &a, const QString &b)
            && first.st_ino == second.st_ino;
 }
 
+FileStamp StampOf(const QString &path)
+{
+    struct stat st = {};
+    FileStamp stamp;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = quint64(st.st_dev);
+    stamp.inode = quint64(st.st_ino);
+    stamp.size = qint64(st.st_size);
+    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
 bool SyncFileSystem(const QString &path, QString *error)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);

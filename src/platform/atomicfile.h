@@ -50,6 +50,27 @@ bool MakeFolder(const QString &path, QString *error);
 // (links, "..", a second hard link).
 bool IsSameFile(const QString &a, const QString &b);
 
+// What tells one version of a file from another without reading it: the
+// file (device and inode; a replacing rename makes a new one), its size and
+// its modification time to the nanosecond. A second name made for the file
+// changes none of them.
+struct FileStamp {
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const FileStamp &other) const
+    {
+        return exists == other.exists && device == other.device && inode == other.inode && size == other.size
+               && modifiedNs == other.modifiedNs;
+    }
+    bool operator!=(const FileStamp &other) const { return !(*this == other); }
+};
+
+// The stamp of the file `path` names (a link: of the file it points to).
+FileStamp StampOf(const QString &path);
+
 // Writes everything waiting for the file system that holds `path` to its
 // disk. False, with the reason in `error`, when the disk refused it.
 bool SyncFileSystem(const QString &path, QString *error = nullptr);

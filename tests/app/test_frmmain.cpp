@@ -2,6 +2,7 @@
 // end of the run, and switching the data file, in a temporary program folder.
 #include "app/frmmain.h"
 #include "app/frmopen.h"
+#include "cli/editrequest.h"
 #include "store/settings.h"
 #include "organise/folderviews.h"
 #include "platform/atomicfile.h"
@@ -36,12 +37,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -269,9 +274,28 @@ TEST_F(MainWindowTest, StoredDataFileElsewhereOrMissing)
     EXPECT_FALSE(QFile::exists(path("Record.LKB")));
     EXPECT_EQ(settings().readString(SETTINGS, DATAFILE, QString()), elsewhere);
 
-    // Deleted since: the default path is written back at start and used.
+    // Deleted since, or on a share not mounted now: the window says so and
+    // asks. No: it ends, and nothing is written, the settings included.
     QFile::remove(elsewhere);
+    const QByteArray settingsBefore = testutil::readAll(path("Linkery.ini"));
+    {
+        platform::testing::setNextAnswer(MsgAnswer::No);
+        auto window = start();
+        const auto shown = platform::testing::takeShownMessages();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].buttons, platform::MsgButtons::YesNo);
+        EXPECT_TRUE(shown[0].text.contains(elsewhere) && shown[0].text.contains(path("Record.LKB")))
+            << shown[0].text.toStdString();
+        EXPECT_FALSE(window->bookAccepted());
+        EXPECT_FALSE(window->isVisible());
+    }
+    EXPECT_FALSE(QFile::exists(path("Record.LKB")));
+    EXPECT_EQ(testutil::readAll(path("Linkery.ini")), settingsBefore);
+
+    // Yes: the default path is written back at start and used.
+    platform::testing::setNextAnswer(MsgAnswer::Yes);
     auto window = start();
+    EXPECT_TRUE(window->bookAccepted());
     EXPECT_EQ(window->dataFile(), path("Record.LKB"));
     EXPECT_EQ(settings().readString(SETTINGS, DATAFILE, QString()), path("Record.LKB"));
 }
@@ -707,7 +731,7 @@ bool waitUntil(const std::function<bool()> &done, int ms = 8000)
 
 // A change is on disk a moment later, without a close, with the version
 // before kept in the history; a save that fails says why once, keeps the
-// book and goes through with the next change.
+// book and is tried again on its own until it goes through.
 TEST_F(MainWindowTest, ChangesAreSavedAtOnceAndAFailedSaveIsTriedAgain)
 {
     writeBook(path("Record.LKB"), sampleBook);
@@ -735,12 +759,122 @@ TEST_F(MainWindowTest, ChangesAreSavedAtOnceAndAFailedSaveIsTriedAgain)
     EXPECT_EQ(testutil::readAll(path("Record.LKB")), before) << "nothing written is marked saved";
     EXPECT_EQ(views.book().folders.size(), 3u);
 
+    // The disk takes writes again: the save goes through without a further
+    // change, and the status bar says so.
+    const QByteArray failed = DataFileBytes(views.book());
+    ASSERT_TRUE(waitUntil([&] { return testutil::readAll(path("Record.LKB")) == failed; }));
+    // The file is whole before the window hears that the save is done.
+    EXPECT_TRUE(waitUntil([&] { return !saveState->isVisibleTo(window.get()); }));
+    EXPECT_TRUE(window->findChild<QLabel *>("m_ssbStatus")->text().contains(QStringLiteral("已保存")));
+    EXPECT_TRUE(platform::testing::takeShownMessages().isEmpty()) << "a save in the background asks nothing";
+
+    // Failing for a while: the tries back off and the next change still
+    // goes through at once once the disk is back.
+    platform::testing::failAtomicWritesAt(8, ENOSPC);
+    views.apply(AddGeneratedFolder(views.book(), nullptr).change);
+    ASSERT_TRUE(waitUntil([&] { return saveState->isVisibleTo(window.get()); }));
+    platform::testing::failAtomicWritesAt(-1, 0);
     views.apply(AddGeneratedFolder(views.book(), nullptr).change);
     const QByteArray twice = DataFileBytes(views.book());
     ASSERT_TRUE(waitUntil([&] { return testutil::readAll(path("Record.LKB")) == twice; }));
-    // The file is whole before the window hears that the save is done.
     EXPECT_TRUE(waitUntil([&] { return !saveState->isVisibleTo(window.get()); }));
-    EXPECT_TRUE(platform::testing::takeShownMessages().isEmpty()) << "a save in the background asks nothing";
+}
+
+// Another program replaced the data file while the window held it (a sync
+// tool, a restore from backup, `cp`, with a newer or an older date): before
+// the next save writes over it, what it wrote is kept as a version, the
+// user is told and may merge it into the book.
+TEST_F(MainWindowTest, AFileAnotherProgramReplacedIsKeptAsAVersion)
+{
+    const struct {
+        const char *why;
+        bool inPlace;   // `cp` writes into the file; a sync tool renames a new one over it
+        QDateTime time;  // kept by `cp -p`, `rsync -t`; invalid: now
+        MsgAnswer merge;
+    } cases[] = {
+        {"a newer file renamed over it", false, QDateTime(), MsgAnswer::Yes},
+        {"an old copy written into it", true, QDateTime(QDate(2019, 1, 1), QTime(8, 0)), MsgAnswer::No},
+    };
+    for (const auto &c : cases) {
+        QDir(path("Record.LKB.history")).removeRecursively();
+        writeBook(path("Record.LKB"), sampleBook);
+        auto window = start();
+        BookViews &views = window->views();
+
+        URLBOOK_T theirs;
+        folder(theirs.folders, "theirs");
+        const QByteArray written = DataFileBytes(theirs);
+        if (c.inPlace) {
+            QFile file(path("Record.LKB"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(written);
+            file.close();
+        } else {
+            testutil::writeAll(path("theirs.tmp"), written);
+            ASSERT_TRUE(::rename(QFile::encodeName(path("theirs.tmp")).constData(),
+                                 QFile::encodeName(path("Record.LKB")).constData()) == 0);
+        }
+        if (c.time.isValid()) {
+            QFile file(path("Record.LKB"));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(c.time, QFileDevice::FileModificationTime));
+        }
+        platform::testing::setNextAnswer(c.merge);
+        views.apply(AddGeneratedFolder(views.book(), nullptr).change);
+        ASSERT_TRUE(waitUntil([&] { return testutil::readAll(path("Record.LKB")) != written; })) << c.why;
+        QStringList told;
+        ASSERT_TRUE(waitUntil([&] { told += testutil::messageTexts();
+            return !told.isEmpty(); })) << c.why;
+
+        const std::vector<Snapshot> versions = ListSnapshots(path("Record.LKB"));
+        ASSERT_FALSE(versions.empty()) << c.why;
+        EXPECT_EQ(testutil::readAll(versions.front().path), written) << c.why << ": kept whatever its date";
+        EXPECT_TRUE(told.front().contains(versions.front().path)) << told.front().toStdString();
+        const QStringList roots = treeTexts(window->m_tvFolder);
+        const bool merged = std::any_of(roots.begin(), roots.end(),
+                                        [](const QString &root) { return root.contains(QStringLiteral("Record_")); });
+        EXPECT_EQ(merged, c.merge == MsgAnswer::Yes) << c.why << ": " << roots.join(',').toStdString()
+                                                      << told.join('|').toStdString();
+        // The merge is a change like any other: saved a moment later.
+        const QByteArray mine = DataFileBytes(views.book());
+        EXPECT_TRUE(waitUntil([&] { return testutil::readAll(path("Record.LKB")) == mine; })) << c.why;
+        window.reset();
+    }
+}
+
+// `chmod 444` while the window holds the book: nothing more is written over
+// it, the user is told, the changes stay, and 另存为... takes them elsewhere.
+TEST_F(MainWindowTest, ADataFileMadeReadOnlyWhileOpenIsNotWrittenOver)
+{
+    writeBook(path("Record.LKB"), sampleBook);
+    auto window = start();
+    BookViews &views = window->views();
+    const QByteArray before = testutil::readAll(path("Record.LKB"));
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path("Record.LKB"), readOnly));
+    views.apply(AddGeneratedFolder(views.book(), nullptr).change);
+    auto *saveState = window->findChild<QLabel *>("m_lblSaveState");
+    ASSERT_TRUE(waitUntil([&] { return saveState->isVisibleTo(window.get()); }));
+    const QStringList told = testutil::messageTexts();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.front().contains("read-only") && told.front().contains(QStringLiteral("另存为")))
+        << told.front().toStdString();
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("只读")));
+    EXPECT_EQ(testutil::readAll(path("Record.LKB")), before);
+    EXPECT_EQ(QFile::permissions(path("Record.LKB")) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther), 0);
+    EXPECT_EQ(views.book().folders.size(), 3u) << "the change stays in memory";
+
+    platform::testing::setNextPath(path("Mine.LKB"));
+    testutil::action(*window, "m_muiSaveAs")->trigger();
+    EXPECT_EQ(window->dataFile(), path("Mine.LKB"));
+    EXPECT_FALSE(window->windowTitle().contains(QStringLiteral("只读")));
+    EXPECT_EQ(testutil::readAll(path("Mine.LKB")), DataFileBytes(views.book()));
+    views.apply(AddGeneratedFolder(views.book(), nullptr).change);
+    EXPECT_EQ(views.book().folders.size(), 4u) << "changes go on in the new file";
+    EXPECT_TRUE(window->close());
+    window.reset();
+    EXPECT_EQ(testutil::readAll(path("Record.LKB")), before);
+    EXPECT_EQ(settings().readString(SETTINGS, DATAFILE, QString()), path("Mine.LKB"));
+    QFile::setPermissions(path("Record.LKB"), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 // A data file made read-only is shown, never changed: the title says so, a
@@ -762,4 +896,43 @@ TEST_F(MainWindowTest, AReadOnlyDataFileIsShownButNeverChanged)
     EXPECT_TRUE(window->close());
     EXPECT_EQ(testutil::readAll(path("Record.LKB")), before);
     QFile::setPermissions(path("Record.LKB"), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// A request crafted for the socket, not made by linkery-cli, gets no further
+// than the same command line would: no argument, too many, an option the
+// command does not take, a name the rules refuse.
+TEST_F(MainWindowTest, CraftedHandOversGoThroughTheCommandLinesChecks)
+{
+    writeBook(path("Record.LKB"), sampleBook);
+    auto window = start();
+    const QByteArray before = DataFileBytes(window->views().book());
+    const struct {
+        const char *why;
+        QString command;
+        QStringList args;
+        std::set<QString> flags;
+        int code;
+    } cases[] = {
+        {"no argument", "mkdir", {}, {}, cli::kExitUsage},
+        {"too many", "mkdir", {"/a", "/b"}, {}, cli::kExitUsage},
+        {"an option of another command", "mkdir", {"/a"}, {"--force"}, cli::kExitUsage},
+        {"a name the rules refuse", "mkdir", {"/a|b"}, {}, cli::kExitFailed},
+        {"a name too long", "mkdir", {"/" + QString(200, 'x')}, {}, cli::kExitFailed},
+        {"an unknown change", "format", {}, {}, cli::kExitUsage},
+    };
+    for (const auto &c : cases) {
+        cli::EditRequest request;
+        request.command = c.command;
+        request.args = c.args;
+        request.flags = c.flags;
+        std::optional<cli::EditReply> answer;
+        window->HandleCliRequest(cli::kEditRequestKind,
+                                 cli::HandOverBytes(platform::ResolvedDataFile(path("Record.LKB")),
+                                                    platform::codePage(), request),
+                                 [&](const QByteArray &bytes) { answer = cli::ReplyFromBytes(bytes); });
+        ASSERT_TRUE(waitUntil([&] { return answer.has_value(); })) << c.why;
+        EXPECT_EQ(answer->code, c.code) << c.why << ": " << answer->err.toStdString();
+        EXPECT_EQ(DataFileBytes(window->views().book()), before) << c.why;
+    }
+    testutil::messageTexts();
 }

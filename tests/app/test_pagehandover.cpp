@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -192,6 +193,32 @@ TEST_F(PageHandOverTest, RefusedAddressesSayWhyAndAddNothing)
     }
     EXPECT_FALSE(window->views().editor().canUndo());
     EXPECT_EQ(testutil::readAll(folderPath + "Record.LKB"), bookBefore);
+}
+
+// A flood of malformed pages: each sender has its refusal, and the window
+// shows at most one box of them at a time.
+TEST_F(PageHandOverTest, AFloodOfRefusedPagesShowsOneBoxAtATime)
+{
+    platform::testing::setRecording(false);
+    int answered = 0;
+    for (int i = 0; i < 5; ++i)
+        window->HandleCliRequest(PageHandOver::kKind, "linkery://add?title=flood",
+                                 [&answered](const QByteArray &) { ++answered; });
+    EXPECT_EQ(answered, 5);
+    int boxes = 0;
+    int shownAtOnce = 0;
+    testutil::onNextModal([&](QWidget *modal) {
+        ++boxes;
+        QTest::qWait(50);  // the other refusals come from the event loop meanwhile
+        for (QWidget *top : QApplication::topLevelWidgets())
+            shownAtOnce += qobject_cast<QMessageBox *>(top) && top->isVisible() ? 1 : 0;
+        static_cast<QDialog *>(modal)->reject();
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes > 0; }, 5000));
+    QTest::qWait(50);
+    platform::testing::setRecording(true);
+    EXPECT_EQ(shownAtOnce, 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // A page that comes while a dialog waits for the user opens once that

@@ -332,6 +332,18 @@ TEST_F(Cli, TheDataFileAndCodePageComeFromTheSettingsFile)
     const Outcome outcome = runBare({"ls"});
     EXPECT_EQ(outcome.code, 0) << outcome.err.toStdString();
     EXPECT_EQ(lines(outcome.out), QStringList({QStringLiteral("\\你好\\")}));
+
+    // The book named there is gone (a share not mounted): every command is
+    // refused with the file named, and no book starts beside the program.
+    ASSERT_TRUE(QFile::remove(other));
+    QFile::remove(m_dir.filePath("Record.LKB"));
+    for (const QStringList &arguments : {QStringList{"mkdir", "/New"}, QStringList{"ls"}, QStringList{"history"}}) {
+        const Outcome refused = runBare(arguments);
+        EXPECT_EQ(refused.code, 1) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(refused.err.contains(other) && refused.err.contains("is not there")) << refused.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(other));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("Record.LKB")));
 }
 
 TEST_F(Cli, EachFormatImportsItsImportersTreeUnderItsName)
@@ -741,6 +753,39 @@ TEST_F(Cli, AChangeKeepsTheFileAsItWasAndRestorePutsItBack)
     ASSERT_EQ(run({"restore", "1"}).code, 0);
     EXPECT_EQ(reload().folders.size(), 4u) << "Work, Beta, New and Newer are back";
     EXPECT_EQ(run({"restore", "9"}).code, 1);
+}
+
+// A book kept in a synced folder through a link, of the file or of its
+// folder: its versions are the book as it was, and restore brings it back.
+TEST_F(Cli, HistoryOfALinkedBookRestoresAnOlderBook)
+{
+    const QByteArray original = testutil::readAll(m_file);
+    const QString real = m_dir.filePath(QStringLiteral("sync/Record.LKB"));
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("sync"))));
+    const struct {
+        const char *why;
+        QString link;
+        QString target;
+    } cases[] = {
+        {"a linked data file", m_dir.filePath(QStringLiteral("Linked.LKB")), real},
+        {"a linked folder", m_dir.filePath(QStringLiteral("books/Record.LKB")), m_dir.filePath(QStringLiteral("sync"))},
+    };
+    for (const auto &c : cases) {
+        QDir(m_dir.filePath(QStringLiteral("sync/Record.LKB.history"))).removeRecursively();
+        testutil::writeAll(real, original);
+        const QString linkName = c.target == real ? c.link : QFileInfo(c.link).absolutePath();
+        QFile::remove(linkName);
+        ASSERT_TRUE(QFile::link(c.target, linkName)) << c.why;
+        auto onLink = [&](const QStringList &arguments) { return runBare(arguments + QStringList{"--file", c.link}); };
+        ASSERT_EQ(onLink({"mkdir", "/New"}).code, 0) << c.why;
+        ASSERT_EQ(onLink({"mkdir", "/Newer"}).code, 0) << c.why;
+        const Outcome listed = onLink({"history"});
+        EXPECT_TRUE(listed.out.contains("4 folders  4 items")) << c.why << listed.out.toStdString();
+        const Outcome restored = onLink({"restore", "1"});
+        ASSERT_EQ(restored.code, 0) << c.why << restored.err.toStdString();
+        EXPECT_EQ(testutil::readAll(real), original) << c.why;
+        EXPECT_TRUE(QFileInfo(c.link).isSymLink() || QFileInfo(linkName).isSymLink()) << c.why << ": the link stays";
+    }
 }
 
 #ifdef LINKERY_CLI_MANPAGE

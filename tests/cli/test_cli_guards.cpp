@@ -2,6 +2,8 @@
 // a read-only data file, texts the code page cannot hold, control
 // characters sent to a terminal.
 #include "cli/cli.h"
+#include "platform/datafilelock.h"
+#include "platform/singleinstance.h"
 #include "organise/collation.h"
 #include "platform/codepage.h"
 #include "store/datafile.h"
@@ -11,6 +13,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
+
+#include <cstring>
+#include <thread>
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -114,4 +126,56 @@ TEST_F(CliGuards, ControlCharactersReachATerminalEscaped)
     EXPECT_TRUE(piped.out.contains(QChar(0x1b))) << "a pipe gets the texts as they are";
     const CliRun json = run({"search", "evil", "--json", "--file", file}, true);
     EXPECT_TRUE(json.out.contains("\\u001b")) << "JSON stays exact";
+}
+
+// A change handed to a window that took it whole and never answered (the
+// window was ended after making it): linkery-cli cannot know, says so, and
+// exits with a code of its own, never "nothing changed".
+TEST_F(CliGuards, AWindowThatTookTheChangeAndDiedLeavesTheOutcomeOpen)
+{
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        platform::DataFileLock lock(file);
+        ::_exit(lock.lock() == platform::DataFileLock::Result::Locked ? (::pause(), 0) : 1);
+    }
+    struct EndHolder {
+        pid_t pid;
+        ~EndHolder()
+        {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } endHolder{holder};
+    for (int i = 0; i < 200 && !QFile::exists(file + ".lock"); ++i)
+        QThread::msleep(20);
+
+    // The window: reads the whole request, then is gone without a word.
+    const QByteArray socketPath = QFile::encodeName(platform::SingleInstance().serverName());
+    ::unlink(socketPath.constData());
+    const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(server, 4), 0);
+    std::thread window([server] {
+        const int client = ::accept(server, nullptr, nullptr);
+        QByteArray got;
+        char buffer[4096];
+        qint64 wanted = -1;
+        for (ssize_t n; (wanted < 0 || got.size() < wanted) && (n = ::read(client, buffer, sizeof buffer)) > 0;) {
+            got.append(buffer, int(n));
+            const qsizetype end = got.indexOf('\n');
+            if (wanted < 0 && end >= 0)
+                wanted = end + 1 + got.left(end).split(' ').value(2).toLongLong();
+        }
+        ::close(client);
+    });
+    const CliRun outcome = run({"mkdir", "/New", "--file", file});
+    window.join();
+    ::close(server);
+    ::unlink(socketPath.constData());
+    EXPECT_EQ(outcome.code, cli::kExitUnknown);
+    EXPECT_TRUE(outcome.err.contains("may or may not have been made")) << outcome.err.toStdString();
+    EXPECT_FALSE(outcome.err.contains("Nothing changed")) << outcome.err.toStdString();
 }

@@ -5,9 +5,12 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -15,8 +18,11 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <vector>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -245,6 +251,173 @@ TEST_F(SingleInstanceTest, ListenerGoneWithItsInstance)
     SingleInstance next(base());
     EXPECT_FALSE(next.notifyRunningInstance(SingleInstance::RestoreMessage));
     EXPECT_TRUE(next.listen());
+}
+
+// The lock and the socket live only in a folder of this user's that nobody
+// else may enter: a link, or a folder of another user (a fallback folder
+// made first by someone else), gives no hand-over and no file anywhere.
+TEST_F(SingleInstanceTest, OnlyAPrivateRuntimeFolderIsUsed)
+{
+    QTemporaryDir dir;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray temp = qgetenv("TMPDIR");
+    struct Restore {
+        QByteArray runtime, temp;
+        ~Restore()
+        {
+            runtime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", runtime);
+            temp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", temp);
+        }
+    } restore{runtime, temp};
+    qputenv("TMPDIR", QFile::encodeName(dir.path()));
+    const QString real = dir.filePath("real");
+    ASSERT_TRUE(QDir().mkpath(real));
+
+    // Made by this run (mode 0700), or opened too wide and closed first.
+    qunsetenv("XDG_RUNTIME_DIR");
+    for (int round = 0; round < 2; ++round) {
+        SingleInstance instance(base());
+        ASSERT_TRUE(instance.isAvailable()) << instance.why().toStdString();
+        const QFileInfo folder(QFileInfo(instance.serverName()).absolutePath());
+        EXPECT_EQ(folder.absolutePath(), dir.path());
+        struct stat st = {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder.absoluteFilePath()).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        ::chmod(QFile::encodeName(folder.absoluteFilePath()).constData(), 0777);
+    }
+
+    QStringList refused;
+    ASSERT_TRUE(QFile::link(real, dir.filePath("link")));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath("link")));
+    refused << "a link";
+    if (::getuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(real).constData(), 12345, 12345), 0);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(real));
+        refused << "another user's";
+    }
+    for (const QString &why : refused) {
+        if (why == "another user's")
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(real));
+        SingleInstance instance(base());
+        EXPECT_FALSE(instance.isAvailable()) << why.toStdString();
+        EXPECT_FALSE(instance.why().isEmpty());
+        EXPECT_FALSE(instance.acquire());
+        EXPECT_FALSE(instance.listen());
+        bool delivered = true;
+        EXPECT_FALSE(instance.sendRequest("edit", "x", 100, 100, &delivered));
+        EXPECT_FALSE(delivered);
+        EXPECT_TRUE(QDir(real).isEmpty()) << why.toStdString() << ": nothing made there";
+    }
+}
+
+// A server that runs out of descriptors stays: the connection waiting is
+// taken once there are descriptors again, and the socket file is kept.
+TEST_F(SingleInstanceTest, AFailedAcceptDoesNotEndTheServer)
+{
+    SingleInstance running(base());
+    QObject::connect(&running, &SingleInstance::messageReceived, [this](int m) { received << m; });
+    ASSERT_TRUE(running.listen());
+    const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(running.serverName());
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::write(client, "32868\n", 6), 6);
+
+    // UBSan's type check of a member call needs descriptors of its own the
+    // first time it meets a type; made once now, it is remembered.
+    QSocketNotifier warm(0, QSocketNotifier::Read);
+    QSocketNotifier *warmed = &warm;
+    warmed->setEnabled(false);
+
+    // Every descriptor taken, as a flood of connections would.
+    rlimit limit = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit saved = limit;
+    limit.rlim_cur = rlim_t(::dup(0)) + 8;
+    ::close(int(limit.rlim_cur) - 8);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    std::vector<int> taken;
+    for (int fd; (fd = ::dup(0)) >= 0;)
+        taken.push_back(fd);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(QFileInfo::exists(running.serverName()));
+    EXPECT_TRUE(received.isEmpty());
+    for (int fd : taken)
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+
+    const QDeadlineTimer deadline(10000);
+    while (received.isEmpty() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(received, QList<int>{SingleInstance::RestoreMessage});
+    char answer[3] = {};
+    EXPECT_EQ(::read(client, answer, 3), 3);
+    ::close(client);
+    SingleInstance second(base());
+    EXPECT_TRUE(runBeside([&] { return second.notifyRunningInstance(-1); }));
+}
+
+// Requests: one bound of memory for all of them together; a request whose
+// sender has gone is never handed on; a sender knows whether its request
+// arrived whole when no answer comes.
+TEST_F(SingleInstanceTest, RequestsAreBoundedAndHandedOnOnlyWhileTheirSenderWaits)
+{
+    SingleInstance running(base());
+    QList<QByteArray> handled;
+    bool answer = true;
+    running.setRequestHandler([&](const QByteArray &, const QByteArray &payload, SingleInstance::Reply reply) {
+        handled << payload;
+        if (answer)
+            reply("done");
+    });
+    ASSERT_TRUE(running.listen());
+    SingleInstance client(base());
+    bool delivered = false;
+    EXPECT_EQ(runBeside([&] { return client.sendRequest("edit", "one", 1000, 5000, &delivered); }), QByteArray("done"));
+    EXPECT_TRUE(delivered);
+
+    // Gone before the window got to it (stopped, then resumed).
+    {
+        QLocalSocket gone;
+        gone.connectToServer(running.serverName());
+        ASSERT_TRUE(gone.waitForConnected(1000));
+        gone.write("REQ edit 4\ntwo!");
+        ASSERT_TRUE(gone.waitForBytesWritten(1000));
+        gone.abort();
+    }
+    EXPECT_EQ(runBeside([&] { return client.sendRequest("edit", "three", 1000, 5000); }), QByteArray("done"));
+    EXPECT_EQ(handled, (QList<QByteArray>{"one", "three"}));
+
+    // Two large requests on their way: the second finds the bound taken.
+    const qint64 large = SingleInstance::kMaxPendingBytes / 2 + 1;
+    QLocalSocket first;
+    first.connectToServer(running.serverName());
+    ASSERT_TRUE(first.waitForConnected(1000));
+    first.write("REQ edit " + QByteArray::number(large) + "\nxx");
+    first.waitForBytesWritten(1000);
+    const QByteArray refused = runBeside([&] {
+        QLocalSocket second;
+        second.connectToServer(running.serverName());
+        if (!second.waitForConnected(1000))
+            return QByteArray("not connected");
+        second.write("REQ edit " + QByteArray::number(large) + "\nyy");
+        second.waitForBytesWritten(1000);
+        second.waitForDisconnected(5000);
+        return QByteArray(second.state() == QLocalSocket::UnconnectedState ? "closed" : "open");
+    });
+    EXPECT_EQ(refused, QByteArray("closed"));
+    EXPECT_EQ(first.state(), QLocalSocket::ConnectedState);
+    first.abort();
+
+    // No answer: the sender knows its request arrived.
+    answer = false;
+    EXPECT_FALSE(runBeside([&] { return client.sendRequest("edit", "four", 1000, 300, &delivered); }));
+    EXPECT_TRUE(delivered);
 }
 
 struct Leftover {
