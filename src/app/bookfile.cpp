@@ -106,10 +106,14 @@ BookFile::BookFile(URLBOOK_T &book, BookEditor &editor, Settings &settings, QObj
 
 BookFile::~BookFile()
 {
-    // The window that listens may be half gone by now: a save still
-    // running is finished without telling anyone.
+    // The window that listens, and the book's owner, may be half gone by
+    // now: a save still running is finished without telling anyone or
+    // asking the owner anything.
     blockSignals(true);
-    waitForBackgroundSave();
+    m_holdSaves = true;
+    if (m_worker.joinable())
+        m_worker.join();
+    m_job.reset();
 }
 
 QWidget *BookFile::owner() const
