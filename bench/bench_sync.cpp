@@ -159,12 +159,14 @@ void BM_SyncWork(benchmark::State &state)
         f.loadLocal(book);
         state.ResumeTiming();
 
-        SyncPreparation prepared = PrepareSync(&f.remoteBytes, f.baseBytes, f.url, book, 0);
+        // The engine stamps the base it read, then prepares against it.
+        const SyncBaseStamp oldBase = StampOfBase(f.baseBytes);
+        SyncPreparation prepared = PrepareSync(&f.remoteBytes, QByteArrayList{f.baseBytes}, f.url, book, 0);
         RekeyBook(book, prepared.merged.localRekeys);
         BookChangePlan plan = PlanBookChanges(book, prepared.merged.tree);
         changes = plan.changes.size();
         ApplyBookChanges(book, plan);
-        KeepSyncRecords(dataFile, prepared.mergedBytes, f.baseBytes, f.url, book, prepared.highest);
+        KeepSyncRecords(dataFile, prepared.mergedBytes, oldBase, f.url, book, prepared.highest);
     }
     state.counters["book changes"] = static_cast<double>(changes);
 }

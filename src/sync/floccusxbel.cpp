@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -984,20 +985,30 @@ bool QuickReaderTakes(const QByteArray &bytes)
 
 }  // namespace floccus_testing
 
-QByteArray FloccusBaseBytes(const QByteArray &fileBytes, const QString &url)
+std::array<QByteArrayView, 3> FloccusBasePieces(const QByteArray &fileBytes, const QString &url, QByteArray &attribute)
 {
     static const QByteArray owner = "<metadata owner=\"linkery\"";
     const qsizetype at = fileBytes.indexOf(owner);
     if (at < 0 || url.isEmpty())
-        return fileBytes;
-    QByteArray attribute = " url=\"";
+        return {QByteArrayView(fileBytes), QByteArrayView(), QByteArrayView()};
+    attribute = " url=\"";
     appendEscaped(attribute, url.toStdString(), true);
     attribute += '"';
+    const qsizetype split = at + owner.size();
+    return {QByteArrayView(fileBytes.constData(), split), QByteArrayView(attribute),
+            QByteArrayView(fileBytes.constData() + split, fileBytes.size() - split)};
+}
+
+QByteArray FloccusBaseBytes(const QByteArray &fileBytes, const QString &url)
+{
+    QByteArray attribute;
+    const auto pieces = FloccusBasePieces(fileBytes, url, attribute);
+    if (pieces[1].isEmpty())
+        return fileBytes;
     QByteArray base;
     base.reserve(fileBytes.size() + attribute.size());
-    base.append(fileBytes.constData(), at + owner.size());
-    base += attribute;
-    base.append(fileBytes.constData() + at + owner.size(), fileBytes.size() - at - owner.size());
+    for (QByteArrayView piece : pieces)
+        base.append(piece);
     return base;
 }
 

@@ -14,7 +14,10 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QByteArrayView>
 #include <QString>
+
+#include <array>
 
 struct FloccusFile {
     SyncTree tree;
@@ -58,6 +61,10 @@ bool SameServerFile(const SyncTree &a, const SyncTree &b);
 // server file, with the server file's address added to the metadata (the
 // same as FloccusXbelBytes(tree, url), without writing the tree again).
 QByteArray FloccusBaseBytes(const QByteArray &fileBytes, const QString &url);
+// The same as three pieces in order, without copying the file: the file up to
+// the metadata's attributes, the address attribute (kept in `attribute`),
+// the rest. Only the first is not empty when nothing is added.
+std::array<QByteArrayView, 3> FloccusBasePieces(const QByteArray &fileBytes, const QString &url, QByteArray &attribute);
 
 // The largest server file or base that is read.
 inline constexpr qint64 kMaxSyncFileBytes = qint64(512) << 20;

@@ -7,6 +7,7 @@
 #include "sync/webdav.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
@@ -37,12 +38,10 @@ struct SyncEngine::Run {
     bool lockAsked = false;     // the lock's PUT went out, its answer not yet in
     QString untrustedFingerprint;  // of the certificate a request refused
     int downloads = 0;
-    bool knownRead = false;
-    // The server files this machine knows the server held, newest first: the
-    // base and the one before.
-    QByteArrayList known;
+    // The base as it lies beside the data file, read at the first merge.
+    bool baseRead = false;
+    SyncBaseStamp oldBase;
     std::optional<SyncTree> base;
-    QByteArray baseBytes;  // the base as it lies beside the data file
     SyncMergeResult merged;
     QByteArray mergedBytes;  // the server file of the merged tree
     bool uploadNeeded = false;
@@ -102,14 +101,27 @@ bool looksLikeOtherFile(const SyncTree &base, const SyncTree &remote)
 
 }  // namespace
 
-QByteArrayList ReadKnownServerFiles(const QString &dataFile)
+QByteArrayList ReadKnownServerFiles(const QString &dataFile, bool withPrevious)
 {
     QByteArrayList known;
-    for (const QString &path : {SyncBasePath(dataFile), SyncPreviousBasePath(dataFile)}) {
+    QStringList paths{SyncBasePath(dataFile)};
+    if (withPrevious)
+        paths << SyncPreviousBasePath(dataFile);
+    for (const QString &path : paths) {
         QFile file(path);
         known << (file.open(QIODevice::ReadOnly) && file.size() <= kMaxSyncFileBytes ? file.readAll() : QByteArray());
     }
     return known;
+}
+
+SyncBaseStamp StampOfBase(const QByteArray &bytes)
+{
+    SyncBaseStamp stamp;
+    if (!bytes.isEmpty()) {
+        stamp.size = bytes.size();
+        stamp.digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    }
+    return stamp;
 }
 
 SyncPreparation PrepareSync(const QByteArray *serverFile, const QByteArrayList &known, const QString &url,
@@ -197,22 +209,43 @@ SyncPreparation PrepareSync(const QByteArray *serverFile, const QByteArrayList &
     return prepared;
 }
 
-QStringList KeepSyncRecords(const QString &dataFile, const QByteArray &mergedBytes, const QByteArray &oldBase,
+QStringList KeepSyncRecords(const QString &dataFile, const QByteArray &mergedBytes, const SyncBaseStamp &oldBase,
                             const QString &url, const URLBOOK_T &book, std::uint64_t highest)
 {
     QStringList problems;
     QString error;
-    const QByteArray base = FloccusBaseBytes(mergedBytes, url);
-    if (base != oldBase) {
+    // The base in pieces of the merged file: no second copy of it.
+    QByteArray attribute;
+    const auto pieces = FloccusBasePieces(mergedBytes, url, attribute);
+    qint64 size = 0;
+    for (QByteArrayView piece : pieces)
+        size += piece.size();
+    bool same = size == oldBase.size;
+    if (same) {
+        QCryptographicHash digest(QCryptographicHash::Sha256);
+        for (QByteArrayView piece : pieces)
+            digest.addData(piece);
+        same = digest.result() == oldBase.digest;
+    }
+    if (!same) {
         // The base before stays one step: a server file that turns out to
         // descend from it, not from this one, is merged against it.
-        if (!oldBase.isEmpty()
-            && !platform::WriteFileAtomically(
-                SyncPreviousBasePath(dataFile),
-                [&oldBase](QIODevice &device) { return device.write(oldBase) == oldBase.size(); }, &error, false))
-            problems << error;
+        const QString basePath = SyncBasePath(dataFile);
+        const QString previousPath = SyncPreviousBasePath(dataFile);
+        if (oldBase.size >= 0 && QFile::exists(basePath)) {
+            QFile::remove(previousPath);
+            if (!QFile::rename(basePath, previousPath))
+                problems << QCoreApplication::translate("Syncengine", "%1 cannot be renamed").arg(basePath);
+        }
         if (!platform::WriteFileAtomically(
-                SyncBasePath(dataFile), [&base](QIODevice &device) { return device.write(base) == base.size(); },
+                basePath,
+                [&pieces](QIODevice &device) {
+                    for (QByteArrayView piece : pieces) {
+                        if (device.write(piece.data(), piece.size()) != piece.size())
+                            return false;
+                    }
+                    return true;
+                },
                 &error))
             problems << error;
     }
@@ -426,14 +459,21 @@ void SyncEngine::mergeAndUpload(const QByteArray &bytes, bool exists, const QByt
 {
     Run &run = *m_run;
     SyncJob &job = run.job;
-    if (!run.knownRead) {
-        run.knownRead = true;
-        run.known = ReadKnownServerFiles(job.dataFile);
-        run.baseBytes = run.known.first();
+    // The base before the last is read only when the server file does not
+    // descend from the last (another machine's upload took this one's place).
+    const QString url = job.url.toString(QUrl::RemovePassword);
+    const std::uint64_t highest = std::max(job.highestId, run.highest);
+    QByteArrayList known = ReadKnownServerFiles(job.dataFile, false);
+    if (!run.baseRead) {
+        run.baseRead = true;
+        run.oldBase = StampOfBase(known.first());
     }
-    SyncPreparation prepared = PrepareSync(exists ? &bytes : nullptr, run.known,
-                                           job.url.toString(QUrl::RemovePassword), *job.book,
-                                           std::max(job.highestId, run.highest), job.mergeOtherFile);
+    SyncPreparation prepared = PrepareSync(exists ? &bytes : nullptr, known, url, *job.book, highest, false);
+    if (prepared.otherFile && prepared.error.isEmpty()) {
+        known = ReadKnownServerFiles(job.dataFile, true);
+        prepared = PrepareSync(exists ? &bytes : nullptr, known, url, *job.book, highest, job.mergeOtherFile);
+    }
+    known.clear();
     if (!prepared.error.isEmpty()) {
         fail(failed(prepared.error));
         return;
@@ -596,7 +636,7 @@ void SyncEngine::applyLocally()
     outcome.remoteChanges = run.uploadNeeded ? run.merged.remoteChanges : 0;
     outcome.conflicts = run.merged.conflicts;
     outcome.highestId = std::max(run.highest, target->highestId());
-    const QStringList problems = KeepSyncRecords(job.dataFile, run.mergedBytes, run.baseBytes,
+    const QStringList problems = KeepSyncRecords(job.dataFile, run.mergedBytes, run.oldBase,
                                                  job.url.toString(QUrl::RemovePassword), *job.book, outcome.highestId);
     if (outcome.localChanges == 0 && outcome.remoteChanges == 0)
         outcome.text = tr("同步完成，没有更改。");

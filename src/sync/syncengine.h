@@ -134,14 +134,22 @@ struct SyncPreparation {
 SyncPreparation PrepareSync(const QByteArray *serverFile, const QByteArrayList &known, const QString &url,
                             URLBOOK_T &book, std::uint64_t highest, bool mergeOtherFile = false);
 
-// The bases kept beside the data file, newest first (the base, the one before).
-QByteArrayList ReadKnownServerFiles(const QString &dataFile);
+// The bases kept beside the data file, newest first: the base, and the one
+// before when `withPrevious`.
+QByteArrayList ReadKnownServerFiles(const QString &dataFile, bool withPrevious = true);
+
+// A base known by its size and digest, so that its bytes need not be kept.
+struct SyncBaseStamp {
+    qint64 size = -1;  // -1: there was none
+    QByteArray digest;
+};
+SyncBaseStamp StampOfBase(const QByteArray &bytes);
 
 // After a good sync: the base (the server file as it is now, `mergedBytes`,
-// with its address; written only when it differs from `oldBase`, which
-// then becomes the base before it) and the book's ids beside the data file.
-// Returns what could not be written.
-QStringList KeepSyncRecords(const QString &dataFile, const QByteArray &mergedBytes, const QByteArray &oldBase,
+// with its address; written only when it differs from the base of
+// `oldBase`, which then becomes the base before it) and the book's ids
+// beside the data file. Returns what could not be written.
+QStringList KeepSyncRecords(const QString &dataFile, const QByteArray &mergedBytes, const SyncBaseStamp &oldBase,
                             const QString &url, const URLBOOK_T &book, std::uint64_t highest);
 
 class WebDavClient;
