@@ -62,19 +62,19 @@ QByteArray newUploadToken()
 // wrote: what came before it is not known.
 const QByteArray kUnknownUploads = "0";
 
-// Whether `remote` is a later state of `known`: the uploads it descends from
-// name the newest one of `known`. Unknown when either names none (a file
-// another program wrote last), or when the uploads `remote` names go back
-// only to such a file.
-std::optional<bool> descends(const FloccusFile &remote, const FloccusFile &known)
+// Whether `remote` is a later state of `known`: Later when the uploads it
+// descends from name the newest one of `known`; Unknown when either names
+// none (a file another program wrote last); Broken when they do not name it
+// but go back only to such a file, so `known` may or may not lie beyond.
+enum class Lineage { Later, NotLater, Broken, Unknown };
+
+Lineage lineage(const FloccusFile &remote, const FloccusFile &known)
 {
     if (remote.uploads.isEmpty() || known.uploads.isEmpty() || known.uploads.first() == kUnknownUploads)
-        return std::nullopt;
+        return Lineage::Unknown;
     if (remote.uploads.contains(known.uploads.first()))
-        return true;
-    if (remote.uploads.last() == kUnknownUploads)
-        return std::nullopt;
-    return false;
+        return Lineage::Later;
+    return remote.uploads.last() == kUnknownUploads ? Lineage::Broken : Lineage::NotLater;
 }
 
 // A server file of unknown lineage is another file than the base when its
@@ -147,25 +147,33 @@ SyncPreparation PrepareSync(const QByteArray *serverFile, const QByteArrayList &
         prepared.error = QCoreApplication::translate("Syncengine", "服务器上的文件不是书签文件（%1）。").arg(error);
         return prepared;
     }
-    // The base: the newest known file the server file descends from.
+    // The base: the newest known file the server file descends from. When
+    // its line broke (another program wrote the file in between), the
+    // oldest known file past the break stands in: what this machine added
+    // since then is its own, never taken for deleted on the server.
     bool other = false;
     bool anyKnown = base.has_value();
+    std::optional<FloccusFile> pastBreak;
     for (qsizetype next = 1;; ++next) {
         if (base) {
             if (!serverFile) {
                 other = true;  // the file this book synced with is gone
                 break;
             }
-            const std::optional<bool> later = descends(remote, *base);
-            if (later.value_or(false))
+            const Lineage line = lineage(remote, *base);
+            if (line == Lineage::Later)
                 break;
-            if (!later) {
+            if (line == Lineage::Unknown) {
                 other = looksLikeOtherFile(base->tree, remote.tree);
                 break;
             }
+            if (line == Lineage::Broken)
+                pastBreak = std::move(base);
         }
         if (next >= known.size()) {
-            other = anyKnown;
+            prepared.olderBaseWanted = true;
+            base = std::move(pastBreak);
+            other = base ? looksLikeOtherFile(base->tree, remote.tree) : anyKnown;
             break;
         }
         base = readKnown(known[next]);
@@ -469,8 +477,10 @@ void SyncEngine::mergeAndUpload(const QByteArray &bytes, bool exists, const QByt
         run.oldBase = StampOfBase(known.first());
     }
     SyncPreparation prepared = PrepareSync(exists ? &bytes : nullptr, known, url, *job.book, highest, false);
-    if (prepared.otherFile && prepared.error.isEmpty()) {
-        known = ReadKnownServerFiles(job.dataFile, true);
+    const bool previous = QFile::exists(SyncPreviousBasePath(job.dataFile));
+    if (prepared.error.isEmpty()
+        && ((prepared.olderBaseWanted && previous) || (prepared.otherFile && (previous || job.mergeOtherFile)))) {
+        known = ReadKnownServerFiles(job.dataFile, previous);
         prepared = PrepareSync(exists ? &bytes : nullptr, known, url, *job.book, highest, job.mergeOtherFile);
     }
     known.clear();

@@ -123,6 +123,9 @@ struct SyncPreparation {
     // otherFile at the first sync of this book: the server file and the book
     // both hold bookmarks, which the sync would join (asked first too).
     bool firstSync = false;
+    // No known file was one the server file descends from: a file known
+    // from before them might be.
+    bool olderBaseWanted = false;
     SyncMergeResult merged;
     QByteArray mergedBytes;  // the server file of the merged tree
     bool uploadNeeded = false;
