@@ -1469,6 +1469,10 @@ Please close Firefox and try again.</translation>
         <source>上次同步 %1：%2</source>
         <translation>Last sync %1: %2</translation>
     </message>
+    <message>
+        <source>%1 cannot be renamed</source>
+        <translation>%1 cannot be renamed</translation>
+    </message>
 </context>
 <context>
     <name>Syncer</name>

@@ -1469,6 +1469,10 @@ Please close Firefox and try again.</source>
         <source>上次同步 %1：%2</source>
         <translation>上次同步 %1：%2</translation>
     </message>
+    <message>
+        <source>%1 cannot be renamed</source>
+        <translation>无法重命名 %1</translation>
+    </message>
 </context>
 <context>
     <name>Syncer</name>

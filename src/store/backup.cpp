@@ -1,6 +1,7 @@
 #include "store/backup.h"
 
 #include "platform/atomicfile.h"
+#include "platform/datafilelock.h"
 #include "platform/regularfile.h"
 #include "store/settings.h"
 
@@ -46,13 +47,6 @@ bool copyReplacing(const QString &from, const QString &to, QString *error)
     return written;
 }
 
-// One book however its path is spelled: the file at the end of links.
-QString bookIdentity(const QString &path)
-{
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
-}
 
 }  // namespace
 
@@ -64,7 +58,7 @@ QString BackupPath(const QString &dataFile)
 BackupResult MakeBackup(Settings &settings, const QString &dataFile, bool copyAllowed, const QDate &today)
 {
     const QString stampedBook = settings.readString(IMPRINT, LASTFILE, QString());
-    const bool stampIsMine = stampedBook.isEmpty() || bookIdentity(stampedBook) == bookIdentity(dataFile);
+    const bool stampIsMine = stampedBook.isEmpty() || platform::ResolvedDataFile(stampedBook) == platform::ResolvedDataFile(dataFile);
     auto stamp = [&] {
         settings.writeDate(IMPRINT, LASTDATE, today);
         if (stampedBook.isEmpty())

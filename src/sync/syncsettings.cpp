@@ -1,10 +1,10 @@
 #include "sync/syncsettings.h"
 
+#include "platform/datafilelock.h"
 #include "store/settings.h"
 #include "sync/syncengine.h"
 #include "sync/syncids.h"
 
-#include <QFileInfo>
 #include "sync/webdav.h"
 
 #include <QUrl>
@@ -48,17 +48,6 @@ void WriteSyncSetup(Settings &settings, const QString &url, const QString &user,
     settings.writeBool(SYNC, SyncEnabled, enabled);
 }
 
-namespace {
-
-QString samePathForm(const QString &path)
-{
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
-}
-
-}  // namespace
-
 QString SyncBook(const Settings &settings)
 {
     return settings.readString(SYNC, SyncFile, QString());
@@ -68,7 +57,7 @@ bool SyncIsForBook(Settings &settings, const QString &dataFile)
 {
     const QString named = SyncBook(settings);
     if (!named.isEmpty())
-        return samePathForm(named) == samePathForm(dataFile);
+        return platform::ResolvedDataFile(named) == platform::ResolvedDataFile(dataFile);
     if (!HasSyncRecords(dataFile))
         return false;
     try {
@@ -81,7 +70,7 @@ bool SyncIsForBook(Settings &settings, const QString &dataFile)
 
 void WriteSyncBook(Settings &settings, const QString &dataFile)
 {
-    settings.writeString(SYNC, SyncFile, samePathForm(dataFile));
+    settings.writeString(SYNC, SyncFile, platform::ResolvedDataFile(dataFile));
 }
 
 void WriteSyncFingerprint(Settings &settings, const QString &fingerprint)
