@@ -34,6 +34,7 @@ struct SyncEngine::Run {
     SyncJob job;
     bool lockTaken = false;
     QByteArray davLock;  // the server's own lock on the file, when it gave one
+    QByteArray etag;     // of the server file as last read
     bool removingLock = false;  // finish() sent the lock's removal
     bool lockAsked = false;     // the lock's PUT went out, its answer not yet in
     QString untrustedFingerprint;  // of the certificate a request refused
@@ -293,9 +294,33 @@ bool SyncEngine::start(SyncJob job)
                             : tr("只能用 HTTPS 地址同步。")));
             return;
         }
-        checkLock();
+        if (m_run->job.unchangedSince.isEmpty())
+            checkLock();
+        else
+            checkUnchanged();
     });
     return true;
+}
+
+void SyncEngine::checkUnchanged()
+{
+    const QByteArray etag = m_run->job.unchangedSince;
+    m_dav->head(
+        m_run->job.url,
+        [this, etag](const DavReply &reply) {
+            if (!m_run)
+                return;
+            if (reply.status != 304) {
+                checkLock();  // changed, or the server does not say: a whole sync
+                return;
+            }
+            SyncOutcome outcome;
+            outcome.status = SyncOutcome::Status::Done;
+            outcome.text = tr("同步完成，没有更改。");
+            outcome.etag = etag;
+            finish(outcome);
+        },
+        etag);
 }
 
 void SyncEngine::stop(int lockWaitMs)
@@ -459,6 +484,7 @@ void SyncEngine::downloaded(const DavReply &reply)
         afterDownload();
     if (!m_run)
         return;  // stopped
+    m_run->etag = reply.etag;
     mergeAndUpload(reply.body, true, reply.etag, reply.lastModified);
 }
 
@@ -590,6 +616,7 @@ void SyncEngine::readBack(const DavReply &reply)
 {
     Run &run = *m_run;
     if (reply.success() && reply.body == run.mergedBytes) {
+        run.etag = reply.etag;
         applyLocally();
         return;
     }
@@ -646,6 +673,7 @@ void SyncEngine::applyLocally()
     outcome.remoteChanges = run.uploadNeeded ? run.merged.remoteChanges : 0;
     outcome.conflicts = run.merged.conflicts;
     outcome.highestId = std::max(run.highest, target->highestId());
+    outcome.etag = run.etag;
     const QStringList problems = KeepSyncRecords(job.dataFile, run.mergedBytes, run.oldBase,
                                                  job.url.toString(QUrl::RemovePassword), *job.book, outcome.highestId);
     if (outcome.localChanges == 0 && outcome.remoteChanges == 0)

@@ -46,6 +46,10 @@ struct SyncJob {
     // first sync, both sides only added to each other (the user confirmed,
     // or --merge-other-file); otherwise the sync stops and asks.
     bool mergeOtherFile = false;
+    // The server file's ETag after the last sync, given only when the book
+    // has not changed since: a server that answers the file is still that
+    // one ends the sync at once, one request and nothing read or written.
+    QByteArray unchangedSince;
     // The server's own certificate the user confirmed by its SHA-256
     // fingerprint (NormalizedFingerprint's form); empty: only certificates
     // an authority vouches for.
@@ -99,6 +103,7 @@ struct SyncOutcome {
     std::size_t remoteChanges = 0;  // sent to the server
     std::size_t conflicts = 0;
     std::uint64_t highestId = 0;    // for the next sync's job
+    QByteArray etag;                // Done: the server file's ETag now, when the server gave one
     // Failed because the server's certificate is trusted by no one: its
     // SHA-256 fingerprint, for the user to confirm.
     QString untrustedFingerprint;
@@ -191,6 +196,7 @@ signals:
     void finished(const SyncOutcome &outcome);
 
 private:
+    void checkUnchanged();
     void checkLock();
     void takeLock(bool stale);
     void lockFile();

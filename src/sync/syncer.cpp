@@ -155,6 +155,7 @@ void Syncer::bookOpened()
     m_engine.stop();
     m_highestId = LoadSyncIds(m_hooks.dataFile(), m_views.book());
     m_syncedGeneration = m_views.editor().generation();
+    m_syncedEtag.clear();
     if (enabled()) {
         m_soon.start(kStartDelayMs);
         m_periodic.start();
@@ -266,6 +267,10 @@ void Syncer::startWith(const QString &password, bool askUser, bool allowDeletion
     SyncJob job = SyncJobFor(settings, password, allowDeletions, m_hooks.dataFile(), &m_views.book());
     job.mergeOtherFile = mergeOtherFile;
     job.highestId = m_highestId;
+    // Nothing changed here since the last good sync: the server is only asked
+    // whether its file changed.
+    if (m_views.editor().generation() == m_syncedGeneration)
+        job.unchangedSince = m_syncedEtag;
     job.apply = [this](BookChangePlan &plan, QString *error) { return applyPlan(plan, error); };
     job.snapshot = m_hooks.snapshot;
     job.saveBook = m_hooks.saveBook;
@@ -329,6 +334,8 @@ void Syncer::finished(const SyncOutcome &original)
         m_highestId = outcome.highestId;
     if (outcome.status == SyncOutcome::Status::Done)
         m_syncedGeneration = m_views.editor().generation();
+    // Only a sync that brought both sides to one tree vouches for the file.
+    m_syncedEtag = outcome.status == SyncOutcome::Status::Done ? outcome.etag : QByteArray();
     try {
         WriteSyncOutcome(m_settings, outcome.when, outcome.text);
     } catch (const SettingsWriteError &) {

@@ -548,7 +548,8 @@ private:
                     lost += !node.isFolder();
                 } else if (differs(node, *merged)) {
                     ++changes;
-                    replaced += !node.isFolder() && (node.title != merged->title || node.address != merged->address);
+                    // A new title and a new address: another bookmark in its place.
+                    replaced += !node.isFolder() && node.title != merged->title && node.address != merged->address;
                 }
             }
             for (const SyncNode &node : tree.nodes())

@@ -36,8 +36,8 @@ struct SyncMergeResult {
     // Bookmarks of each side that the merged tree no longer holds.
     std::size_t localLost = 0;
     std::size_t remoteLost = 0;
-    // Bookmarks of each side whose title or address the merged tree
-    // changes.
+    // Bookmarks of each side whose title and address the merged tree both
+    // changes: another bookmark in its place.
     std::size_t localReplaced = 0;
     std::size_t remoteReplaced = 0;
     // Folders and bookmarks added, removed, changed or moved to reach the

@@ -106,9 +106,12 @@ void WebDavClient::get(const QUrl &url, Done done)
     track(m_manager.get(request(url)), std::move(done), true);
 }
 
-void WebDavClient::head(const QUrl &url, Done done)
+void WebDavClient::head(const QUrl &url, Done done, const QByteArray &ifNoneMatch)
 {
-    track(m_manager.head(request(url)), std::move(done), false);
+    QNetworkRequest req = request(url);
+    if (!ifNoneMatch.isEmpty())
+        req.setRawHeader("If-None-Match", ifNoneMatch);
+    track(m_manager.head(req), std::move(done), false);
 }
 
 void WebDavClient::put(const QUrl &url, const QByteArray &body, const QByteArray &contentType,

@@ -86,7 +86,8 @@ public:
     };
 
     void get(const QUrl &url, Done done);
-    void head(const QUrl &url, Done done);
+    // `ifNoneMatch`: 304 while the file still has that ETag, with no body.
+    void head(const QUrl &url, Done done, const QByteArray &ifNoneMatch = QByteArray());
     void put(const QUrl &url, const QByteArray &body, const QByteArray &contentType, const Precondition &precondition,
              Done done);
     // `deadlineMs` > 0: this request's own deadline, in place of the client's.

@@ -65,6 +65,7 @@ public:
         job.allowDeletions = allowDeletions;
         job.mergeOtherFile = mergeOtherFile;
         job.trustedFingerprint = trusted;
+        job.unchangedSince = unchangedSince;
         job.dataFile = dataFile();
         job.book = m_book.get();
         job.highestId = m_highest;
@@ -108,6 +109,7 @@ public:
     int snapshots = 0;
     bool mergeOtherFile = false;  // what the next syncs are told
     QString trusted;              // the job's trusted certificate fingerprint
+    QByteArray unchangedSince;    // the job's ETag of a book unchanged since
 
 private:
     QTemporaryDir m_dir;

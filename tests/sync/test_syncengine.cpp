@@ -473,3 +473,33 @@ TEST_F(SyncEngineTest, StopEndsASyncAndChangesNothing)
     EXPECT_EQ(b.text(), bookBefore);
     EXPECT_EQ(testutil::readAll(file()), serverBefore);
 }
+
+// A book unchanged since its last sync asks only whether the server file
+// changed: one request while it did not, a whole sync once it did.
+TEST_F(SyncEngineTest, AnUnchangedBookAndFileCostOneRequest)
+{
+    Machine a;
+    synctest::fillBook(a.book(), kStart);
+    synctest::clearIds(a.book());
+    FaultProxy proxy(server.port(), {});
+    const QString viaProxy = proxy.url("bookmarks.xbel");
+    a.mergeOtherFile = true;  // the proxy's address is the book's server file from the start
+    const SyncOutcome first = a.sync(viaProxy);
+    ASSERT_EQ(first.status, SyncOutcome::Status::Done) << first.text.toStdString();
+    ASSERT_FALSE(first.etag.isEmpty());
+
+    a.unchangedSince = first.etag;
+    const qsizetype before = proxy.seen().size();
+    const SyncOutcome quiet = a.sync(viaProxy);
+    EXPECT_EQ(quiet.status, SyncOutcome::Status::Done) << quiet.text.toStdString();
+    EXPECT_EQ(proxy.seen().mid(before), QList<QByteArray>{"HEAD /dav/bookmarks.xbel"});
+
+    // Changed on the server: the whole sync brings it.
+    QByteArray changed = testutil::readAll(file());
+    changed.replace("<title>news</title>", "<title>news today</title>");
+    testutil::writeAll(file(), changed);
+    ageFile(file());
+    const SyncOutcome synced = a.sync(viaProxy);
+    ASSERT_EQ(synced.status, SyncOutcome::Status::Done) << synced.text.toStdString();
+    EXPECT_NE(a.text().find("news today"), std::string::npos) << a.text();
+}
