@@ -87,3 +87,75 @@ TEST(SyncIds, DamagedOrMissingSideFileCostsNothing)
     EXPECT_EQ(LoadSyncIds(dataFile, book), 31u);  // the base stands in
     EXPECT_EQ(text(book), kBook);
 }
+
+// What another program did to the book, and which records keep their ids:
+// never one whose texts all changed, whatever place it stands in; a renamed
+// folder by what it holds.
+TEST_F(SyncIdsTest, AnotherProgramsChangesKeepIdsByTextsNeverByPlaceAlone)
+{
+    using Edit = std::function<void(URLBOOK_T &)>;
+    auto folderNamed = [](URLBOOK_T &b, const std::string &name) {
+        for (URLFOLDER_T *f : b.folders) {
+            if (f->name == name)
+                return f;
+        }
+        return static_cast<URLFOLDER_T *>(nullptr);
+    };
+    const struct {
+        const char *name;
+        Edit edit;
+        std::string expected;
+    } cases[] = {
+        {"an item deleted and another added in its place",
+         [&](URLBOOK_T &b) {
+             URLFOLDER_T *a = folderNamed(b, "A");
+             URLITEM_T *gone = a->items.back();
+             a->items.pop_back();
+             delete gone;
+             a->items.push_back(new URLITEM_T{"other", "http://other", ""});
+         },
+         "F1 A\n  F3 C\n    B31 c1 | http://c1\n  B11 a1 | http://a1\n  B0 other | http://other\n"
+         "F2 B\n  B21 same | http://same\n  B22 same | http://same\n"},
+        {"a folder renamed",
+         [&](URLBOOK_T &b) { folderNamed(b, "B")->name = "B renamed"; },
+         "F1 A\n  F3 C\n    B31 c1 | http://c1\n  B11 a1 | http://a1\n  B12 a2 | http://a2\n"
+         "F2 B renamed\n  B21 same | http://same\n  B22 same | http://same\n"},
+        {"a folder renamed with every item changed",
+         [&](URLBOOK_T &b) {
+             URLFOLDER_T *f = folderNamed(b, "B");
+             f->name = "B renamed";
+             for (URLITEM_T *i : f->items) {
+                 i->title = "new";
+                 i->address = "http://new";
+             }
+         },
+         "F1 A\n  F3 C\n    B31 c1 | http://c1\n  B11 a1 | http://a1\n  B12 a2 | http://a2\n"
+         "F0 B renamed\n  B0 new | http://new\n  B0 new | http://new\n"},
+        {"a title edited in place",
+         [&](URLBOOK_T &b) { folderNamed(b, "A")->items.front()->title = "a1 edited"; },
+         "F1 A\n  F3 C\n    B31 c1 | http://c1\n  B11 a1 edited | http://a1\n  B12 a2 | http://a2\n"
+         "F2 B\n  B21 same | http://same\n  B22 same | http://same\n"},
+    };
+    // The book with each record's id, 0 for none.
+    std::function<void(const FolderList &, std::string &, int)> idsText = [&](const FolderList &list, std::string &out,
+                                                                              int depth) {
+        for (const URLFOLDER_T *f : list) {
+            out += std::string(depth * 2, ' ') + "F" + std::to_string(f->id) + " " + f->name + "\n";
+            idsText(f->folders, out, depth + 1);
+            for (const URLITEM_T *i : f->items)
+                out += std::string(depth * 2 + 2, ' ') + "B" + std::to_string(i->id) + " " + i->title + " | " + i->address + "\n";
+        }
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        URLBOOK_T changed;
+        fillBook(changed, kBook);
+        synctest::clearIds(changed);
+        c.edit(changed);
+        LoadSyncIds(dataFile, changed);
+        std::string out;
+        idsText(changed.folders, out, 0);
+        EXPECT_EQ(out, c.expected);
+        FreeAllFolders(changed);
+    }
+}
