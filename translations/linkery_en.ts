@@ -1570,6 +1570,10 @@ SHA-256 fingerprint: %1
 
 Trust it only when the fingerprint the server itself shows is the same (a home NAS with a certificate of its own, for example). Trust this certificate and sync with it?</translation>
     </message>
+    <message>
+        <source>同步还没有为这个数据文件设置：选项 → 同步...</source>
+        <translation>Sync is not set up for this data file yet: Options → Sync...</translation>
+    </message>
 </context>
 <context>
     <name>TfrmAbout</name>
@@ -3019,6 +3023,10 @@ While Linkery has the book open, the window syncs it and linkery-cli prints the 
     <message>
         <source>if the server has a certificate of its own, compare this fingerprint with the one the server shows and, when they are the same, run again with --trust-fingerprint %1</source>
         <translation>if the server has a certificate of its own, compare this fingerprint with the one the server shows and, when they are the same, run again with --trust-fingerprint %1</translation>
+    </message>
+    <message>
+        <source>sync is not set up for the data file "%1" yet: linkery-cli --file "%1" sync --setup URL USER</source>
+        <translation>sync is not set up for the data file "%1" yet: linkery-cli --file "%1" sync --setup URL USER</translation>
     </message>
 </context>
 <context>

@@ -1570,6 +1570,10 @@ SHA-256 指纹：%1
 
 只有在服务器上看到的证书指纹与此相同时（例如家里的 NAS 自己的证书），才应信任它。信任这个证书，并用它同步吗？</translation>
     </message>
+    <message>
+        <source>同步还没有为这个数据文件设置：选项 → 同步...</source>
+        <translation>同步还没有为这个数据文件设置：选项 → 同步...</translation>
+    </message>
 </context>
 <context>
     <name>TfrmAbout</name>
@@ -3003,6 +3007,10 @@ Linkery 打开着书签时，由窗口同步，linkery-cli 打印结果。</tran
     <message>
         <source>if the server has a certificate of its own, compare this fingerprint with the one the server shows and, when they are the same, run again with --trust-fingerprint %1</source>
         <translation>如果服务器用的是它自己的证书，请把这个指纹与服务器上显示的比较；相同时，加上 --trust-fingerprint %1 再运行一次</translation>
+    </message>
+    <message>
+        <source>sync is not set up for the data file "%1" yet: linkery-cli --file "%1" sync --setup URL USER</source>
+        <translation>还没有为数据文件“%1”设置同步：linkery-cli --file "%1" sync --setup URL USER</translation>
     </message>
 </context>
 <context>

@@ -352,6 +352,7 @@ EN = {
         'The bookmarks were saved to %1, which is the data file now.',
     'Another program replaced the data file "%1" while Linkery had it open. What it wrote is kept as the version "%2" (历史版本... lists it and can put it in place of this book), and the bookmarks of this window were saved in its place.':
         'Another program replaced the data file "%1" while Linkery had it open. What it wrote is kept as the version "%2" (Earlier versions... lists it and can put it in place of this book), and the bookmarks of this window were saved in its place.',
+    '同步还没有为这个数据文件设置：选项 → 同步...': 'Sync is not set up for this data file yet: Options → Sync...',
 }
 
 ZH = {
@@ -765,4 +766,5 @@ ZH = {
     'Another program replaced the data file "%1" while Linkery had it open. What it wrote is kept as the version "%2" (历史版本... lists it and can put it in place of this book), and the bookmarks of this window were saved in its place.':
         '在 Linkery 打开数据文件“%1”期间，另一个程序替换了它。它写入的内容已保留为历史版本“%2”（“历史版本...”中列出，并可用它替换当前书签），而这个窗口的书签已保存到原处。',
     '%1 cannot be renamed': '无法重命名 %1',
+    'sync is not set up for the data file "%1" yet: linkery-cli --file "%1" sync --setup URL USER': '还没有为数据文件“%1”设置同步：linkery-cli --file "%1" sync --setup URL USER',
 }

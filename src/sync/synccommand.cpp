@@ -172,10 +172,15 @@ int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &conte
         return 1;
     }
     if (!SyncIsForBook(*context.settings, context.dataFile)) {
+        const QString book = SyncBook(*context.settings);
         err << "linkery-cli: "
-            << QCoreApplication::translate("cli", "sync is set up for the data file \"%1\", not for \"%2\"; to sync this "
-                                                  "one instead: linkery-cli --file \"%2\" sync --setup URL USER")
-                   .arg(SyncBook(*context.settings), context.dataFile)
+            << (book.isEmpty()
+                    ? QCoreApplication::translate("cli", "sync is not set up for the data file \"%1\" yet: linkery-cli "
+                                                         "--file \"%1\" sync --setup URL USER")
+                          .arg(context.dataFile)
+                    : QCoreApplication::translate("cli", "sync is set up for the data file \"%1\", not for \"%2\"; to sync "
+                                                         "this one instead: linkery-cli --file \"%2\" sync --setup URL USER")
+                          .arg(book, context.dataFile))
             << Qt::endl;
         return 1;
     }

@@ -211,8 +211,11 @@ void Syncer::syncNow(bool askUser, bool allowDeletions, std::function<void(const
         return;
     }
     if (!SyncIsForBook(m_settings, m_hooks.dataFile())) {
-        refused.text = tr("同步是为另一个数据文件（%1）设置的；要同步这本书签，请在 选项 → 同步... 中为它设置。")
-                           .arg(SyncBook(m_settings));
+        const QString book = SyncBook(m_settings);
+        refused.text = book.isEmpty()
+                           ? tr("同步还没有为这个数据文件设置：选项 → 同步...")
+                           : tr("同步是为另一个数据文件（%1）设置的；要同步这本书签，请在 选项 → 同步... 中为它设置。")
+                                 .arg(book);
         tellWaiting(refused);
         return;
     }

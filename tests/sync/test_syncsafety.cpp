@@ -8,6 +8,7 @@
 
 #include "support/clirunner.h"
 
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -657,4 +658,24 @@ TEST_F(SyncSafetyTest, MachinesAndABrowserInRandomOrderLoseAndDoubleNothing)
         if (HasFailure())
             break;
     }
+}
+
+// The sync's settings serve the data file they were set up for: another
+// book in the same program folder does not sync until it is set up itself.
+TEST_F(SyncSafetyTest, SyncBelongsToTheBookItWasSetUpFor)
+{
+    CliMachine a;
+    a.runAll({{"mkdir", "/F"}, {"add", "/F", "x", "http://x/"}, {"sync", "--setup", url(), DavServer::user(), "--insecure"}});
+    const QByteArray server = testutil::readAll(file());
+    QTemporaryDir other;
+    const QString otherFile = other.filePath("Other.LKB");
+    testutil::CliOutcome refused = testutil::RunCli({"--file", otherFile, "--create", "mkdir", "/Mine"},
+                                                    QFileInfo(a.dataFile()).path() + '/', {}, DavServer::password());
+    ASSERT_EQ(refused.code, 0) << refused.err.toStdString();
+    refused = testutil::RunCli({"--file", otherFile, "sync"}, QFileInfo(a.dataFile()).path() + '/', {},
+                               DavServer::password());
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.contains(a.dataFile()) && refused.err.contains(otherFile)) << refused.err.toStdString();
+    EXPECT_EQ(testutil::readAll(file()), server) << "nothing of the other book reached the server";
+    EXPECT_EQ(a.run({"sync"}).code, 0);
 }
