@@ -125,15 +125,16 @@ SyncBaseStamp StampOfBase(const QByteArray &bytes)
     return stamp;
 }
 
-SyncPreparation PrepareSync(const QByteArray *serverFile, const QByteArrayList &known, const QString &url,
+SyncPreparation PrepareSync(const QByteArray *serverFile, QByteArrayList known, const QString &url,
                             URLBOOK_T &book, std::uint64_t highest, bool mergeOtherFile)
 {
     SyncPreparation prepared;
-    // A known file of another server file is none.
-    auto readKnown = [&url](const QByteArray &bytes) {
+    // A known file of another server file is none. Its bytes go once read.
+    auto readKnown = [&url](QByteArray &bytes) {
         std::optional<FloccusFile> file(std::in_place);
         if (bytes.isEmpty() || !ReadFloccusXbel(bytes, *file, nullptr) || file->url != url)
             file.reset();
+        bytes = QByteArray();
         return file;
     };
     // The newest known file is read beside the server file.
@@ -201,6 +202,7 @@ SyncPreparation PrepareSync(const QByteArray *serverFile, const QByteArrayList &
     }
     prepared.highest = std::max(highest, prepared.merged.tree.highestId());
     prepared.uploadNeeded = !serverFile || remote.idsRepaired || !SameServerFile(prepared.merged.tree, remote.tree);
+    remote.tree = SyncTree();  // not needed for the file written next
     // The uploads the merged file descends from; an upload names itself
     // first. A server file another program wrote ends the known line.
     QByteArrayList uploads = remote.uploads;
@@ -502,12 +504,12 @@ void SyncEngine::mergeAndUpload(const QByteArray &bytes, bool exists, const QByt
         run.baseRead = true;
         run.oldBase = StampOfBase(known.first());
     }
-    SyncPreparation prepared = PrepareSync(exists ? &bytes : nullptr, known, url, *job.book, highest, false);
+    SyncPreparation prepared = PrepareSync(exists ? &bytes : nullptr, std::move(known), url, *job.book, highest, false);
     const bool previous = QFile::exists(SyncPreviousBasePath(job.dataFile));
     if (prepared.error.isEmpty()
         && ((prepared.olderBaseWanted && previous) || (prepared.otherFile && (previous || job.mergeOtherFile)))) {
-        known = ReadKnownServerFiles(job.dataFile, previous);
-        prepared = PrepareSync(exists ? &bytes : nullptr, known, url, *job.book, highest, job.mergeOtherFile);
+        prepared = PrepareSync(exists ? &bytes : nullptr, ReadKnownServerFiles(job.dataFile, previous), url, *job.book,
+                               highest, job.mergeOtherFile);
     }
     known.clear();
     if (!prepared.error.isEmpty()) {

@@ -139,7 +139,7 @@ struct SyncPreparation {
 
 // `serverFile` null: there is no server file yet. A known file that is empty,
 // unreadable or of another address is passed over.
-SyncPreparation PrepareSync(const QByteArray *serverFile, const QByteArrayList &known, const QString &url,
+SyncPreparation PrepareSync(const QByteArray *serverFile, QByteArrayList known, const QString &url,
                             URLBOOK_T &book, std::uint64_t highest, bool mergeOtherFile = false);
 
 // The bases kept beside the data file, newest first: the base, and the one
