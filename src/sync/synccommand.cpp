@@ -231,6 +231,9 @@ int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &conte
     job.snapshot = context.snapshot;
     job.saveBook = context.save;
     job.bookGeneration = [] { return quint64(0); };  // nothing else changes the book here
+    // The data file untouched since the last good sync: the server is only
+    // asked whether its file changed.
+    job.unchangedSince = UnchangedSyncEtag(context.dataFile);
     SyncEngine engine;
     std::unique_ptr<platform::TerminationWatcher> watcher;
     if (context.stopOnSignals) {
@@ -243,6 +246,7 @@ int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &conte
         engine.start(job);
     });
     watcher.reset();
+    KeepSyncEtag(context.dataFile, outcome.status == SyncOutcome::Status::Done ? outcome.etag : QByteArray());
     try {
         WriteSyncOutcome(*context.settings, outcome.when, outcome.text);
     } catch (const SettingsWriteError &) {

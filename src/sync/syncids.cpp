@@ -109,6 +109,51 @@ QString SyncPreviousBasePath(const QString &dataFile)
     return SyncBasePath(dataFile) + QStringLiteral(".previous");
 }
 
+QString SyncStatePath(const QString &dataFile)
+{
+    return dataFile + QStringLiteral(".syncstate");
+}
+
+namespace {
+
+const QByteArray kStateHeader = "LinkerySyncState 1";
+
+QByteArray stampLine(const platform::FileStamp &stamp)
+{
+    return QByteArray::number(stamp.device) + ' ' + QByteArray::number(stamp.inode) + ' '
+           + QByteArray::number(stamp.size) + ' ' + QByteArray::number(stamp.modifiedNs);
+}
+
+}  // namespace
+
+QByteArray UnchangedSyncEtag(const QString &dataFile)
+{
+    QFile file(SyncStatePath(dataFile));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 4096)
+        return QByteArray();
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    const platform::FileStamp now = platform::StampOf(dataFile);
+    if (lines.size() < 3 || lines[0] != kStateHeader || lines[1].isEmpty() || !now.exists
+        || lines[2] != stampLine(now))
+        return QByteArray();
+    return lines[1];
+}
+
+void KeepSyncEtag(const QString &dataFile, const QByteArray &etag)
+{
+    const platform::FileStamp now = platform::StampOf(dataFile);
+    if (etag.isEmpty() || etag.contains('\n') || !now.exists) {
+        QFile::remove(SyncStatePath(dataFile));
+        return;
+    }
+    const QByteArray bytes = kStateHeader + '\n' + etag + '\n' + stampLine(now) + '\n';
+    // Lost or stale, it only costs a whole sync.
+    if (!platform::WriteFileAtomically(
+            SyncStatePath(dataFile), [&bytes](QIODevice &device) { return device.write(bytes) == bytes.size(); },
+            nullptr, false))
+        QFile::remove(SyncStatePath(dataFile));
+}
+
 bool HasSyncRecords(const QString &dataFile)
 {
     return QFile::exists(SyncIdsPath(dataFile)) || QFile::exists(SyncBasePath(dataFile));

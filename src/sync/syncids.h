@@ -31,6 +31,15 @@ QString SyncIdsPath(const QString &dataFile);
 QString SyncBasePath(const QString &dataFile);
 // The base before the last one (`<data file>.syncbase.previous`).
 QString SyncPreviousBasePath(const QString &dataFile);
+// linkery-cli's note of its last good sync (`<data file>.syncstate`): the
+// server file's ETag then, with the data file as it was then. The ETag is
+// given back only while the data file is still that one (so the book has not
+// changed since), to ask the server whether its file changed; empty
+// otherwise. KeepSyncEtag with an empty ETag removes the note.
+QString SyncStatePath(const QString &dataFile);
+QByteArray UnchangedSyncEtag(const QString &dataFile);
+void KeepSyncEtag(const QString &dataFile, const QByteArray &etag);
+
 // Whether the data file has synced (its ids or its base lie beside it): its
 // ids are then kept with every change.
 bool HasSyncRecords(const QString &dataFile);

@@ -679,3 +679,22 @@ TEST_F(SyncSafetyTest, SyncBelongsToTheBookItWasSetUpFor)
     EXPECT_EQ(testutil::readAll(file()), server) << "nothing of the other book reached the server";
     EXPECT_EQ(a.run({"sync"}).code, 0);
 }
+
+// linkery-cli's sync of a book and a server file that did not change since
+// the last one is a single request; a change on either side makes it whole.
+TEST_F(SyncSafetyTest, LinkeryCliSyncWithNothingNewIsOneRequest)
+{
+    FaultProxy proxy(server.port(), {});
+    CliMachine a;
+    a.runAll({{"mkdir", "/F"}, {"add", "/F", "x", "http://x/"},
+              {"sync", "--setup", proxy.url("bookmarks.xbel"), DavServer::user(), "--insecure"}});
+    qsizetype before = proxy.seen().size();
+    a.runAll({{"sync"}});
+    EXPECT_EQ(proxy.seen().mid(before), QList<QByteArray>{"HEAD /dav/bookmarks.xbel"});
+
+    a.runAll({{"add", "/F", "y", "http://y/"}});
+    before = proxy.seen().size();
+    a.runAll({{"sync"}});
+    EXPECT_GT(proxy.seen().size() - before, 1);
+    EXPECT_NE(serverText(server, "bookmarks.xbel").find("http://y/"), std::string::npos);
+}
