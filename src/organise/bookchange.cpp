@@ -1,6 +1,7 @@
 #include "organise/bookchange.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 #include <utility>
 
@@ -34,21 +35,76 @@ struct BookChange::Step {
 
 namespace {
 
+// Where the last step at a place of a list stood. Steps at places come in
+// order (a sync's plan: rising places in each list, and undone, falling), so
+// each is reached from the last one, not from the list's start: a plan that
+// fills a folder of many thousand bookmarks walks it once.
 template <typename T>
-void insertAt(std::list<T *> &list, size_t index, T *object)
+class ListCursor {
+public:
+    using Iterator = typename std::list<T *>::iterator;
+
+    Iterator at(std::list<T *> &list, size_t index)
+    {
+        const size_t size = list.size();
+        index = std::min(index, size);
+        if (m_list != &list) {
+            m_list = &list;
+            m_index = 0;
+            m_at = list.begin();
+        }
+        // From whichever is nearest: the start, the last place, the end.
+        const size_t fromLast = index > m_index ? index - m_index : m_index - index;
+        if (index < fromLast) {
+            m_at = list.begin();
+            m_index = 0;
+        } else if (size - index < fromLast) {
+            m_at = list.end();
+            m_index = size;
+        }
+        std::advance(m_at, static_cast<std::ptrdiff_t>(index) - static_cast<std::ptrdiff_t>(m_index));
+        m_index = index;
+        return m_at;
+    }
+    // The list changed at the last place: `at` stands there now.
+    void stand(Iterator at) { m_at = at; }
+    void forget() { m_list = nullptr; }
+
+private:
+    std::list<T *> *m_list = nullptr;
+    size_t m_index = 0;
+    Iterator m_at;
+};
+
+template <typename T>
+void insertAt(std::list<T *> &list, size_t index, T *object, ListCursor<T> &cursor)
 {
-    list.insert(std::next(list.begin(), std::min(index, list.size())), object);
+    cursor.stand(list.insert(cursor.at(list, index), object));
 }
 
 template <typename T>
-void takeAt(std::list<T *> &list, size_t index, T *object)
+void takeAt(std::list<T *> &list, size_t index, T *object, ListCursor<T> &cursor)
 {
-    auto at = index < list.size() ? std::next(list.begin(), index) : list.end();
-    if (at != list.end() && *at == object)
-        list.erase(at);
-    else
+    const auto at = cursor.at(list, index);
+    if (at != list.end() && *at == object) {
+        cursor.stand(list.erase(at));
+    } else {
         list.remove(object);  // never expected: the change applies to its own state
+        cursor.forget();
+    }
 }
+
+// The cursors of one pass over a change's steps.
+struct Cursors {
+    ListCursor<URLFOLDER_T> folders;
+    ListCursor<URLITEM_T> items;
+    // A step that changes lists otherwise: no place is known any more.
+    void forget()
+    {
+        folders.forget();
+        items.forget();
+    }
+};
 
 std::string &itemField(URLITEM_T *item, size_t field)
 {
@@ -306,7 +362,12 @@ void BookChange::apply(URLBOOK_T &book)
 {
     if (m_applied)
         return;
+    Cursors cursors;
     for (auto &step : m_steps) {
+        const bool atPlace = step->kind == Step::InsertFolderAt || step->kind == Step::RemoveFolderAt
+                             || step->kind == Step::InsertItemAt || step->kind == Step::RemoveItemAt;
+        if (!atPlace)
+            cursors.forget();
         switch (step->kind) {
         case Step::RemoveFolders:
             takeOut(folderList(book, step->owner), step->folders, step->positions);
@@ -321,16 +382,16 @@ void BookChange::apply(URLBOOK_T &book)
             appendAll(step->owner->items, step->items);
             break;
         case Step::InsertFolderAt:
-            insertAt(folderList(book, step->owner), step->index, step->folders.front());
+            insertAt(folderList(book, step->owner), step->index, step->folders.front(), cursors.folders);
             break;
         case Step::RemoveFolderAt:
-            takeAt(folderList(book, step->owner), step->index, step->folders.front());
+            takeAt(folderList(book, step->owner), step->index, step->folders.front(), cursors.folders);
             break;
         case Step::InsertItemAt:
-            insertAt(step->owner->items, step->index, step->items.front());
+            insertAt(step->owner->items, step->index, step->items.front(), cursors.items);
             break;
         case Step::RemoveItemAt:
-            takeAt(step->owner->items, step->index, step->items.front());
+            takeAt(step->owner->items, step->index, step->items.front(), cursors.items);
             break;
         case Step::RenameFolder:
         case Step::SetItemTexts:
@@ -348,8 +409,13 @@ void BookChange::revert(URLBOOK_T &book)
 {
     if (!m_applied)
         return;
+    Cursors cursors;
     for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) {
         Step &step = **it;
+        const bool atPlace = step.kind == Step::InsertFolderAt || step.kind == Step::RemoveFolderAt
+                             || step.kind == Step::InsertItemAt || step.kind == Step::RemoveItemAt;
+        if (!atPlace)
+            cursors.forget();
         switch (step.kind) {
         case Step::RemoveFolders:
             putBack(folderList(book, step.owner), step.folders, step.positions);
@@ -364,16 +430,16 @@ void BookChange::revert(URLBOOK_T &book)
             takeAppended(step.owner->items, step.items);
             break;
         case Step::InsertFolderAt:
-            takeAt(folderList(book, step.owner), step.index, step.folders.front());
+            takeAt(folderList(book, step.owner), step.index, step.folders.front(), cursors.folders);
             break;
         case Step::RemoveFolderAt:
-            insertAt(folderList(book, step.owner), step.index, step.folders.front());
+            insertAt(folderList(book, step.owner), step.index, step.folders.front(), cursors.folders);
             break;
         case Step::InsertItemAt:
-            takeAt(step.owner->items, step.index, step.items.front());
+            takeAt(step.owner->items, step.index, step.items.front(), cursors.items);
             break;
         case Step::RemoveItemAt:
-            insertAt(step.owner->items, step.index, step.items.front());
+            insertAt(step.owner->items, step.index, step.items.front(), cursors.items);
             break;
         case Step::RenameFolder:
         case Step::SetItemTexts:

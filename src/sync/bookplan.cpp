@@ -1,5 +1,7 @@
 #include "sync/bookplan.h"
 
+#include "organise/bookchange.h"
+
 #include <algorithm>
 #include <type_traits>
 #include <unordered_map>
@@ -406,37 +408,6 @@ private:
     std::unordered_set<const void *> m_moving;  // records some change takes out of their list
 };
 
-// A position in a list kept between changes, so that changes at nearby
-// indices of one list (as a plan makes them) do not walk it from its start.
-template <class Record>
-class ListCursor {
-public:
-    typename std::list<Record *>::iterator at(std::list<Record *> &list, std::size_t index)
-    {
-        if (m_list != &list || (index < m_index && index < m_index - index)) {
-            m_list = &list;
-            m_index = 0;
-            m_it = list.begin();
-        }
-        while (m_index < index) {
-            ++m_it;
-            ++m_index;
-        }
-        while (m_index > index) {
-            --m_it;
-            --m_index;
-        }
-        return m_it;
-    }
-    // The element now at the index of the last at().
-    void set(typename std::list<Record *>::iterator it) { m_it = it; }
-
-private:
-    std::list<Record *> *m_list = nullptr;
-    std::size_t m_index = 0;
-    typename std::list<Record *>::iterator m_it;
-};
-
 }  // namespace
 
 BookChangePlan PlanBookChanges(const URLBOOK_T &book, const SyncTree &target)
@@ -444,42 +415,44 @@ BookChangePlan PlanBookChanges(const URLBOOK_T &book, const SyncTree &target)
     return Planner(book, target).run();
 }
 
-void ApplyBookChanges(URLBOOK_T &book, BookChangePlan &plan)
+std::unique_ptr<BookChange> BookChangeOfPlan(const BookChangePlan &plan, const QString &text)
 {
-    ListCursor<URLFOLDER_T> folders;
-    ListCursor<URLITEM_T> items;
-    std::unordered_set<URLFOLDER_T *> removedFolders;
-    std::unordered_set<URLITEM_T *> removedItems;
-    for (const PlannedChange &change : plan.changes) {
-        FolderList &folderList = change.parent ? change.parent->folders : book.folders;
-        switch (change.kind) {
+    auto change = std::make_unique<BookChange>(text);
+    for (const PlannedChange &c : plan.changes) {
+        switch (c.kind) {
         case PlannedChange::Kind::InsertFolder:
-            folders.set(folderList.insert(folders.at(folderList, change.index), change.folder));
-            removedFolders.erase(change.folder);
+            change->insertFolderAt(c.parent, c.index, c.folder);
             break;
         case PlannedChange::Kind::RemoveFolder:
-            folders.set(folderList.erase(folders.at(folderList, change.index)));
-            removedFolders.insert(change.folder);
+            change->removeFolderAt(c.parent, c.index, c.folder);
             break;
         case PlannedChange::Kind::InsertItem:
-            items.set(change.parent->items.insert(items.at(change.parent->items, change.index), change.item));
-            removedItems.erase(change.item);
+            change->insertItemAt(c.parent, c.index, c.item);
             break;
         case PlannedChange::Kind::RemoveItem:
-            items.set(change.parent->items.erase(items.at(change.parent->items, change.index)));
-            removedItems.insert(change.item);
+            change->removeItemAt(c.parent, c.index, c.item);
             break;
-        case PlannedChange::Kind::SetFolderName: change.folder->name = change.text; break;
-        case PlannedChange::Kind::SetItemTitle: change.item->title = change.text; break;
-        case PlannedChange::Kind::SetItemAddress: change.item->address = change.text; break;
-        case PlannedChange::Kind::SetItemRemark: change.item->remark = change.text; break;
+        case PlannedChange::Kind::SetFolderName:
+            change->renameFolder(c.parent, c.folder, c.text);
+            break;
+        case PlannedChange::Kind::SetItemTitle:
+            change->setItemText(c.parent, c.item, 0, c.text);
+            break;
+        case PlannedChange::Kind::SetItemAddress:
+            change->setItemText(c.parent, c.item, 1, c.text);
+            break;
+        case PlannedChange::Kind::SetItemRemark:
+            change->setItemText(c.parent, c.item, 2, c.text);
+            break;
         }
     }
+    change->markWholeBook();
+    return change;
+}
+
+void ApplyBookChanges(URLBOOK_T &book, BookChangePlan &plan)
+{
+    // Applied, the change owns what it took out; gone, it frees it.
+    BookChangeOfPlan(plan, QString())->apply(book);
     plan.handOver();
-    for (URLFOLDER_T *folder : removedFolders) {
-        FreeFolderContents(folder);
-        delete folder;
-    }
-    for (URLITEM_T *item : removedItems)
-        delete item;
 }

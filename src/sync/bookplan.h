@@ -12,7 +12,10 @@
 
 #include "sync/synctree.h"
 
+class BookChange;
+
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,10 +75,15 @@ private:
 // is inserted whole, with them.
 BookChangePlan PlanBookChanges(const URLBOOK_T &book, const SyncTree &target);
 
-// Makes the changes of the plan in the book, in order, and hands the plan's
-// records over. Records removed and not inserted again are freed. This is
-// the applier of linkery-cli and the tests; the window's change owner makes
-// the same changes as one step that can be undone.
+// The plan as one change of the change owner's vocabulary, named `text`,
+// its steps in the plan's order (undone in the reverse order). The plan's
+// new records stay the plan's until it is handed over.
+std::unique_ptr<BookChange> BookChangeOfPlan(const BookChangePlan &plan, const QString &text);
+
+// Makes the changes of the plan in a book no change owner holds (linkery-cli
+// on the data file, tests), through the same change as the window's, and
+// hands the plan's records over. Records removed and not inserted again are
+// freed.
 void ApplyBookChanges(URLBOOK_T &book, BookChangePlan &plan);
 
 // How sync hands a plan to whoever owns the book: makes every change (and

@@ -21,42 +21,6 @@
 
 namespace {
 
-// The step of a sync as the change owner makes it: the plan's changes in
-// their order, undone in the reverse order.
-std::unique_ptr<BookChange> changeOfPlan(const BookChangePlan &plan)
-{
-    auto change = std::make_unique<BookChange>(QCoreApplication::translate("Syncer", "同步"));
-    for (const PlannedChange &c : plan.changes) {
-        switch (c.kind) {
-        case PlannedChange::Kind::InsertFolder:
-            change->insertFolderAt(c.parent, c.index, c.folder);
-            break;
-        case PlannedChange::Kind::RemoveFolder:
-            change->removeFolderAt(c.parent, c.index, c.folder);
-            break;
-        case PlannedChange::Kind::InsertItem:
-            change->insertItemAt(c.parent, c.index, c.item);
-            break;
-        case PlannedChange::Kind::RemoveItem:
-            change->removeItemAt(c.parent, c.index, c.item);
-            break;
-        case PlannedChange::Kind::SetFolderName:
-            change->renameFolder(c.parent, c.folder, c.text);
-            break;
-        case PlannedChange::Kind::SetItemTitle:
-            change->setItemText(c.parent, c.item, 0, c.text);
-            break;
-        case PlannedChange::Kind::SetItemAddress:
-            change->setItemText(c.parent, c.item, 1, c.text);
-            break;
-        case PlannedChange::Kind::SetItemRemark:
-            change->setItemText(c.parent, c.item, 2, c.text);
-            break;
-        }
-    }
-    change->markWholeBook();
-    return change;
-}
 
 // What undoing a sync's plan takes back from other machines at the next
 // sync: bookmarks they added (deleted there), bookmarks they deleted (back
@@ -294,7 +258,7 @@ bool Syncer::applyPlan(BookChangePlan &plan, QString *error)
             *error = tr("the book is read-only");
         return false;
     }
-    std::unique_ptr<BookChange> change = changeOfPlan(plan);
+    std::unique_ptr<BookChange> change = BookChangeOfPlan(plan, tr("同步"));
     const PlanCounts counts = countPlan(plan);
     if (counts.added || counts.deleted || counts.changed) {
         QPointer<Syncer> self(this);

@@ -249,8 +249,9 @@ TEST_F(SyncEngineTest, FaultsChangeNeitherTheBookNorTheServerFile)
         EXPECT_EQ(outcome.status, SyncOutcome::Status::Failed);
         EXPECT_TRUE(outcome.text.contains(QString::fromUtf8(c.says))) << outcome.text.toStdString();
         // A time-out or a file too large is no broken connection.
-        if (QByteArray(c.says) != "中断")
+        if (QByteArray(c.says) != "中断") {
             EXPECT_FALSE(outcome.text.contains(QString::fromUtf8("中断"))) << outcome.text.toStdString();
+        }
         EXPECT_EQ(b.text(), bookBefore);
         EXPECT_EQ(testutil::readAll(file()), serverBefore);
         EXPECT_FALSE(QFile::exists(file() + ".lock"));
