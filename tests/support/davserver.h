@@ -15,6 +15,7 @@
 // reads, or passes them on.
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -22,6 +23,17 @@
 #include <QTemporaryDir>
 
 #include <functional>
+
+// In a test that needs `server`: where Apache cannot start, the test is
+// skipped saying why, or fails in CI, whose test command installs it.
+#define LINKERY_NEEDS_DAV_SERVER(server)                                                         \
+    do {                                                                                         \
+        if (!(server).error().isEmpty()) {                                                       \
+            if (qEnvironmentVariableIsSet("CI"))                                                 \
+                FAIL() << "no WebDAV server: " << (server).error().toStdString();                \
+            GTEST_SKIP() << "no WebDAV server: " << (server).error().toStdString();              \
+        }                                                                                        \
+    } while (false)
 
 namespace testutil {
 

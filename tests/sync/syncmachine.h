@@ -191,8 +191,7 @@ class SyncEngineTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        if (!server.error().isEmpty())
-            GTEST_SKIP() << "no WebDAV server: " << server.error().toStdString();
+        LINKERY_NEEDS_DAV_SERVER(server);
     }
 
     QString url() const { return server.url("bookmarks.xbel"); }

@@ -79,8 +79,7 @@ TEST(SyncCommand, SetsUpSyncsAndRefusesLargeDeletions)
     // No secret store answers here: the password serves the run only.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     DavServer server;
-    if (!server.error().isEmpty())
-        GTEST_SKIP() << "no WebDAV server: " << server.error().toStdString();
+    LINKERY_NEEDS_DAV_SERVER(server);
     const QString url = server.url("bookmarks.xbel");
 
     Cli a;
@@ -133,8 +132,7 @@ TEST(SyncCommand, ThePasswordComesFromStandardInputNetrcOrTheAddressAndIsKeptInN
 {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     DavServer server;
-    if (!server.error().isEmpty())
-        GTEST_SKIP() << "no WebDAV server: " << server.error().toStdString();
+    LINKERY_NEEDS_DAV_SERVER(server);
     const QString url = server.url("bookmarks.xbel");
     QTemporaryDir home;
     const QString netrc = home.filePath(".netrc");
@@ -232,8 +230,7 @@ TEST(SyncCommand, AServersOwnCertificateIsTrustedOnlyWithItsFingerprint)
 {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     DavServer server(true);
-    if (!server.error().isEmpty())
-        GTEST_SKIP() << "no WebDAV server with TLS: " << server.error().toStdString();
+    LINKERY_NEEDS_DAV_SERVER(server);
     const QString fingerprint = CertificateFingerprint(QSslCertificate::fromData(server.certificate()).value(0));
     Cli a;
     synctest::fillBook(a.book, "F1 Work\n  B11 qt | http://qt\n");
@@ -253,8 +250,7 @@ TEST(SyncCommand, AServersOwnCertificateIsTrustedOnlyWithItsFingerprint)
 TEST(SyncCommand, ASignalEndsTheSyncWithTheLockRemoved)
 {
     DavServer server;
-    if (!server.error().isEmpty())
-        GTEST_SKIP() << "no WebDAV server: " << server.error().toStdString();
+    LINKERY_NEEDS_DAV_SERVER(server);
     using Fault = testutil::FaultProxy::Fault;
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);

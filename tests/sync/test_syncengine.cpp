@@ -383,8 +383,7 @@ TEST_F(SyncEngineTest, LockOfAnotherProgramIsHonouredFor15Minutes)
 TEST(SyncEngineTls, CertificatesAreCheckedAndOneOfTheServersOwnTrustedByItsFingerprint)
 {
     DavServer server(true);
-    if (!server.error().isEmpty())
-        GTEST_SKIP() << "no WebDAV server with TLS: " << server.error().toStdString();
+    LINKERY_NEEDS_DAV_SERVER(server);
     const QString fingerprint = CertificateFingerprint(QSslCertificate::fromData(server.certificate()).value(0));
     ASSERT_EQ(fingerprint.size(), 95);
     Machine a;

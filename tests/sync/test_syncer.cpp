@@ -47,8 +47,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        if (!server.error().isEmpty())
-            GTEST_SKIP() << "no WebDAV server: " << server.error().toStdString();
+        LINKERY_NEEDS_DAV_SERVER(server);
         testutil::writeAll(server.file("bookmarks.xbel"), kServerFile);
         Settings settings(folderPath + "Linkery.ini");
         WriteSyncSetup(settings, server.url("bookmarks.xbel"), DavServer::user(), true, true);
