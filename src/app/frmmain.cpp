@@ -191,6 +191,7 @@ void TfrmMain::buildWindow()
     m_browsers = new Browsers(*m_views, m_settings, this);
     m_dropTarget = new CDropTarget(*m_views, this);
     m_lvFind = m_finder->resultList();
+    m_views->watchFocus(m_lvFind);
 
     // The results pane below the item list; the splitter's handle above it
     // shows and hides with it.
@@ -668,6 +669,11 @@ void TfrmMain::tellReplacedElsewhere(const QString &version)
 void TfrmMain::m_muiExitClick()
 {
     close();
+}
+
+bool TfrmMain::isFocused(const QWidget *view) const
+{
+    return m_views->isFocused(view);
 }
 
 void TfrmMain::m_muiPropClick()

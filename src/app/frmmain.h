@@ -117,9 +117,8 @@ private slots:
     void languageChosen(const QString &language);
 
 private:
-    // Whether `view` has the keyboard focus of this window: the control that
-    // has it now, or gets it back when the window is active again.
-    bool isFocused(const QWidget *view) const { return focusWidget() == view; }
+    // Whether the commands act on `view` (BookViews::isFocused).
+    bool isFocused(const QWidget *view) const;
 
     void buildWindow();
     void buildMenus();

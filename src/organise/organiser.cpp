@@ -263,7 +263,7 @@ void Organiser::updateNewCommands()
 void Organiser::updateMoveCommand()
 {
     QTreeWidget *list = m_views.list();
-    const bool onRows = BookViews::isFocused(list) && !list->selectedItems().isEmpty();
+    const bool onRows = m_views.isFocused(list) && !list->selectedItems().isEmpty();
     for (QAction *command : {m_muiMoveto, m_tbnMoveto})
         if (command)
             command->setEnabled(onRows);
@@ -310,7 +310,7 @@ void Organiser::m_lvURLMouseDown(QTreeWidgetItem *rowUnderMouse)
 void Organiser::m_pmuFolderPopup()
 {
     QTreeWidget *tree = m_views.tree();
-    const bool onNode = BookViews::isFocused(tree) && !tree->selectedItems().isEmpty();
+    const bool onNode = m_views.isFocused(tree) && !tree->selectedItems().isEmpty();
     m_pmuiCNewFolder->setEnabled(onNode);
     m_pmuiCDelete->setEnabled(onNode);
     m_pmuiCProp->setEnabled(onNode);
@@ -321,7 +321,7 @@ void Organiser::m_pmuURLPopup()
 {
     QTreeWidget *list = m_views.list();
     const QList<QTreeWidgetItem *> rows = list->selectedItems();
-    const bool onRows = BookViews::isFocused(list) && !rows.isEmpty();
+    const bool onRows = m_views.isFocused(list) && !rows.isEmpty();
     m_pmuiProp->setEnabled(onRows);
     m_pmuiDelete->setEnabled(onRows);
     m_pmuiCpAddr->setEnabled(onRows && rows.size() == 1 && !IsFolderRow(rows.constFirst()));
