@@ -713,6 +713,10 @@ Please close Firefox and try again.</translation>
         <source>打开帮助文件失败！</source>
         <translation>The manual could not be opened.</translation>
     </message>
+    <message>
+        <source>没有能显示帮助的浏览器。帮助文件在：</source>
+        <translation>No browser could show the manual. Its file is here:</translation>
+    </message>
 </context>
 <context>
     <name>HelpCommands</name>

@@ -713,6 +713,10 @@ Please close Firefox and try again.</source>
         <source>打开帮助文件失败！</source>
         <translation>打开帮助文件失败！</translation>
     </message>
+    <message>
+        <source>没有能显示帮助的浏览器。帮助文件在：</source>
+        <translation>没有能显示帮助的浏览器。帮助文件在：</translation>
+    </message>
 </context>
 <context>
     <name>HelpCommands</name>

@@ -119,6 +119,7 @@ EN = {
     '%n 个项目': ('%n item', '%n items'),
     '%n 个项目选择': ('%n item selected', '%n items selected'),
     '打开帮助文件失败！': 'The manual could not be opened.',
+    '没有能显示帮助的浏览器。帮助文件在：': 'No browser could show the manual. Its file is here:',
     '内容': 'Contents',
     '关于...': 'About...',
     '帮助': 'Help',
