@@ -914,6 +914,28 @@ Please close Firefox and try again.</translation>
         <source>Linkery runs without its hand-over: %1, and it uses no folder that others can write instead. linkery-cli cannot reach this window (it refuses to change the open book), and another start opens a window of its own.</source>
         <translation>Linkery runs without its hand-over: %1, and it uses no folder that others can write instead. linkery-cli cannot reach this window (it refuses to change the open book), and another start opens a window of its own.</translation>
     </message>
+    <message>
+        <source>Usage: linkery [--help | --version | linkery://add?url=ADDRESS[&amp;title=TITLE][&amp;remark=REMARK]]
+
+Opens the Linkery window; a Linkery already running is brought to the front.
+A linkery:// address opens the new bookmark dialog filled with its fields.
+
+  -h, --help   show this help and end
+  --version    show the version and end
+
+linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
+</source>
+        <translation>Usage: linkery [--help | --version | linkery://add?url=ADDRESS[&amp;title=TITLE][&amp;remark=REMARK]]
+
+Opens the Linkery window; a Linkery already running is brought to the front.
+A linkery:// address opens the new bookmark dialog filled with its fields.
+
+  -h, --help   show this help and end
+  --version    show the version and end
+
+linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
+</translation>
+    </message>
 </context>
 <context>
     <name>Mergefile</name>

@@ -914,6 +914,28 @@ Please close Firefox and try again.</source>
         <source>Linkery runs without its hand-over: %1, and it uses no folder that others can write instead. linkery-cli cannot reach this window (it refuses to change the open book), and another start opens a window of its own.</source>
         <translation>Linkery 在没有交接的情况下运行：%1，而且它不会改用别人能写入的文件夹。linkery-cli 无法联系这个窗口（它会拒绝更改打开的书签），再次启动会打开一个自己的窗口。</translation>
     </message>
+    <message>
+        <source>Usage: linkery [--help | --version | linkery://add?url=ADDRESS[&amp;title=TITLE][&amp;remark=REMARK]]
+
+Opens the Linkery window; a Linkery already running is brought to the front.
+A linkery:// address opens the new bookmark dialog filled with its fields.
+
+  -h, --help   show this help and end
+  --version    show the version and end
+
+linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
+</source>
+        <translation>用法：linkery [--help | --version | linkery://add?url=网址[&amp;title=标题][&amp;remark=备注]]
+
+打开 Linkery 窗口；已在运行的 Linkery 会被带到最前面。
+linkery:// 地址会打开“新网址”对话框，并填好其中的字段。
+
+  -h, --help   显示本帮助后结束
+  --version    显示版本后结束
+
+linkery-cli 在终端里处理书签（linkery-cli --help）。
+</translation>
+    </message>
 </context>
 <context>
     <name>Mergefile</name>

@@ -356,6 +356,7 @@ EN = {
 }
 
 ZH = {
+    'Usage: linkery [--help | --version | linkery://add?url=ADDRESS[&title=TITLE][&remark=REMARK]]\n\nOpens the Linkery window; a Linkery already running is brought to the front.\nA linkery:// address opens the new bookmark dialog filled with its fields.\n\n  -h, --help   show this help and end\n  --version    show the version and end\n\nlinkery-cli works on the bookmarks from a terminal (linkery-cli --help).\n': '用法：linkery [--help | --version | linkery://add?url=网址[&title=标题][&remark=备注]]\n\n打开 Linkery 窗口；已在运行的 Linkery 会被带到最前面。\nlinkery:// 地址会打开“新网址”对话框，并填好其中的字段。\n\n  -h, --help   显示本帮助后结束\n  --version    显示版本后结束\n\nlinkery-cli 在终端里处理书签（linkery-cli --help）。\n',
     '输入文件路径，或按 ... 选择': '输入文件路径，或按“浏览...”选择',
     'bookmark HTML file': '书签 HTML 文件',
     'The file "%1" is not a %2: nothing in it is of that format.': '文件“%1”不是%2：其中没有这种格式的内容。',
