@@ -1071,6 +1071,10 @@ linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
         <source>Are you sure to delete the selected item(s) ?</source>
         <translation>Delete the selected items?</translation>
     </message>
+    <message>
+        <source>重命名</source>
+        <translation>Rename</translation>
+    </message>
 </context>
 <context>
     <name>PageAddress</name>

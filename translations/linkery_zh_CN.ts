@@ -1071,6 +1071,10 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
         <source>Are you sure to delete the selected item(s) ?</source>
         <translation>确定要删除所选的项目吗？</translation>
     </message>
+    <message>
+        <source>重命名</source>
+        <translation>重命名</translation>
+    </message>
 </context>
 <context>
     <name>PageAddress</name>

@@ -18,6 +18,7 @@ EN = {
     '%n 个网址已改为新地址': ('%n address changed to its new address', '%n addresses changed to their new addresses'),
     '打开文件夹': 'Open folder',
     '刷新': 'Refresh',
+    '重命名': 'Rename',
     '没有找到': 'Nothing found',
     '转到文件夹': 'Go to folder',
     '已检查 %1/%2': 'Checked %1/%2',

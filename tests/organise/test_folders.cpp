@@ -336,6 +336,31 @@ TEST_F(FolderOperationsTest, InPlaceRenameSortsTheLevelAndKeepsTheList)
     EXPECT_TRUE(messageTexts().isEmpty());
 }
 
+// 重命名 in the tree's popup opens the selected folder's name for editing;
+// what is typed goes through the in-place rules.
+TEST_F(FolderOperationsTest, RenameFromTheTreesPopup)
+{
+    start(propertiesBook);
+    select("\\Root\\Sub");
+    focus(window->m_tvFolder);
+    window->organiser().m_pmuFolderPopup();
+    QAction *rename = testutil::action(*window, "m_pmuiCRename");
+    ASSERT_TRUE(rename->isEnabled());
+    rename->trigger();
+    QLineEdit *editor = openEditor(window->m_tvFolder);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "Sub");
+    editor->setText("Renamed");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(NodeFolder(node("\\Root\\Renamed"))->name, "Renamed");
+
+    window->m_tvFolder->clearSelection();
+    window->organiser().m_pmuFolderPopup();
+    EXPECT_FALSE(rename->isEnabled());
+}
+
 // ---------------------------------------------------------------------------
 // Properties: TfrmFolder and TfrmMix
 
