@@ -530,6 +530,14 @@ Save the bookmarks to another file?
         <source>Are you sure to delete the selected item(s) ?</source>
         <translation>Delete the selected items?</translation>
     </message>
+    <message>
+        <source>这台电脑似乎没有连上网络，检查已停止；没有网址因此被判为失效。</source>
+        <translation>This computer seems to be offline: the check stopped, and no address was called dead for that.</translation>
+    </message>
+    <message>
+        <source>检查链接：</source>
+        <translation>Link check: </translation>
+    </message>
 </context>
 <context>
     <name>Firefox</name>
@@ -2443,34 +2451,6 @@ Merge the bookmarks of that version into this book now?</translation>
         <translation>Try '%1 --help'.</translation>
     </message>
     <message>
-        <source>Requests every http and https address of the book, or of FOLDER and everything below it, and
-lists the dead ones (an error answer such as 404, no such host, refused, reset, no answer in
-time, a redirect loop or too many redirects) and the moved ones (redirected elsewhere: the new
-address is shown), with their folders. Other addresses (ftp:, file:, mailto:, ...) are not
-checked. Only the headers of each answer are read. The book is never changed.
-
-  --jobs N       addresses asked at the same time, 1 to 64 (default 8; at most 2 per host)
-  --timeout S    seconds for each address, redirects included (default 10)
-
-Columns: dead or moved, title, address, folder, reason or new address. With --json one object
-per address listed. A summary goes to standard error.
-Exit codes of check: 0 no address is dead (moved ones may be listed), 1 some are dead or the
-check could not run (the message says which), 2 wrong usage.</source>
-        <translation>Requests every http and https address of the book, or of FOLDER and everything below it, and
-lists the dead ones (an error answer such as 404, no such host, refused, reset, no answer in
-time, a redirect loop or too many redirects) and the moved ones (redirected elsewhere: the new
-address is shown), with their folders. Other addresses (ftp:, file:, mailto:, ...) are not
-checked. Only the headers of each answer are read. The book is never changed.
-
-  --jobs N       addresses asked at the same time, 1 to 64 (default 8; at most 2 per host)
-  --timeout S    seconds for each address, redirects included (default 10)
-
-Columns: dead or moved, title, address, folder, reason or new address. With --json one object
-per address listed. A summary goes to standard error.
-Exit codes of check: 0 no address is dead (moved ones may be listed), 1 some are dead or the
-check could not run (the message says which), 2 wrong usage.</translation>
-    </message>
-    <message>
         <source>--jobs takes a whole number from 1 to %1</source>
         <translation>--jobs takes a whole number from 1 to %1</translation>
     </message>
@@ -3045,6 +3025,40 @@ While Linkery has the book open, the window syncs it and linkery-cli prints the 
     <message>
         <source>if the server has a certificate of its own, compare this fingerprint with the one the server shows and, when they are the same, run again with --trust-fingerprint %1</source>
         <translation>if the server has a certificate of its own, compare this fingerprint with the one the server shows and, when they are the same, run again with --trust-fingerprint %1</translation>
+    </message>
+    <message>
+        <source>Requests every http and https address of the book, or of FOLDER and everything below it, and
+lists the dead ones (an error answer such as 404, no such host, refused, reset, no answer in
+time, a redirect loop or too many redirects) and the moved ones (redirected elsewhere: the new
+address is shown), with their folders. Other addresses (ftp:, file:, mailto:, ...) are not
+checked. Only the headers of each answer are read. The book is never changed.
+
+  --jobs N       addresses asked at the same time, 1 to 64 (default 8; at most 2 per host)
+  --timeout S    seconds for each address, redirects included (default 10)
+
+Columns: dead or moved, title, address, folder, reason or new address. With --json one object
+per address listed. A summary goes to standard error.
+When this computer has no network at all, the check stops early and calls no address dead.
+Exit codes of check: 0 no address is dead (moved ones may be listed), 1 some are dead or the
+check could not run or finish (the message says which), 2 wrong usage.</source>
+        <translation>Requests every http and https address of the book, or of FOLDER and everything below it, and
+lists the dead ones (an error answer such as 404, no such host, refused, reset, no answer in
+time, a redirect loop or too many redirects) and the moved ones (redirected elsewhere: the new
+address is shown), with their folders. Other addresses (ftp:, file:, mailto:, ...) are not
+checked. Only the headers of each answer are read. The book is never changed.
+
+  --jobs N       addresses asked at the same time, 1 to 64 (default 8; at most 2 per host)
+  --timeout S    seconds for each address, redirects included (default 10)
+
+Columns: dead or moved, title, address, folder, reason or new address. With --json one object
+per address listed. A summary goes to standard error.
+When this computer has no network at all, the check stops early and calls no address dead.
+Exit codes of check: 0 no address is dead (moved ones may be listed), 1 some are dead or the
+check could not run or finish (the message says which), 2 wrong usage.</translation>
+    </message>
+    <message>
+        <source>this computer seems to be offline (no network route): the check stopped, and no address was called dead for it.</source>
+        <translation>this computer seems to be offline (no network route): the check stopped, and no address was called dead for it.</translation>
     </message>
 </context>
 <context>

@@ -530,6 +530,14 @@ Save the bookmarks to another file?
         <source>Are you sure to delete the selected item(s) ?</source>
         <translation>确定要删除所选的项目吗？</translation>
     </message>
+    <message>
+        <source>这台电脑似乎没有连上网络，检查已停止；没有网址因此被判为失效。</source>
+        <translation>这台电脑似乎没有连上网络，检查已停止；没有网址因此被判为失效。</translation>
+    </message>
+    <message>
+        <source>检查链接：</source>
+        <translation>检查链接：</translation>
+    </message>
 </context>
 <context>
     <name>Firefox</name>
@@ -2443,31 +2451,6 @@ Merge the bookmarks of that version into this book now?</source>
         <translation>请试试“%1 --help”。</translation>
     </message>
     <message>
-        <source>Requests every http and https address of the book, or of FOLDER and everything below it, and
-lists the dead ones (an error answer such as 404, no such host, refused, reset, no answer in
-time, a redirect loop or too many redirects) and the moved ones (redirected elsewhere: the new
-address is shown), with their folders. Other addresses (ftp:, file:, mailto:, ...) are not
-checked. Only the headers of each answer are read. The book is never changed.
-
-  --jobs N       addresses asked at the same time, 1 to 64 (default 8; at most 2 per host)
-  --timeout S    seconds for each address, redirects included (default 10)
-
-Columns: dead or moved, title, address, folder, reason or new address. With --json one object
-per address listed. A summary goes to standard error.
-Exit codes of check: 0 no address is dead (moved ones may be listed), 1 some are dead or the
-check could not run (the message says which), 2 wrong usage.</source>
-        <translation>请求书签（或 FOLDER 及其下所有文件夹）中的每个 http 和 https 网址，列出失效的网址（错误答复如 404、
-找不到主机、连接被拒绝或重置、超时、重定向循环或重定向次数过多）和已转移的网址（转到别处：显示新地址），
-以及它们所在的文件夹。其它网址（ftp:、file:、mailto: 等）不检查。每个答复只读取头部。书签不会被更改。
-
-  --jobs N       同时请求的网址数，1 到 64（默认 8；每个主机最多 2 个）
-  --timeout S    每个网址的秒数，包括重定向（默认 10）
-
-各列：失效或已转移、标题、网址、文件夹、原因或新地址。使用 --json 时每个列出的网址一个对象。
-摘要写到标准错误。
-check 的退出码：0 没有失效网址（可能列出已转移的），1 有失效网址或无法检查（消息会说明），2 用法错误。</translation>
-    </message>
-    <message>
         <source>--jobs takes a whole number from 1 to %1</source>
         <translation>--jobs 需要 1 到 %1 之间的整数</translation>
     </message>
@@ -3029,6 +3012,37 @@ Linkery 打开着书签时，由窗口同步，linkery-cli 打印结果。</tran
     <message>
         <source>if the server has a certificate of its own, compare this fingerprint with the one the server shows and, when they are the same, run again with --trust-fingerprint %1</source>
         <translation>如果服务器用的是它自己的证书，请把这个指纹与服务器上显示的比较；相同时，加上 --trust-fingerprint %1 再运行一次</translation>
+    </message>
+    <message>
+        <source>Requests every http and https address of the book, or of FOLDER and everything below it, and
+lists the dead ones (an error answer such as 404, no such host, refused, reset, no answer in
+time, a redirect loop or too many redirects) and the moved ones (redirected elsewhere: the new
+address is shown), with their folders. Other addresses (ftp:, file:, mailto:, ...) are not
+checked. Only the headers of each answer are read. The book is never changed.
+
+  --jobs N       addresses asked at the same time, 1 to 64 (default 8; at most 2 per host)
+  --timeout S    seconds for each address, redirects included (default 10)
+
+Columns: dead or moved, title, address, folder, reason or new address. With --json one object
+per address listed. A summary goes to standard error.
+When this computer has no network at all, the check stops early and calls no address dead.
+Exit codes of check: 0 no address is dead (moved ones may be listed), 1 some are dead or the
+check could not run or finish (the message says which), 2 wrong usage.</source>
+        <translation>请求书签（或 FOLDER 及其下所有文件夹）中的每个 http 和 https 网址，列出失效的网址（错误答复如 404、
+找不到主机、连接被拒绝或重置、超时、重定向循环或重定向次数过多）和已转移的网址（转到别处：显示新地址），
+以及它们所在的文件夹。其它网址（ftp:、file:、mailto: 等）不检查。每个答复只读取头部。书签不会被更改。
+
+  --jobs N       同时请求的网址数，1 到 64（默认 8；每个主机最多 2 个）
+  --timeout S    每个网址的秒数，包括重定向（默认 10）
+
+各列：失效或已转移、标题、网址、文件夹、原因或新地址。使用 --json 时每个列出的网址一个对象。
+摘要写到标准错误。
+这台电脑完全没有网络时，检查会提前停止，不把任何网址判为失效。
+check 的退出码：0 没有失效网址（可能列出已转移的），1 有失效网址或检查无法进行或完成（消息会说明），2 用法错误。</translation>
+    </message>
+    <message>
+        <source>this computer seems to be offline (no network route): the check stopped, and no address was called dead for it.</source>
+        <translation>这台电脑似乎没有连上网络（没有网络路由）：检查已停止，没有网址因此被判为失效。</translation>
     </message>
 </context>
 <context>
