@@ -1774,13 +1774,17 @@ Trust it only when the fingerprint the server itself shows is the same (a home N
         <source>文件夹属性</source>
         <translation>Folder properties</translation>
     </message>
-    <message>
-        <source> URL 项目</source>
-        <translation> URL items</translation>
+    <message numerus="yes">
+        <source>%n URL 项目</source>
+        <translation><numerusform>%n URL item</numerusform><numerusform>%n URL items</numerusform></translation>
     </message>
     <message>
-        <source> 文件夹</source>
-        <translation> folders</translation>
+        <source> , </source>
+        <translation>, </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 文件夹</source>
+        <translation><numerusform>%n folder</numerusform><numerusform>%n folders</numerusform></translation>
     </message>
 </context>
 <context>
@@ -2104,9 +2108,17 @@ Merge the bookmarks of that version into this book now?</translation>
         <source>属性</source>
         <translation>Properties</translation>
     </message>
+    <message numerus="yes">
+        <source>%n URL item(s)</source>
+        <translation><numerusform>%n URL item</numerusform><numerusform>%n URL items</numerusform></translation>
+    </message>
     <message>
-        <source>%1 URL item(s) , %2 Folder(s)</source>
-        <translation>%1 URL items, %2 folders</translation>
+        <source> , </source>
+        <translation>, </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Folder(s)</source>
+        <translation><numerusform>%n folder</numerusform><numerusform>%n folders</numerusform></translation>
     </message>
 </context>
 <context>

@@ -701,7 +701,7 @@ Please close Firefox and try again.</source>
     </message>
     <message numerus="yes">
         <source>%n 个项目选择</source>
-        <translation><numerusform>%n 个项目选择</numerusform></translation>
+        <translation><numerusform>已选择 %n 个项目</numerusform></translation>
     </message>
 </context>
 <context>
@@ -1774,13 +1774,17 @@ SHA-256 指纹：%1
         <source>文件夹属性</source>
         <translation>文件夹属性</translation>
     </message>
-    <message>
-        <source> URL 项目</source>
-        <translation> URL 项目</translation>
+    <message numerus="yes">
+        <source>%n URL 项目</source>
+        <translation><numerusform>%n 个网址</numerusform></translation>
     </message>
     <message>
-        <source> 文件夹</source>
-        <translation> 文件夹</translation>
+        <source> , </source>
+        <translation>，</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 文件夹</source>
+        <translation><numerusform>%n 个文件夹</numerusform></translation>
     </message>
 </context>
 <context>
@@ -2104,9 +2108,17 @@ Merge the bookmarks of that version into this book now?</source>
         <source>属性</source>
         <translation>属性</translation>
     </message>
+    <message numerus="yes">
+        <source>%n URL item(s)</source>
+        <translation><numerusform>%n 个网址</numerusform></translation>
+    </message>
     <message>
-        <source>%1 URL item(s) , %2 Folder(s)</source>
-        <translation>%1 个网址，%2 个文件夹</translation>
+        <source> , </source>
+        <translation>，</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Folder(s)</source>
+        <translation><numerusform>%n 个文件夹</numerusform></translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,11 @@ the same way. A key is a source text, or (context, source text) for a text
 one context words apart."""
 
 EN = {
+    '%n URL 项目': ('%n URL item', '%n URL items'),
+    '%n 文件夹': ('%n folder', '%n folders'),
+    '%n URL item(s)': ('%n URL item', '%n URL items'),
+    '%n Folder(s)': ('%n folder', '%n folders'),
+    ' , ': ', ',
     '这台电脑似乎没有连上网络，检查已停止；没有网址因此被判为失效。': 'This computer seems to be offline: the check stopped, and no address was called dead for that.',
     '检查链接：': 'Link check: ',
     ('TfrmHistory', '文件夹'): 'Folders',
@@ -29,7 +34,6 @@ EN = {
     '文件 %1 已存在，要替换它吗？': 'The file %1 exists already. Replace it?',
     '输入文件路径，或按 ... 选择': "Type the file's path, or choose it with Browse...",
     '密码只在 Linkery 打开这个数据文件时要求输入；数据文件本身并不加密，其他程序仍能读出其中的网址。': 'The password is asked only when Linkery opens this data file; the data file itself is not encrypted, and other programs can still read the addresses in it.',
-    '%1 URL item(s) , %2 Folder(s)': '%1 URL items, %2 folders',
     '浏览...': 'Browse...',
     '进度': 'Progress',
     '语言将在下次启动 Linkery 时更改。': 'The language changes at the next start of Linkery.',
@@ -232,8 +236,6 @@ EN = {
     '目标文件夹:': 'Destination folder:',
     '请选择目录': 'Choose a folder',
     '文件夹属性': 'Folder properties',
-    ' URL 项目': ' URL items',
-    ' 文件夹': ' folders',
     '历史版本': 'Earlier versions',
     '数据文件保存之前的版本。恢复一个版本后可以用“撤销”回到现在的书签。':
         'Versions of the data file kept before saves. After restoring one, Undo goes back to the bookmarks of now.',
@@ -359,6 +361,12 @@ EN = {
 }
 
 ZH = {
+    '%n URL 项目': '%n 个网址',
+    '%n 文件夹': '%n 个文件夹',
+    '%n URL item(s)': '%n 个网址',
+    '%n Folder(s)': '%n 个文件夹',
+    ' , ': '，',
+    '%n 个项目选择': '已选择 %n 个项目',
     'this computer seems to be offline (no network route): the check stopped, and no address was called dead for it.': '这台电脑似乎没有连上网络（没有网络路由）：检查已停止，没有网址因此被判为失效。',
     'Usage: linkery [--help | --version | linkery://add?url=ADDRESS[&title=TITLE][&remark=REMARK]]\n\nOpens the Linkery window; a Linkery already running is brought to the front.\nA linkery:// address opens the new bookmark dialog filled with its fields.\n\n  -h, --help   show this help and end\n  --version    show the version and end\n\nlinkery-cli works on the bookmarks from a terminal (linkery-cli --help).\n': '用法：linkery [--help | --version | linkery://add?url=网址[&title=标题][&remark=备注]]\n\n打开 Linkery 窗口；已在运行的 Linkery 会被带到最前面。\nlinkery:// 地址会打开“新网址”对话框，并填好其中的字段。\n\n  -h, --help   显示本帮助后结束\n  --version    显示版本后结束\n\nlinkery-cli 在终端里处理书签（linkery-cli --help）。\n',
     '输入文件路径，或按 ... 选择': '输入文件路径，或按“浏览...”选择',
@@ -371,7 +379,6 @@ ZH = {
     '"%1" exists already; nothing was written (--force replaces it)': '“%1”已经存在；没有写入任何内容（--force 会替换它）',
     'the source holds no bookmark; %1 is an empty folder': '来源中没有书签；%1 是一个空文件夹',
     '"%1" is a folder that holds something; -r deletes it with everything in it. Nothing deleted': '“%1”是有内容的文件夹；-r 会连同其中的全部内容一起删除。没有删除任何内容',
-    '%1 URL item(s) , %2 Folder(s)': '%1 个网址，%2 个文件夹',
     'the contents could not be made': '无法生成内容',
     ': it is a symbolic link': '：它是符号链接',
     'The backup copy "%1" was not made: %2.': '未能生成备份“%1”：%2。',

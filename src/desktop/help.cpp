@@ -24,9 +24,14 @@ bool OpenWithDesktopOrBrowser(const QUrl &url, const QString &fallbackBrowser, s
     return platform::openWithDesktop(url, failedLater) || tryBrowser();
 }
 
+QString ManualFile(const QString &executableFolder)
+{
+    return platform::HelpFile(executableFolder, platform::CurrentLanguage() == platform::kEnglish ? platform::kEnglish : QString());
+}
+
 bool OpenHelp(QWidget *parent, const QString &executableFolder, const QString &fallbackBrowser)
 {
-    const QString manual = platform::HelpFile(executableFolder, platform::CurrentLanguage() == platform::kEnglish ? platform::kEnglish : QString());
+    const QString manual = ManualFile(executableFolder);
     const QString failure = QCoreApplication::translate("Help", "打开帮助文件失败！") + QLatin1Char('\n');
     if (manual.isEmpty()) {
         platform::showError(parent, failure + QDir::toNativeSeparators(QDir(executableFolder).filePath(QStringLiteral("help/index.html"))));

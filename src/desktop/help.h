@@ -17,7 +17,11 @@ class QWidget;
 // fallback did not start either.
 bool OpenWithDesktopOrBrowser(const QUrl &url, const QString &fallbackBrowser, std::function<void()> failed = {});
 
-// Opens the manual (platform::HelpFile of the executable's folder) that way.
+// The manual of the language spoken (platform::HelpFile of the executable's
+// folder); empty when none is installed.
+QString ManualFile(const QString &executableFolder);
+
+// Opens the manual (ManualFile) that way.
 // A missing manual is reported with "打开帮助文件失败！" and the file looked
 // for; one that no browser could show (at once, or when the desktop's
 // handler gives up later) with where the file is, to open by hand. Returns

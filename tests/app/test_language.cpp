@@ -2,6 +2,7 @@
 // in Chinese under zh_CN and in English under en, each dialog with a title of
 // its own, the refusals in the same language; the language chosen from the
 // settings and the locale; linkery-cli speaking the same.
+#include "desktop/frmabout.h"
 #include "desktop/frmaddbrowser.h"
 #include "exchange/frmprogress.h"
 #include "organise/frmmoveto.h"
@@ -13,6 +14,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -248,6 +250,29 @@ TEST_P(Language, NewFolderNamesFollowTheLanguage)
     const QString expected = language == platform::kChinese ? QStringLiteral("新建文件夹1") : QStringLiteral("New folder 1");
     EXPECT_TRUE(names.contains(QStringLiteral("NewFolder1"))) << names.join(',').toStdString();
     EXPECT_TRUE(names.contains(expected)) << names.join(',').toStdString();
+}
+
+// Counts in the words of each language, one and many; the about box links
+// the manual of the language spoken.
+TEST_P(Language, CountsAndTheManualFollowTheLanguage)
+{
+    const bool zh = language == platform::kChinese;
+    auto folderNote = [](int items, int folders) {
+        return QCoreApplication::translate("TfrmFolder", "%n URL 项目", nullptr, items)
+               + QCoreApplication::translate("TfrmFolder", " , ")
+               + QCoreApplication::translate("TfrmFolder", "%n 文件夹", nullptr, folders);
+    };
+    EXPECT_EQ(folderNote(1, 2), zh ? QStringLiteral("1 个网址，2 个文件夹") : QStringLiteral("1 URL item, 2 folders"));
+    EXPECT_EQ(folderNote(4, 1), zh ? QStringLiteral("4 个网址，1 个文件夹") : QStringLiteral("4 URL items, 1 folder"));
+    EXPECT_EQ(QCoreApplication::translate("Folderviews", "%n 个项目选择", nullptr, 1),
+              zh ? QStringLiteral("已选择 1 个项目") : QStringLiteral("1 item selected"));
+
+    QDir(folderPath).mkpath(QStringLiteral("help/en"));
+    testutil::writeAll(folderPath + QStringLiteral("help/index.html"), "<html></html>");
+    testutil::writeAll(folderPath + QStringLiteral("help/en/index.html"), "<html></html>");
+    TfrmAbout about(QStringLiteral("/tmp/Record.LKB"), nullptr, folderPath);
+    const QString link = about.findChild<QLabel *>(QStringLiteral("m_lblLink"))->text();
+    EXPECT_EQ(link.contains(QStringLiteral("help/en/index.html")), !zh) << link.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, Language, ::testing::Values("zh_CN", "en"));
