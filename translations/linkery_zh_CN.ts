@@ -1741,7 +1741,7 @@ SHA-256 指纹：%1
     </message>
     <message>
         <source>单个书签文件涵盖所有的URL项目</source>
-        <translation>单个书签文件涵盖所有的URL项目</translation>
+        <translation>单个书签 HTML 文件，包含所有网址</translation>
     </message>
     <message>
         <source>单个 XBEL 书签文件涵盖所有的URL项目</source>

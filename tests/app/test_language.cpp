@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidget>
@@ -148,6 +149,29 @@ protected:
         return faults;
     }
 
+    // The labels and buttons of a shown dialog narrower than their text needs
+    // at the dialog's default size.
+    static QStringList cutTexts(const QWidget *dialog, const QString &name)
+    {
+        QStringList faults;
+        for (const QWidget *w : dialog->findChildren<QWidget *>()) {
+            const auto *label = qobject_cast<const QLabel *>(w);
+            const auto *button = qobject_cast<const QAbstractButton *>(w);
+            if ((!label && !button) || !w->isVisibleTo(dialog) || (label && label->wordWrap()))
+                continue;
+            // A push button's own size hint holds a least width of the style;
+            // its text is what must fit.
+            const auto *push = qobject_cast<const QPushButton *>(w);
+            const int needed = push ? push->fontMetrics().horizontalAdvance(QString(push->text()).remove(QLatin1Char('&'))) + 6
+                                    : w->sizeHint().width();
+            if (w->width() < needed || w->height() < w->minimumSizeHint().height())
+                faults << QStringLiteral("%1 %2: cut off at %3x%4 of %5x%6")
+                              .arg(name, w->objectName(), QString::number(w->width()), QString::number(w->height()),
+                                   QString::number(w->sizeHint().width()), QString::number(w->sizeHint().height()));
+        }
+        return faults;
+    }
+
     // Opens the dialog `actionName` opens, checks it, presses its OK button
     // when `pressOk` (a refusal is recorded as a message), and closes it.
     QStringList dialogFaults(const char *actionName, bool pressOk = false)
@@ -157,6 +181,7 @@ protected:
         QTimer *timer = testutil::onNextModal([&](QWidget *dialog) {
             opened = true;
             faults << faultsOf(dialog, QString::fromLatin1(actionName));
+            faults << cutTexts(dialog, QString::fromLatin1(actionName));
             if (pressOk) {
                 if (auto *ok = dialog->findChild<QAbstractButton *>(QStringLiteral("m_btnOK")))
                     ok->click();
@@ -228,6 +253,14 @@ TEST_P(Language, EveryWindowAndDialogReadsInOneLanguage)
     browserProperties.setEntry(QStringLiteral("Firefox"), QStringLiteral("/usr/bin/firefox"), true);
     faults << faultsOf(&browserProperties, QStringLiteral("TfrmAddBrowser (properties)"));
     TfrmMoveTo moveTo(tree, nullptr, 0, window.get());
+    for (const auto &[dialog, name] : std::initializer_list<std::pair<QWidget *, const char *>>{
+             {&entry, "TfrmEntry"}, {&addBrowser, "TfrmAddBrowser"}, {&browserProperties, "TfrmAddBrowser (properties)"},
+             {&moveTo, "TfrmMoveTo"}}) {
+        dialog->show();
+        QCoreApplication::processEvents();
+        faults << cutTexts(dialog, QString::fromLatin1(name));
+        dialog->hide();
+    }
     faults << faultsOf(&entry, QStringLiteral("TfrmEntry")) << faultsOf(&progress, QStringLiteral("TfrmProgress"))
            << faultsOf(&addBrowser, QStringLiteral("TfrmAddBrowser")) << faultsOf(&moveTo, QStringLiteral("TfrmMoveTo"));
 
