@@ -44,6 +44,14 @@ protected:
             texts << shown.text;
         return texts;
     }
+    // A browser program that writes the address it is given into `argument`.
+    QString recordingBrowser(const QString &argument)
+    {
+        const QString browser = dir.filePath(QStringLiteral("browser"));
+        testutil::writeAll(browser, "#!/bin/sh\nprintf '%s' \"$1\" > '" + argument.toUtf8() + "'\n");
+        QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return browser;
+    }
     QTemporaryDir dir;
 };
 
@@ -73,10 +81,8 @@ TEST_F(HelpAndAbout, HelpOpensTheManualOrSaysItFailed)
                                         + QFileInfo(manual).canonicalFilePath()});
 
     // Then the browser chosen in 默认浏览器 opens it, the file as its argument.
-    const QString browser = dir.filePath(QStringLiteral("browser"));
     const QString argument = dir.filePath(QStringLiteral("arg"));
-    testutil::writeAll(browser, "#!/bin/sh\nprintf '%s' \"$1\" > '" + argument.toUtf8() + "'\n");
-    QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString browser = recordingBrowser(argument);
     platform::testing::setNextOpenResult(false);
     EXPECT_TRUE(OpenHelp(nullptr, dir.path(), browser));
     EXPECT_TRUE(shownTexts().isEmpty());
@@ -115,10 +121,8 @@ TEST_F(HelpAndAbout, AManualNoBrowserCouldShowIsToldWithItsPlace)
     EXPECT_EQ(waitForBox(), QStringList{QStringLiteral("打开帮助文件失败！\n没有能显示帮助的浏览器。帮助文件在：\n")
                                         + QFileInfo(manual).canonicalFilePath()});
 
-    const QString browser = dir.filePath(QStringLiteral("browser"));
     const QString argument = dir.filePath(QStringLiteral("arg"));
-    testutil::writeAll(browser, "#!/bin/sh\nprintf '%s' \"$1\" > '" + argument.toUtf8() + "'\n");
-    QFile::setPermissions(browser, QFile::ReadOwner | QFile::ExeOwner);
+    const QString browser = recordingBrowser(argument);
     EXPECT_TRUE(OpenHelp(nullptr, dir.path(), browser));
     QDeadlineTimer deadline(10000);
     while (!QFile::exists(argument) && !deadline.hasExpired())
