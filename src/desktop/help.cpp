@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QPointer>
 #include <QWidget>
 #include <QUrl>
@@ -17,8 +19,17 @@ bool OpenWithDesktopOrBrowser(const QUrl &url, const QString &fallbackBrowser, s
     auto tryBrowser = [url, fallbackBrowser] {
         return !fallbackBrowser.isEmpty() && StartBrowser(fallbackBrowser, url.toString());
     };
-    auto failedLater = [tryBrowser, failed] {
-        if (!tryBrowser() && failed)
+    // The desktop's handler chosen as the browser (the entry seeded at the
+    // first start) has just said that it cannot: not asked twice.
+    auto isOpener = [fallbackBrowser] {
+        const QString opener = platform::desktopOpener();
+        const QString browser = fallbackBrowser.contains(QLatin1Char('/')) ? fallbackBrowser
+                                                                            : QStandardPaths::findExecutable(fallbackBrowser);
+        return !opener.isEmpty() && !browser.isEmpty()
+               && QFileInfo(opener).canonicalFilePath() == QFileInfo(browser).canonicalFilePath();
+    };
+    auto failedLater = [tryBrowser, isOpener, failed] {
+        if ((isOpener() || !tryBrowser()) && failed)
             failed();
     };
     return platform::openWithDesktop(url, failedLater) || tryBrowser();

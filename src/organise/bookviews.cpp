@@ -18,6 +18,10 @@ BookViews::BookViews(URLBOOK_T &book, QTreeWidget *tree, QTreeWidget *list, QObj
 {
     watchFocus(tree);
     watchFocus(list);
+    // Until a view takes the focus, the commands act on the tree's folder,
+    // which a person sees selected from the start.
+    if (!m_lastFocused)
+        m_lastFocused = tree;
     // Connected before any subsystem hears of the focus, so that all of
     // them see the view it settled on.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {

@@ -33,11 +33,16 @@ bool openWithDesktop(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
+QString desktopOpener()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+}
+
 bool openWithDesktop(const QUrl &url, std::function<void()> failed)
 {
     if (recorder().recording)
         return openWithDesktop(url);
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    const QString opener = desktopOpener();
     if (opener.isEmpty())
         return openWithDesktop(url);
     // The process belongs to the application: where xdg-open runs the

@@ -23,6 +23,10 @@ bool openWithDesktop(const QUrl &url);
 // missing, as openWithDesktop.
 bool openWithDesktop(const QUrl &url, std::function<void()> failed);
 
+// The program that watched opening goes through (`xdg-open` on PATH); empty
+// when there is none.
+QString desktopOpener();
+
 namespace testing {
 void setOpenRecording(bool on);
 void setNextOpenResult(bool opened);

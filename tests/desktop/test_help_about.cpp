@@ -117,9 +117,14 @@ TEST_F(HelpAndAbout, AManualNoBrowserCouldShowIsToldWithItsPlace)
         return texts;
     };
 
+    const QStringList told{QStringLiteral("打开帮助文件失败！\n没有能显示帮助的浏览器。帮助文件在：\n")
+                           + QFileInfo(manual).canonicalFilePath()};
     EXPECT_TRUE(OpenHelp(nullptr, dir.path()));
-    EXPECT_EQ(waitForBox(), QStringList{QStringLiteral("打开帮助文件失败！\n没有能显示帮助的浏览器。帮助文件在：\n")
-                                        + QFileInfo(manual).canonicalFilePath()});
+    EXPECT_EQ(waitForBox(), told);
+    // xdg-open itself as the chosen browser (as the first start seeds it)
+    // is not asked again.
+    EXPECT_TRUE(OpenHelp(nullptr, dir.path(), QStringLiteral("xdg-open")));
+    EXPECT_EQ(waitForBox(), told);
 
     const QString argument = dir.filePath(QStringLiteral("arg"));
     const QString browser = recordingBrowser(argument);
