@@ -369,6 +369,21 @@ Save the bookmarks to another file?
     </message>
 </context>
 <context>
+    <name>EmptyBookHint</name>
+    <message>
+        <source>还没有文件夹。新建一个文件夹（F8），或者导入浏览器的书签（文件 → 导入）。</source>
+        <translation>No folders yet. Make a folder (F8), or import your browser's bookmarks (File → Import).</translation>
+    </message>
+    <message>
+        <source>新建文件夹</source>
+        <translation>New folder</translation>
+    </message>
+    <message>
+        <source>导入...</source>
+        <translation>Import...</translation>
+    </message>
+</context>
+<context>
     <name>Exchanger</name>
     <message>
         <source>导入...</source>

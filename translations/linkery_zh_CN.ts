@@ -369,6 +369,21 @@ Save the bookmarks to another file?
     </message>
 </context>
 <context>
+    <name>EmptyBookHint</name>
+    <message>
+        <source>还没有文件夹。新建一个文件夹（F8），或者导入浏览器的书签（文件 → 导入）。</source>
+        <translation>还没有文件夹。新建一个文件夹（F8），或者导入浏览器的书签（文件 → 导入）。</translation>
+    </message>
+    <message>
+        <source>新建文件夹</source>
+        <translation>新建文件夹</translation>
+    </message>
+    <message>
+        <source>导入...</source>
+        <translation>导入...</translation>
+    </message>
+</context>
+<context>
     <name>Exchanger</name>
     <message>
         <source>导入...</source>

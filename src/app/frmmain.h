@@ -18,6 +18,7 @@
 #include <memory>
 
 class BookViews;
+class EmptyBookHint;
 class CDropTarget;
 class CliHandOver;
 class Syncer;
@@ -148,6 +149,7 @@ private:
     Finder *m_finder = nullptr;
     Browsers *m_browsers = nullptr;
     Exchanger *m_exchanger = nullptr;
+    EmptyBookHint *m_emptyHint = nullptr;
     HelpCommands *m_help = nullptr;
     bool m_bookAccepted = true;
     // The data file's lock, reading and saving.
