@@ -68,10 +68,51 @@ HandOver handOver(platform::SingleInstance &instance, const QString &page, PageA
     }
 }
 
+enum class Request { Window, Help, Version };
+
+// What the command line asks for. --help and --version are answered on
+// standard output before any window, display, lock or file is touched.
+Request requestOf(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--help" || argument == "-h")
+            return Request::Help;
+        if (argument == "--version")
+            return Request::Version;
+    }
+    return Request::Window;
+}
+
+int answerOnTerminal(int argc, char **argv, Request request)
+{
+    QCoreApplication core(argc, argv);
+    InstallChosenLanguage(&core, platform::ProgramFolder() + QStringLiteral("Linkery.ini"));
+    QString text;
+    if (request == Request::Version) {
+        text = QStringLiteral("Linkery %1\n").arg(QStringLiteral(LINKERY_VERSION));
+    } else {
+        text = QCoreApplication::translate("Main",
+                                           "Usage: linkery [--help | --version | linkery://add?url=ADDRESS[&title=TITLE][&remark=REMARK]]\n"
+                                           "\n"
+                                           "Opens the Linkery window; a Linkery already running is brought to the front.\n"
+                                           "A linkery:// address opens the new bookmark dialog filled with its fields.\n"
+                                           "\n"
+                                           "  -h, --help   show this help and end\n"
+                                           "  --version    show the version and end\n"
+                                           "\n"
+                                           "linkery-cli works on the bookmarks from a terminal (linkery-cli --help).\n");
+    }
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    if (const Request request = requestOf(argc, argv); request != Request::Window)
+        return answerOnTerminal(argc, argv, request);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Linkery"));
     QApplication::setApplicationDisplayName(QStringLiteral("Linkery"));

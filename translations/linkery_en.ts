@@ -369,6 +369,21 @@ Save the bookmarks to another file?
     </message>
 </context>
 <context>
+    <name>EmptyBookHint</name>
+    <message>
+        <source>还没有文件夹。新建一个文件夹（F8），或者导入浏览器的书签（文件 → 导入）。</source>
+        <translation>No folders yet. Make a folder (F8), or import your browser's bookmarks (File → Import).</translation>
+    </message>
+    <message>
+        <source>新建文件夹</source>
+        <translation>New folder</translation>
+    </message>
+    <message>
+        <source>导入...</source>
+        <translation>Import...</translation>
+    </message>
+</context>
+<context>
     <name>Exchanger</name>
     <message>
         <source>导入...</source>
@@ -529,6 +544,14 @@ Save the bookmarks to another file?
     <message>
         <source>Are you sure to delete the selected item(s) ?</source>
         <translation>Delete the selected items?</translation>
+    </message>
+    <message>
+        <source>这台电脑似乎没有连上网络，检查已停止；没有网址因此被判为失效。</source>
+        <translation>This computer seems to be offline: the check stopped, and no address was called dead for that.</translation>
+    </message>
+    <message>
+        <source>检查链接：</source>
+        <translation>Link check: </translation>
     </message>
 </context>
 <context>
@@ -712,6 +735,10 @@ Please close Firefox and try again.</translation>
     <message>
         <source>打开帮助文件失败！</source>
         <translation>The manual could not be opened.</translation>
+    </message>
+    <message>
+        <source>没有能显示帮助的浏览器。帮助文件在：</source>
+        <translation>No browser could show the manual. Its file is here:</translation>
     </message>
 </context>
 <context>
@@ -910,6 +937,28 @@ Please close Firefox and try again.</translation>
         <source>Linkery runs without its hand-over: %1, and it uses no folder that others can write instead. linkery-cli cannot reach this window (it refuses to change the open book), and another start opens a window of its own.</source>
         <translation>Linkery runs without its hand-over: %1, and it uses no folder that others can write instead. linkery-cli cannot reach this window (it refuses to change the open book), and another start opens a window of its own.</translation>
     </message>
+    <message>
+        <source>Usage: linkery [--help | --version | linkery://add?url=ADDRESS[&amp;title=TITLE][&amp;remark=REMARK]]
+
+Opens the Linkery window; a Linkery already running is brought to the front.
+A linkery:// address opens the new bookmark dialog filled with its fields.
+
+  -h, --help   show this help and end
+  --version    show the version and end
+
+linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
+</source>
+        <translation>Usage: linkery [--help | --version | linkery://add?url=ADDRESS[&amp;title=TITLE][&amp;remark=REMARK]]
+
+Opens the Linkery window; a Linkery already running is brought to the front.
+A linkery:// address opens the new bookmark dialog filled with its fields.
+
+  -h, --help   show this help and end
+  --version    show the version and end
+
+linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
+</translation>
+    </message>
 </context>
 <context>
     <name>Mergefile</name>
@@ -1044,6 +1093,10 @@ Please close Firefox and try again.</translation>
     <message>
         <source>Are you sure to delete the selected item(s) ?</source>
         <translation>Delete the selected items?</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>Rename</translation>
     </message>
 </context>
 <context>
@@ -1744,13 +1797,17 @@ Trust it only when the fingerprint the server itself shows is the same (a home N
         <source>文件夹属性</source>
         <translation>Folder properties</translation>
     </message>
-    <message>
-        <source> URL 项目</source>
-        <translation> URL items</translation>
+    <message numerus="yes">
+        <source>%n URL 项目</source>
+        <translation><numerusform>%n URL item</numerusform><numerusform>%n URL items</numerusform></translation>
     </message>
     <message>
-        <source> 文件夹</source>
-        <translation> folders</translation>
+        <source> , </source>
+        <translation>, </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 文件夹</source>
+        <translation><numerusform>%n folder</numerusform><numerusform>%n folders</numerusform></translation>
     </message>
 </context>
 <context>
@@ -2074,9 +2131,17 @@ Merge the bookmarks of that version into this book now?</translation>
         <source>属性</source>
         <translation>Properties</translation>
     </message>
+    <message numerus="yes">
+        <source>%n URL item(s)</source>
+        <translation><numerusform>%n URL item</numerusform><numerusform>%n URL items</numerusform></translation>
+    </message>
     <message>
-        <source>%1 URL item(s) , %2 Folder(s)</source>
-        <translation>%1 URL items, %2 folders</translation>
+        <source> , </source>
+        <translation>, </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Folder(s)</source>
+        <translation><numerusform>%n folder</numerusform><numerusform>%n folders</numerusform></translation>
     </message>
 </context>
 <context>
@@ -2419,34 +2484,6 @@ Merge the bookmarks of that version into this book now?</translation>
     <message>
         <source>Try '%1 --help'.</source>
         <translation>Try '%1 --help'.</translation>
-    </message>
-    <message>
-        <source>Requests every http and https address of the book, or of FOLDER and everything below it, and
-lists the dead ones (an error answer such as 404, no such host, refused, reset, no answer in
-time, a redirect loop or too many redirects) and the moved ones (redirected elsewhere: the new
-address is shown), with their folders. Other addresses (ftp:, file:, mailto:, ...) are not
-checked. Only the headers of each answer are read. The book is never changed.
-
-  --jobs N       addresses asked at the same time, 1 to 64 (default 8; at most 2 per host)
-  --timeout S    seconds for each address, redirects included (default 10)
-
-Columns: dead or moved, title, address, folder, reason or new address. With --json one object
-per address listed. A summary goes to standard error.
-Exit codes of check: 0 no address is dead (moved ones may be listed), 1 some are dead or the
-check could not run (the message says which), 2 wrong usage.</source>
-        <translation>Requests every http and https address of the book, or of FOLDER and everything below it, and
-lists the dead ones (an error answer such as 404, no such host, refused, reset, no answer in
-time, a redirect loop or too many redirects) and the moved ones (redirected elsewhere: the new
-address is shown), with their folders. Other addresses (ftp:, file:, mailto:, ...) are not
-checked. Only the headers of each answer are read. The book is never changed.
-
-  --jobs N       addresses asked at the same time, 1 to 64 (default 8; at most 2 per host)
-  --timeout S    seconds for each address, redirects included (default 10)
-
-Columns: dead or moved, title, address, folder, reason or new address. With --json one object
-per address listed. A summary goes to standard error.
-Exit codes of check: 0 no address is dead (moved ones may be listed), 1 some are dead or the
-check could not run (the message says which), 2 wrong usage.</translation>
     </message>
     <message>
         <source>--jobs takes a whole number from 1 to %1</source>
@@ -3023,6 +3060,40 @@ While Linkery has the book open, the window syncs it and linkery-cli prints the 
     <message>
         <source>if the server has a certificate of its own, compare this fingerprint with the one the server shows and, when they are the same, run again with --trust-fingerprint %1</source>
         <translation>if the server has a certificate of its own, compare this fingerprint with the one the server shows and, when they are the same, run again with --trust-fingerprint %1</translation>
+    </message>
+    <message>
+        <source>Requests every http and https address of the book, or of FOLDER and everything below it, and
+lists the dead ones (an error answer such as 404, no such host, refused, reset, no answer in
+time, a redirect loop or too many redirects) and the moved ones (redirected elsewhere: the new
+address is shown), with their folders. Other addresses (ftp:, file:, mailto:, ...) are not
+checked. Only the headers of each answer are read. The book is never changed.
+
+  --jobs N       addresses asked at the same time, 1 to 64 (default 8; at most 2 per host)
+  --timeout S    seconds for each address, redirects included (default 10)
+
+Columns: dead or moved, title, address, folder, reason or new address. With --json one object
+per address listed. A summary goes to standard error.
+When this computer has no network at all, the check stops early and calls no address dead.
+Exit codes of check: 0 no address is dead (moved ones may be listed), 1 some are dead or the
+check could not run or finish (the message says which), 2 wrong usage.</source>
+        <translation>Requests every http and https address of the book, or of FOLDER and everything below it, and
+lists the dead ones (an error answer such as 404, no such host, refused, reset, no answer in
+time, a redirect loop or too many redirects) and the moved ones (redirected elsewhere: the new
+address is shown), with their folders. Other addresses (ftp:, file:, mailto:, ...) are not
+checked. Only the headers of each answer are read. The book is never changed.
+
+  --jobs N       addresses asked at the same time, 1 to 64 (default 8; at most 2 per host)
+  --timeout S    seconds for each address, redirects included (default 10)
+
+Columns: dead or moved, title, address, folder, reason or new address. With --json one object
+per address listed. A summary goes to standard error.
+When this computer has no network at all, the check stops early and calls no address dead.
+Exit codes of check: 0 no address is dead (moved ones may be listed), 1 some are dead or the
+check could not run or finish (the message says which), 2 wrong usage.</translation>
+    </message>
+    <message>
+        <source>this computer seems to be offline (no network route): the check stopped, and no address was called dead for it.</source>
+        <translation>this computer seems to be offline (no network route): the check stopped, and no address was called dead for it.</translation>
     </message>
     <message>
         <source>sync is not set up for the data file "%1" yet: linkery-cli --file "%1" sync --setup URL USER</source>

@@ -369,6 +369,21 @@ Save the bookmarks to another file?
     </message>
 </context>
 <context>
+    <name>EmptyBookHint</name>
+    <message>
+        <source>还没有文件夹。新建一个文件夹（F8），或者导入浏览器的书签（文件 → 导入）。</source>
+        <translation>还没有文件夹。新建一个文件夹（F8），或者导入浏览器的书签（文件 → 导入）。</translation>
+    </message>
+    <message>
+        <source>新建文件夹</source>
+        <translation>新建文件夹</translation>
+    </message>
+    <message>
+        <source>导入...</source>
+        <translation>导入...</translation>
+    </message>
+</context>
+<context>
     <name>Exchanger</name>
     <message>
         <source>导入...</source>
@@ -529,6 +544,14 @@ Save the bookmarks to another file?
     <message>
         <source>Are you sure to delete the selected item(s) ?</source>
         <translation>确定要删除所选的项目吗？</translation>
+    </message>
+    <message>
+        <source>这台电脑似乎没有连上网络，检查已停止；没有网址因此被判为失效。</source>
+        <translation>这台电脑似乎没有连上网络，检查已停止；没有网址因此被判为失效。</translation>
+    </message>
+    <message>
+        <source>检查链接：</source>
+        <translation>检查链接：</translation>
     </message>
 </context>
 <context>
@@ -693,7 +716,7 @@ Please close Firefox and try again.</source>
     </message>
     <message numerus="yes">
         <source>%n 个项目选择</source>
-        <translation><numerusform>%n 个项目选择</numerusform></translation>
+        <translation><numerusform>已选择 %n 个项目</numerusform></translation>
     </message>
 </context>
 <context>
@@ -712,6 +735,10 @@ Please close Firefox and try again.</source>
     <message>
         <source>打开帮助文件失败！</source>
         <translation>打开帮助文件失败！</translation>
+    </message>
+    <message>
+        <source>没有能显示帮助的浏览器。帮助文件在：</source>
+        <translation>没有能显示帮助的浏览器。帮助文件在：</translation>
     </message>
 </context>
 <context>
@@ -910,6 +937,28 @@ Please close Firefox and try again.</source>
         <source>Linkery runs without its hand-over: %1, and it uses no folder that others can write instead. linkery-cli cannot reach this window (it refuses to change the open book), and another start opens a window of its own.</source>
         <translation>Linkery 在没有交接的情况下运行：%1，而且它不会改用别人能写入的文件夹。linkery-cli 无法联系这个窗口（它会拒绝更改打开的书签），再次启动会打开一个自己的窗口。</translation>
     </message>
+    <message>
+        <source>Usage: linkery [--help | --version | linkery://add?url=ADDRESS[&amp;title=TITLE][&amp;remark=REMARK]]
+
+Opens the Linkery window; a Linkery already running is brought to the front.
+A linkery:// address opens the new bookmark dialog filled with its fields.
+
+  -h, --help   show this help and end
+  --version    show the version and end
+
+linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
+</source>
+        <translation>用法：linkery [--help | --version | linkery://add?url=网址[&amp;title=标题][&amp;remark=备注]]
+
+打开 Linkery 窗口；已在运行的 Linkery 会被带到最前面。
+linkery:// 地址会打开“新网址”对话框，并填好其中的字段。
+
+  -h, --help   显示本帮助后结束
+  --version    显示版本后结束
+
+linkery-cli 在终端里处理书签（linkery-cli --help）。
+</translation>
+    </message>
 </context>
 <context>
     <name>Mergefile</name>
@@ -1044,6 +1093,10 @@ Please close Firefox and try again.</source>
     <message>
         <source>Are you sure to delete the selected item(s) ?</source>
         <translation>确定要删除所选的项目吗？</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>重命名</translation>
     </message>
 </context>
 <context>
@@ -1711,7 +1764,7 @@ SHA-256 指纹：%1
     </message>
     <message>
         <source>单个书签文件涵盖所有的URL项目</source>
-        <translation>单个书签文件涵盖所有的URL项目</translation>
+        <translation>单个书签 HTML 文件，包含所有网址</translation>
     </message>
     <message>
         <source>单个 XBEL 书签文件涵盖所有的URL项目</source>
@@ -1744,13 +1797,17 @@ SHA-256 指纹：%1
         <source>文件夹属性</source>
         <translation>文件夹属性</translation>
     </message>
-    <message>
-        <source> URL 项目</source>
-        <translation> URL 项目</translation>
+    <message numerus="yes">
+        <source>%n URL 项目</source>
+        <translation><numerusform>%n 个网址</numerusform></translation>
     </message>
     <message>
-        <source> 文件夹</source>
-        <translation> 文件夹</translation>
+        <source> , </source>
+        <translation>，</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 文件夹</source>
+        <translation><numerusform>%n 个文件夹</numerusform></translation>
     </message>
 </context>
 <context>
@@ -2074,9 +2131,17 @@ Merge the bookmarks of that version into this book now?</source>
         <source>属性</source>
         <translation>属性</translation>
     </message>
+    <message numerus="yes">
+        <source>%n URL item(s)</source>
+        <translation><numerusform>%n 个网址</numerusform></translation>
+    </message>
     <message>
-        <source>%1 URL item(s) , %2 Folder(s)</source>
-        <translation>%1 个网址，%2 个文件夹</translation>
+        <source> , </source>
+        <translation>，</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Folder(s)</source>
+        <translation><numerusform>%n 个文件夹</numerusform></translation>
     </message>
 </context>
 <context>
@@ -2419,31 +2484,6 @@ Merge the bookmarks of that version into this book now?</source>
     <message>
         <source>Try '%1 --help'.</source>
         <translation>请试试“%1 --help”。</translation>
-    </message>
-    <message>
-        <source>Requests every http and https address of the book, or of FOLDER and everything below it, and
-lists the dead ones (an error answer such as 404, no such host, refused, reset, no answer in
-time, a redirect loop or too many redirects) and the moved ones (redirected elsewhere: the new
-address is shown), with their folders. Other addresses (ftp:, file:, mailto:, ...) are not
-checked. Only the headers of each answer are read. The book is never changed.
-
-  --jobs N       addresses asked at the same time, 1 to 64 (default 8; at most 2 per host)
-  --timeout S    seconds for each address, redirects included (default 10)
-
-Columns: dead or moved, title, address, folder, reason or new address. With --json one object
-per address listed. A summary goes to standard error.
-Exit codes of check: 0 no address is dead (moved ones may be listed), 1 some are dead or the
-check could not run (the message says which), 2 wrong usage.</source>
-        <translation>请求书签（或 FOLDER 及其下所有文件夹）中的每个 http 和 https 网址，列出失效的网址（错误答复如 404、
-找不到主机、连接被拒绝或重置、超时、重定向循环或重定向次数过多）和已转移的网址（转到别处：显示新地址），
-以及它们所在的文件夹。其它网址（ftp:、file:、mailto: 等）不检查。每个答复只读取头部。书签不会被更改。
-
-  --jobs N       同时请求的网址数，1 到 64（默认 8；每个主机最多 2 个）
-  --timeout S    每个网址的秒数，包括重定向（默认 10）
-
-各列：失效或已转移、标题、网址、文件夹、原因或新地址。使用 --json 时每个列出的网址一个对象。
-摘要写到标准错误。
-check 的退出码：0 没有失效网址（可能列出已转移的），1 有失效网址或无法检查（消息会说明），2 用法错误。</translation>
     </message>
     <message>
         <source>--jobs takes a whole number from 1 to %1</source>
@@ -3007,6 +3047,37 @@ Linkery 打开着书签时，由窗口同步，linkery-cli 打印结果。</tran
     <message>
         <source>if the server has a certificate of its own, compare this fingerprint with the one the server shows and, when they are the same, run again with --trust-fingerprint %1</source>
         <translation>如果服务器用的是它自己的证书，请把这个指纹与服务器上显示的比较；相同时，加上 --trust-fingerprint %1 再运行一次</translation>
+    </message>
+    <message>
+        <source>Requests every http and https address of the book, or of FOLDER and everything below it, and
+lists the dead ones (an error answer such as 404, no such host, refused, reset, no answer in
+time, a redirect loop or too many redirects) and the moved ones (redirected elsewhere: the new
+address is shown), with their folders. Other addresses (ftp:, file:, mailto:, ...) are not
+checked. Only the headers of each answer are read. The book is never changed.
+
+  --jobs N       addresses asked at the same time, 1 to 64 (default 8; at most 2 per host)
+  --timeout S    seconds for each address, redirects included (default 10)
+
+Columns: dead or moved, title, address, folder, reason or new address. With --json one object
+per address listed. A summary goes to standard error.
+When this computer has no network at all, the check stops early and calls no address dead.
+Exit codes of check: 0 no address is dead (moved ones may be listed), 1 some are dead or the
+check could not run or finish (the message says which), 2 wrong usage.</source>
+        <translation>请求书签（或 FOLDER 及其下所有文件夹）中的每个 http 和 https 网址，列出失效的网址（错误答复如 404、
+找不到主机、连接被拒绝或重置、超时、重定向循环或重定向次数过多）和已转移的网址（转到别处：显示新地址），
+以及它们所在的文件夹。其它网址（ftp:、file:、mailto: 等）不检查。每个答复只读取头部。书签不会被更改。
+
+  --jobs N       同时请求的网址数，1 到 64（默认 8；每个主机最多 2 个）
+  --timeout S    每个网址的秒数，包括重定向（默认 10）
+
+各列：失效或已转移、标题、网址、文件夹、原因或新地址。使用 --json 时每个列出的网址一个对象。
+摘要写到标准错误。
+这台电脑完全没有网络时，检查会提前停止，不把任何网址判为失效。
+check 的退出码：0 没有失效网址（可能列出已转移的），1 有失效网址或检查无法进行或完成（消息会说明），2 用法错误。</translation>
+    </message>
+    <message>
+        <source>this computer seems to be offline (no network route): the check stopped, and no address was called dead for it.</source>
+        <translation>这台电脑似乎没有连上网络（没有网络路由）：检查已停止，没有网址因此被判为失效。</translation>
     </message>
     <message>
         <source>sync is not set up for the data file "%1" yet: linkery-cli --file "%1" sync --setup URL USER</source>

@@ -6,6 +6,15 @@ the same way. A key is a source text, or (context, source text) for a text
 one context words apart."""
 
 EN = {
+    '还没有文件夹。新建一个文件夹（F8），或者导入浏览器的书签（文件 → 导入）。': "No folders yet. Make a folder (F8), or import your browser's bookmarks (File → Import).",
+    '新建文件夹': 'New folder',
+    '%n URL 项目': ('%n URL item', '%n URL items'),
+    '%n 文件夹': ('%n folder', '%n folders'),
+    '%n URL item(s)': ('%n URL item', '%n URL items'),
+    '%n Folder(s)': ('%n folder', '%n folders'),
+    ' , ': ', ',
+    '这台电脑似乎没有连上网络，检查已停止；没有网址因此被判为失效。': 'This computer seems to be offline: the check stopped, and no address was called dead for that.',
+    '检查链接：': 'Link check: ',
     ('TfrmHistory', '文件夹'): 'Folders',
     ('TfrmHistory', '网址'): 'Bookmarks',
     '文件中没有书签：%1 已作为空文件夹导入': 'The file holds no bookmark: %1 was imported as an empty folder',
@@ -18,6 +27,7 @@ EN = {
     '%n 个网址已改为新地址': ('%n address changed to its new address', '%n addresses changed to their new addresses'),
     '打开文件夹': 'Open folder',
     '刷新': 'Refresh',
+    '重命名': 'Rename',
     '没有找到': 'Nothing found',
     '转到文件夹': 'Go to folder',
     '已检查 %1/%2': 'Checked %1/%2',
@@ -26,7 +36,6 @@ EN = {
     '文件 %1 已存在，要替换它吗？': 'The file %1 exists already. Replace it?',
     '输入文件路径，或按 ... 选择': "Type the file's path, or choose it with Browse...",
     '密码只在 Linkery 打开这个数据文件时要求输入；数据文件本身并不加密，其他程序仍能读出其中的网址。': 'The password is asked only when Linkery opens this data file; the data file itself is not encrypted, and other programs can still read the addresses in it.',
-    '%1 URL item(s) , %2 Folder(s)': '%1 URL items, %2 folders',
     '浏览...': 'Browse...',
     '进度': 'Progress',
     '语言将在下次启动 Linkery 时更改。': 'The language changes at the next start of Linkery.',
@@ -119,6 +128,7 @@ EN = {
     '%n 个项目': ('%n item', '%n items'),
     '%n 个项目选择': ('%n item selected', '%n items selected'),
     '打开帮助文件失败！': 'The manual could not be opened.',
+    '没有能显示帮助的浏览器。帮助文件在：': 'No browser could show the manual. Its file is here:',
     '内容': 'Contents',
     '关于...': 'About...',
     '帮助': 'Help',
@@ -228,8 +238,6 @@ EN = {
     '目标文件夹:': 'Destination folder:',
     '请选择目录': 'Choose a folder',
     '文件夹属性': 'Folder properties',
-    ' URL 项目': ' URL items',
-    ' 文件夹': ' folders',
     '历史版本': 'Earlier versions',
     '数据文件保存之前的版本。恢复一个版本后可以用“撤销”回到现在的书签。':
         'Versions of the data file kept before saves. After restoring one, Undo goes back to the bookmarks of now.',
@@ -356,6 +364,15 @@ EN = {
 }
 
 ZH = {
+    '单个书签文件涵盖所有的URL项目': '单个书签 HTML 文件，包含所有网址',
+    '%n URL 项目': '%n 个网址',
+    '%n 文件夹': '%n 个文件夹',
+    '%n URL item(s)': '%n 个网址',
+    '%n Folder(s)': '%n 个文件夹',
+    ' , ': '，',
+    '%n 个项目选择': '已选择 %n 个项目',
+    'this computer seems to be offline (no network route): the check stopped, and no address was called dead for it.': '这台电脑似乎没有连上网络（没有网络路由）：检查已停止，没有网址因此被判为失效。',
+    'Usage: linkery [--help | --version | linkery://add?url=ADDRESS[&title=TITLE][&remark=REMARK]]\n\nOpens the Linkery window; a Linkery already running is brought to the front.\nA linkery:// address opens the new bookmark dialog filled with its fields.\n\n  -h, --help   show this help and end\n  --version    show the version and end\n\nlinkery-cli works on the bookmarks from a terminal (linkery-cli --help).\n': '用法：linkery [--help | --version | linkery://add?url=网址[&title=标题][&remark=备注]]\n\n打开 Linkery 窗口；已在运行的 Linkery 会被带到最前面。\nlinkery:// 地址会打开“新网址”对话框，并填好其中的字段。\n\n  -h, --help   显示本帮助后结束\n  --version    显示版本后结束\n\nlinkery-cli 在终端里处理书签（linkery-cli --help）。\n',
     '输入文件路径，或按 ... 选择': '输入文件路径，或按“浏览...”选择',
     'bookmark HTML file': '书签 HTML 文件',
     'The file "%1" is not a %2: nothing in it is of that format.': '文件“%1”不是%2：其中没有这种格式的内容。',
@@ -366,7 +383,6 @@ ZH = {
     '"%1" exists already; nothing was written (--force replaces it)': '“%1”已经存在；没有写入任何内容（--force 会替换它）',
     'the source holds no bookmark; %1 is an empty folder': '来源中没有书签；%1 是一个空文件夹',
     '"%1" is a folder that holds something; -r deletes it with everything in it. Nothing deleted': '“%1”是有内容的文件夹；-r 会连同其中的全部内容一起删除。没有删除任何内容',
-    '%1 URL item(s) , %2 Folder(s)': '%1 个网址，%2 个文件夹',
     'the contents could not be made': '无法生成内容',
     ': it is a symbolic link': '：它是符号链接',
     'The backup copy "%1" was not made: %2.': '未能生成备份“%1”：%2。',
@@ -533,8 +549,8 @@ ZH = {
     'the data file "%1" cannot be locked (%2 cannot be made); nothing changed':
         '无法锁定数据文件“%1”（无法创建 %2）；没有做任何改动',
     "Try '%1 --help'.": '请试试“%1 --help”。',
-    'Requests every http and https address of the book, or of FOLDER and everything below it, and\nlists the dead ones (an error answer such as 404, no such host, refused, reset, no answer in\ntime, a redirect loop or too many redirects) and the moved ones (redirected elsewhere: the new\naddress is shown), with their folders. Other addresses (ftp:, file:, mailto:, ...) are not\nchecked. Only the headers of each answer are read. The book is never changed.\n\n  --jobs N       addresses asked at the same time, 1 to 64 (default 8; at most 2 per host)\n  --timeout S    seconds for each address, redirects included (default 10)\n\nColumns: dead or moved, title, address, folder, reason or new address. With --json one object\nper address listed. A summary goes to standard error.\nExit codes of check: 0 no address is dead (moved ones may be listed), 1 some are dead or the\ncheck could not run (the message says which), 2 wrong usage.':
-        '请求书签（或 FOLDER 及其下所有文件夹）中的每个 http 和 https 网址，列出失效的网址（错误答复如 404、\n找不到主机、连接被拒绝或重置、超时、重定向循环或重定向次数过多）和已转移的网址（转到别处：显示新地址），\n以及它们所在的文件夹。其它网址（ftp:、file:、mailto: 等）不检查。每个答复只读取头部。书签不会被更改。\n\n  --jobs N       同时请求的网址数，1 到 64（默认 8；每个主机最多 2 个）\n  --timeout S    每个网址的秒数，包括重定向（默认 10）\n\n各列：失效或已转移、标题、网址、文件夹、原因或新地址。使用 --json 时每个列出的网址一个对象。\n摘要写到标准错误。\ncheck 的退出码：0 没有失效网址（可能列出已转移的），1 有失效网址或无法检查（消息会说明），2 用法错误。',
+    'Requests every http and https address of the book, or of FOLDER and everything below it, and\nlists the dead ones (an error answer such as 404, no such host, refused, reset, no answer in\ntime, a redirect loop or too many redirects) and the moved ones (redirected elsewhere: the new\naddress is shown), with their folders. Other addresses (ftp:, file:, mailto:, ...) are not\nchecked. Only the headers of each answer are read. The book is never changed.\n\n  --jobs N       addresses asked at the same time, 1 to 64 (default 8; at most 2 per host)\n  --timeout S    seconds for each address, redirects included (default 10)\n\nColumns: dead or moved, title, address, folder, reason or new address. With --json one object\nper address listed. A summary goes to standard error.\nWhen this computer has no network at all, the check stops early and calls no address dead.\nExit codes of check: 0 no address is dead (moved ones may be listed), 1 some are dead or the\ncheck could not run or finish (the message says which), 2 wrong usage.':
+        '请求书签（或 FOLDER 及其下所有文件夹）中的每个 http 和 https 网址，列出失效的网址（错误答复如 404、\n找不到主机、连接被拒绝或重置、超时、重定向循环或重定向次数过多）和已转移的网址（转到别处：显示新地址），\n以及它们所在的文件夹。其它网址（ftp:、file:、mailto: 等）不检查。每个答复只读取头部。书签不会被更改。\n\n  --jobs N       同时请求的网址数，1 到 64（默认 8；每个主机最多 2 个）\n  --timeout S    每个网址的秒数，包括重定向（默认 10）\n\n各列：失效或已转移、标题、网址、文件夹、原因或新地址。使用 --json 时每个列出的网址一个对象。\n摘要写到标准错误。\n这台电脑完全没有网络时，检查会提前停止，不把任何网址判为失效。\ncheck 的退出码：0 没有失效网址（可能列出已转移的），1 有失效网址或检查无法进行或完成（消息会说明），2 用法错误。',
     '--jobs takes a whole number from 1 to %1': '--jobs 需要 1 到 %1 之间的整数',
     '--timeout takes seconds above 0, up to %1': '--timeout 需要大于 0、最多 %1 的秒数',
     'no folder "%1"': '没有文件夹“%1”',

@@ -1,5 +1,7 @@
 #include "app/frmmain.h"
 
+#include "app/emptybookhint.h"
+
 #include "store/backup.h"
 #include "app/bookfile.h"
 #include "app/clihandover.h"
@@ -191,6 +193,7 @@ void TfrmMain::buildWindow()
     m_browsers = new Browsers(*m_views, m_settings, this);
     m_dropTarget = new CDropTarget(*m_views, this);
     m_lvFind = m_finder->resultList();
+    m_views->watchFocus(m_lvFind);
 
     // The results pane below the item list; the splitter's handle above it
     // shows and hides with it.
@@ -271,6 +274,11 @@ void TfrmMain::buildWindow()
     m_placement = std::make_unique<WindowPlacement>(m_settings, this, m_spl1, m_plFolder, *m_views);
     connect(m_behaviour, &WindowBehaviour::exitRequested, this, &TfrmMain::CloseForSessionEnd);
     buildMenus();
+    // The empty book's first steps, over the item list.
+    m_emptyHint = new EmptyBookHint(m_tvFolder, m_lvURL, findChild<QAction *>(QStringLiteral("m_muiNewRoot")),
+                                    findChild<QAction *>(QStringLiteral("m_muiImport")));
+    connect(m_views, &BookViews::contentsChanged, m_emptyHint, &EmptyBookHint::follow);
+    connect(m_views, &BookViews::bookReplaced, m_emptyHint, &EmptyBookHint::follow);
     m_finder->attachLeftSide(m_plLeft, m_plFolder, m_muiFolder, m_tbnFolder, m_spbFolderClose);
 
     // The design's client area, widened to show every tool button; the menu
@@ -559,6 +567,7 @@ void TfrmMain::applyOptionsAndSelection()
     SortWholeTree(m_tvFolder);
     m_organiser->updateNewCommands();
     m_placement->restoreSelection();
+    m_emptyHint->follow();
 
     // The left side shows the folder panel.
     m_finder->setLeftSide(Finder::LeftSide::Folders);
@@ -668,6 +677,11 @@ void TfrmMain::tellReplacedElsewhere(const QString &version)
 void TfrmMain::m_muiExitClick()
 {
     close();
+}
+
+bool TfrmMain::isFocused(const QWidget *view) const
+{
+    return m_views->isFocused(view);
 }
 
 void TfrmMain::m_muiPropClick()

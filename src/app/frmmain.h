@@ -18,6 +18,7 @@
 #include <memory>
 
 class BookViews;
+class EmptyBookHint;
 class CDropTarget;
 class CliHandOver;
 class Syncer;
@@ -117,9 +118,8 @@ private slots:
     void languageChosen(const QString &language);
 
 private:
-    // Whether `view` has the keyboard focus of this window: the control that
-    // has it now, or gets it back when the window is active again.
-    bool isFocused(const QWidget *view) const { return focusWidget() == view; }
+    // Whether the commands act on `view` (BookViews::isFocused).
+    bool isFocused(const QWidget *view) const;
 
     void buildWindow();
     void buildMenus();
@@ -149,6 +149,7 @@ private:
     Finder *m_finder = nullptr;
     Browsers *m_browsers = nullptr;
     Exchanger *m_exchanger = nullptr;
+    EmptyBookHint *m_emptyHint = nullptr;
     HelpCommands *m_help = nullptr;
     bool m_bookAccepted = true;
     // The data file's lock, reading and saving.

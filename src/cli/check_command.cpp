@@ -61,8 +61,9 @@ QString checkHelp()
         "\n"
         "Columns: dead or moved, title, address, folder, reason or new address. With --json one object\n"
         "per address listed. A summary goes to standard error.\n"
+        "When this computer has no network at all, the check stops early and calls no address dead.\n"
         "Exit codes of check: 0 no address is dead (moved ones may be listed), 1 some are dead or the\n"
-        "check could not run (the message says which), 2 wrong usage.");
+        "check could not run or finish (the message says which), 2 wrong usage.");
 }
 
 int check(URLBOOK_T &book, const Options &arguments, Io &io)
@@ -134,6 +135,13 @@ int check(URLBOOK_T &book, const Options &arguments, Io &io)
     }
     PrintColumns(io.out, rows, io.outIsTerminal);
     const int total = checker.total();
+    if (checker.offline()) {
+        io.err << kProgram << ": "
+               << QCoreApplication::translate("cli", "this computer seems to be offline (no network route): the check "
+                                                     "stopped, and no address was called dead for it.")
+               << '\n';
+        return kExitFailed;
+    }
     io.err << kProgram << ": "
            << QCoreApplication::translate("cli", "%1 of %2 addresses checked: %3 dead, %4 moved")
                   .arg(total - skipped)

@@ -106,5 +106,5 @@ void Browsers::m_pmuURLPopup()
     bool onlyItems = !rows.isEmpty();
     for (const QTreeWidgetItem *row : rows)
         onlyItems = onlyItems && !IsFolderRow(row);
-    m_pmuiOpen->setEnabled(BookViews::isFocused(m_views.list()) && onlyItems);
+    m_pmuiOpen->setEnabled(m_views.isFocused(m_views.list()) && onlyItems);
 }

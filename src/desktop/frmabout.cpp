@@ -75,7 +75,7 @@ TfrmAbout::TfrmAbout(const QString &dataFile, QWidget *parent, const QString &ex
     dataFileLabel->setBuddy(m_edtDataFile);
 
     // No web address of the project yet: the manual stands in its place.
-    const QString manual = platform::HelpFile(m_executableFolder);
+    const QString manual = ManualFile(m_executableFolder);
     m_lblLink = makeLabel("m_lblLink", manual.isEmpty()
                                            ? tr("使用手册: 未安装")
                                            : tr("使用手册: %1")

@@ -310,6 +310,21 @@ void Finder::linkCheckFinished(bool cancelled)
         dead += result.state == LinkState::Dead ? 1 : 0;
     }
     const int moved = found - dead;
+    if (m_checker->offline()) {
+        // What was listed before the network was found missing is listed
+        // again without the addresses it could not reach.
+        ShowNotedResults(m_plFind->m_lvFind, {}, {});
+        QList<int> all;
+        for (int i = 0; i < m_checker->total(); ++i)
+            all.append(i);
+        m_showCheck = true;
+        listFoundLinks(all);
+        m_showCheck = false;
+        const QString offline = tr("这台电脑似乎没有连上网络，检查已停止；没有网址因此被判为失效。");
+        m_plFind->m_lblFindHead->setText(tr("检查链接：") + offline);
+        emit statusTextChanged(offline);
+        return;
+    }
     QString head = tr("检查链接：%1 个失效，%2 个已转移").arg(dead).arg(moved);
     if (LooksOffline(m_checker->results()))
         head += tr("（没有一个服务器答复，网络可能不通：请先检查网络连接，再删除这些网址）");

@@ -3,6 +3,7 @@
 #include "organise/weburl.h"
 
 #include "platform/language.h"
+#include "platform/networkroutes.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -37,6 +38,16 @@ QUrl CheckableUrl(const QString &address)
     return WebRequestUrl(address);
 }
 
+namespace {
+
+// A failure that a machine without any network gives every address.
+bool unreachable(LinkFault fault)
+{
+    return fault == LinkFault::HostNotFound || fault == LinkFault::TimedOut || fault == LinkFault::Network;
+}
+
+}  // namespace
+
 bool LooksOffline(const std::vector<LinkResult> &results)
 {
     int asked = 0;
@@ -45,7 +56,7 @@ bool LooksOffline(const std::vector<LinkResult> &results)
             continue;
         if (r.state != LinkState::Dead || r.status != 0)
             return false;
-        if (r.fault != LinkFault::HostNotFound && r.fault != LinkFault::TimedOut && r.fault != LinkFault::Network)
+        if (!unreachable(r.fault))
             return false;
         ++asked;
     }
@@ -134,6 +145,7 @@ void LinkChecker::start(std::vector<ResultRow> rows, const LinkCheckOptions &opt
     m_hostOrder.clear();
     m_active = 0;
     m_done = 0;
+    m_offline = false;
     m_options = options;
     m_options.jobs = std::max(1, m_options.jobs);
     m_options.perHost = std::max(1, m_options.perHost);
@@ -189,6 +201,25 @@ void LinkChecker::cancel()
     m_hostOrder.clear();
     m_active = 0;
     finishLater(true);
+}
+
+// No way out of the machine: what could not be reached is not dead, and
+// the rest cannot be reached either.
+void LinkChecker::goOffline()
+{
+    for (const std::unique_ptr<Job> &job : m_jobs)
+        release(job.get());
+    m_hosts.clear();
+    m_hostOrder.clear();
+    m_active = 0;
+    for (LinkResult &result : m_results) {
+        if (result.state == LinkState::Dead && unreachable(result.fault)) {
+            result = LinkResult{std::move(result.row)};
+            --m_done;
+        }
+    }
+    m_offline = true;
+    finishLater(false);
 }
 
 void LinkChecker::finishLater(bool cancelled)
@@ -502,6 +533,10 @@ void LinkChecker::settle(Job *job, LinkState state, LinkFault fault)
 {
     if (job->settled)
         return;
+    if (state == LinkState::Dead && unreachable(fault) && !(m_networkProbe ? m_networkProbe() : platform::HasNetworkRoute())) {
+        goOffline();
+        return;
+    }
     job->settled = true;
     release(job);
     for (const size_t index : job->rows) {

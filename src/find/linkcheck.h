@@ -27,6 +27,7 @@
 #include <QUrl>
 
 #include <deque>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -128,6 +129,14 @@ public:
     // checked stay Pending, and finished(true) follows.
     void cancel();
 
+    // Asked when an address cannot be reached (no host, no answer in time,
+    // the network's own failure): whether the machine has a way out at all
+    // (platform::HasNetworkRoute unless a test sets another).
+    void setNetworkProbe(std::function<bool()> probe) { m_networkProbe = std::move(probe); }
+    // The check stopped because the machine has no network: the addresses
+    // that could not be reached went back to Pending, none of them dead.
+    bool offline() const { return m_offline; }
+
     bool isRunning() const { return m_running; }
     // One result per row given to start(), in that order.
     const std::vector<LinkResult> &results() const { return m_results; }
@@ -163,6 +172,7 @@ private:
     void settle(Job *job, LinkState state, LinkFault fault);
     void release(Job *job);
     void finishLater(bool cancelled);
+    void goOffline();
 
     QNetworkProxy m_proxy{QNetworkProxy::DefaultProxy};
     LinkCheckOptions m_options;
@@ -176,5 +186,7 @@ private:
     bool m_pumping = false;    // pump() is under way: a call from inside it only asks for another round
     bool m_pumpAgain = false;
     bool m_running = false;
+    bool m_offline = false;
+    std::function<bool()> m_networkProbe;
     unsigned m_generation = 0;
 };

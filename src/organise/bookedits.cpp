@@ -97,23 +97,25 @@ ItemFault CheckItemTexts(const URLFOLDER_T *folder, const URLITEM_T *edited, Ite
     texts.title = TrimBlanks(texts.title);
     texts.address = TrimBlanks(texts.address);
     texts.remark = RemarkForBook(texts.remark);
+    // The rules are for what the person types: a field kept as stored (an
+    // import may hold an empty or repeated title, or a longer text) passes
+    // them; only what changes is held to them.
+    auto changed = [edited](const QString &text, const std::string URLITEM_T::*field) {
+        return !edited || text != TrimBlanks(platform::fromNarrow(edited->*field));
+    };
+    const bool titleChanged = changed(texts.title, &URLITEM_T::title);
     // The fields are judged first, then where the item would go.
-    if (texts.title.isEmpty() || texts.address.isEmpty())
+    if ((titleChanged && texts.title.isEmpty()) || (changed(texts.address, &URLITEM_T::address) && texts.address.isEmpty()))
         return ItemFault::Empty;
     if (!folder)
         return ItemFault::NoFolder;
-    // A field kept as stored may be longer than can be typed (an import of
-    // old); only what changes is held to the limits.
-    auto changed = [edited](const QString &text, const std::string URLITEM_T::*field) {
-        return !edited || platform::toNarrow(text) != edited->*field;
-    };
-    if ((changed(texts.title, &URLITEM_T::title) && texts.title.size() > kTitleLimit)
+    if ((titleChanged && texts.title.size() > kTitleLimit)
         || (changed(texts.address, &URLITEM_T::address) && texts.address.size() > kAddressLimit)
         || (changed(texts.remark, &URLITEM_T::remark) && RemarkLength(texts.remark) > kRemarkLimit))
         return ItemFault::TooLong;
     if (!fitsCodePage(texts.title) || !fitsCodePage(texts.address) || !fitsCodePage(texts.remark))
         return ItemFault::NotInCodePage;
-    if (captionTaken(folder, edited, platform::toNarrow(texts.title)))
+    if (titleChanged && captionTaken(folder, edited, platform::toNarrow(texts.title)))
         return ItemFault::TitleTaken;
     return ItemFault::None;
 }

@@ -4,6 +4,7 @@
 #include "organise/folderwalk.h"
 #include "platform/messagebox.h"
 
+#include <QApplication>
 #include <QTreeWidget>
 
 #include <unordered_set>
@@ -15,6 +16,18 @@ BookViews::BookViews(URLBOOK_T &book, QTreeWidget *tree, QTreeWidget *list, QObj
       m_tree(tree),
       m_list(list)
 {
+    watchFocus(tree);
+    watchFocus(list);
+    // Until a view takes the focus, the commands act on the tree's folder,
+    // which a person sees selected from the start.
+    if (!m_lastFocused)
+        m_lastFocused = tree;
+    // Connected before any subsystem hears of the focus, so that all of
+    // them see the view it settled on.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && m_watched.contains(now))
+            m_lastFocused = now;
+    });
     connect(&m_editor, &BookEditor::changed, this, &BookViews::follow);
     connect(&m_editor, &BookEditor::refused, this,
             [this](const QString &reason) { platform::showError(m_tree->window(), reason); });
@@ -83,7 +96,19 @@ QTreeWidgetItem *BookViews::nodeOfRow(const QTreeWidgetItem *folderRow) const
     return NodeOfFolderRow(m_tree, selectedNode(), folderRow);
 }
 
-bool BookViews::isFocused(const QWidget *view)
+bool BookViews::isFocused(const QWidget *view) const
 {
-    return view && view->window()->focusWidget() == view;
+    // The window's focus widget counts first: it moves without a signal
+    // while the window is inactive.
+    QWidget *current = m_tree->window()->focusWidget();
+    if (current && m_watched.contains(current))
+        m_lastFocused = current;
+    return view && view == m_lastFocused && view->isVisibleTo(view->window());
+}
+
+void BookViews::watchFocus(QWidget *view)
+{
+    m_watched.append(view);
+    if (view->hasFocus())
+        m_lastFocused = view;
 }

@@ -8,6 +8,7 @@
 #include "store/urlbook.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -35,9 +36,14 @@ public:
     // selected node that holds the row's folder, found by pointer.
     QTreeWidgetItem *nodeOfRow(const QTreeWidgetItem *folderRow) const;
 
-    // Whether `view` holds the keyboard focus of its window: the control
-    // that has it now, or gets it back when the window is active again.
-    static bool isFocused(const QWidget *view);
+    // Whether `view` is the view the commands act on: of the tree, the list
+    // and the views added by watchFocus, the one that last held the keyboard
+    // focus, while it is shown. A menu opened by its key and closed again, a
+    // dialog or a field that took the focus for a while does not change it:
+    // the commands follow what the person sees selected there.
+    bool isFocused(const QWidget *view) const;
+    // Another view of the book (the results list) whose focus counts.
+    void watchFocus(QWidget *view);
 
     // Called by whoever replaced the book (another data file): the history
     // of changes goes, and bookReplaced is emitted.
@@ -64,4 +70,6 @@ private:
     BookEditor m_editor;
     QTreeWidget *m_tree;
     QTreeWidget *m_list;
+    QList<QPointer<QWidget>> m_watched;
+    mutable QPointer<QWidget> m_lastFocused;
 };

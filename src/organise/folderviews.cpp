@@ -511,6 +511,7 @@ void SyncFolderTree(QTreeWidget *tree, const URLBOOK_T &book, const std::unorder
 
     std::unordered_map<const URLFOLDER_T *, QTreeWidgetItem *> nodes = nodesByFolder(tree);
     std::unordered_set<const QTreeWidgetItem *> kept;
+    std::unordered_set<const QTreeWidgetItem *> made;
     std::unordered_set<QTreeWidgetItem *> levelsToSort;
     struct Pending {
         URLFOLDER_T *folder;
@@ -531,8 +532,12 @@ void SyncFolderTree(QTreeWidget *tree, const URLBOOK_T &book, const std::unorder
             node->setIcon(0, nodeImage(next.level == top));
             next.level->addChild(node);
             nodes.emplace(next.folder, node);
+            made.insert(node);
             levelsToSort.insert(next.level);
-            if (next.level != top)
+            // The folder that gained a new one opens to show it; a tree that
+            // comes in whole (an import, an undone deletion) stays closed
+            // below its top, and what the person had open stays as it was.
+            if (next.level != top && !made.count(next.level))
                 next.level->setExpanded(true);
         } else {
             node = found->second;

@@ -110,8 +110,7 @@ void TfrmFolder::FormShow()
     const QString location = FolderPath(locationNode);
     m_edtNote1->setText(location.isEmpty() ? QStringLiteral("\\") : location);
     const FolderCounts counts = CountContents(folder);
-    m_edtNote2->setText(QString::number(counts.items) + tr(" URL 项目") + QStringLiteral(" , ")
-                        + QString::number(counts.folders) + tr(" 文件夹"));
+    m_edtNote2->setText(tr("%n URL 项目", nullptr, counts.items) + tr(" , ") + tr("%n 文件夹", nullptr, counts.folders));
     m_edtName->selectAll();
 }
 

@@ -32,5 +32,5 @@ void TfrmMix::FormShow()
     }
     const QString location = FolderPath(m_views.selectedNode());
     m_edtNote1->setText(location.isEmpty() ? QStringLiteral("\\") : location);
-    m_edtNote2->setText(tr("%1 URL item(s) , %2 Folder(s)").arg(items).arg(folders));
+    m_edtNote2->setText(tr("%n URL item(s)", nullptr, items) + tr(" , ") + tr("%n Folder(s)", nullptr, folders));
 }

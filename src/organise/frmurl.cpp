@@ -203,6 +203,18 @@ TfrmURL::TfrmURL(BookViews &views, QWidget *parent, TitleFetch fetchTitle)
 
     connect(m_btnOK, &QPushButton::clicked, this, &TfrmURL::m_btnOKClick);
 
+    // Title, Tab, address: the fields in the order they are typed; the fetch
+    // comes after the address it needs.
+    QWidget *order[] = {m_edtTitle, m_edtAddress, m_btnFetchTitle, m_mmRemark, m_cbFolder, m_btnOK, m_btnCancel};
+    QWidget *previous = nullptr;
+    for (QWidget *next : order) {
+        if (!next)
+            continue;
+        if (previous)
+            setTabOrder(previous, next);
+        previous = next;
+    }
+
     fillFolderList();
     m_edtTitle->setFocus();
 }

@@ -97,6 +97,7 @@ void Organiser::addCommands(const MainMenus &menus)
     m_pmuiCNewFolder = entry(m_pmuFolder, "m_pmuiCNewFolder", tr("+子目录"));
     m_pmuiCNewRoot = entry(m_pmuFolder, "m_pmuiCNewRoot", tr("+根目录"));
     m_pmuFolder->addSeparator();
+    m_pmuiCRename = entry(m_pmuFolder, "m_pmuiCRename", tr("重命名"));
     m_pmuiCDelete = entry(m_pmuFolder, "m_pmuiCDelete", tr("删除"));
     m_pmuFolder->addSeparator();
     m_pmuiCProp = entry(m_pmuFolder, "m_pmuiCProp", tr("属性..."));
@@ -114,6 +115,7 @@ void Organiser::addCommands(const MainMenus &menus)
 
     connect(m_pmuiCNewFolder, &QAction::triggered, this, &Organiser::m_muiNewFolderClick);
     connect(m_pmuiCNewRoot, &QAction::triggered, this, &Organiser::m_muiNewRootClick);
+    connect(m_pmuiCRename, &QAction::triggered, this, &Organiser::m_pmuiCRenameClick);
     connect(m_pmuiCDelete, &QAction::triggered, this, &Organiser::DeleteSelectedFolder);
     connect(m_pmuiCProp, &QAction::triggered, this, &Organiser::ShowFolderProperties);
     connect(m_pmuiNewURL, &QAction::triggered, this, &Organiser::m_muiNewURLClick);
@@ -263,7 +265,7 @@ void Organiser::updateNewCommands()
 void Organiser::updateMoveCommand()
 {
     QTreeWidget *list = m_views.list();
-    const bool onRows = BookViews::isFocused(list) && !list->selectedItems().isEmpty();
+    const bool onRows = m_views.isFocused(list) && !list->selectedItems().isEmpty();
     for (QAction *command : {m_muiMoveto, m_tbnMoveto})
         if (command)
             command->setEnabled(onRows);
@@ -310,8 +312,9 @@ void Organiser::m_lvURLMouseDown(QTreeWidgetItem *rowUnderMouse)
 void Organiser::m_pmuFolderPopup()
 {
     QTreeWidget *tree = m_views.tree();
-    const bool onNode = BookViews::isFocused(tree) && !tree->selectedItems().isEmpty();
+    const bool onNode = m_views.isFocused(tree) && !tree->selectedItems().isEmpty();
     m_pmuiCNewFolder->setEnabled(onNode);
+    m_pmuiCRename->setEnabled(onNode);
     m_pmuiCDelete->setEnabled(onNode);
     m_pmuiCProp->setEnabled(onNode);
     m_pmuiCNewRoot->setEnabled(true);
@@ -321,7 +324,7 @@ void Organiser::m_pmuURLPopup()
 {
     QTreeWidget *list = m_views.list();
     const QList<QTreeWidgetItem *> rows = list->selectedItems();
-    const bool onRows = BookViews::isFocused(list) && !rows.isEmpty();
+    const bool onRows = m_views.isFocused(list) && !rows.isEmpty();
     m_pmuiProp->setEnabled(onRows);
     m_pmuiDelete->setEnabled(onRows);
     m_pmuiCpAddr->setEnabled(onRows && rows.size() == 1 && !IsFolderRow(rows.constFirst()));

@@ -83,6 +83,8 @@ public slots:
     void m_muiNewFolderClick();
     void m_muiNewRootClick();
     void m_tvFolderEdited(QTreeWidgetItem *node, int column);
+    // The selected folder's name opened for editing in the tree.
+    void m_pmuiCRenameClick();
     void reopenRename(URLFOLDER_T *folder, const QString &typed);
 
     // URL items.
@@ -158,6 +160,7 @@ private:
     QMenu *m_pmuFolder = nullptr;
     QAction *m_pmuiCNewFolder = nullptr;
     QAction *m_pmuiCNewRoot = nullptr;
+    QAction *m_pmuiCRename = nullptr;
     QAction *m_pmuiCDelete = nullptr;
     QAction *m_pmuiCProp = nullptr;
     QMenu *m_pmuURL = nullptr;

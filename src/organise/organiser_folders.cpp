@@ -58,6 +58,16 @@ void Organiser::m_muiNewRootClick()
     addGeneratedFolder(nullptr);
 }
 
+void Organiser::m_pmuiCRenameClick()
+{
+    QTreeWidget *tree = m_views.tree();
+    if (QTreeWidgetItem *node = m_views.selectedNode()) {
+        tree->setFocus();
+        tree->scrollToItem(node);
+        tree->editItem(node, 0);
+    }
+}
+
 // The tree reports every change of a node here, its pictures and texts set by
 // code included; only a text that differs from the folder's name is a rename.
 void Organiser::m_tvFolderEdited(QTreeWidgetItem *node, int column)

@@ -303,7 +303,7 @@ void Organiser::m_plFolderHeadDragDrop(QWidget *source)
 void Organiser::m_muiMovetoClick()
 {
     QTreeWidget *list = m_views.list();
-    if (!BookViews::isFocused(list) || list->selectedItems().isEmpty())
+    if (!m_views.isFocused(list) || list->selectedItems().isEmpty())
         return;
     TfrmMoveTo dialog(m_views.tree(), m_views.selectedNode(), m_lastMoveToIndex, m_window);
     // The move happens while the dialog is still open, so that its refusals

@@ -6,6 +6,9 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
 
 QTreeWidgetItem *ViewTree::itemAtDrop(const QDropEvent *event) const
 {
@@ -93,7 +96,8 @@ void ViewTree::mousePressEvent(QMouseEvent *event)
     m_editTimer.stop();
     QTreeWidgetItem *under = itemAt(event->position().toPoint());
     m_pressOnCurrent = m_editOnClick && event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier
-                       && under && under == currentItem() && under->isSelected();
+                       && under && under == currentItem() && under->isSelected()
+                       && onName(under, event->position().toPoint());
     QTreeWidget::mousePressEvent(event);
 }
 
@@ -101,11 +105,30 @@ void ViewTree::mouseReleaseEvent(QMouseEvent *event)
 {
     QTreeWidget::mouseReleaseEvent(event);
     QTreeWidgetItem *under = itemAt(event->position().toPoint());
-    if (m_pressOnCurrent && under && under == currentItem() && state() != EditingState) {
+    if (m_pressOnCurrent && under && under == currentItem() && state() != EditingState
+        && onName(under, event->position().toPoint())) {
         m_editIndex = indexFromItem(under);
         m_editTimer.start(QApplication::doubleClickInterval());
     }
     m_pressOnCurrent = false;
+}
+
+// The node's picture and name: not the expand arrow before them, nor the
+// empty width after.
+bool ViewTree::onName(QTreeWidgetItem *item, const QPoint &pos) const
+{
+    const QRect cell = visualRect(indexFromItem(item, 0));
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    int width = fontMetrics().horizontalAdvance(item->text(0)) + 2 * margin;
+    if (!item->icon(0).isNull())
+        width += iconSize().isValid() ? iconSize().width() + 2 * margin
+                                      : style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + 2 * margin;
+    QRect name = cell;
+    if (isRightToLeft())
+        name.setLeft(std::max(cell.left(), cell.right() - width));
+    else
+        name.setWidth(std::min(cell.width(), width));
+    return name.contains(pos);
 }
 
 void ViewTree::mouseDoubleClickEvent(QMouseEvent *event)

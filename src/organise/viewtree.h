@@ -31,7 +31,8 @@ public:
     // drawn highlighted; null when there is none.
     QTreeWidgetItem *dropTarget() const;
 
-    // A click on the current, selected item starts editing it once the
+    // A click on the name of the current, selected item (not on its expand
+    // arrow or the empty width after it) starts editing it once the
     // double-click interval has passed with no further click, key press or
     // change of the current item, so neither lands in the editor.
     void setEditOnSecondClick(bool on);
@@ -51,6 +52,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    bool onName(QTreeWidgetItem *item, const QPoint &pos) const;
     void setDropTarget(QTreeWidgetItem *item);
     void startPendingEdit();
 

@@ -8,11 +8,24 @@
 #include <QList>
 #include <QUrl>
 
+#include <functional>
+
 namespace platform {
 
 // Opens `url` with the desktop's handler for it (QDesktopServices::openUrl);
 // false when no handler could be started.
 bool openWithDesktop(const QUrl &url);
+
+// The same through `xdg-open` where there is one, watched: it starts at once
+// and returns whether it started; `failed` is called later, from the event
+// loop, when xdg-open ends saying that nothing could open the address (no
+// browser, no handler), as QDesktopServices never tells. Where xdg-open is
+// missing, as openWithDesktop.
+bool openWithDesktop(const QUrl &url, std::function<void()> failed);
+
+// The program that watched opening goes through (`xdg-open` on PATH); empty
+// when there is none.
+QString desktopOpener();
 
 namespace testing {
 void setOpenRecording(bool on);

@@ -127,11 +127,25 @@ int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &conte
             << Qt::endl;
     };
 
+    // A plain HTTP address without --insecure is refused before anything is
+    // written or a password asked.
+    auto refusedPlainHttp = [&err](const QString &address, bool allowed) {
+        if (allowed || QUrl(address).scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0)
+            return false;
+        err << "linkery-cli: "
+            << QCoreApplication::translate("cli", "the server file's address is not HTTPS; to sync with a server without encryption, set it up "
+                       "with --setup URL USER --insecure")
+            << Qt::endl;
+        return true;
+    };
+
     SyncPasswordStore passwords;
     QString password;
     if (setup) {
         const SyncAddress address = SplitSyncAddress(url);
         url = address.url;
+        if (refusedPlainHttp(url, insecure))
+            return 1;
         if (user.isEmpty())
             user = address.user;
         try {
@@ -192,13 +206,8 @@ int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &conte
             // Read without it all the same; the next setup writes it anew.
         }
     }
-    if (QUrl(settings.url).scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 && !settings.allowInsecure) {
-        err << "linkery-cli: "
-            << QCoreApplication::translate("cli", "the server file's address is not HTTPS; to sync with a server without encryption, set it up "
-                       "with --setup URL USER --insecure")
-            << Qt::endl;
+    if (refusedPlainHttp(settings.url, settings.allowInsecure))
         return 1;
-    }
     if (!setup) {
         if (given) {
             password = *given;

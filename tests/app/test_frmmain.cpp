@@ -126,6 +126,24 @@ TEST_F(MainWindowTest, FirstStartInAnEmptyFolder)
 
     window->show();
     EXPECT_EQ(window->m_plFolder->width(), kDefaultFolderWidth);
+    // The empty book says what to do first; its buttons do it.
+    auto *hint = window->findChild<QWidget *>(QStringLiteral("m_plEmptyHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(window->findChild<QWidget *>(QStringLiteral("m_lblEmptyHint"))->isVisible());
+    bool importOpened = false;
+    testutil::onNextModal([&importOpened](QWidget *dialog) {
+        importOpened = dialog->windowTitle() == QStringLiteral("导入");
+        dialog->close();
+    });
+    window->findChild<QPushButton *>(QStringLiteral("m_btnHintImport"))->click();
+    EXPECT_TRUE(importOpened);
+    window->findChild<QPushButton *>(QStringLiteral("m_btnHintNewRoot"))->click();
+    EXPECT_EQ(window->m_tvFolder->topLevelItemCount(), 1);
+    EXPECT_FALSE(hint->isVisible());
+    window->views().editor().undo();
+    EXPECT_EQ(window->m_tvFolder->topLevelItemCount(), 0);
+    EXPECT_TRUE(hint->isVisible());
     // The last column fills the free width, and that width is kept.
     const int remarkShown = window->m_lvURL->columnWidth(2);
     EXPECT_TRUE(window->close());

@@ -2,6 +2,7 @@
 // in Chinese under zh_CN and in English under en, each dialog with a title of
 // its own, the refusals in the same language; the language chosen from the
 // settings and the locale; linkery-cli speaking the same.
+#include "desktop/frmabout.h"
 #include "desktop/frmaddbrowser.h"
 #include "exchange/frmprogress.h"
 #include "organise/frmmoveto.h"
@@ -13,12 +14,14 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidget>
@@ -146,6 +149,29 @@ protected:
         return faults;
     }
 
+    // The labels and buttons of a shown dialog narrower than their text needs
+    // at the dialog's default size.
+    static QStringList cutTexts(const QWidget *dialog, const QString &name)
+    {
+        QStringList faults;
+        for (const QWidget *w : dialog->findChildren<QWidget *>()) {
+            const auto *label = qobject_cast<const QLabel *>(w);
+            const auto *button = qobject_cast<const QAbstractButton *>(w);
+            if ((!label && !button) || !w->isVisibleTo(dialog) || (label && label->wordWrap()))
+                continue;
+            // A push button's own size hint holds a least width of the style;
+            // its text is what must fit.
+            const auto *push = qobject_cast<const QPushButton *>(w);
+            const int needed = push ? push->fontMetrics().horizontalAdvance(QString(push->text()).remove(QLatin1Char('&'))) + 6
+                                    : w->sizeHint().width();
+            if (w->width() < needed || w->height() < w->minimumSizeHint().height())
+                faults << QStringLiteral("%1 %2: cut off at %3x%4 of %5x%6")
+                              .arg(name, w->objectName(), QString::number(w->width()), QString::number(w->height()),
+                                   QString::number(w->sizeHint().width()), QString::number(w->sizeHint().height()));
+        }
+        return faults;
+    }
+
     // Opens the dialog `actionName` opens, checks it, presses its OK button
     // when `pressOk` (a refusal is recorded as a message), and closes it.
     QStringList dialogFaults(const char *actionName, bool pressOk = false)
@@ -155,6 +181,7 @@ protected:
         QTimer *timer = testutil::onNextModal([&](QWidget *dialog) {
             opened = true;
             faults << faultsOf(dialog, QString::fromLatin1(actionName));
+            faults << cutTexts(dialog, QString::fromLatin1(actionName));
             if (pressOk) {
                 if (auto *ok = dialog->findChild<QAbstractButton *>(QStringLiteral("m_btnOK")))
                     ok->click();
@@ -226,6 +253,14 @@ TEST_P(Language, EveryWindowAndDialogReadsInOneLanguage)
     browserProperties.setEntry(QStringLiteral("Firefox"), QStringLiteral("/usr/bin/firefox"), true);
     faults << faultsOf(&browserProperties, QStringLiteral("TfrmAddBrowser (properties)"));
     TfrmMoveTo moveTo(tree, nullptr, 0, window.get());
+    for (const auto &[dialog, name] : std::initializer_list<std::pair<QWidget *, const char *>>{
+             {&entry, "TfrmEntry"}, {&addBrowser, "TfrmAddBrowser"}, {&browserProperties, "TfrmAddBrowser (properties)"},
+             {&moveTo, "TfrmMoveTo"}}) {
+        dialog->show();
+        QCoreApplication::processEvents();
+        faults << cutTexts(dialog, QString::fromLatin1(name));
+        dialog->hide();
+    }
     faults << faultsOf(&entry, QStringLiteral("TfrmEntry")) << faultsOf(&progress, QStringLiteral("TfrmProgress"))
            << faultsOf(&addBrowser, QStringLiteral("TfrmAddBrowser")) << faultsOf(&moveTo, QStringLiteral("TfrmMoveTo"));
 
@@ -248,6 +283,29 @@ TEST_P(Language, NewFolderNamesFollowTheLanguage)
     const QString expected = language == platform::kChinese ? QStringLiteral("新建文件夹1") : QStringLiteral("New folder 1");
     EXPECT_TRUE(names.contains(QStringLiteral("NewFolder1"))) << names.join(',').toStdString();
     EXPECT_TRUE(names.contains(expected)) << names.join(',').toStdString();
+}
+
+// Counts in the words of each language, one and many; the about box links
+// the manual of the language spoken.
+TEST_P(Language, CountsAndTheManualFollowTheLanguage)
+{
+    const bool zh = language == platform::kChinese;
+    auto folderNote = [](int items, int folders) {
+        return QCoreApplication::translate("TfrmFolder", "%n URL 项目", nullptr, items)
+               + QCoreApplication::translate("TfrmFolder", " , ")
+               + QCoreApplication::translate("TfrmFolder", "%n 文件夹", nullptr, folders);
+    };
+    EXPECT_EQ(folderNote(1, 2), zh ? QStringLiteral("1 个网址，2 个文件夹") : QStringLiteral("1 URL item, 2 folders"));
+    EXPECT_EQ(folderNote(4, 1), zh ? QStringLiteral("4 个网址，1 个文件夹") : QStringLiteral("4 URL items, 1 folder"));
+    EXPECT_EQ(QCoreApplication::translate("Folderviews", "%n 个项目选择", nullptr, 1),
+              zh ? QStringLiteral("已选择 1 个项目") : QStringLiteral("1 item selected"));
+
+    QDir(folderPath).mkpath(QStringLiteral("help/en"));
+    testutil::writeAll(folderPath + QStringLiteral("help/index.html"), "<html></html>");
+    testutil::writeAll(folderPath + QStringLiteral("help/en/index.html"), "<html></html>");
+    TfrmAbout about(QStringLiteral("/tmp/Record.LKB"), nullptr, folderPath);
+    const QString link = about.findChild<QLabel *>(QStringLiteral("m_lblLink"))->text();
+    EXPECT_EQ(link.contains(QStringLiteral("help/en/index.html")), !zh) << link.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, Language, ::testing::Values("zh_CN", "en"));

@@ -132,6 +132,37 @@ TEST(Process, SecondStartHandsOverAndSigtermSavesTheBook)
     EXPECT_EQ(testutil::readAll(run.file("Record.LKB")), "22 serialization::archive 5 0 0 0  0 0 0 0");
 }
 
+// --help and --version print and end, with no display, no lock and no file
+// of the program folder touched.
+TEST(Process, HelpAndVersionPrintAndEnd)
+{
+    ProgramRun run;
+    run.env.remove("QT_QPA_PLATFORM");
+    run.env.remove("DISPLAY");
+    run.env.remove("WAYLAND_DISPLAY");
+    run.env.insert("LANGUAGE", "en");
+    const struct {
+        const char *argument;
+        const char *starts;
+    } cases[] = {
+        {"--help", "Usage: linkery "},
+        {"-h", "Usage: linkery "},
+        {"--version", "Linkery "},
+    };
+    for (const auto &c : cases) {
+        QProcess process;
+        process.setProcessEnvironment(run.env);
+        process.start(run.program, {QString::fromLatin1(c.argument)});
+        ASSERT_TRUE(process.waitForFinished(60000)) << c.argument;
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.argument;
+        EXPECT_EQ(process.exitCode(), 0) << c.argument;
+        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        EXPECT_TRUE(out.startsWith(QLatin1String(c.starts))) << c.argument << ": " << out.toStdString();
+        EXPECT_FALSE(run.listening()) << c.argument;
+        EXPECT_FALSE(QFile::exists(run.file("Record.LKB"))) << c.argument;
+    }
+}
+
 // Starts at the same moment become one instance: the others hand over to
 // it and end, every round.
 TEST(Process, SimultaneousStartsLeaveExactlyOneInstance)

@@ -140,6 +140,33 @@ TEST_F(CliCheck, TheBuiltProgramChecks)
     EXPECT_EQ(lines(QString::fromUtf8(process.readAllStandardOutput())).size(), 3);
     EXPECT_TRUE(process.readAllStandardError().contains("2 dead, 1 moved"));
 }
+
+// With no network at all (a network namespace of its own, with nothing in
+// it): the check stops at the first address and calls none dead.
+TEST_F(CliCheck, WithNoNetworkAtAllNothingIsCalledDead)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {"-rn", "true"});
+    if (!probe.waitForFinished(20000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        GTEST_SKIP() << "no network namespace can be made here";
+    URLBOOK_T book;
+    URLFOLDER_T *web = folder(book.folders, "Web");
+    for (const char *address : {"http://example.com/", "https://www.debian.org/", "http://192.0.2.1/",
+                                "http://[2001:db8::1]/", "http://example.org/a"})
+        item(web, address, address);
+    SaveDataFile(m_file, book);
+    FreeAllFolders(book);
+
+    QProcess process;
+    process.start(QStringLiteral("unshare"), {"-rn", QStringLiteral(LINKERY_CLI_BINARY), "check", "--jobs", "1",
+                                              "--timeout", "20", "--file", m_file});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()), QString());
+    const QString said = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(said.contains("seems to be offline")) << said.toStdString();
+    EXPECT_FALSE(said.contains("dead,")) << said.toStdString();
+}
 #endif
 
 }  // namespace

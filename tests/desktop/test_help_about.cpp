@@ -44,6 +44,14 @@ protected:
             texts << shown.text;
         return texts;
     }
+    // A browser program that writes the address it is given into `argument`.
+    QString recordingBrowser(const QString &argument)
+    {
+        const QString browser = dir.filePath(QStringLiteral("browser"));
+        testutil::writeAll(browser, "#!/bin/sh\nprintf '%s' \"$1\" > '" + argument.toUtf8() + "'\n");
+        QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return browser;
+    }
     QTemporaryDir dir;
 };
 
@@ -65,16 +73,16 @@ TEST_F(HelpAndAbout, HelpOpensTheManualOrSaysItFailed)
     EXPECT_EQ(platform::testing::takeOpenedUrls(), QList<QUrl>{QUrl::fromLocalFile(QFileInfo(manual).canonicalFilePath())});
     EXPECT_TRUE(shownTexts().isEmpty());
 
-    // The desktop has no handler for it, nor a browser to fall back on.
+    // The desktop has no handler for it, nor a browser to fall back on: where
+    // the manual is, to open by hand.
     platform::testing::setNextOpenResult(false);
     EXPECT_FALSE(OpenHelp(nullptr, dir.path()));
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("打开帮助文件失败！\n") + QFileInfo(manual).canonicalFilePath()});
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("打开帮助文件失败！\n没有能显示帮助的浏览器。帮助文件在：\n")
+                                        + QFileInfo(manual).canonicalFilePath()});
 
     // Then the browser chosen in 默认浏览器 opens it, the file as its argument.
-    const QString browser = dir.filePath(QStringLiteral("browser"));
     const QString argument = dir.filePath(QStringLiteral("arg"));
-    testutil::writeAll(browser, "#!/bin/sh\nprintf '%s' \"$1\" > '" + argument.toUtf8() + "'\n");
-    QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString browser = recordingBrowser(argument);
     platform::testing::setNextOpenResult(false);
     EXPECT_TRUE(OpenHelp(nullptr, dir.path(), browser));
     EXPECT_TRUE(shownTexts().isEmpty());
@@ -83,6 +91,52 @@ TEST_F(HelpAndAbout, HelpOpensTheManualOrSaysItFailed)
         QThread::msleep(10);
     EXPECT_EQ(QString::fromUtf8(testutil::readAll(argument)),
               QUrl::fromLocalFile(QFileInfo(manual).canonicalFilePath()).toString());
+}
+
+// xdg-open starts, then finds no browser (its exit status 3): the manual's
+// place is told then; a browser chosen in 默认浏览器 is tried first.
+TEST_F(HelpAndAbout, AManualNoBrowserCouldShowIsToldWithItsPlace)
+{
+    const QString manual = dir.filePath(QStringLiteral("help/index.html"));
+    QDir().mkpath(QFileInfo(manual).path());
+    testutil::writeAll(manual, "<html></html>");
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    testutil::writeAll(bin + QStringLiteral("/xdg-open"), "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    QFile::setPermissions(bin + QStringLiteral("/xdg-open"), QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toUtf8() + ":/usr/bin:/bin");
+    platform::testing::setOpenRecording(false);
+    auto waitForBox = [this] {
+        QDeadlineTimer deadline(10000);
+        QStringList texts;
+        while (texts.isEmpty() && !deadline.hasExpired()) {
+            QTest::qWait(20);
+            texts = shownTexts();
+        }
+        return texts;
+    };
+
+    const QStringList told{QStringLiteral("打开帮助文件失败！\n没有能显示帮助的浏览器。帮助文件在：\n")
+                           + QFileInfo(manual).canonicalFilePath()};
+    EXPECT_TRUE(OpenHelp(nullptr, dir.path()));
+    EXPECT_EQ(waitForBox(), told);
+    // xdg-open itself as the chosen browser (as the first start seeds it)
+    // is not asked again.
+    EXPECT_TRUE(OpenHelp(nullptr, dir.path(), QStringLiteral("xdg-open")));
+    EXPECT_EQ(waitForBox(), told);
+
+    const QString argument = dir.filePath(QStringLiteral("arg"));
+    const QString browser = recordingBrowser(argument);
+    EXPECT_TRUE(OpenHelp(nullptr, dir.path(), browser));
+    QDeadlineTimer deadline(10000);
+    while (!QFile::exists(argument) && !deadline.hasExpired())
+        QTest::qWait(20);
+    EXPECT_TRUE(QFile::exists(argument));
+    EXPECT_TRUE(shownTexts().isEmpty());
+
+    platform::testing::setOpenRecording(true);
+    qputenv("PATH", path);
 }
 
 TEST_F(HelpAndAbout, AboutBoxShowsVersionsAndTheDataFileInUse)
@@ -117,7 +171,7 @@ TEST_F(HelpAndAbout, TheAboutBoxLinksTheManual)
 
     platform::testing::setNextOpenResult(false);
     emit about.m_lblLink->linkActivated(QUrl::fromLocalFile(real).toString());
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("打开帮助文件失败！\n") + real});
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("打开帮助文件失败！\n没有能显示帮助的浏览器。帮助文件在：\n") + real});
 }
 
 TEST_F(HelpAndAbout, HelpCommandsJoinTheMenuBarToolBarAndKeys)

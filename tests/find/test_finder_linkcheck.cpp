@@ -112,6 +112,27 @@ TEST_F(FinderLinkCheck, ListsTheDeadAndMovedWithReasonsToOpenAndDelete)
     EXPECT_EQ(pane()->m_lblFindHead->text(), "搜索结果");
 }
 
+// No network at all: the check stops and says so; what it could not reach
+// is not listed as dead, what a server answered still is.
+TEST_F(FinderLinkCheck, WithNoNetworkTheCheckStopsAndListsNothingItCouldNotReach)
+{
+    startWith([this](URLBOOK_T &book) {
+        URLFOLDER_T *work = testutil::folder(book.folders, "Work");
+        testutil::item(work, "Gone", url("/missing"));
+        testutil::item(work, "Lost", "http://nowhere.invalid/");
+        testutil::item(work, "Far", "http://elsewhere.invalid/");
+    });
+    window->show();
+    finder().linkChecker()->setNetworkProbe([] { return false; });
+    checkAll();
+    EXPECT_TRUE(finder().linkChecker()->offline());
+    const QStringList listed = column(0);
+    EXPECT_TRUE(listed.isEmpty() || listed == QStringList{"Gone"}) << listed.join(',').toStdString();
+    EXPECT_EQ(pane()->m_lblFindHead->text(), "检查链接：这台电脑似乎没有连上网络，检查已停止；没有网址因此被判为失效。");
+    EXPECT_EQ(window->statusText(), "这台电脑似乎没有连上网络，检查已停止；没有网址因此被判为失效。");
+    EXPECT_TRUE(action(*window, "m_muiCheckLinks")->isEnabled());
+}
+
 TEST_F(FinderLinkCheck, AMovedAddressTakesItsNewAddressAsOneChangeThatCanBeUndone)
 {
     start();

@@ -254,6 +254,39 @@ TEST_F(LinkCheck, CancelStopsEveryRequestAndSaysSo)
     EXPECT_EQ(progress.count(), 1);
 }
 
+// A machine without any network: the first address it cannot reach stops
+// the check; what it could not reach is not dead, what answered keeps its
+// verdict. With a network, the same address is dead as before.
+TEST_F(LinkCheck, NoNetworkStopsTheCheckAndCallsNothingDead)
+{
+    LinkCheckOptions one = quick();
+    one.jobs = 1;
+    const QStringList addresses{m_server.url("/ok"), m_server.url("/missing"),
+                                "http://nowhere.invalid/", "http://elsewhere.invalid/"};
+    bool network = false;
+    int asked = 0;
+    m_checker.setNetworkProbe([&] {
+        ++asked;
+        return network;
+    });
+    std::vector<LinkResult> results = check(addresses, one);
+    EXPECT_TRUE(m_checker.offline());
+    EXPECT_EQ(asked, 1) << "asked only when an address could not be reached";
+    EXPECT_EQ(results[0].state, LinkState::Ok);
+    EXPECT_EQ(results[1].state, LinkState::Dead) << "a server answered 404";
+    EXPECT_EQ(results[2].state, LinkState::Pending);
+    EXPECT_EQ(results[3].state, LinkState::Pending);
+    EXPECT_EQ(m_checker.done(), 2);
+
+    network = true;
+    results = check(addresses, one);
+    EXPECT_FALSE(m_checker.offline());
+    for (size_t i : {2, 3}) {
+        EXPECT_EQ(results[i].state, LinkState::Dead) << i;
+        EXPECT_TRUE(results[i].fault == LinkFault::HostNotFound || results[i].fault == LinkFault::TimedOut) << i;
+    }
+}
+
 TEST_F(LinkCheck, NothingToCheckStillFinishesFromTheEventLoop)
 {
     QSignalSpy finished(&m_checker, &LinkChecker::finished);

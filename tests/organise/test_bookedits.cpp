@@ -190,6 +190,37 @@ TEST(BookEdits, ItemRulesRefuseWithTheirFaults)
     EXPECT_EQ(EditItem(tools, itemAt(book, "\\Work\\Tools\\Qt"), {"Boost", "u", ""}).fault, ItemFault::TitleTaken);
 }
 
+// An import keeps equal and empty titles; the rules hold what is typed, so
+// such an item can still be edited as long as its title stays.
+TEST(BookEdits, AnImportedTitleKeptAsItIsPassesTheTitleRules)
+{
+    URLBOOK_T book;
+    URLFOLDER_T *bar = folder(book.folders, "Bar");
+    URLITEM_T *first = item(bar, "Same", "https://one.example/");
+    URLITEM_T *second = item(bar, "Same", "https://two.example/");
+    URLITEM_T *untitled = item(bar, "", "https://three.example/");
+    item(bar, "Other", "https://four.example/");
+    struct Case {
+        const char *what;
+        URLITEM_T *edited;
+        ItemTexts texts;
+        ItemFault fault;
+    } cases[] = {
+        {"remark of a repeated title", first, {"Same", "https://one.example/", "note"}, ItemFault::None},
+        {"address of a repeated title", second, {" Same ", "https://2.example/", ""}, ItemFault::None},
+        {"address of an empty title", untitled, {"", "https://3.example/", ""}, ItemFault::None},
+        {"a title typed that another holds", first, {"Other", "https://one.example/", ""}, ItemFault::TitleTaken},
+        {"an empty title given an equal one", untitled, {"Same", "https://three.example/", ""}, ItemFault::TitleTaken},
+        {"a title cleared", first, {"", "https://one.example/", ""}, ItemFault::Empty},
+        {"the address cleared", untitled, {"", "", ""}, ItemFault::Empty},
+    };
+    for (const Case &c : cases) {
+        const ItemEdit edit = EditItem(bar, c.edited, c.texts);
+        EXPECT_EQ(edit.fault, c.fault) << c.what;
+        EXPECT_EQ(static_cast<bool>(edit), c.fault == ItemFault::None) << c.what;
+    }
+}
+
 TEST(BookEdits, TextsTheCodePageCannotHoldAreRefused)
 {
     ASSERT_TRUE(platform::setCodePage(QStringLiteral("ISO-8859-1")));

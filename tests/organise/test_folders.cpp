@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -335,6 +336,31 @@ TEST_F(FolderOperationsTest, InPlaceRenameSortsTheLevelAndKeepsTheList)
     EXPECT_TRUE(messageTexts().isEmpty());
 }
 
+// 重命名 in the tree's popup opens the selected folder's name for editing;
+// what is typed goes through the in-place rules.
+TEST_F(FolderOperationsTest, RenameFromTheTreesPopup)
+{
+    start(propertiesBook);
+    select("\\Root\\Sub");
+    focus(window->m_tvFolder);
+    window->organiser().m_pmuFolderPopup();
+    QAction *rename = testutil::action(*window, "m_pmuiCRename");
+    ASSERT_TRUE(rename->isEnabled());
+    rename->trigger();
+    QLineEdit *editor = openEditor(window->m_tvFolder);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "Sub");
+    editor->setText("Renamed");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_EQ(NodeFolder(node("\\Root\\Renamed"))->name, "Renamed");
+
+    window->m_tvFolder->clearSelection();
+    window->organiser().m_pmuFolderPopup();
+    EXPECT_FALSE(rename->isEnabled());
+}
+
 // ---------------------------------------------------------------------------
 // Properties: TfrmFolder and TfrmMix
 
@@ -508,18 +534,40 @@ TEST_F(FolderOperationsTest, PropertiesOfItemRowsOpenTheItemDialog)
     EXPECT_EQ(shown, "TfrmURL");
 }
 
-TEST_F(FolderOperationsTest, PropertiesAndDeleteNeedAFocusedView)
+// The focus gone elsewhere (a menu opened by its key, a dialog, a field):
+// the commands act on what is selected in the view that last had it.
+TEST_F(FolderOperationsTest, PropertiesAndDeleteFollowTheViewThatLastHadFocus)
 {
     start(propertiesBook);
     select("\\Root");
     rowNamed(window->m_lvURL, "x")->setSelected(true);
     focus(window->m_lvURL);
     window->m_lvURL->clearFocus();
-    ASSERT_FALSE(window->m_tvFolder->hasFocus());
-    window->m_muiPropClick();  // would hang on a modal dialog otherwise
+    ASSERT_FALSE(window->m_lvURL->hasFocus());
+    EXPECT_TRUE(testutil::action(*window, "m_muiDelete")->isEnabled());
+    platform::testing::setNextAnswer(MsgAnswer::No);
     window->m_muiDeleteClick();
-    EXPECT_TRUE(platform::testing::takeShownMessages().isEmpty());
+    EXPECT_EQ(platform::testing::takeShownMessages().value(0).text, "Are you sure to delete the selected item(s) ?");
     EXPECT_EQ(root(0)->items.size(), 3u);
+
+    // 编辑 opened with Alt+E and closed with Esc, then the Delete key.
+    focus(window->m_tvFolder);
+    QTest::keyClick(window->m_tvFolder, Qt::Key_E, Qt::AltModifier);
+    QDeadlineTimer deadline(5000);
+    while (!QApplication::activePopupWidget() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    if (QApplication::focusWidget() == window->menuBar())
+        QTest::keyClick(window->menuBar(), Qt::Key_Escape);
+    window->menuBar()->setFocus();  // where a window manager may leave it
+    EXPECT_TRUE(testutil::action(*window, "m_muiProp")->isEnabled());
+    EXPECT_TRUE(testutil::action(*window, "m_muiDelete")->isEnabled());
+    platform::testing::setNextAnswer(MsgAnswer::No);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    EXPECT_EQ(platform::testing::takeShownMessages().value(0).text,
+              "Are you sure to delete the selected category and all its contents ?");
+    EXPECT_EQ(book().folders.size(), 1u);
 }
 
 // ---------------------------------------------------------------------------

@@ -593,6 +593,36 @@ TEST_F(FolderViews, SortingOneLevelLeavesDeeperLevelsSelectionAndExpansionAlone)
     expectStatesKept();
 }
 
+// Folders coming in (an import, an undone deletion) open the folder that
+// gained them, not themselves; what was open or closed stays so.
+TEST_F(FolderViews, FollowingTheBookKeepsWhatWasExpanded)
+{
+    URLFOLDER_T *a = folder(book.folders, "A");
+    URLFOLDER_T *a1 = folder(a->folders, "A1");
+    folder(folder(book.folders, "B")->folders, "B1");
+    FillFolderTree(&tree, book);
+    FindChildNode(&tree, nullptr, "A")->setExpanded(true);
+    tree.setCurrentItem(FindChildNode(&tree, nullptr, "B"));
+
+    URLFOLDER_T *imported = folder(book.folders, "Imported");
+    folder(folder(imported->folders, "Sub")->folders, "Deep");
+    folder(folder(a1->folders, "New")->folders, "Inside");
+    SyncFolderTree(&tree, book, {nullptr, a1});
+
+    auto expanded = [this](const char *path) {
+        const QTreeWidgetItem *node = FindNodeByPath(&tree, QString::fromLatin1(path));
+        EXPECT_NE(node, nullptr) << path;
+        return node && node->isExpanded();
+    };
+    EXPECT_TRUE(expanded("\\A"));
+    EXPECT_TRUE(expanded("\\A\\A1")) << "it shows the new folder";
+    EXPECT_FALSE(expanded("\\A\\A1\\New"));
+    EXPECT_FALSE(expanded("\\B"));
+    EXPECT_FALSE(expanded("\\Imported"));
+    EXPECT_FALSE(expanded("\\Imported\\Sub"));
+    EXPECT_EQ(tree.currentItem()->text(0), "B");
+}
+
 TEST_F(FolderViews, SortingTheWholeTreeSortsEveryLevel)
 {
     URLFOLDER_T *b = folder(book.folders, "b");

@@ -244,6 +244,61 @@ TEST_F(UrlItems, NewUrlCommandAddsTheItemSortedAndCountsItInTheStatusText)
     EXPECT_EQ(saved.folders.back()->items.back()->remark, "one\r\ntwo");
 }
 
+// Title, Tab, address, Enter: the way the dialog is filled by keys, with
+// the title fetch offered and without it; Tab walks the fields in the order
+// they are typed, the fetch after the address it needs.
+TEST_F(UrlItems, TitleTabAddressEnterAddsTheItem)
+{
+    const TitleFetch neverAnswers = [](QObject *, const QString &, std::function<void(const FetchedTitle &)>) {};
+    const struct {
+        const char *what;
+        TitleFetch fetch;
+        QStringList tabChain;
+    } cases[] = {
+        {"with the fetch", neverAnswers,
+         {"m_edtAddress", "m_btnFetchTitle", "m_mmRemark", "m_cbFolder", "m_btnOK", "m_btnCancel", "m_edtTitle"}},
+        {"without it", TitleFetch(),
+         {"m_edtAddress", "m_mmRemark", "m_cbFolder", "m_btnOK", "m_btnCancel", "m_edtTitle"}},
+    };
+    for (const auto &c : cases) {
+        auto dialog = std::make_unique<TfrmURL>(window->views(), window.get(), c.fetch);
+        testutil::giveFocus(dialog.get(), dialog->m_edtTitle);
+        QStringList chain;
+        for (qsizetype i = 0; i < c.tabChain.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            chain << QApplication::focusWidget()->objectName();
+        }
+        EXPECT_EQ(chain, c.tabChain) << c.what;
+
+        const QString title = QStringLiteral("Kiwi ") + c.what;
+        ASSERT_EQ(QApplication::focusWidget(), dialog->m_edtTitle);
+        QTest::keyClicks(QApplication::focusWidget(), title);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), "http://kiwi/");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(platform::testing::takeShownMessages().isEmpty()) << c.what;
+        EXPECT_EQ(dialog->result(), QDialog::Accepted) << c.what;
+        ASSERT_EQ(titles(work()).last(), title);
+        EXPECT_EQ(work()->items.back()->address, "http://kiwi/");
+    }
+}
+
+// An imported folder may hold equal or empty titles: one of them keeps its
+// title through an edit of its other fields.
+TEST_F(UrlItems, AnEditKeepingARepeatedTitleIsTaken)
+{
+    selectFolder("Twins");
+    selectRows(list(), {0});
+    URLITEM_T *first = RowItem(list()->topLevelItem(0));
+    auto dialog = openDialog(true);
+    dialog->m_mmRemark->setPlainText("kept twice");
+    dialog->m_btnOK->click();
+    EXPECT_TRUE(platform::testing::takeShownMessages().isEmpty());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(first->remark, "kept twice");
+    EXPECT_EQ(titles(twins()), (QStringList{"Dup", "Dup"}));
+}
+
 TEST_F(UrlItems, TrimmedTitleMustDifferFromEveryOtherCaptionExactly)
 {
     const struct {

@@ -1,5 +1,6 @@
 // The view tree's own behaviour: the drop target drawn while a drag is over
-// it, and renaming by a second click only once no double click or key came.
+// it, and renaming by a second click on the name only once no double click or
+// key came.
 #include "organise/viewtree.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ protected:
             auto *node = new QTreeWidgetItem(&view, QStringList(QString::fromLatin1(name)));
             node->setFlags(node->flags() | Qt::ItemIsEditable);
         }
+        new QTreeWidgetItem(node(0), QStringList(QStringLiteral("A child")));
         view.setAcceptDrops(true);
         view.resize(200, 200);
         view.show();
@@ -32,6 +34,17 @@ protected:
 
     QTreeWidgetItem *node(int i) { return view.topLevelItem(i); }
     QPoint centre(int i) { return view.visualItemRect(node(i)).center(); }
+    // The middle of the node's name, after its expand arrow.
+    QPoint name(int i)
+    {
+        const QRect cell = view.visualRect(view.indexFromItem(node(i)));
+        return {cell.left() + view.fontMetrics().horizontalAdvance(node(i)->text(0)) / 2 + 2, cell.center().y()};
+    }
+    QPoint arrow(int i)
+    {
+        const QRect cell = view.visualRect(view.indexFromItem(node(i)));
+        return {cell.left() - view.indentation() / 2, cell.center().y()};
+    }
     bool editing()
     {
         const QList<QLineEdit *> editors = view.viewport()->findChildren<QLineEdit *>();
@@ -75,17 +88,17 @@ TEST_F(ViewTreeTest, ASecondClickRenamesOnlyAfterTheDoubleClickInterval)
     view.setEditTriggers(QAbstractItemView::EditKeyPressed);
     view.setEditOnSecondClick(true);
     // A click on a node that was not selected only selects it.
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centre(0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, name(0));
     ASSERT_EQ(view.currentItem(), node(0));
     EXPECT_FALSE(view.editPending());
 
     // A quick second click (a double click) and a key press both cancel.
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centre(0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, name(0));
     EXPECT_TRUE(view.editPending());
     EXPECT_FALSE(editing());
-    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, centre(0));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, name(0));
     EXPECT_FALSE(view.editPending());
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centre(0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, name(0));
     EXPECT_TRUE(view.editPending());
     QTest::keyClick(&view, Qt::Key_Shift);
     EXPECT_FALSE(view.editPending());
@@ -93,12 +106,32 @@ TEST_F(ViewTreeTest, ASecondClickRenamesOnlyAfterTheDoubleClickInterval)
     EXPECT_FALSE(editing());
 
     // A click with nothing after it renames once the interval has passed.
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centre(0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, name(0));
     EXPECT_FALSE(editing());
     QDeadlineTimer deadline(QApplication::doubleClickInterval() + 3000);
     while (!editing() && !deadline.hasExpired())
         QTest::qWait(20);
     EXPECT_TRUE(editing());
+}
+
+TEST_F(ViewTreeTest, ASecondClickOnTheArrowOrBesideTheNameOnlyDoesItsOwnWork)
+{
+    view.setEditTriggers(QAbstractItemView::EditKeyPressed);
+    view.setEditOnSecondClick(true);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, name(0));
+    ASSERT_EQ(view.currentItem(), node(0));
+    ASSERT_LT(arrow(0).x(), name(0).x());
+
+    const bool expanded = node(0)->isExpanded();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, arrow(0));
+    EXPECT_NE(node(0)->isExpanded(), expanded) << "the arrow opens or closes the folder";
+    EXPECT_FALSE(view.editPending()) << "the arrow";
+    const QRect row = view.visualItemRect(node(0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(row.right() - 2, row.center().y()));
+    EXPECT_EQ(view.currentItem(), node(0));
+    EXPECT_FALSE(view.editPending()) << "the empty width after the name";
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    EXPECT_FALSE(editing());
 }
 
 }  // namespace

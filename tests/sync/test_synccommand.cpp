@@ -193,6 +193,13 @@ TEST(SyncCommand, ThePasswordComesFromStandardInputNetrcOrTheAddressAndIsKeptInN
     e.settings.writeBool("SYNC", "INSECURE", false);
     EXPECT_EQ(e.run({}), 1);
     EXPECT_TRUE(e.err.contains("--insecure")) << e.err.toStdString();
+    // At setup, the address is judged before the password is asked, and a
+    // refused one is not written.
+    e.asked = 0;
+    EXPECT_EQ(e.run({"--setup", "http://elsewhere.example/b.xbel", DavServer::user()}), 1);
+    EXPECT_TRUE(e.err.contains("--insecure")) << e.err.toStdString();
+    EXPECT_EQ(e.asked, 0);
+    EXPECT_FALSE(e.settings.readString("SYNC", "URL", "").contains("elsewhere"));
 
     for (const Cli *cli : {&a, &b, &c, &d, &e}) {
         QDirIterator it(cli->dir.path(), QDir::Files);
