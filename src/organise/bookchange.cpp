@@ -5,14 +5,6 @@
 #include <unordered_map>
 #include <utility>
 
-void ChangeScope::merge(const ChangeScope &other)
-{
-    folders = folders || other.folders;
-    wholeBook = wholeBook || other.wholeBook;
-    touched.insert(other.touched.begin(), other.touched.end());
-    retitled.insert(other.retitled.begin(), other.retitled.end());
-}
-
 struct BookChange::Step {
     enum Kind { RemoveFolders, AppendFolders, RemoveItems, AppendItems, RenameFolder, SetItemTexts, SetPassword,
                 ReplaceBook, InsertFolderAt, RemoveFolderAt, InsertItemAt, RemoveItemAt, SetItemText };

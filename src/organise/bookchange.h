@@ -36,8 +36,6 @@ struct ChangeScope {
     // The folders whose rows keep their places but show other texts (a
     // sub-folder renamed, an item edited).
     std::unordered_set<const URLFOLDER_T *> retitled;
-
-    void merge(const ChangeScope &other);
 };
 
 class BookChange {
@@ -96,7 +94,6 @@ public:
 
     void apply(URLBOOK_T &book);
     void revert(URLBOOK_T &book);
-    bool isApplied() const { return m_applied; }
 
     ChangeScope scope() const;
     // About how much memory the objects the change holds take, in bytes.

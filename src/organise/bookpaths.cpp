@@ -112,15 +112,6 @@ std::optional<FolderAt> LocateFolder(const URLBOOK_T &book, const URLFOLDER_T *f
     return std::nullopt;
 }
 
-URLFOLDER_T *HolderOf(const URLBOOK_T &book, const URLITEM_T *item)
-{
-    for (const FolderStep &step : WalkFolders(book, WalkOrder::Book))
-        for (const URLITEM_T *candidate : step.folder->items)
-            if (candidate == item)
-                return step.folder;
-    return nullptr;
-}
-
 int FolderHeight(const URLFOLDER_T *folder)
 {
     int height = 0;

@@ -46,8 +46,5 @@ std::vector<ItemAt> FindItems(const URLBOOK_T &book, const QString &path);
 // its path and depth; none when the book does not hold it. Walks the book.
 std::optional<FolderAt> LocateFolder(const URLBOOK_T &book, const URLFOLDER_T *folder);
 
-// The folder that holds `item`; null when the book does not hold it.
-URLFOLDER_T *HolderOf(const URLBOOK_T &book, const URLITEM_T *item);
-
 // How many levels of folders lie below `folder`: 0 without sub-folders.
 int FolderHeight(const URLFOLDER_T *folder);

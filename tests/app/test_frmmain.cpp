@@ -709,21 +709,7 @@ TEST_F(MainWindowTest, ADataFileOpenElsewhereIsNeitherReadNorWritten)
     writeBook(path("Record.LKB"), sampleBook);
     const QByteArray book = testutil::readAll(path("Record.LKB"));
     // Held by another process: a child that sleeps until it is killed.
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-        platform::DataFileLock lock(path("Record.LKB"));
-        ::_exit(lock.lock() == platform::DataFileLock::Result::Locked ? (::pause(), 0) : 1);
-    }
-    struct EndHolder {
-        pid_t pid;
-        ~EndHolder()
-        {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    } endHolder{holder};
-    for (int i = 0; i < 200 && !QFile::exists(path("Record.LKB.lock")); ++i)
-        QThread::msleep(20);
+    const testutil::LockHolder holder(path("Record.LKB"));
 
     auto window = start();
     auto shown = platform::testing::takeShownMessages();

@@ -133,21 +133,7 @@ TEST_F(CliGuards, ControlCharactersReachATerminalEscaped)
 // exits with a code of its own, never "nothing changed".
 TEST_F(CliGuards, AWindowThatTookTheChangeAndDiedLeavesTheOutcomeOpen)
 {
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-        platform::DataFileLock lock(file);
-        ::_exit(lock.lock() == platform::DataFileLock::Result::Locked ? (::pause(), 0) : 1);
-    }
-    struct EndHolder {
-        pid_t pid;
-        ~EndHolder()
-        {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    } endHolder{holder};
-    for (int i = 0; i < 200 && !QFile::exists(file + ".lock"); ++i)
-        QThread::msleep(20);
+    const testutil::LockHolder holder(file);
 
     // The window: reads the whole request, then is gone without a word.
     const QByteArray socketPath = QFile::encodeName(platform::SingleInstance().serverName());

@@ -1,16 +1,38 @@
 #include "support/testutil.h"
 
 #include "platform/codepage.h"
+#include "platform/datafilelock.h"
 
 #include <QFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
+#include <csignal>
 #include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace testutil {
+
+LockHolder::LockHolder(const QString &dataFile) : m_pid(::fork())
+{
+    if (m_pid == 0) {
+        platform::DataFileLock lock(dataFile);
+        ::_exit(lock.lock() == platform::DataFileLock::Result::Locked ? (::pause(), 0) : 1);
+    }
+    const QString lockFile = platform::DataFileLock(dataFile).lockPath();
+    for (int i = 0; i < 200 && !QFile::exists(lockFile); ++i)
+        QThread::msleep(20);
+}
+
+LockHolder::~LockHolder()
+{
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, nullptr, 0);
+}
 
 QString fixture(const QString &name)
 {

@@ -56,4 +56,18 @@ private:
     QString m_error;
 };
 
+// Another process holding the lock of the data file `dataFile` for the life
+// of the object (a child that waits until it is killed); the lock is taken
+// when the constructor returns, unless the child could not take it.
+class LockHolder {
+public:
+    explicit LockHolder(const QString &dataFile);
+    ~LockHolder();
+    LockHolder(const LockHolder &) = delete;
+    LockHolder &operator=(const LockHolder &) = delete;
+
+private:
+    int m_pid;
+};
+
 }  // namespace testutil
