@@ -6,7 +6,7 @@
 // opens it itself once its window is up.
 #include "app/frmmain.h"
 #include "app/pagehandover.h"
-#include "desktop/pageaddress.h"
+#include "web/pageaddress.h"
 #include "platform/messagebox.h"
 #include "platform/programfolder.h"
 #include "platform/singleinstance.h"

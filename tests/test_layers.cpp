@@ -1,5 +1,5 @@
 // The folders of src/ depend on each other one way only:
-//   platform <- store <- organise <- {find, desktop, exchange, sync} <- cli <- app <- main.cpp
+//   platform <- store <- organise <- web <- {find, desktop, exchange, sync} <- cli <- app <- main.cpp
 // A file may include headers of its own folder and of lower folders; the
 // folders of one level include nothing of each other. cli/ is linkery-cli's
 // window-free commands, which the window also runs for the changes handed
@@ -18,8 +18,8 @@ namespace {
 const QHash<QString, int> &levels()
 {
     static const QHash<QString, int> table = {
-        {"platform", 0}, {"store", 1},  {"organise", 2}, {"find", 3},
-        {"desktop", 3},  {"exchange", 3}, {"sync", 3}, {"cli", 4}, {"app", 5},
+        {"platform", 0}, {"store", 1},    {"organise", 2}, {"web", 3}, {"find", 4},
+        {"desktop", 4},  {"exchange", 4}, {"sync", 4},     {"cli", 5}, {"app", 6},
     };
     return table;
 }
@@ -102,6 +102,8 @@ TEST(Layers, BreachesAreFound)
         {"tools/a.cpp", "\n", true},
         {"cli/a.cpp", "#include \"find/x.h\"\n#include \"store/y.h\"\n", false},
         {"cli/a.cpp", "#include \"app/frmmain.h\"\n", true},
+        {"desktop/a.cpp", "#include \"web/x.h\"\n", false},
+        {"web/a.cpp", "#include \"desktop/x.h\"\n", true},
         {"app/a.cpp", "#include \"cli/cli.h\"\n", false},
     };
     for (const auto &c : cases) {

@@ -17,7 +17,7 @@
 #include "find/searchpanel.h"
 #include "exchange/exchanger.h"
 #include "desktop/helpcommands.h"
-#include "desktop/pagetitle.h"
+#include "web/pagetitle.h"
 #include "desktop/viewappearance.h"
 #include "desktop/windowbehaviour.h"
 #include "organise/bookedits.h"

@@ -1,7 +1,7 @@
 #include "app/pagehandover.h"
 
 #include "app/clihandover.h"
-#include "desktop/pageaddress.h"
+#include "web/pageaddress.h"
 #include "organise/bookpaths.h"
 #include "organise/bookviews.h"
 #include "organise/frmurl.h"

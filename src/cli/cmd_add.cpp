@@ -5,8 +5,8 @@
 // what a browser hands it (http, https and ftp pages only).
 #include "cli/commands.h"
 
-#include "desktop/pageaddress.h"
-#include "desktop/pagetitle.h"
+#include "web/pageaddress.h"
+#include "web/pagetitle.h"
 #include "organise/bookedits.h"
 #include "organise/bookpaths.h"
 #include "organise/itemrules.h"

@@ -1,7 +1,7 @@
 #include "desktop/droprules.h"
 
-#include "desktop/pageaddress.h"
-#include "desktop/pagehtml.h"
+#include "web/pageaddress.h"
+#include "web/pagehtml.h"
 
 #include <QMimeData>
 #include <QStringDecoder>

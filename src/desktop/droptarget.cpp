@@ -1,7 +1,7 @@
 #include "desktop/droptarget.h"
 
 #include "desktop/droprules.h"
-#include "desktop/pagetitle.h"
+#include "web/pagetitle.h"
 #include "organise/bookviews.h"
 #include "organise/frmurl.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // How the item dialog fetches a page's title when the user presses
 // "获取标题". The dialog lives below the network code, so whoever makes the
-// dialog hands it the means (desktop/pagetitle.h makes one); without it the
+// dialog hands it the means (web/pagetitle.h makes one); without it the
 // dialog offers no fetch. No window here.
 
 #include <QString>

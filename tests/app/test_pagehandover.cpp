@@ -4,7 +4,7 @@
 // refused address says why, opens nothing and adds nothing; an open dialog
 // holds a page back a while, then it is answered busy.
 #include "app/pagehandover.h"
-#include "desktop/pageaddress.h"
+#include "web/pageaddress.h"
 #include "organise/folderviews.h"
 #include "organise/frmurl.h"
 #include "organise/itemrules.h"

@@ -3,7 +3,7 @@
 // address checked as the desktop program checks it, and the clipboard read
 // through the desktop's tool (stand-ins on PATH here).
 #include "cli/cli.h"
-#include "desktop/pageaddress.h"
+#include "web/pageaddress.h"
 #include "organise/itemrules.h"
 #include "store/datafile.h"
 #include "support/clirunner.h"

@@ -3,7 +3,7 @@
 // says why, nothing is fetched without a press, and a dialog closed while
 // its fetch runs ends it. The window's dialogs all offer it.
 #include "desktop/droptarget.h"
-#include "desktop/pagetitle.h"
+#include "web/pagetitle.h"
 #include "desktop/windowbehaviour.h"
 #include "organise/frmurl.h"
 #include "support/guitestutil.h"

@@ -20,7 +20,7 @@ SyncTree tree(const std::string &spec, bool remarks = true);
 // The tree in the same lines; a remark is written when it is not empty.
 std::string text(const SyncTree &tree);
 
-// A book holding the spec's folders and items with their ids; a top-level
+// A book holding the folders and items the lines name, with their ids; a top-level
 // bookmark goes into the folder kRootItemsId.
 void fillBook(URLBOOK_T &book, const std::string &spec);
 

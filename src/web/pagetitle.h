@@ -9,7 +9,7 @@
 // deadline of `timeoutMs` for the whole fetch; at most `maxBytes` of the
 // page read, and reading stops as soon as the page's head is complete. An
 // answer that is no web page (an image, a download) is given up at its
-// headers. The title is what PageTitleFromBytes finds (desktop/pagehtml.h):
+// headers. The title is what PageTitleFromBytes finds (web/pagehtml.h):
 // <title>, else og:title, in the page's declared character set.
 
 #include "organise/titlefetch.h"

@@ -1,6 +1,6 @@
 // Fetching a page's title from a server on 127.0.0.1: each kind of page and
 // of failure gives its title or its reason, within the fetch's deadline.
-#include "desktop/pagetitle.h"
+#include "web/pagetitle.h"
 #include "support/httptestserver.h"
 
 #include <QNetworkAccessManager>

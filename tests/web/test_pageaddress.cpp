@@ -1,6 +1,6 @@
 // linkery: addresses read as outside input: what is taken, what is refused
 // with which message, and what is cut.
-#include "desktop/pageaddress.h"
+#include "web/pageaddress.h"
 #include "organise/itemrules.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // A page's title from its bytes: where the title is looked for, and the
 // character set it is read in.
-#include "desktop/pagehtml.h"
+#include "web/pagehtml.h"
 #include "organise/itemrules.h"
 
 #include <QStringEncoder>

@@ -1,6 +1,6 @@
-#include "desktop/pagehtml.h"
+#include "web/pagehtml.h"
 
-#include "desktop/pageaddress.h"
+#include "web/pageaddress.h"
 #include "organise/htmlentities.h"
 #include "organise/trimming.h"
 

@@ -1,7 +1,7 @@
-#include "desktop/pagetitle.h"
+#include "web/pagetitle.h"
 
-#include "desktop/pageaddress.h"
-#include "desktop/pagehtml.h"
+#include "web/pageaddress.h"
+#include "web/pagehtml.h"
 #include "organise/weburl.h"
 
 #include "platform/language.h"

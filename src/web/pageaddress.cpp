@@ -1,4 +1,4 @@
-#include "desktop/pageaddress.h"
+#include "web/pageaddress.h"
 
 #include "organise/itemrules.h"
 #include "organise/trimming.h"
