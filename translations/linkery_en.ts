@@ -1496,6 +1496,26 @@ linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
         <source>服务器的证书不受信任（SHA-256 指纹 %1）。</source>
         <translation>The server's certificate is not trusted (SHA-256 fingerprint %1).</translation>
     </message>
+    <message>
+        <source>服务器上的书签文件是加密的，请在“同步…”中填写它的同步口令。</source>
+        <translation>The bookmark file on the server is encrypted: enter its sync passphrase under "Sync…".</translation>
+    </message>
+    <message>
+        <source>服务器上的书签文件没有加密，而这里设置了同步口令，文件没有被改动。要加密它，先在服务器上删除这个文件，再同步一次；否则请去掉同步口令。</source>
+        <translation>The bookmark file on the server is not encrypted, but a sync passphrase is set here; the file was left as it is. To encrypt it, delete the file on the server and sync again; otherwise remove the sync passphrase.</translation>
+    </message>
+    <message>
+        <source>同步口令打不开服务器上的书签文件（口令不对，或者文件被改动过）。</source>
+        <translation>The sync passphrase does not open the bookmark file on the server (a wrong passphrase, or the file was changed).</translation>
+    </message>
+    <message>
+        <source>服务器上的书签文件像是加密的，但已经损坏，无法读取。</source>
+        <translation>The bookmark file on the server looks encrypted but is damaged and cannot be read.</translation>
+    </message>
+    <message>
+        <source>无法用同步口令加密书签文件。</source>
+        <translation>The bookmark file could not be encrypted with the sync passphrase.</translation>
+    </message>
 </context>
 <context>
     <name>Synccommand</name>
@@ -1626,6 +1646,14 @@ Trust it only when the fingerprint the server itself shows is the same (a home N
     <message>
         <source>同步还没有为这个数据文件设置：选项 → 同步...</source>
         <translation>Sync is not set up for this data file yet: Options → Sync...</translation>
+    </message>
+    <message>
+        <source>%1 的同步口令（服务器上的文件用它加密）：</source>
+        <translation>The sync passphrase of %1 (the file on the server is encrypted with it):</translation>
+    </message>
+    <message>
+        <source>同步需要同步口令：选项 → 同步...</source>
+        <translation>Sync needs the sync passphrase: Options → Sync...</translation>
     </message>
 </context>
 <context>
@@ -2321,6 +2349,26 @@ Merge the bookmarks of that version into this book now?</translation>
     <message>
         <source>还没有保存密码。</source>
         <translation>No password is saved yet.</translation>
+    </message>
+    <message>
+        <source>用同步口令加密服务器上的文件</source>
+        <translation>Encrypt the file on the server with a sync passphrase</translation>
+    </message>
+    <message>
+        <source>服务器只存加密后的文件，读不到书签。每台同步的电脑都要填写同样的口令；floccus 填写同样的口令也能同步这个文件。口令丢了，服务器上的文件就无法打开。</source>
+        <translation>The server keeps only the encrypted file and cannot read the bookmarks. Every computer that syncs needs the same passphrase; floccus with the same passphrase syncs this file too. Without the passphrase the file on the server cannot be opened.</translation>
+    </message>
+    <message>
+        <source>同步口令：</source>
+        <translation>Sync passphrase:</translation>
+    </message>
+    <message>
+        <source>不填则用已保存的同步口令</source>
+        <translation>Leave empty to keep the saved passphrase</translation>
+    </message>
+    <message>
+        <source>请填写同步口令。</source>
+        <translation>Enter the sync passphrase.</translation>
     </message>
 </context>
 <context>

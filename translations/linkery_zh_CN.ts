@@ -1496,6 +1496,26 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
         <source>服务器的证书不受信任（SHA-256 指纹 %1）。</source>
         <translation>服务器的证书不受信任（SHA-256 指纹 %1）。</translation>
     </message>
+    <message>
+        <source>服务器上的书签文件是加密的，请在“同步…”中填写它的同步口令。</source>
+        <translation>服务器上的书签文件是加密的，请在“同步…”中填写它的同步口令。</translation>
+    </message>
+    <message>
+        <source>服务器上的书签文件没有加密，而这里设置了同步口令，文件没有被改动。要加密它，先在服务器上删除这个文件，再同步一次；否则请去掉同步口令。</source>
+        <translation>服务器上的书签文件没有加密，而这里设置了同步口令，文件没有被改动。要加密它，先在服务器上删除这个文件，再同步一次；否则请去掉同步口令。</translation>
+    </message>
+    <message>
+        <source>同步口令打不开服务器上的书签文件（口令不对，或者文件被改动过）。</source>
+        <translation>同步口令打不开服务器上的书签文件（口令不对，或者文件被改动过）。</translation>
+    </message>
+    <message>
+        <source>服务器上的书签文件像是加密的，但已经损坏，无法读取。</source>
+        <translation>服务器上的书签文件像是加密的，但已经损坏，无法读取。</translation>
+    </message>
+    <message>
+        <source>无法用同步口令加密书签文件。</source>
+        <translation>无法用同步口令加密书签文件。</translation>
+    </message>
 </context>
 <context>
     <name>Synccommand</name>
@@ -1626,6 +1646,14 @@ SHA-256 指纹：%1
     <message>
         <source>同步还没有为这个数据文件设置：选项 → 同步...</source>
         <translation>同步还没有为这个数据文件设置：选项 → 同步...</translation>
+    </message>
+    <message>
+        <source>%1 的同步口令（服务器上的文件用它加密）：</source>
+        <translation>%1 的同步口令（服务器上的文件用它加密）：</translation>
+    </message>
+    <message>
+        <source>同步需要同步口令：选项 → 同步...</source>
+        <translation>同步需要同步口令：选项 → 同步...</translation>
     </message>
 </context>
 <context>
@@ -2321,6 +2349,26 @@ Merge the bookmarks of that version into this book now?</source>
     <message>
         <source>还没有保存密码。</source>
         <translation>还没有保存密码。</translation>
+    </message>
+    <message>
+        <source>用同步口令加密服务器上的文件</source>
+        <translation>用同步口令加密服务器上的文件</translation>
+    </message>
+    <message>
+        <source>服务器只存加密后的文件，读不到书签。每台同步的电脑都要填写同样的口令；floccus 填写同样的口令也能同步这个文件。口令丢了，服务器上的文件就无法打开。</source>
+        <translation>服务器只存加密后的文件，读不到书签。每台同步的电脑都要填写同样的口令；floccus 填写同样的口令也能同步这个文件。口令丢了，服务器上的文件就无法打开。</translation>
+    </message>
+    <message>
+        <source>同步口令：</source>
+        <translation>同步口令：</translation>
+    </message>
+    <message>
+        <source>不填则用已保存的同步口令</source>
+        <translation>不填则用已保存的同步口令</translation>
+    </message>
+    <message>
+        <source>请填写同步口令。</source>
+        <translation>请填写同步口令。</translation>
     </message>
 </context>
 <context>

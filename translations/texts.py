@@ -361,6 +361,19 @@ EN = {
     'Another program replaced the data file "%1" while Linkery had it open. What it wrote is kept as the version "%2" (历史版本... lists it and can put it in place of this book), and the bookmarks of this window were saved in its place.':
         'Another program replaced the data file "%1" while Linkery had it open. What it wrote is kept as the version "%2" (Earlier versions... lists it and can put it in place of this book), and the bookmarks of this window were saved in its place.',
     '同步还没有为这个数据文件设置：选项 → 同步...': 'Sync is not set up for this data file yet: Options → Sync...',
+    # The sync passphrase.
+    '服务器上的书签文件是加密的，请在“同步…”中填写它的同步口令。': 'The bookmark file on the server is encrypted: enter its sync passphrase under "Sync…".',
+    '服务器上的书签文件没有加密，而这里设置了同步口令，文件没有被改动。要加密它，先在服务器上删除这个文件，再同步一次；否则请去掉同步口令。': 'The bookmark file on the server is not encrypted, but a sync passphrase is set here; the file was left as it is. To encrypt it, delete the file on the server and sync again; otherwise remove the sync passphrase.',
+    '同步口令打不开服务器上的书签文件（口令不对，或者文件被改动过）。': 'The sync passphrase does not open the bookmark file on the server (a wrong passphrase, or the file was changed).',
+    '服务器上的书签文件像是加密的，但已经损坏，无法读取。': 'The bookmark file on the server looks encrypted but is damaged and cannot be read.',
+    '无法用同步口令加密书签文件。': 'The bookmark file could not be encrypted with the sync passphrase.',
+    '%1 的同步口令（服务器上的文件用它加密）：': 'The sync passphrase of %1 (the file on the server is encrypted with it):',
+    '同步需要同步口令：选项 → 同步...': 'Sync needs the sync passphrase: Options → Sync...',
+    '用同步口令加密服务器上的文件': 'Encrypt the file on the server with a sync passphrase',
+    '服务器只存加密后的文件，读不到书签。每台同步的电脑都要填写同样的口令；floccus 填写同样的口令也能同步这个文件。口令丢了，服务器上的文件就无法打开。': 'The server keeps only the encrypted file and cannot read the bookmarks. Every computer that syncs needs the same passphrase; floccus with the same passphrase syncs this file too. Without the passphrase the file on the server cannot be opened.',
+    '同步口令：': 'Sync passphrase:',
+    '不填则用已保存的同步口令': 'Leave empty to keep the saved passphrase',
+    '请填写同步口令。': 'Enter the sync passphrase.',
 }
 
 ZH = {

@@ -118,6 +118,9 @@ inline const QString SyncLastTime = QStringLiteral("LASTTIME");
 inline const QString SyncLastOutcome = QStringLiteral("LASTOUTCOME");
 inline const QString SyncFile = QStringLiteral("FILE");  // the data file that syncs
 inline const QString SyncFingerprint = QStringLiteral("FINGERPRINT");
+// 1: the server file is sealed with a sync passphrase (kept in the secret
+// store, never here).
+inline const QString SyncSealed = QStringLiteral("SEALED");
 
 constexpr int kDefaultGeometry = -1;
 constexpr int kDefaultNode = -1;

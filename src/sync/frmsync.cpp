@@ -45,6 +45,14 @@ TfrmSync::TfrmSync(Settings &settings, SyncPasswordStore &passwords, Actions act
                                      this),
                           "m_lblInsecure");
     m_lblInsecure->setWordWrap(true);
+    m_chkSealed = named(new QCheckBox(tr("用同步口令加密服务器上的文件"), this), "m_chkSealed");
+    m_edtPassphrase = named(new QLineEdit(this), "m_edtPassphrase");
+    m_edtPassphrase->setEchoMode(QLineEdit::Password);
+    m_lblSealed = named(new QLabel(tr("服务器只存加密后的文件，读不到书签。每台同步的电脑都要填写同样的口令；"
+                                      "floccus 填写同样的口令也能同步这个文件。口令丢了，服务器上的文件就无法打开。"),
+                                   this),
+                        "m_lblSealed");
+    m_lblSealed->setWordWrap(true);
     m_lblLast = named(new QLabel(this), "m_lblLast");
     m_lblLast->setWordWrap(true);
     m_btnSyncNow = named(new QPushButton(tr("立即同步"), this), "m_btnSyncNow");
@@ -63,6 +71,11 @@ TfrmSync::TfrmSync(Settings &settings, SyncPasswordStore &passwords, Actions act
     layout->addLayout(form);
     layout->addWidget(m_chkInsecure);
     layout->addWidget(m_lblInsecure);
+    layout->addWidget(m_chkSealed);
+    auto *sealedForm = new QFormLayout;
+    sealedForm->addRow(tr("同步口令："), m_edtPassphrase);
+    layout->addLayout(sealedForm);
+    layout->addWidget(m_lblSealed);
     layout->addLayout(commands);
     layout->addWidget(m_lblLast);
     layout->addLayout(OkCancelRow(this, m_btnOK, QStringLiteral("m_btnOK"), m_btnCancel, QStringLiteral("m_btnCancel")));
@@ -73,6 +86,10 @@ TfrmSync::TfrmSync(Settings &settings, SyncPasswordStore &passwords, Actions act
     m_edtUser->setText(current.user);
     m_chkInsecure->setChecked(current.allowInsecure);
     m_lblInsecure->setVisible(current.allowInsecure);
+    m_chkSealed->setChecked(current.sealed);
+    m_edtPassphrase->setEnabled(current.sealed);
+    if (current.sealed)
+        m_edtPassphrase->setPlaceholderText(tr("不填则用已保存的同步口令"));
     if (current.lastTime.isValid())
         showOutcome(tr("上次同步 %1：%2")
                         .arg(current.lastTime.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")), current.lastOutcome));
@@ -82,6 +99,7 @@ TfrmSync::TfrmSync(Settings &settings, SyncPasswordStore &passwords, Actions act
     showPasswordState();
 
     connect(m_chkInsecure, &QCheckBox::toggled, m_lblInsecure, &QWidget::setVisible);
+    connect(m_chkSealed, &QCheckBox::toggled, m_edtPassphrase, &QWidget::setEnabled);
     connect(m_btnOK, &QPushButton::clicked, this, &TfrmSync::m_btnOKClick);
     connect(m_btnSyncNow, &QPushButton::clicked, this, &TfrmSync::m_btnSyncNowClick);
     connect(m_btnStopSync, &QPushButton::clicked, this, &TfrmSync::m_btnStopSyncClick);
@@ -137,8 +155,16 @@ bool TfrmSync::keep()
         platform::showError(this, tr("这个地址不加密（HTTP）。要使用它，请勾选“允许不加密的 HTTP 地址”。"));
         return false;
     }
+    const bool wasSealed = ReadSyncSettings(m_settings).sealed;
+    const bool sealed = m_chkSealed->isChecked();
+    if (sealed && !wasSealed && m_edtPassphrase->text().isEmpty()) {
+        platform::showError(this, tr("请填写同步口令。"));
+        m_edtPassphrase->setFocus();
+        return false;
+    }
     try {
         WriteSyncSetup(m_settings, address, m_edtUser->text(), m_chkInsecure->isChecked(), true);
+        WriteSyncSealed(m_settings, sealed);
         if (m_actions.setUp)
             m_actions.setUp();
     } catch (const SettingsWriteError &e) {
@@ -149,6 +175,15 @@ bool TfrmSync::keep()
         // This run has it at once; the secret store keeps it when there is one.
         m_passwords.write(address, m_edtUser->text(), m_edtPassword->text(), [](const SyncPasswordResult &) {});
         m_edtPassword->clear();
+    }
+    const QString owner = SyncPassphraseOwner(m_edtUser->text());
+    if (sealed && !m_edtPassphrase->text().isEmpty()) {
+        m_passwords.write(address, owner, m_edtPassphrase->text(), [](const SyncPasswordResult &) {});
+        m_edtPassphrase->clear();
+        m_edtPassphrase->setPlaceholderText(tr("不填则用已保存的同步口令"));
+    } else if (!sealed && wasSealed) {
+        m_passwords.remove(address, owner, [](const SyncPasswordResult &) {});
+        m_edtPassphrase->setPlaceholderText(QString());
     }
     showPasswordState();
     return true;

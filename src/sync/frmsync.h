@@ -39,6 +39,9 @@ public:
     QLineEdit *m_edtPassword;
     QLabel *m_lblPassword;  // where the password is kept, once the secret store answered
     QCheckBox *m_chkInsecure;
+    QCheckBox *m_chkSealed;
+    QLineEdit *m_edtPassphrase;
+    QLabel *m_lblSealed;
     QLabel *m_lblInsecure;
     QLabel *m_lblLast;
     QPushButton *m_btnSyncNow;

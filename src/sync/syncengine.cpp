@@ -1,4 +1,5 @@
 #include "sync/syncengine.h"
+#include "sync/serverseal.h"
 
 #include "platform/atomicfile.h"
 #include "sync/floccusxbel.h"
@@ -45,6 +46,7 @@ struct SyncEngine::Run {
     std::optional<SyncTree> base;
     SyncMergeResult merged;
     QByteArray mergedBytes;  // the server file of the merged tree
+    QByteArray uploadBytes;  // as it goes to the server: sealed when there is a passphrase
     bool uploadNeeded = false;
     quint64 generation = 0;
     std::uint64_t highest = 0;
@@ -487,7 +489,38 @@ void SyncEngine::downloaded(const DavReply &reply)
     if (!m_run)
         return;  // stopped
     m_run->etag = reply.etag;
-    mergeAndUpload(reply.body, true, reply.etag, reply.lastModified);
+    QByteArray body = reply.body;
+    if (!openServerFile(body))
+        return;
+    mergeAndUpload(body, true, reply.etag, reply.lastModified);
+}
+
+bool SyncEngine::openServerFile(QByteArray &body)
+{
+    const SyncJob &job = m_run->job;
+    if (job.passphrase.isEmpty()) {
+        if (serverseal::FormOf(body) == serverseal::Form::Plain)
+            return true;
+        fail(failed(tr("服务器上的书签文件是加密的，请在“同步…”中填写它的同步口令。")));
+        return false;
+    }
+    QByteArray plain;
+    switch (serverseal::Open(body, job.passphrase, job.url.fileName(), plain)) {
+    case serverseal::OpenResult::Opened:
+        body = std::move(plain);
+        return true;
+    case serverseal::OpenResult::NotSealed:
+        fail(failed(tr("服务器上的书签文件没有加密，而这里设置了同步口令，文件没有被改动。"
+                       "要加密它，先在服务器上删除这个文件，再同步一次；否则请去掉同步口令。")));
+        return false;
+    case serverseal::OpenResult::WrongPassphrase:
+        fail(failed(tr("同步口令打不开服务器上的书签文件（口令不对，或者文件被改动过）。")));
+        return false;
+    case serverseal::OpenResult::Damaged:
+        break;
+    }
+    fail(failed(tr("服务器上的书签文件像是加密的，但已经损坏，无法读取。")));
+    return false;
 }
 
 void SyncEngine::mergeAndUpload(const QByteArray &bytes, bool exists, const QByteArray &etag,
@@ -564,9 +597,13 @@ void SyncEngine::mergeAndUpload(const QByteArray &bytes, bool exists, const QByt
         return;
     }
     RekeyBook(*job.book, m.localRekeys);
-    const QByteArray &upload = run.mergedBytes;
     if (!run.uploadNeeded) {
         applyLocally();
+        return;
+    }
+    run.uploadBytes = job.passphrase.isEmpty() ? run.mergedBytes : serverseal::Seal(run.mergedBytes, job.passphrase);
+    if (run.uploadBytes.isEmpty()) {
+        fail(failed(tr("无法用同步口令加密书签文件。")));
         return;
     }
     WebDavClient::Precondition precondition;
@@ -580,7 +617,7 @@ void SyncEngine::mergeAndUpload(const QByteArray &bytes, bool exists, const QByt
         precondition.since = lastModified;
     }
     precondition.lockToken = run.davLock;
-    m_dav->put(job.url, upload, "application/xml", precondition, [this](const DavReply &reply) {
+    m_dav->put(job.url, run.uploadBytes, "application/xml", precondition, [this](const DavReply &reply) {
         if (m_run)
             uploaded(reply);
     });
@@ -617,7 +654,7 @@ void SyncEngine::uploaded(const DavReply &reply)
 void SyncEngine::readBack(const DavReply &reply)
 {
     Run &run = *m_run;
-    if (reply.success() && reply.body == run.mergedBytes) {
+    if (reply.success() && reply.body == run.uploadBytes) {
         run.etag = reply.etag;
         applyLocally();
         return;

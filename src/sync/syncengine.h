@@ -39,6 +39,10 @@ struct SyncJob {
     QUrl url;  // the server file
     QString user;
     QString password;
+    // The sync passphrase: the server file is sealed with it (serverseal),
+    // and a file in the clear is refused. Empty: the server file is XBEL in
+    // the clear, and a sealed one is refused.
+    QString passphrase;
     bool allowInsecure = false;   // http:// allowed (the user said so)
     bool allowDeletions = false;  // no failsafe (the user confirmed, or --allow-deletions)
     // A server file that is no later state of the one this book last synced
@@ -202,6 +206,9 @@ private:
     void lockFile();
     void download();
     void downloaded(const DavReply &reply);
+    // The server file's body as XBEL, opened with the passphrase when one is
+    // set; false (the sync failed, with the reason) when it cannot be.
+    bool openServerFile(QByteArray &body);
     void mergeAndUpload(const QByteArray &bytes, bool exists, const QByteArray &etag, const QDateTime &lastModified);
     void uploaded(const DavReply &reply);
     void readBack(const DavReply &reply);

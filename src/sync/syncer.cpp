@@ -200,22 +200,9 @@ void Syncer::syncNow(bool askUser, bool allowDeletions, std::function<void(const
             } catch (const SettingsWriteError &) {
                 // Read without it all the same.
             }
-        } else if (!found.ok && (askUser || !m_passwordAsked)) {
-            // Asked once in a run when no secret store keeps it; again only
-            // when the user starts a sync.
-            m_passwordAsked = true;
-            bool given = false;
-            password = QInputDialog::getText(m_window, tr("同步"),
-                                             tr("%1 在 %2 的密码：").arg(settings.user, settings.url),
-                                             QLineEdit::Password, QString(), &given);
-            if (!given)
-                password.clear();
-            if (!password.isEmpty()) {
-                if (found.storeAnswered)
-                    m_passwords.write(settings.url, settings.user, password, [](const SyncPasswordResult &) {});
-                else
-                    SyncPasswordStore::keepForRun(settings.url, settings.user, password);
-            }
+        } else if (!found.ok) {
+            password = askSecret(found, settings.url, settings.user,
+                                 tr("%1 在 %2 的密码：").arg(settings.user, settings.url), askUser, m_passwordAsked);
         }
         if (password.isEmpty()) {
             SyncOutcome outcome;
@@ -224,14 +211,55 @@ void Syncer::syncNow(bool askUser, bool allowDeletions, std::function<void(const
             finished(outcome);
             return;
         }
-        startWith(password, askUser, allowDeletions, mergeOtherFile);
+        if (!settings.sealed) {
+            startWith(password, QString(), askUser, allowDeletions, mergeOtherFile);
+            return;
+        }
+        const QString owner = SyncPassphraseOwner(settings.user);
+        m_passwords.read(settings.url, owner, [this, settings, password, owner, askUser, allowDeletions,
+                                               mergeOtherFile](const SyncPasswordResult &sealedWith) {
+            const QString passphrase =
+                sealedWith.ok ? sealedWith.password
+                              : askSecret(sealedWith, settings.url, owner,
+                                          tr("%1 的同步口令（服务器上的文件用它加密）：").arg(settings.url), askUser,
+                                          m_passphraseAsked);
+            if (passphrase.isEmpty()) {
+                SyncOutcome outcome;
+                outcome.when = QDateTime::currentDateTimeUtc();
+                outcome.text = tr("同步需要同步口令：选项 → 同步...");
+                finished(outcome);
+                return;
+            }
+            startWith(password, passphrase, askUser, allowDeletions, mergeOtherFile);
+        });
     });
 }
 
-void Syncer::startWith(const QString &password, bool askUser, bool allowDeletions, bool mergeOtherFile)
+QString Syncer::askSecret(const SyncPasswordResult &found, const QString &url, const QString &owner,
+                          const QString &question, bool askUser, bool &asked)
+{
+    if (!askUser && asked)
+        return {};
+    asked = true;
+    bool given = false;
+    QString secret = QInputDialog::getText(m_window, tr("同步"), question, QLineEdit::Password, QString(), &given);
+    if (!given)
+        secret.clear();
+    if (!secret.isEmpty()) {
+        if (found.storeAnswered)
+            m_passwords.write(url, owner, secret, [](const SyncPasswordResult &) {});
+        else
+            SyncPasswordStore::keepForRun(url, owner, secret);
+    }
+    return secret;
+}
+
+void Syncer::startWith(const QString &password, const QString &passphrase, bool askUser, bool allowDeletions,
+                       bool mergeOtherFile)
 {
     const SyncSettings settings = ReadSyncSettings(m_settings);
     SyncJob job = SyncJobFor(settings, password, allowDeletions, m_hooks.dataFile(), &m_views.book());
+    job.passphrase = passphrase;
     job.mergeOtherFile = mergeOtherFile;
     job.highestId = m_highestId;
     // Nothing changed here since the last good sync: the server is only asked

@@ -79,7 +79,13 @@ public slots:
     void m_muiSyncClick();
 
 private:
-    void startWith(const QString &password, bool askUser, bool allowDeletions, bool mergeOtherFile);
+    void startWith(const QString &password, const QString &passphrase, bool askUser, bool allowDeletions,
+                   bool mergeOtherFile);
+    // A secret the store did not give (`found`): asked once in a run when no
+    // secret store keeps it (`asked`), again only when the user starts a
+    // sync; kept in the store or for the run. Empty when not given.
+    QString askSecret(const SyncPasswordResult &found, const QString &url, const QString &owner,
+                      const QString &question, bool askUser, bool &asked);
     void finished(const SyncOutcome &original);
     bool applyPlan(BookChangePlan &plan, QString *error);
     // Asks before a sync is undone, with what that does to other machines,
@@ -100,6 +106,7 @@ private:
     QByteArray m_syncedEtag;  // the server file's ETag after the last good sync
     bool m_askingUser = false;  // the running sync was asked for by the user
     bool m_passwordAsked = false;  // a missing password was asked in this run
+    bool m_passphraseAsked = false;  // the same for the sync passphrase
     bool m_again = false;       // a sync was asked for while one ran
     std::vector<std::function<void(const SyncOutcome &)>> m_waiting;
     QPointer<TfrmSync> m_dialog;

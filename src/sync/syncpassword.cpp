@@ -50,6 +50,11 @@ Job *makeJob(QObject *parent, const QString &key)
 
 }  // namespace
 
+QString SyncPassphraseOwner(const QString &user)
+{
+    return QStringLiteral("passphrase:") + user;
+}
+
 SyncPasswordStore::SyncPasswordStore(QObject *parent) : QObject(parent) {}
 
 void SyncPasswordStore::read(const QString &url, const QString &user, Done done)

@@ -9,6 +9,10 @@
 
 #include <functional>
 
+// The sync passphrase is kept in the same store, under the user's name
+// marked as the passphrase's: read(url, SyncPassphraseOwner(user), ...).
+QString SyncPassphraseOwner(const QString &user);
+
 struct SyncPasswordResult {
     bool ok = false;             // found (read), stored (write), gone (remove)
     QString password;            // read: the password

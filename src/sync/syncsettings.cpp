@@ -23,6 +23,7 @@ SyncSettings ReadSyncSettings(const Settings &settings)
     s.lastTime = QDateTime::fromString(settings.readString(SYNC, SyncLastTime, QString()), Qt::ISODate);
     s.lastOutcome = settings.readString(SYNC, SyncLastOutcome, QString());
     s.fingerprint = NormalizedFingerprint(settings.readString(SYNC, SyncFingerprint, QString()));
+    s.sealed = settings.readBool(SYNC, SyncSealed, false);
     return s;
 }
 
@@ -71,6 +72,11 @@ bool SyncIsForBook(Settings &settings, const QString &dataFile)
 void WriteSyncBook(Settings &settings, const QString &dataFile)
 {
     settings.writeString(SYNC, SyncFile, platform::ResolvedDataFile(dataFile));
+}
+
+void WriteSyncSealed(Settings &settings, bool sealed)
+{
+    settings.writeBool(SYNC, SyncSealed, sealed);
 }
 
 void WriteSyncFingerprint(Settings &settings, const QString &fingerprint)

@@ -19,6 +19,7 @@ struct SyncSettings {
     QDateTime lastTime;  // UTC; invalid before the first sync
     QString lastOutcome;
     QString fingerprint;  // NormalizedFingerprint's form; empty: none trusted
+    bool sealed = false;  // the server file is sealed with a sync passphrase
     // A password an earlier version kept in the address (taken out of `url`):
     // the password when no other is given.
     QString addressPassword;
@@ -54,6 +55,8 @@ QString SyncBook(const Settings &settings);
 // Each throws SettingsWriteError when Linkery.ini cannot be written. A
 // password in `url` is taken out before it is written.
 void WriteSyncSetup(Settings &settings, const QString &url, const QString &user, bool allowInsecure, bool enabled);
+// Whether the server file is sealed with a sync passphrase.
+void WriteSyncSealed(Settings &settings, bool sealed);
 // `fingerprint` empty: no certificate of the server's own is trusted.
 void WriteSyncFingerprint(Settings &settings, const QString &fingerprint);
 void WriteSyncOutcome(Settings &settings, const QDateTime &when, const QString &outcome);

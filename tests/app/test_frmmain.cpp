@@ -710,6 +710,7 @@ TEST_F(MainWindowTest, ADataFileOpenElsewhereIsNeitherReadNorWritten)
     const QByteArray book = testutil::readAll(path("Record.LKB"));
     // Held by another process: a child that sleeps until it is killed.
     const testutil::LockHolder holder(path("Record.LKB"));
+    ASSERT_TRUE(holder.held());
 
     auto window = start();
     auto shown = platform::testing::takeShownMessages();

@@ -188,8 +188,10 @@ TEST_F(PageHandOverTest, RefusedAddressesSayWhyAndAddNothing)
         EXPECT_FALSE(opened);
         EXPECT_EQ(answer.status, PageAnswer::kRefused);
         EXPECT_EQ(answer.message, PageAddressFaultText(ParsePageAddress(c.address), false));
-        QTest::qWait(20);  // the box comes from the event loop
-        EXPECT_EQ(testutil::messageTexts(platform::MsgKind::Error), QStringList{c.shown});
+        QStringList shown;  // the box comes from the event loop
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&shown] { return !(shown += testutil::messageTexts(platform::MsgKind::Error)).isEmpty(); }, 5000));
+        EXPECT_EQ(shown, QStringList{c.shown});
     }
     EXPECT_FALSE(window->views().editor().canUndo());
     EXPECT_EQ(testutil::readAll(folderPath + "Record.LKB"), bookBefore);
@@ -214,8 +216,7 @@ TEST_F(PageHandOverTest, AFloodOfRefusedPagesShowsOneBoxAtATime)
             shownAtOnce += qobject_cast<QMessageBox *>(top) && top->isVisible() ? 1 : 0;
         static_cast<QDialog *>(modal)->reject();
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes > 0; }, 5000));
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes > 0 && !QApplication::activeModalWidget(); }, 5000));
     platform::testing::setRecording(true);
     EXPECT_EQ(shownAtOnce, 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

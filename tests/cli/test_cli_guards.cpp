@@ -134,6 +134,7 @@ TEST_F(CliGuards, ControlCharactersReachATerminalEscaped)
 TEST_F(CliGuards, AWindowThatTookTheChangeAndDiedLeavesTheOutcomeOpen)
 {
     const testutil::LockHolder holder(file);
+    ASSERT_TRUE(holder.held());
 
     // The window: reads the whole request, then is gone without a word.
     const QByteArray socketPath = QFile::encodeName(platform::SingleInstance().serverName());

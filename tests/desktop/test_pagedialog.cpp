@@ -119,9 +119,14 @@ TEST_F(FetchTitle, ClosingTheDialogDuringAFetchEndsIt)
     auto dialog = dialogFor(m_server.url("/silent"));
     dialog->m_btnFetchTitle->click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !m_server.requests().isEmpty(); }, 5000));
+    ASSERT_EQ(m_server.openConnections(), 1);
     dialog->reject();
     dialog.reset();
-    QTest::qWait(2500);  // past the fetch's deadline: nothing reaches the gone dialog
+    // The request is abandoned with the dialog, long before its 1.5 s
+    // deadline, and nothing of it reaches the gone dialog afterwards.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_server.openConnections() == 0; }, 1000));
+    QTest::qWait(1800);
+    EXPECT_EQ(m_server.requests().size(), 1);
 }
 
 // The main window's new item and edit dialogs and the drop target's dialog

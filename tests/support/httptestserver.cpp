@@ -82,8 +82,10 @@ HttpTestServer::HttpTestServer(QObject *parent, bool secure) : QObject(parent), 
     connect(m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
         while (QTcpSocket *socket = m_server->nextPendingConnection()) {
             socket->setParent(this);
+            ++m_openConnections;
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
             connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                --m_openConnections;
                 m_buffers.remove(socket);
                 socket->deleteLater();
             });

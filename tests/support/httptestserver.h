@@ -59,6 +59,8 @@ public:
     qint64 endlessBytes() const { return m_endlessBytes; }
     // Endless bodies whose connection is still open.
     int openStreams() const { return m_openStreams; }
+    // Connections the client has not closed.
+    int openConnections() const { return m_openConnections; }
 
 private:
     void serve(QTcpSocket *socket);
@@ -87,6 +89,7 @@ private:
     int m_maxInFlight = 0;
     qint64 m_endlessBytes = 0;
     int m_openStreams = 0;
+    int m_openConnections = 0;
 };
 
 // A hostile server on 127.0.0.1: every request is answered with a status

@@ -4,32 +4,44 @@
 #include "platform/datafilelock.h"
 
 #include <QFile>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
 #include <csignal>
+#include <poll.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace testutil {
 
-LockHolder::LockHolder(const QString &dataFile) : m_pid(::fork())
+LockHolder::LockHolder(const QString &dataFile)
 {
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return;
+    m_pid = ::fork();
     if (m_pid == 0) {
+        ::close(ready[0]);
         platform::DataFileLock lock(dataFile);
-        ::_exit(lock.lock() == platform::DataFileLock::Result::Locked ? (::pause(), 0) : 1);
+        const char held = lock.lock() == platform::DataFileLock::Result::Locked ? 'L' : 'F';
+        if (::write(ready[1], &held, 1) == 1 && held == 'L')
+            ::pause();
+        ::_exit(held == 'L' ? 0 : 1);
     }
-    const QString lockFile = platform::DataFileLock(dataFile).lockPath();
-    for (int i = 0; i < 200 && !QFile::exists(lockFile); ++i)
-        QThread::msleep(20);
+    ::close(ready[1]);
+    pollfd wait{ready[0], POLLIN, 0};
+    char held = 0;
+    m_held = m_pid > 0 && ::poll(&wait, 1, 10000) == 1 && ::read(ready[0], &held, 1) == 1 && held == 'L';
+    ::close(ready[0]);
 }
 
 LockHolder::~LockHolder()
 {
+    if (m_pid <= 0)
+        return;
     ::kill(m_pid, SIGKILL);
     ::waitpid(m_pid, nullptr, 0);
 }

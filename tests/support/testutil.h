@@ -58,7 +58,8 @@ private:
 
 // Another process holding the lock of the data file `dataFile` for the life
 // of the object (a child that waits until it is killed); the lock is taken
-// when the constructor returns, unless the child could not take it.
+// when the constructor returns, unless the child could not take it: held()
+// says which.
 class LockHolder {
 public:
     explicit LockHolder(const QString &dataFile);
@@ -66,8 +67,11 @@ public:
     LockHolder(const LockHolder &) = delete;
     LockHolder &operator=(const LockHolder &) = delete;
 
+    bool held() const { return m_held; }
+
 private:
-    int m_pid;
+    int m_pid = -1;
+    bool m_held = false;
 };
 
 }  // namespace testutil

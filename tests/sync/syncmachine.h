@@ -61,6 +61,7 @@ public:
         job.url = QUrl(url);
         job.user = DavServer::user();
         job.password = password;
+        job.passphrase = passphrase;
         job.allowInsecure = true;
         job.allowDeletions = allowDeletions;
         job.mergeOtherFile = mergeOtherFile;
@@ -110,6 +111,7 @@ public:
     bool mergeOtherFile = false;  // what the next syncs are told
     QString trusted;              // the job's trusted certificate fingerprint
     QByteArray unchangedSince;    // the job's ETag of a book unchanged since
+    QString passphrase;           // the job's sync passphrase
 
 private:
     QTemporaryDir m_dir;
