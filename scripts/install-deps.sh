@@ -19,7 +19,7 @@ packages=(
   groff-base
   qtkeychain-qt6-dev
   apache2 apache2-utils openssl
-  libssl-dev nodejs
+  libssl-dev nodejs libsodium-dev
   "$@"
 )
 

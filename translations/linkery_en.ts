@@ -1330,6 +1330,37 @@ linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
     </message>
 </context>
 <context>
+    <name>SealedFile</name>
+    <message>
+        <source>这个文件没有加密。</source>
+        <translation>This file is not encrypted.</translation>
+    </message>
+    <message>
+        <source>这个加密文件是更新版本的 Linkery 写的，这个版本打不开它。</source>
+        <translation>This encrypted file was written by a newer version of Linkery; this version cannot open it.</translation>
+    </message>
+    <message>
+        <source>这个加密文件不完整（被截断了），无法打开。</source>
+        <translation>This encrypted file is incomplete (cut short) and cannot be opened.</translation>
+    </message>
+    <message>
+        <source>这个加密文件的文件头已损坏，无法打开。</source>
+        <translation>The header of this encrypted file is damaged; it cannot be opened.</translation>
+    </message>
+    <message>
+        <source>密码不对。</source>
+        <translation>Wrong password.</translation>
+    </message>
+    <message>
+        <source>这个加密文件的内容已损坏或被改动过，无法打开。</source>
+        <translation>The contents of this encrypted file are damaged or were changed; it cannot be opened.</translation>
+    </message>
+    <message>
+        <source>无法解密：系统无法提供所需的内存。</source>
+        <translation>Cannot decrypt: the system could not give the memory needed.</translation>
+    </message>
+</context>
+<context>
     <name>SearchPanel</name>
     <message>
         <source>查找</source>

@@ -1330,6 +1330,37 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
     </message>
 </context>
 <context>
+    <name>SealedFile</name>
+    <message>
+        <source>这个文件没有加密。</source>
+        <translation>这个文件没有加密。</translation>
+    </message>
+    <message>
+        <source>这个加密文件是更新版本的 Linkery 写的，这个版本打不开它。</source>
+        <translation>这个加密文件是更新版本的 Linkery 写的，这个版本打不开它。</translation>
+    </message>
+    <message>
+        <source>这个加密文件不完整（被截断了），无法打开。</source>
+        <translation>这个加密文件不完整（被截断了），无法打开。</translation>
+    </message>
+    <message>
+        <source>这个加密文件的文件头已损坏，无法打开。</source>
+        <translation>这个加密文件的文件头已损坏，无法打开。</translation>
+    </message>
+    <message>
+        <source>密码不对。</source>
+        <translation>密码不对。</translation>
+    </message>
+    <message>
+        <source>这个加密文件的内容已损坏或被改动过，无法打开。</source>
+        <translation>这个加密文件的内容已损坏或被改动过，无法打开。</translation>
+    </message>
+    <message>
+        <source>无法解密：系统无法提供所需的内存。</source>
+        <translation>无法解密：系统无法提供所需的内存。</translation>
+    </message>
+</context>
+<context>
     <name>SearchPanel</name>
     <message>
         <source>查找</source>

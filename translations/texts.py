@@ -374,6 +374,14 @@ EN = {
     '同步口令：': 'Sync passphrase:',
     '不填则用已保存的同步口令': 'Leave empty to keep the saved passphrase',
     '请填写同步口令。': 'Enter the sync passphrase.',
+    # An encrypted book's files.
+    '这个文件没有加密。': 'This file is not encrypted.',
+    '这个加密文件是更新版本的 Linkery 写的，这个版本打不开它。': 'This encrypted file was written by a newer version of Linkery; this version cannot open it.',
+    '这个加密文件不完整（被截断了），无法打开。': 'This encrypted file is incomplete (cut short) and cannot be opened.',
+    '这个加密文件的文件头已损坏，无法打开。': 'The header of this encrypted file is damaged; it cannot be opened.',
+    '密码不对。': 'Wrong password.',
+    '这个加密文件的内容已损坏或被改动过，无法打开。': 'The contents of this encrypted file are damaged or were changed; it cannot be opened.',
+    '无法解密：系统无法提供所需的内存。': 'Cannot decrypt: the system could not give the memory needed.',
 }
 
 ZH = {
