@@ -2868,40 +2868,6 @@ the same hits in the same order as the desktop program's search. Exits with 1 wh
         <translation>unknown change "%1"</translation>
     </message>
     <message>
-        <source>
-Options of every command:
-  --file PATH        the data file (default: DATAFILE of Linkery.ini in the program folder);
-                     one that does not exist is refused
-  --create           with --file, a data file that does not exist yet is a new, empty book
-  --codepage NAME    the code page of the book's texts (default: CODEPAGE of Linkery.ini,
-                     else the locale's)
-  --password-stdin   read the password of a guarded book from standard input
-  --json             one JSON object per line instead of columns
-  -h, --help         this help
-
-Folders are named by their path: \Work\Tools or /Work/Tools.
-While Linkery has the book open, a change is handed to it and made there (it can be undone
-there); reading commands read what it has saved.
-Exit codes: 0 done, 1 failed (nothing changed), 2 wrong usage.
-</source>
-        <translation>
-Options of every command:
-  --file PATH        the data file (default: DATAFILE of Linkery.ini in the program folder);
-                     one that does not exist is refused
-  --create           with --file, a data file that does not exist yet is a new, empty book
-  --codepage NAME    the code page of the book's texts (default: CODEPAGE of Linkery.ini,
-                     else the locale's)
-  --password-stdin   read the password of a guarded book from standard input
-  --json             one JSON object per line instead of columns
-  -h, --help         this help
-
-Folders are named by their path: \Work\Tools or /Work/Tools.
-While Linkery has the book open, a change is handed to it and made there (it can be undone
-there); reading commands read what it has saved.
-Exit codes: 0 done, 1 failed (nothing changed), 2 wrong usage.
-</translation>
-    </message>
-    <message>
         <source>%1 needs a value</source>
         <translation>%1 needs a value</translation>
     </message>
@@ -3098,6 +3064,48 @@ check could not run or finish (the message says which), 2 wrong usage.</translat
     <message>
         <source>sync is not set up for the data file "%1" yet: linkery-cli --file "%1" sync --setup URL USER</source>
         <translation>sync is not set up for the data file "%1" yet: linkery-cli --file "%1" sync --setup URL USER</translation>
+    </message>
+    <message>
+        <source>
+Options of every command:
+  --file PATH        the data file (default: DATAFILE of Linkery.ini in the program folder);
+                     one that does not exist is refused
+  --create           with --file, a data file that does not exist yet is a new, empty book
+  --codepage NAME    the code page of the book's texts (default: CODEPAGE of Linkery.ini,
+                     else the locale's)
+  --password-stdin   read the password of a guarded book from standard input
+  --json             one JSON object per line instead of columns
+  -h, --help         this help
+
+Folders are named by their path: \Work\Tools or /Work/Tools. Read from the left, \\ in a path
+is a backslash in a name and \/ a slash in a name (\Imported\a\/b is the folder "a/b" in
+"Imported"); any other \ or / separates two names, and two separators in a row hold an empty
+name. Every path printed is written so and names its folder again. An item is its folder's path
+and its title.
+While Linkery has the book open, a change is handed to it and made there (it can be undone
+there); reading commands read what it has saved.
+Exit codes: 0 done, 1 failed (nothing changed), 2 wrong usage.
+</source>
+        <translation>
+Options of every command:
+  --file PATH        the data file (default: DATAFILE of Linkery.ini in the program folder);
+                     one that does not exist is refused
+  --create           with --file, a data file that does not exist yet is a new, empty book
+  --codepage NAME    the code page of the book's texts (default: CODEPAGE of Linkery.ini,
+                     else the locale's)
+  --password-stdin   read the password of a guarded book from standard input
+  --json             one JSON object per line instead of columns
+  -h, --help         this help
+
+Folders are named by their path: \Work\Tools or /Work/Tools. Read from the left, \\ in a path
+is a backslash in a name and \/ a slash in a name (\Imported\a\/b is the folder "a/b" in
+"Imported"); any other \ or / separates two names, and two separators in a row hold an empty
+name. Every path printed is written so and names its folder again. An item is its folder's path
+and its title.
+While Linkery has the book open, a change is handed to it and made there (it can be undone
+there); reading commands read what it has saved.
+Exit codes: 0 done, 1 failed (nothing changed), 2 wrong usage.
+</translation>
     </message>
 </context>
 <context>
