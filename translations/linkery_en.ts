@@ -1969,6 +1969,14 @@ Import Firefox's newest bookmark backup instead?
 
 Import anyway?</translation>
     </message>
+    <message>
+        <source>导入到新的根文件夹:</source>
+        <translation>Into a new root folder:</translation>
+    </message>
+    <message>
+        <source>请给新的根文件夹起个名称。</source>
+        <translation>Give the new root folder a name.</translation>
+    </message>
 </context>
 <context>
     <name>TfrmMain</name>

@@ -1969,6 +1969,14 @@ SHA-256 指纹：%1
 
 仍然导入吗？</translation>
     </message>
+    <message>
+        <source>导入到新的根文件夹:</source>
+        <translation>导入到新的根文件夹:</translation>
+    </message>
+    <message>
+        <source>请给新的根文件夹起个名称。</source>
+        <translation>请给新的根文件夹起个名称。</translation>
+    </message>
 </context>
 <context>
     <name>TfrmMain</name>

@@ -6,6 +6,8 @@ the same way. A key is a source text, or (context, source text) for a text
 one context words apart."""
 
 EN = {
+    '导入到新的根文件夹:': 'Into a new root folder:',
+    '请给新的根文件夹起个名称。': 'Give the new root folder a name.',
     '还没有文件夹。新建一个文件夹（F8），或者导入浏览器的书签（文件 → 导入）。': "No folders yet. Make a folder (F8), or import your browser's bookmarks (File → Import).",
     '新建文件夹': 'New folder',
     '%n URL 项目': ('%n URL item', '%n URL items'),
