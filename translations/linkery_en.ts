@@ -200,6 +200,14 @@ Save the bookmarks to another file?
         <source>设置密码</source>
         <translation>Set the password</translation>
     </message>
+    <message>
+        <source>确定要删除文件夹“%1”及其中的全部内容吗？</source>
+        <translation>Delete the folder "%1" and everything in it?</translation>
+    </message>
+    <message>
+        <source>确定要删除“%1”吗？</source>
+        <translation>Delete "%1"?</translation>
+    </message>
 </context>
 <context>
     <name>BrowserList</name>
@@ -1421,10 +1429,6 @@ linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
         <translation>Sync finished: %1 changes here, %2 on the server.</translation>
     </message>
     <message>
-        <source>%1 处冲突，服务器的版本放在“%2”中。</source>
-        <translation> %1 conflicts; the server's versions are in "%2".</translation>
-    </message>
-    <message>
         <source>无法写入同步记录：%1</source>
         <translation> The sync record could not be written: %1</translation>
     </message>
@@ -1495,6 +1499,10 @@ linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
     <message>
         <source>服务器的证书不受信任（SHA-256 指纹 %1）。</source>
         <translation>The server's certificate is not trusted (SHA-256 fingerprint %1).</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 处冲突，服务器的版本放在“%1”中。</source>
+        <translation><numerusform> %n conflict; the server's version is in "%1".</numerusform><numerusform> %n conflicts; the server's versions are in "%1".</numerusform></translation>
     </message>
 </context>
 <context>

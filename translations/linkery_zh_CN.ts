@@ -200,6 +200,14 @@ Save the bookmarks to another file?
         <source>设置密码</source>
         <translation>设置密码</translation>
     </message>
+    <message>
+        <source>确定要删除文件夹“%1”及其中的全部内容吗？</source>
+        <translation>确定要删除文件夹“%1”及其中的全部内容吗？</translation>
+    </message>
+    <message>
+        <source>确定要删除“%1”吗？</source>
+        <translation>确定要删除“%1”吗？</translation>
+    </message>
 </context>
 <context>
     <name>BrowserList</name>
@@ -1421,10 +1429,6 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
         <translation>同步完成：本机 %1 处更改，服务器 %2 处更改。</translation>
     </message>
     <message>
-        <source>%1 处冲突，服务器的版本放在“%2”中。</source>
-        <translation>%1 处冲突，服务器的版本放在“%2”中。</translation>
-    </message>
-    <message>
         <source>无法写入同步记录：%1</source>
         <translation>无法写入同步记录：%1</translation>
     </message>
@@ -1495,6 +1499,10 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
     <message>
         <source>服务器的证书不受信任（SHA-256 指纹 %1）。</source>
         <translation>服务器的证书不受信任（SHA-256 指纹 %1）。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 处冲突，服务器的版本放在“%1”中。</source>
+        <translation><numerusform>%n 处冲突，服务器的版本放在“%1”中。</numerusform></translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,8 @@ the same way. A key is a source text, or (context, source text) for a text
 one context words apart."""
 
 EN = {
+    '确定要删除文件夹“%1”及其中的全部内容吗？': 'Delete the folder "%1" and everything in it?',
+    '确定要删除“%1”吗？': 'Delete "%1"?',
     '导入到新的根文件夹:': 'Into a new root folder:',
     '请给新的根文件夹起个名称。': 'Give the new root folder a name.',
     '还没有文件夹。新建一个文件夹（F8），或者导入浏览器的书签（文件 → 导入）。': "No folders yet. Make a folder (F8), or import your browser's bookmarks (File → Import).",
@@ -187,7 +189,7 @@ EN = {
     '无法保存数据文件（%1）。': 'The data file could not be saved (%1).',
     '同步完成，没有更改。': 'Sync finished, nothing changed.',
     '同步完成：本机 %1 处更改，服务器 %2 处更改。': 'Sync finished: %1 changes here, %2 on the server.',
-    '%1 处冲突，服务器的版本放在“%2”中。': ' %1 conflicts; the server\'s versions are in "%2".',
+    '%n 处冲突，服务器的版本放在“%1”中。': (' %n conflict; the server\'s version is in "%1".', ' %n conflicts; the server\'s versions are in "%1".'),
     '无法写入同步记录：%1': ' The sync record could not be written: %1',
     '与服务器的连接中断了。': 'The connection to the server broke off.',
     '服务器没有及时回答。': 'The server did not answer in time.',
