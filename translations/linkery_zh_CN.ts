@@ -213,15 +213,15 @@ Save the bookmarks to another file?
     <name>BrowserList</name>
     <message>
         <source>默认浏览器 (xdg-open)</source>
-        <translation>默认浏览器 (xdg-open)</translation>
+        <translation>默认浏览器（xdg-open）</translation>
     </message>
     <message>
         <source>默认浏览器 (x-www-browser)</source>
-        <translation>默认浏览器 (x-www-browser)</translation>
+        <translation>默认浏览器（x-www-browser）</translation>
     </message>
     <message>
         <source>默认浏览器 (sensible-browser)</source>
-        <translation>默认浏览器 (sensible-browser)</translation>
+        <translation>默认浏览器（sensible-browser）</translation>
     </message>
 </context>
 <context>
@@ -1768,7 +1768,7 @@ SHA-256 指纹：%1
     </message>
     <message>
         <source>每个URL项设置单独的快捷方式</source>
-        <translation>每个URL项设置单独的快捷方式</translation>
+        <translation>每个网址一个快捷方式文件（.url）</translation>
     </message>
     <message>
         <source>单个书签文件涵盖所有的URL项目</source>
@@ -1776,7 +1776,7 @@ SHA-256 指纹：%1
     </message>
     <message>
         <source>单个 XBEL 书签文件涵盖所有的URL项目</source>
-        <translation>单个 XBEL 书签文件涵盖所有的URL项目</translation>
+        <translation>单个 XBEL 书签文件，包含所有网址</translation>
     </message>
     <message>
         <source>目标文件夹:</source>

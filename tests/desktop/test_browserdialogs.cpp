@@ -108,6 +108,22 @@ TEST_F(BrowserDialogs, ManagerShowsTheListAndWritesItOnlyOnOk)
     EXPECT_EQ(DefaultBrowserPath(back), "/usr/bin/chromium");
 }
 
+// A name wider than the column's first width shows whole, as listed and
+// as added.
+TEST_F(BrowserDialogs, ManagerShowsLongNamesWhole)
+{
+    const QString listed = QStringLiteral("默认浏览器（sensible-browser）");
+    writeIni(("Count=1\r\nBrowser1=" + listed + ",\"/usr/bin/sensible-browser\",Default\r\n").toUtf8());
+    TfrmCusBrowser manager(nullptr, ini());
+    manager.show();
+    const QFontMetrics metrics(manager.m_lvBrowser->font());
+    EXPECT_GT(manager.m_lvBrowser->columnWidth(0), metrics.horizontalAdvance(listed));
+    const QString added = QStringLiteral("A browser with a name longer than the list is wide at first");
+    answerEntry(added, "/usr/bin/chromium", false);
+    manager.m_btnAddClick();
+    EXPECT_GT(manager.m_lvBrowser->columnWidth(0), metrics.horizontalAdvance(added));
+}
+
 TEST_F(BrowserDialogs, EditingAndRemoving)
 {
     writeIni(kThree);
