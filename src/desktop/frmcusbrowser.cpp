@@ -43,6 +43,11 @@ void showEntry(QTreeWidgetItem *row, const BrowserEntry &entry)
     const int before = list->columnWidth(NameColumn);
     list->resizeColumnToContents(NameColumn);
     list->setColumnWidth(NameColumn, std::max({kNameWidth, before, list->columnWidth(NameColumn)}));
+    // ... and the list widens with it, so the other columns stay in view.
+    int columns = 0;
+    for (int c = 0; c < list->columnCount(); ++c)
+        columns += list->columnWidth(c);
+    list->setMinimumWidth(std::max(list->minimumWidth(), columns + 2 * list->frameWidth() + 24));
 }
 
 QPushButton *makeButton(QWidget *parent, const QString &text, const char *name)

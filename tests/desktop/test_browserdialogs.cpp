@@ -9,6 +9,7 @@
 
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -122,6 +123,11 @@ TEST_F(BrowserDialogs, ManagerShowsLongNamesWhole)
     answerEntry(added, "/usr/bin/chromium", false);
     manager.m_btnAddClick();
     EXPECT_GT(manager.m_lvBrowser->columnWidth(0), metrics.horizontalAdvance(added));
+    // The other columns stay in view beside it.
+    QCoreApplication::processEvents();
+    const int columns = manager.m_lvBrowser->columnWidth(0) + manager.m_lvBrowser->columnWidth(1)
+                        + manager.m_lvBrowser->columnWidth(2);
+    EXPECT_GE(manager.m_lvBrowser->viewport()->width(), columns);
 }
 
 TEST_F(BrowserDialogs, EditingAndRemoving)
