@@ -130,7 +130,7 @@ Save the bookmarks to another file?
     </message>
     <message>
         <source>文字中有数据文件的代码页 (%1) 无法保存的字符。</source>
-        <translation>文字中有数据文件的代码页 (%1) 无法保存的字符。</translation>
+        <translation>文字中有数据文件的代码页（%1）无法保存的字符。</translation>
     </message>
     <message>
         <source>the text holds characters that the book's code page (%1) cannot keep</source>
@@ -701,7 +701,7 @@ Please close Firefox and try again.</source>
     </message>
     <message>
         <source>名称太长!</source>
-        <translation>名称太长!</translation>
+        <translation>名称太长！</translation>
     </message>
     <message>
         <source>The name has existed!</source>
@@ -1660,11 +1660,11 @@ SHA-256 指纹：%1
     </message>
     <message>
         <source>使用手册: 未安装</source>
-        <translation>使用手册: 未安装</translation>
+        <translation>使用手册：未安装</translation>
     </message>
     <message>
         <source>使用手册: %1</source>
-        <translation>使用手册: %1</translation>
+        <translation>使用手册：%1</translation>
     </message>
     <message>
         <source>确定</source>
@@ -1738,7 +1738,7 @@ SHA-256 指纹：%1
     </message>
     <message>
         <source>您确定要删除这个项目吗?</source>
-        <translation>您确定要删除这个项目吗?</translation>
+        <translation>您确定要删除这个项目吗？</translation>
     </message>
     <message>
         <source>无法写入 </source>
@@ -2088,7 +2088,7 @@ Use 转换... to open them.</source>
     </message>
     <message>
         <source> (只读)</source>
-        <translation> (只读)</translation>
+        <translation>（只读）</translation>
     </message>
     <message>
         <source>恢复 %1 的版本</source>
@@ -2222,7 +2222,7 @@ Merge the bookmarks of that version into this book now?</source>
     </message>
     <message>
         <source>进程 ... (停止)</source>
-        <translation>进程 ... (停止)</translation>
+        <translation>进程...（停止）</translation>
     </message>
 </context>
 <context>
@@ -2237,7 +2237,7 @@ Merge the bookmarks of that version into this book now?</source>
     </message>
     <message>
         <source>(如果取消密码,保持空白)</source>
-        <translation>(如果取消密码,保持空白)</translation>
+        <translation>（如果取消密码，保持空白）</translation>
     </message>
     <message>
         <source>密码只在 Linkery 打开这个数据文件时要求输入；数据文件本身并不加密，其他程序仍能读出其中的网址。</source>
