@@ -200,6 +200,14 @@ Save the bookmarks to another file?
         <source>设置密码</source>
         <translation>Set the password</translation>
     </message>
+    <message>
+        <source>确定要删除文件夹“%1”及其中的全部内容吗？</source>
+        <translation>Delete the folder "%1" and everything in it?</translation>
+    </message>
+    <message>
+        <source>确定要删除“%1”吗？</source>
+        <translation>Delete "%1"?</translation>
+    </message>
 </context>
 <context>
     <name>BrowserList</name>
@@ -1452,10 +1460,6 @@ linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
         <translation>Sync finished: %1 changes here, %2 on the server.</translation>
     </message>
     <message>
-        <source>%1 处冲突，服务器的版本放在“%2”中。</source>
-        <translation> %1 conflicts; the server's versions are in "%2".</translation>
-    </message>
-    <message>
         <source>无法写入同步记录：%1</source>
         <translation> The sync record could not be written: %1</translation>
     </message>
@@ -1526,6 +1530,10 @@ linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
     <message>
         <source>服务器的证书不受信任（SHA-256 指纹 %1）。</source>
         <translation>The server's certificate is not trusted (SHA-256 fingerprint %1).</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 处冲突，服务器的版本放在“%1”中。</source>
+        <translation><numerusform> %n conflict; the server's version is in "%1".</numerusform><numerusform> %n conflicts; the server's versions are in "%1".</numerusform></translation>
     </message>
     <message>
         <source>服务器上的书签文件是加密的，请在“同步…”中填写它的同步口令。</source>
@@ -2027,6 +2035,14 @@ Import Firefox's newest bookmark backup instead?
         <translation>
 
 Import anyway?</translation>
+    </message>
+    <message>
+        <source>导入到新的根文件夹:</source>
+        <translation>Into a new root folder:</translation>
+    </message>
+    <message>
+        <source>请给新的根文件夹起个名称。</source>
+        <translation>Give the new root folder a name.</translation>
     </message>
 </context>
 <context>
@@ -2947,40 +2963,6 @@ the same hits in the same order as the desktop program's search. Exits with 1 wh
         <translation>unknown change "%1"</translation>
     </message>
     <message>
-        <source>
-Options of every command:
-  --file PATH        the data file (default: DATAFILE of Linkery.ini in the program folder);
-                     one that does not exist is refused
-  --create           with --file, a data file that does not exist yet is a new, empty book
-  --codepage NAME    the code page of the book's texts (default: CODEPAGE of Linkery.ini,
-                     else the locale's)
-  --password-stdin   read the password of a guarded book from standard input
-  --json             one JSON object per line instead of columns
-  -h, --help         this help
-
-Folders are named by their path: \Work\Tools or /Work/Tools.
-While Linkery has the book open, a change is handed to it and made there (it can be undone
-there); reading commands read what it has saved.
-Exit codes: 0 done, 1 failed (nothing changed), 2 wrong usage.
-</source>
-        <translation>
-Options of every command:
-  --file PATH        the data file (default: DATAFILE of Linkery.ini in the program folder);
-                     one that does not exist is refused
-  --create           with --file, a data file that does not exist yet is a new, empty book
-  --codepage NAME    the code page of the book's texts (default: CODEPAGE of Linkery.ini,
-                     else the locale's)
-  --password-stdin   read the password of a guarded book from standard input
-  --json             one JSON object per line instead of columns
-  -h, --help         this help
-
-Folders are named by their path: \Work\Tools or /Work/Tools.
-While Linkery has the book open, a change is handed to it and made there (it can be undone
-there); reading commands read what it has saved.
-Exit codes: 0 done, 1 failed (nothing changed), 2 wrong usage.
-</translation>
-    </message>
-    <message>
         <source>%1 needs a value</source>
         <translation>%1 needs a value</translation>
     </message>
@@ -3177,6 +3159,48 @@ check could not run or finish (the message says which), 2 wrong usage.</translat
     <message>
         <source>sync is not set up for the data file "%1" yet: linkery-cli --file "%1" sync --setup URL USER</source>
         <translation>sync is not set up for the data file "%1" yet: linkery-cli --file "%1" sync --setup URL USER</translation>
+    </message>
+    <message>
+        <source>
+Options of every command:
+  --file PATH        the data file (default: DATAFILE of Linkery.ini in the program folder);
+                     one that does not exist is refused
+  --create           with --file, a data file that does not exist yet is a new, empty book
+  --codepage NAME    the code page of the book's texts (default: CODEPAGE of Linkery.ini,
+                     else the locale's)
+  --password-stdin   read the password of a guarded book from standard input
+  --json             one JSON object per line instead of columns
+  -h, --help         this help
+
+Folders are named by their path: \Work\Tools or /Work/Tools. Read from the left, \\ in a path
+is a backslash in a name and \/ a slash in a name (\Imported\a\/b is the folder "a/b" in
+"Imported"); any other \ or / separates two names, and two separators in a row hold an empty
+name. Every path printed is written so and names its folder again. An item is its folder's path
+and its title.
+While Linkery has the book open, a change is handed to it and made there (it can be undone
+there); reading commands read what it has saved.
+Exit codes: 0 done, 1 failed (nothing changed), 2 wrong usage.
+</source>
+        <translation>
+Options of every command:
+  --file PATH        the data file (default: DATAFILE of Linkery.ini in the program folder);
+                     one that does not exist is refused
+  --create           with --file, a data file that does not exist yet is a new, empty book
+  --codepage NAME    the code page of the book's texts (default: CODEPAGE of Linkery.ini,
+                     else the locale's)
+  --password-stdin   read the password of a guarded book from standard input
+  --json             one JSON object per line instead of columns
+  -h, --help         this help
+
+Folders are named by their path: \Work\Tools or /Work/Tools. Read from the left, \\ in a path
+is a backslash in a name and \/ a slash in a name (\Imported\a\/b is the folder "a/b" in
+"Imported"); any other \ or / separates two names, and two separators in a row hold an empty
+name. Every path printed is written so and names its folder again. An item is its folder's path
+and its title.
+While Linkery has the book open, a change is handed to it and made there (it can be undone
+there); reading commands read what it has saved.
+Exit codes: 0 done, 1 failed (nothing changed), 2 wrong usage.
+</translation>
     </message>
 </context>
 <context>

@@ -29,11 +29,11 @@ Close the other one first.</source>
     </message>
     <message>
         <source>The data file "%1" is read-only, so its book cannot be changed here. Nothing changed.</source>
-        <translation>数据文件“%1”是只读的，这里不能更改其中的书签。没有做任何改动。</translation>
+        <translation>数据文件“%1”是只读的，这里不能更改其中的收藏。没有做任何改动。</translation>
     </message>
     <message>
         <source>the book was closed</source>
-        <translation>书签已关闭</translation>
+        <translation>收藏已关闭</translation>
     </message>
     <message>
         <source>the data file "%1" could not be read, so nothing is written to it</source>
@@ -41,7 +41,7 @@ Close the other one first.</source>
     </message>
     <message>
         <source>the book is not open</source>
-        <translation>书签没有打开</translation>
+        <translation>收藏没有打开</translation>
     </message>
     <message>
         <source>the data file "%1" cannot be written now</source>
@@ -130,11 +130,11 @@ Save the bookmarks to another file?
     </message>
     <message>
         <source>文字中有数据文件的代码页 (%1) 无法保存的字符。</source>
-        <translation>文字中有数据文件的代码页 (%1) 无法保存的字符。</translation>
+        <translation>文字中有数据文件的代码页（%1）无法保存的字符。</translation>
     </message>
     <message>
         <source>the text holds characters that the book's code page (%1) cannot keep</source>
-        <translation>文字中有书签的代码页 (%1) 无法保存的字符</translation>
+        <translation>文字中有收藏的代码页（%1）无法保存的字符</translation>
     </message>
     <message>
         <source>标题存在！</source>
@@ -200,20 +200,28 @@ Save the bookmarks to another file?
         <source>设置密码</source>
         <translation>设置密码</translation>
     </message>
+    <message>
+        <source>确定要删除文件夹“%1”及其中的全部内容吗？</source>
+        <translation>确定要删除文件夹“%1”及其中的全部内容吗？</translation>
+    </message>
+    <message>
+        <source>确定要删除“%1”吗？</source>
+        <translation>确定要删除“%1”吗？</translation>
+    </message>
 </context>
 <context>
     <name>BrowserList</name>
     <message>
         <source>默认浏览器 (xdg-open)</source>
-        <translation>默认浏览器 (xdg-open)</translation>
+        <translation>默认浏览器（xdg-open）</translation>
     </message>
     <message>
         <source>默认浏览器 (x-www-browser)</source>
-        <translation>默认浏览器 (x-www-browser)</translation>
+        <translation>默认浏览器（x-www-browser）</translation>
     </message>
     <message>
         <source>默认浏览器 (sensible-browser)</source>
-        <translation>默认浏览器 (sensible-browser)</translation>
+        <translation>默认浏览器（sensible-browser）</translation>
     </message>
 </context>
 <context>
@@ -274,7 +282,7 @@ Save the bookmarks to another file?
     <message>
         <source>linkery-cli: the open Linkery window keeps the book's texts in the code page %1, not %2 (--codepage); nothing changed
 </source>
-        <translation>linkery-cli：打开的 Linkery 窗口以代码页 %1 保存书签文字，而不是 %2 (--codepage)；没有做任何改动
+        <translation>linkery-cli：打开的 Linkery 窗口以代码页 %1 保存收藏的文字，而不是 %2（--codepage）；没有做任何改动
 </translation>
     </message>
     <message>
@@ -326,7 +334,7 @@ Save the bookmarks to another file?
     </message>
     <message>
         <source>there are bytes after the end of the book, from byte %1</source>
-        <translation>书签结束之后还有数据，从第 %1 字节开始</translation>
+        <translation>收藏结束之后还有数据，从第 %1 字节开始</translation>
     </message>
     <message>
         <source>there is not enough memory to read it</source>
@@ -693,7 +701,7 @@ Please close Firefox and try again.</source>
     </message>
     <message>
         <source>名称太长!</source>
-        <translation>名称太长!</translation>
+        <translation>名称太长！</translation>
     </message>
     <message>
         <source>The name has existed!</source>
@@ -882,7 +890,7 @@ Please close Firefox and try again.</source>
     </message>
     <message>
         <source>too many redirects (%1)</source>
-        <translation>重定向次数过多 (%1)</translation>
+        <translation>重定向次数过多（%1）</translation>
     </message>
     <message>
         <source>redirect loop</source>
@@ -935,7 +943,7 @@ Please close Firefox and try again.</source>
     </message>
     <message>
         <source>Linkery runs without its hand-over: %1, and it uses no folder that others can write instead. linkery-cli cannot reach this window (it refuses to change the open book), and another start opens a window of its own.</source>
-        <translation>Linkery 在没有交接的情况下运行：%1，而且它不会改用别人能写入的文件夹。linkery-cli 无法联系这个窗口（它会拒绝更改打开的书签），再次启动会打开一个自己的窗口。</translation>
+        <translation>Linkery 在没有交接的情况下运行：%1，而且它不会改用别人能写入的文件夹。linkery-cli 无法联系这个窗口（它会拒绝更改打开的收藏），再次启动会打开一个自己的窗口。</translation>
     </message>
     <message>
         <source>Usage: linkery [--help | --version | linkery://add?url=ADDRESS[&amp;title=TITLE][&amp;remark=REMARK]]
@@ -1190,7 +1198,7 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
     </message>
     <message>
         <source>too many redirects (%1)</source>
-        <translation>重定向次数过多 (%1)</translation>
+        <translation>重定向次数过多（%1）</translation>
     </message>
     <message>
         <source>redirect loop</source>
@@ -1210,7 +1218,7 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
     </message>
     <message>
         <source>not a web page (%1)</source>
-        <translation>不是网页 (%1)</translation>
+        <translation>不是网页（%1）</translation>
     </message>
     <message>
         <source>no title in the first %1 KB of the page</source>
@@ -1452,10 +1460,6 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
         <translation>同步完成：本机 %1 处更改，服务器 %2 处更改。</translation>
     </message>
     <message>
-        <source>%1 处冲突，服务器的版本放在“%2”中。</source>
-        <translation>%1 处冲突，服务器的版本放在“%2”中。</translation>
-    </message>
-    <message>
         <source>无法写入同步记录：%1</source>
         <translation>无法写入同步记录：%1</translation>
     </message>
@@ -1501,15 +1505,15 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
     </message>
     <message>
         <source>同步已暂停：服务器上的书签文件已有 %1 个书签，这本书签有 %2 个。确认后两边的书签会互相补充，不会删除。</source>
-        <translation>同步已暂停：服务器上的书签文件已有 %1 个书签，这本书签有 %2 个。确认后两边的书签会互相补充，不会删除。</translation>
+        <translation>同步已暂停：服务器上的书签文件已有 %1 个书签，这份收藏有 %2 个。确认后两边的书签会互相补充，不会删除。</translation>
     </message>
     <message>
         <source>同步已暂停：服务器上的书签文件不是这本书签上次同步的那个（在别处重新建立或被替换了）。确认后才会同步，两边的书签只会互相补充，不会删除。</source>
-        <translation>同步已暂停：服务器上的书签文件不是这本书签上次同步的那个（在别处重新建立或被替换了）。确认后才会同步，两边的书签只会互相补充，不会删除。</translation>
+        <translation>同步已暂停：服务器上的书签文件不是这份收藏上次同步的那个（在别处重新建立或被替换了）。确认后才会同步，两边的书签只会互相补充，不会删除。</translation>
     </message>
     <message>
         <source>同步已暂停：这本书签上次同步的服务器文件不见了。确认后才会用这本书签重新建立它。</source>
-        <translation>同步已暂停：这本书签上次同步的服务器文件不见了。确认后才会用这本书签重新建立它。</translation>
+        <translation>同步已暂停：这份收藏上次同步的服务器文件不见了。确认后才会用这份收藏重新建立它。</translation>
     </message>
     <message>
         <source>同步已暂停：这次同步会删除或改写%1。确认后才会同步。</source>
@@ -1526,6 +1530,10 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
     <message>
         <source>服务器的证书不受信任（SHA-256 指纹 %1）。</source>
         <translation>服务器的证书不受信任（SHA-256 指纹 %1）。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 处冲突，服务器的版本放在“%1”中。</source>
+        <translation><numerusform>%n 处冲突，服务器的版本放在“%1”中。</numerusform></translation>
     </message>
     <message>
         <source>服务器上的书签文件是加密的，请在“同步…”中填写它的同步口令。</source>
@@ -1594,7 +1602,7 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
     </message>
     <message>
         <source>这本书签现在不能同步（数据文件无法读取或是只读的）。</source>
-        <translation>这本书签现在不能同步（数据文件无法读取或是只读的）。</translation>
+        <translation>这份收藏现在不能同步（数据文件无法读取或是只读的）。</translation>
     </message>
     <message>
         <source>%1 在 %2 的密码：</source>
@@ -1610,11 +1618,11 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
     </message>
     <message>
         <source>the book is read-only</source>
-        <translation>书签是只读的</translation>
+        <translation>收藏是只读的</translation>
     </message>
     <message>
         <source>同步是为另一个数据文件（%1）设置的；要同步这本书签，请在 选项 → 同步... 中为它设置。</source>
-        <translation>同步是为另一个数据文件（%1）设置的；要同步这本书签，请在 选项 → 同步... 中为它设置。</translation>
+        <translation>同步是为另一个数据文件（%1）设置的；要同步这份收藏，请在 选项 → 同步... 中为它设置。</translation>
     </message>
     <message numerus="yes">
         <source>其他电脑上添加的 %n 个书签会在那里被删除</source>
@@ -1649,13 +1657,13 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
     <message>
         <source>服务器上的书签文件已有 %1 个书签。第一次同步会把它们和这本书签的 %2 个书签合在一起，不会删除任何书签。
 现在同步吗？</source>
-        <translation>服务器上的书签文件已有 %1 个书签。第一次同步会把它们和这本书签的 %2 个书签合在一起，不会删除任何书签。
+        <translation>服务器上的书签文件已有 %1 个书签。第一次同步会把它们和这份收藏的 %2 个书签合在一起，不会删除任何书签。
 现在同步吗？</translation>
     </message>
     <message>
         <source>服务器上的书签文件不是这本书签上次同步的那个：它可能在另一台电脑上重新建立了，或被替换了。
 仍然同步吗？两边的书签会互相补充，不会删除任何书签。</source>
-        <translation>服务器上的书签文件不是这本书签上次同步的那个：它可能在另一台电脑上重新建立了，或被替换了。
+        <translation>服务器上的书签文件不是这份收藏上次同步的那个：它可能在另一台电脑上重新建立了，或被替换了。
 仍然同步吗？两边的书签会互相补充，不会删除任何书签。</translation>
     </message>
     <message>
@@ -1711,11 +1719,11 @@ SHA-256 指纹：%1
     </message>
     <message>
         <source>使用手册: 未安装</source>
-        <translation>使用手册: 未安装</translation>
+        <translation>使用手册：未安装</translation>
     </message>
     <message>
         <source>使用手册: %1</source>
-        <translation>使用手册: %1</translation>
+        <translation>使用手册：%1</translation>
     </message>
     <message>
         <source>确定</source>
@@ -1789,7 +1797,7 @@ SHA-256 指纹：%1
     </message>
     <message>
         <source>您确定要删除这个项目吗?</source>
-        <translation>您确定要删除这个项目吗?</translation>
+        <translation>您确定要删除这个项目吗？</translation>
     </message>
     <message>
         <source>无法写入 </source>
@@ -1819,7 +1827,7 @@ SHA-256 指纹：%1
     </message>
     <message>
         <source>每个URL项设置单独的快捷方式</source>
-        <translation>每个URL项设置单独的快捷方式</translation>
+        <translation>每个网址一个快捷方式文件（.url）</translation>
     </message>
     <message>
         <source>单个书签文件涵盖所有的URL项目</source>
@@ -1827,7 +1835,7 @@ SHA-256 指纹：%1
     </message>
     <message>
         <source>单个 XBEL 书签文件涵盖所有的URL项目</source>
-        <translation>单个 XBEL 书签文件涵盖所有的URL项目</translation>
+        <translation>单个 XBEL 书签文件，包含所有网址</translation>
     </message>
     <message>
         <source>目标文件夹:</source>
@@ -2028,6 +2036,14 @@ SHA-256 指纹：%1
 
 仍然导入吗？</translation>
     </message>
+    <message>
+        <source>导入到新的根文件夹:</source>
+        <translation>导入到新的根文件夹:</translation>
+    </message>
+    <message>
+        <source>请给新的根文件夹起个名称。</source>
+        <translation>请给新的根文件夹起个名称。</translation>
+    </message>
 </context>
 <context>
     <name>TfrmMain</name>
@@ -2131,7 +2147,7 @@ Use 转换... to open them.</source>
     </message>
     <message>
         <source> (只读)</source>
-        <translation> (只读)</translation>
+        <translation>（只读）</translation>
     </message>
     <message>
         <source>恢复 %1 的版本</source>
@@ -2173,7 +2189,7 @@ Open "%3" instead? (No ends Linkery without changing anything, so the file can b
     </message>
     <message>
         <source>Another program replaced the data file "%1" while Linkery had it open. What it wrote is kept as the version "%2" (历史版本... lists it and can put it in place of this book), and the bookmarks of this window were saved in its place.</source>
-        <translation>在 Linkery 打开数据文件“%1”期间，另一个程序替换了它。它写入的内容已保留为历史版本“%2”（“历史版本...”中列出，并可用它替换当前书签），而这个窗口的书签已保存到原处。</translation>
+        <translation>在 Linkery 打开数据文件“%1”期间，另一个程序替换了它。它写入的内容已保留为历史版本“%2”（“历史版本...”中列出，并可用它替换当前收藏），而这个窗口的收藏已保存到原处。</translation>
     </message>
     <message>
         <source>
@@ -2181,7 +2197,7 @@ Open "%3" instead? (No ends Linkery without changing anything, so the file can b
 Merge the bookmarks of that version into this book now?</source>
         <translation>
 
-现在把那个版本的书签合并到当前书签中吗？</translation>
+现在把那个版本的书签合并到当前收藏中吗？</translation>
     </message>
 </context>
 <context>
@@ -2265,7 +2281,7 @@ Merge the bookmarks of that version into this book now?</source>
     </message>
     <message>
         <source>进程 ... (停止)</source>
-        <translation>进程 ... (停止)</translation>
+        <translation>进程...（停止）</translation>
     </message>
 </context>
 <context>
@@ -2280,7 +2296,7 @@ Merge the bookmarks of that version into this book now?</source>
     </message>
     <message>
         <source>(如果取消密码,保持空白)</source>
-        <translation>(如果取消密码,保持空白)</translation>
+        <translation>（如果取消密码，保持空白）</translation>
     </message>
     <message>
         <source>密码只在 Linkery 打开这个数据文件时要求输入；数据文件本身并不加密，其他程序仍能读出其中的网址。</source>
@@ -2538,11 +2554,11 @@ Merge the bookmarks of that version into this book now?</source>
     </message>
     <message>
         <source>the book is guarded by a password, and standard input gave none</source>
-        <translation>书签有密码保护，但标准输入没有给出密码</translation>
+        <translation>收藏有密码保护，但标准输入没有给出密码</translation>
     </message>
     <message>
         <source>the book is guarded by a password: type it on a terminal or give it with --password-stdin</source>
-        <translation>书签有密码保护：请在终端中输入，或用 --password-stdin 给出</translation>
+        <translation>收藏有密码保护：请在终端中输入，或用 --password-stdin 给出</translation>
     </message>
     <message>
         <source>wrong password</source>
@@ -2550,7 +2566,7 @@ Merge the bookmarks of that version into this book now?</source>
     </message>
     <message>
         <source>the book is open in Linkery, which is waiting for an answer in one of its windows; answer it and try again. Nothing changed.</source>
-        <translation>书签已在 Linkery 中打开，它的一个窗口正在等待回答；请先回答，再试一次。没有做任何改动。</translation>
+        <translation>收藏已在 Linkery 中打开，它的一个窗口正在等待回答；请先回答，再试一次。没有做任何改动。</translation>
     </message>
     <message>
         <source>the data file "%1" is read-only; nothing changed</source>
@@ -2590,7 +2606,7 @@ Merge the bookmarks of that version into this book now?</source>
     </message>
     <message>
         <source>no such data file "%1" (--create starts a new book there)</source>
-        <translation>没有数据文件“%1”（--create 会在那里新建书签）</translation>
+        <translation>没有数据文件“%1”（--create 会在那里新建收藏）</translation>
     </message>
     <message>
         <source>--clipboard: %1 did not start (%2)</source>
@@ -2698,7 +2714,7 @@ and case), group by group. Exits with 1 when there are none.</source>
     </message>
     <message>
         <source>DEST is a folder (made when missing): a folder per book folder, a .url file per item</source>
-        <translation>DEST 是文件夹（不存在时创建）：每个书签文件夹一个文件夹，每个项目一个 .url 文件</translation>
+        <translation>DEST 是文件夹（不存在时创建）：收藏中的每个文件夹对应一个文件夹，每个项目一个 .url 文件</translation>
     </message>
     <message>
         <source>DEST is the bookmark HTML file, or an existing folder to hold Linkery_Bookmarks.html</source>
@@ -2710,7 +2726,7 @@ and case), group by group. Exits with 1 when there are none.</source>
     </message>
     <message>
         <source>Writes the book, or FOLDER with everything below it, in the folder tree's order. Formats:</source>
-        <translation>按文件夹树的顺序写出书签，或 FOLDER 及其下的全部内容。格式：</translation>
+        <translation>按文件夹树的顺序写出收藏，或 FOLDER 及其下的全部内容。格式：</translation>
     </message>
     <message>
         <source>export: unknown format "%1" (formats: %2)</source>
@@ -2782,9 +2798,9 @@ standard input with --source-password-stdin (after the book's own with --passwor
 Texts with characters the book's code page cannot keep refuse the import, unless --lossy
 stores them with '?' in their place.</source>
         <translation>
-有密码保护的数据文件 (lkb) 的密码在终端中询问，或用 --source-password-stdin 从标准输入的下一行读取
-（在 --password-stdin 给出的书签自己的密码之后）。
-文字中有书签的代码页无法保存的字符时拒绝导入，除非用 --lossy 把这些字符保存为“?”。</translation>
+有密码保护的数据文件（lkb）的密码在终端中询问，或用 --source-password-stdin 从标准输入的下一行读取
+（在 --password-stdin 给出的收藏自己的密码之后）。
+文字中有收藏的代码页无法保存的字符时拒绝导入，除非用 --lossy 把这些字符保存为“?”。</translation>
     </message>
     <message>
         <source>import: unknown format "%1" (formats: %2)</source>
@@ -2887,8 +2903,8 @@ stores them with '?' in their place.</source>
 as `history` lists them, or a file. The book as it was is kept as a version first; in an open
 Linkery window the restore can be undone. A guarded version asks its password (on the
 terminal, or from standard input with --source-password-stdin).</source>
-        <translation>用数据文件的一个历史版本替换书签：VERSION 是 `history` 列出的编号或时间，或者一个文件。
-原来的书签先保留为一个版本；在打开的 Linkery 窗口中可以撤销恢复。
+        <translation>用数据文件的一个历史版本替换收藏：VERSION 是 `history` 列出的编号或时间，或者一个文件。
+原来的收藏先保留为一个版本；在打开的 Linkery 窗口中可以撤销恢复。
 有密码保护的版本会询问密码（在终端中，或用 --source-password-stdin 从标准输入读取）。</translation>
     </message>
     <message>
@@ -2940,38 +2956,6 @@ the same hits in the same order as the desktop program's search. Exits with 1 wh
         <translation>未知的更改“%1”</translation>
     </message>
     <message>
-        <source>
-Options of every command:
-  --file PATH        the data file (default: DATAFILE of Linkery.ini in the program folder);
-                     one that does not exist is refused
-  --create           with --file, a data file that does not exist yet is a new, empty book
-  --codepage NAME    the code page of the book's texts (default: CODEPAGE of Linkery.ini,
-                     else the locale's)
-  --password-stdin   read the password of a guarded book from standard input
-  --json             one JSON object per line instead of columns
-  -h, --help         this help
-
-Folders are named by their path: \Work\Tools or /Work/Tools.
-While Linkery has the book open, a change is handed to it and made there (it can be undone
-there); reading commands read what it has saved.
-Exit codes: 0 done, 1 failed (nothing changed), 2 wrong usage.
-</source>
-        <translation>
-所有命令的选项：
-  --file PATH        数据文件（默认：程序文件夹中 Linkery.ini 的 DATAFILE）；
-                     不存在的文件会被拒绝
-  --create           与 --file 一起使用：不存在的数据文件成为新的空书签
-  --codepage NAME    书签文字的代码页（默认：Linkery.ini 的 CODEPAGE，否则为区域设置的代码页）
-  --password-stdin   从标准输入读取有密码保护的书签的密码
-  --json             每行一个 JSON 对象，而不是分列显示
-  -h, --help         显示本帮助
-
-文件夹以路径指定：\Work\Tools 或 /Work/Tools。
-Linkery 打开着书签时，更改交给它在那里完成（可以在那里撤销）；读取命令读取它已保存的内容。
-退出码：0 完成，1 失败（没有做任何改动），2 用法错误。
-</translation>
-    </message>
-    <message>
         <source>%1 needs a value</source>
         <translation>%1 需要一个值</translation>
     </message>
@@ -3001,7 +2985,7 @@ Linkery 打开着书签时，更改交给它在那里完成（可以在那里撤
     </message>
     <message>
         <source>The Linkery book from the shell.</source>
-        <translation>在命令行中使用 Linkery 书签。</translation>
+        <translation>在命令行中使用 Linkery 收藏。</translation>
     </message>
     <message>
         <source>Commands:</source>
@@ -3049,7 +3033,7 @@ Linkery 打开着书签时，更改交给它在那里完成（可以在那里撤
     </message>
     <message>
         <source>the sync ids could not be kept (%1); the next sync matches the book by its texts</source>
-        <translation>无法保存同步标识（%1）；下次同步将按文字匹配书签</translation>
+        <translation>无法保存同步标识（%1）；下次同步将按文字匹配收藏</translation>
     </message>
     <message>
         <source>sync: --trust-fingerprint takes the certificate's SHA-256 fingerprint (64 hexadecimal digits, as the window or openssl x509 -noout -fingerprint -sha256 shows it)</source>
@@ -3081,23 +3065,23 @@ never from Linkery.ini or an argument. Exit codes: 0 synced, 1 not synced (the r
 standard error; a sync stopped by SIGINT or SIGTERM removes its lock on the server first),
 2 wrong usage.
 While Linkery has the book open, the window syncs it and linkery-cli prints the outcome.</source>
-        <translation>把书签与 WebDAV 服务器（Nextcloud、ownCloud、NAS 或任何支持 WebDAV 的服务器；浏览器中的 floccus 使用的文件）
+        <translation>把收藏与 WebDAV 服务器（Nextcloud、ownCloud、NAS 或任何支持 WebDAV 的服务器；浏览器中的 floccus 使用的文件）
 上的 XBEL 文件同步为同一棵树：合并双方自上次同步以来的更改，冲突时不丢失任何内容（另一方的版本放到
 文件夹“同步冲突”中），删除不会覆盖更改，第一次同步只添加。
   --setup URL USER   服务器文件的地址和用户名，保存在 Linkery.ini 中；密码会被询问并保存在桌面的
                      密钥存储中（否则只用于这一次）
   --insecure         与 --setup 一起使用：允许不是 HTTPS 的地址（家里的服务器）
   --allow-deletions  即使会删除或改写超过 20 % 或 500 个书签也同步
-  --merge-other-file 与不是这本书签上次同步的那个服务器文件同步（在别处重新建立或被替换了）：
+  --merge-other-file 与不是这本收藏上次同步的那个服务器文件同步（在别处重新建立或被替换了）：
                      两边的书签只会互相补充，不会删除
   --trust-fingerprint SHA256
                      从此信任服务器自己的证书（例如家里的 NAS），以它的 SHA-256 指纹为准；
                      保存在 Linkery.ini 中
-密码依次取自：--password-stdin 时的标准输入（书签有密码时在它自己的密码之后一行），桌面的密钥存储，
+密码依次取自：--password-stdin 时的标准输入（收藏有密码时在它自己的密码之后一行），桌面的密钥存储，
 ~/.netrc（“machine 主机 login 用户 password 密码”，只在文件仅属于自己时使用），最后在终端上询问；
 从不取自 Linkery.ini 或命令行参数。退出码：0 已同步，1 没有同步（原因在标准错误中；被 SIGINT 或
 SIGTERM 中止的同步先删除它在服务器上的锁），2 用法错误。
-Linkery 打开着书签时，由窗口同步，linkery-cli 打印结果。</translation>
+Linkery 打开着收藏时，由窗口同步，linkery-cli 打印结果。</translation>
     </message>
     <message>
         <source>run again with --merge-other-file to add the bookmarks of each side to the other (nothing is deleted)</source>
@@ -3142,9 +3126,9 @@ per address listed. A summary goes to standard error.
 When this computer has no network at all, the check stops early and calls no address dead.
 Exit codes of check: 0 no address is dead (moved ones may be listed), 1 some are dead or the
 check could not run or finish (the message says which), 2 wrong usage.</source>
-        <translation>请求书签（或 FOLDER 及其下所有文件夹）中的每个 http 和 https 网址，列出失效的网址（错误答复如 404、
+        <translation>请求收藏（或 FOLDER 及其下所有文件夹）中的每个 http 和 https 网址，列出失效的网址（错误答复如 404、
 找不到主机、连接被拒绝或重置、超时、重定向循环或重定向次数过多）和已转移的网址（转到别处：显示新地址），
-以及它们所在的文件夹。其它网址（ftp:、file:、mailto: 等）不检查。每个答复只读取头部。书签不会被更改。
+以及它们所在的文件夹。其它网址（ftp:、file:、mailto: 等）不检查。每个答复只读取头部。收藏不会被更改。
 
   --jobs N       同时请求的网址数，1 到 64（默认 8；每个主机最多 2 个）
   --timeout S    每个网址的秒数，包括重定向（默认 10）
@@ -3161,6 +3145,45 @@ check 的退出码：0 没有失效网址（可能列出已转移的），1 有�
     <message>
         <source>sync is not set up for the data file "%1" yet: linkery-cli --file "%1" sync --setup URL USER</source>
         <translation>还没有为数据文件“%1”设置同步：linkery-cli --file "%1" sync --setup URL USER</translation>
+    </message>
+    <message>
+        <source>
+Options of every command:
+  --file PATH        the data file (default: DATAFILE of Linkery.ini in the program folder);
+                     one that does not exist is refused
+  --create           with --file, a data file that does not exist yet is a new, empty book
+  --codepage NAME    the code page of the book's texts (default: CODEPAGE of Linkery.ini,
+                     else the locale's)
+  --password-stdin   read the password of a guarded book from standard input
+  --json             one JSON object per line instead of columns
+  -h, --help         this help
+
+Folders are named by their path: \Work\Tools or /Work/Tools. Read from the left, \\ in a path
+is a backslash in a name and \/ a slash in a name (\Imported\a\/b is the folder "a/b" in
+"Imported"); any other \ or / separates two names, and two separators in a row hold an empty
+name. Every path printed is written so and names its folder again. An item is its folder's path
+and its title.
+While Linkery has the book open, a change is handed to it and made there (it can be undone
+there); reading commands read what it has saved.
+Exit codes: 0 done, 1 failed (nothing changed), 2 wrong usage.
+</source>
+        <translation>
+所有命令的选项：
+  --file PATH        数据文件（默认：程序文件夹中 Linkery.ini 的 DATAFILE）；
+                     不存在的文件会被拒绝
+  --create           与 --file 一起使用：不存在的数据文件成为新的空收藏
+  --codepage NAME    收藏文字的代码页（默认：Linkery.ini 的 CODEPAGE，否则为区域设置的代码页）
+  --password-stdin   从标准输入读取有密码保护的收藏的密码
+  --json             每行一个 JSON 对象，而不是分列显示
+  -h, --help         显示本帮助
+
+文件夹以路径指定：\Work\Tools 或 /Work/Tools。路径从左往右读：\\ 是名称中的一个反斜杠，\/ 是名称中的
+一个斜杠（\Imported\a\/b 是“Imported”中的文件夹“a/b”）；其他的 \ 或 / 都分隔两个名称，两个分隔符
+连在一起时中间是一个空名称。输出的每个路径都按这种形式书写，可以再用来指定那个文件夹。
+项目以所在文件夹的路径加上标题指定。
+Linkery 打开着收藏时，更改交给它在那里完成（可以在那里撤销）；读取命令读取它已保存的内容。
+退出码：0 完成，1 失败（没有做任何改动），2 用法错误。
+</translation>
     </message>
 </context>
 <context>

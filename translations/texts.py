@@ -6,6 +6,10 @@ the same way. A key is a source text, or (context, source text) for a text
 one context words apart."""
 
 EN = {
+    '确定要删除文件夹“%1”及其中的全部内容吗？': 'Delete the folder "%1" and everything in it?',
+    '确定要删除“%1”吗？': 'Delete "%1"?',
+    '导入到新的根文件夹:': 'Into a new root folder:',
+    '请给新的根文件夹起个名称。': 'Give the new root folder a name.',
     '还没有文件夹。新建一个文件夹（F8），或者导入浏览器的书签（文件 → 导入）。': "No folders yet. Make a folder (F8), or import your browser's bookmarks (File → Import).",
     '新建文件夹': 'New folder',
     '%n URL 项目': ('%n URL item', '%n URL items'),
@@ -185,7 +189,7 @@ EN = {
     '无法保存数据文件（%1）。': 'The data file could not be saved (%1).',
     '同步完成，没有更改。': 'Sync finished, nothing changed.',
     '同步完成：本机 %1 处更改，服务器 %2 处更改。': 'Sync finished: %1 changes here, %2 on the server.',
-    '%1 处冲突，服务器的版本放在“%2”中。': ' %1 conflicts; the server\'s versions are in "%2".',
+    '%n 处冲突，服务器的版本放在“%1”中。': (' %n conflict; the server\'s version is in "%1".', ' %n conflicts; the server\'s versions are in "%1".'),
     '无法写入同步记录：%1': ' The sync record could not be written: %1',
     '与服务器的连接中断了。': 'The connection to the server broke off.',
     '服务器没有及时回答。': 'The server did not answer in time.',
@@ -385,6 +389,27 @@ EN = {
 }
 
 ZH = {
+    '文字中有数据文件的代码页 (%1) 无法保存的字符。': '文字中有数据文件的代码页（%1）无法保存的字符。',
+    '名称太长!': '名称太长！',
+    '使用手册: 未安装': '使用手册：未安装',
+    '使用手册: %1': '使用手册：%1',
+    '您确定要删除这个项目吗?': '您确定要删除这个项目吗？',
+    ' (只读)': '（只读）',
+    '进程 ... (停止)': '进程...（停止）',
+    '(如果取消密码,保持空白)': '（如果取消密码，保持空白）',
+    '单个 XBEL 书签文件涵盖所有的URL项目': '单个 XBEL 书签文件，包含所有网址',
+    '每个URL项设置单独的快捷方式': '每个网址一个快捷方式文件（.url）',
+    '默认浏览器 (xdg-open)': '默认浏览器（xdg-open）',
+    '默认浏览器 (x-www-browser)': '默认浏览器（x-www-browser）',
+    '默认浏览器 (sensible-browser)': '默认浏览器（sensible-browser）',
+    # The book is 收藏 in Chinese (书签 are the bookmarks in it).
+    '同步已暂停：服务器上的书签文件已有 %1 个书签，这本书签有 %2 个。确认后两边的书签会互相补充，不会删除。': '同步已暂停：服务器上的书签文件已有 %1 个书签，这份收藏有 %2 个。确认后两边的书签会互相补充，不会删除。',
+    '同步已暂停：服务器上的书签文件不是这本书签上次同步的那个（在别处重新建立或被替换了）。确认后才会同步，两边的书签只会互相补充，不会删除。': '同步已暂停：服务器上的书签文件不是这份收藏上次同步的那个（在别处重新建立或被替换了）。确认后才会同步，两边的书签只会互相补充，不会删除。',
+    '同步已暂停：这本书签上次同步的服务器文件不见了。确认后才会用这本书签重新建立它。': '同步已暂停：这份收藏上次同步的服务器文件不见了。确认后才会用这份收藏重新建立它。',
+    '这本书签现在不能同步（数据文件无法读取或是只读的）。': '这份收藏现在不能同步（数据文件无法读取或是只读的）。',
+    '同步是为另一个数据文件（%1）设置的；要同步这本书签，请在 选项 → 同步... 中为它设置。': '同步是为另一个数据文件（%1）设置的；要同步这份收藏，请在 选项 → 同步... 中为它设置。',
+    '服务器上的书签文件已有 %1 个书签。第一次同步会把它们和这本书签的 %2 个书签合在一起，不会删除任何书签。\n现在同步吗？': '服务器上的书签文件已有 %1 个书签。第一次同步会把它们和这份收藏的 %2 个书签合在一起，不会删除任何书签。\n现在同步吗？',
+    '服务器上的书签文件不是这本书签上次同步的那个：它可能在另一台电脑上重新建立了，或被替换了。\n仍然同步吗？两边的书签会互相补充，不会删除任何书签。': '服务器上的书签文件不是这份收藏上次同步的那个：它可能在另一台电脑上重新建立了，或被替换了。\n仍然同步吗？两边的书签会互相补充，不会删除任何书签。',
     '单个书签文件涵盖所有的URL项目': '单个书签 HTML 文件，包含所有网址',
     '%n URL 项目': '%n 个网址',
     '%n 文件夹': '%n 个文件夹',
@@ -410,10 +435,10 @@ ZH = {
     'The data file "%1" is in use by another Linkery%2, so it is not opened here: neither would see the other\'s changes.\nClose the other one first.':
         '数据文件“%1”正由另一个 Linkery%2 使用，所以这里不打开它：双方都看不到对方的更改。\n请先关闭另一个。',
     'The data file "%1" is read-only, so its book cannot be changed here. Nothing changed.':
-        '数据文件“%1”是只读的，这里不能更改其中的书签。没有做任何改动。',
-    'the book was closed': '书签已关闭',
+        '数据文件“%1”是只读的，这里不能更改其中的收藏。没有做任何改动。',
+    'the book was closed': '收藏已关闭',
     'the data file "%1" could not be read, so nothing is written to it': '数据文件“%1”无法读取，所以不会写入它',
-    'the book is not open': '书签没有打开',
+    'the book is not open': '收藏没有打开',
     'the data file "%1" cannot be written now': '现在无法写入数据文件“%1”',
     'The data file "%1" could not be read, so Linkery has left it untouched.\nSave the bookmarks of this session to another file?\n(No discards them.)':
         '数据文件“%1”无法读取，Linkery 没有改动它。\n把这次的书签保存到另一个文件吗？\n（选“否”则丢弃它们。）',
@@ -423,7 +448,7 @@ ZH = {
     'the title and the address must not be empty': '标题和网址不能为空',
     'too long: a title holds up to %1 characters, an address %2, a remark %3':
         '太长：标题最长 %1 个字符，网址 %2 个，备注 %3 个',
-    "the text holds characters that the book's code page (%1) cannot keep": '文字中有书签的代码页 (%1) 无法保存的字符',
+    "the text holds characters that the book's code page (%1) cannot keep": '文字中有收藏的代码页（%1）无法保存的字符',
     'the folder already holds something of that title': '文件夹中已经有这个标题',
     'Folders cannot nest more than %1 levels deep; nothing changed.': '文件夹最多只能嵌套 %1 层，没有做任何改动。',
     'it holds no bookmark roots': '其中没有书签根目录',
@@ -433,7 +458,7 @@ ZH = {
     'linkery-cli: the data file "%1" is read-only; nothing changed\n':
         'linkery-cli：数据文件“%1”是只读的；没有做任何改动\n',
     "linkery-cli: the open Linkery window keeps the book's texts in the code page %1, not %2 (--codepage); nothing changed\n":
-        'linkery-cli：打开的 Linkery 窗口以代码页 %1 保存书签文字，而不是 %2 (--codepage)；没有做任何改动\n',
+        'linkery-cli：打开的 Linkery 窗口以代码页 %1 保存收藏的文字，而不是 %2（--codepage）；没有做任何改动\n',
     'linkery-cli: the change was made in the open Linkery window, which could not save it: %1. It tries again at its next change and when it closes.\n':
         'linkery-cli：更改已在打开的 Linkery 窗口中完成，但它无法保存：%1。它会在下次更改和关闭时再试。\n',
     'linkery-cli: run again with --allow-deletions to sync anyway\n':
@@ -445,7 +470,7 @@ ZH = {
     'it is not a Linkery data file': '它不是 Linkery 数据文件',
     'its format version %1 is not supported': '不支持它的格式版本 %1',
     'it was written in a newer format that is not supported': '它以不支持的更新格式写成',
-    'there are bytes after the end of the book, from byte %1': '书签结束之后还有数据，从第 %1 字节开始',
+    'there are bytes after the end of the book, from byte %1': '收藏结束之后还有数据，从第 %1 字节开始',
     'there is not enough memory to read it': '内存不足，无法读取',
     'The data file "%1" cannot be opened: %2.': '无法打开数据文件“%1”：%2。',
     'it became shorter while it was read': '读取时它变短了',
@@ -527,7 +552,7 @@ ZH = {
         '它的一个窗口正在等待回答，没有接收网页；请先回答，再试一次',
     'it did not take the page': '它没有接收网页',
     'Password of %1 at %2: ': '%1 在 %2 的密码：',
-    'the book is read-only': '书签是只读的',
+    'the book is read-only': '收藏是只读的',
     'No Web browser could be located.': '找不到网页浏览器。',
     'Default': '默认',
     'This is default browser, can not be delete.': '这是默认浏览器，不能删除。',
@@ -560,18 +585,18 @@ ZH = {
     'the code page "%1" named in %2 cannot be used; the system\'s code page is used.':
         '%2 中的代码页“%1”无法使用；改用系统的代码页。',
     'Password: ': '密码：',
-    'the book is guarded by a password, and standard input gave none': '书签有密码保护，但标准输入没有给出密码',
+    'the book is guarded by a password, and standard input gave none': '收藏有密码保护，但标准输入没有给出密码',
     'the book is guarded by a password: type it on a terminal or give it with --password-stdin':
-        '书签有密码保护：请在终端中输入，或用 --password-stdin 给出',
+        '收藏有密码保护：请在终端中输入，或用 --password-stdin 给出',
     'wrong password': '密码不正确',
     'the book is open in Linkery, which is waiting for an answer in one of its windows; answer it and try again. Nothing changed.':
-        '书签已在 Linkery 中打开，它的一个窗口正在等待回答；请先回答，再试一次。没有做任何改动。',
+        '收藏已在 Linkery 中打开，它的一个窗口正在等待回答；请先回答，再试一次。没有做任何改动。',
     'the data file "%1" is read-only; nothing changed': '数据文件“%1”是只读的；没有做任何改动',
     'the data file "%1" cannot be locked (%2 cannot be made); nothing changed':
         '无法锁定数据文件“%1”（无法创建 %2）；没有做任何改动',
     "Try '%1 --help'.": '请试试“%1 --help”。',
     'Requests every http and https address of the book, or of FOLDER and everything below it, and\nlists the dead ones (an error answer such as 404, no such host, refused, reset, no answer in\ntime, a redirect loop or too many redirects) and the moved ones (redirected elsewhere: the new\naddress is shown), with their folders. Other addresses (ftp:, file:, mailto:, ...) are not\nchecked. Only the headers of each answer are read. The book is never changed.\n\n  --jobs N       addresses asked at the same time, 1 to 64 (default 8; at most 2 per host)\n  --timeout S    seconds for each address, redirects included (default 10)\n\nColumns: dead or moved, title, address, folder, reason or new address. With --json one object\nper address listed. A summary goes to standard error.\nWhen this computer has no network at all, the check stops early and calls no address dead.\nExit codes of check: 0 no address is dead (moved ones may be listed), 1 some are dead or the\ncheck could not run or finish (the message says which), 2 wrong usage.':
-        '请求书签（或 FOLDER 及其下所有文件夹）中的每个 http 和 https 网址，列出失效的网址（错误答复如 404、\n找不到主机、连接被拒绝或重置、超时、重定向循环或重定向次数过多）和已转移的网址（转到别处：显示新地址），\n以及它们所在的文件夹。其它网址（ftp:、file:、mailto: 等）不检查。每个答复只读取头部。书签不会被更改。\n\n  --jobs N       同时请求的网址数，1 到 64（默认 8；每个主机最多 2 个）\n  --timeout S    每个网址的秒数，包括重定向（默认 10）\n\n各列：失效或已转移、标题、网址、文件夹、原因或新地址。使用 --json 时每个列出的网址一个对象。\n摘要写到标准错误。\n这台电脑完全没有网络时，检查会提前停止，不把任何网址判为失效。\ncheck 的退出码：0 没有失效网址（可能列出已转移的），1 有失效网址或检查无法进行或完成（消息会说明），2 用法错误。',
+        '请求收藏（或 FOLDER 及其下所有文件夹）中的每个 http 和 https 网址，列出失效的网址（错误答复如 404、\n找不到主机、连接被拒绝或重置、超时、重定向循环或重定向次数过多）和已转移的网址（转到别处：显示新地址），\n以及它们所在的文件夹。其它网址（ftp:、file:、mailto: 等）不检查。每个答复只读取头部。收藏不会被更改。\n\n  --jobs N       同时请求的网址数，1 到 64（默认 8；每个主机最多 2 个）\n  --timeout S    每个网址的秒数，包括重定向（默认 10）\n\n各列：失效或已转移、标题、网址、文件夹、原因或新地址。使用 --json 时每个列出的网址一个对象。\n摘要写到标准错误。\n这台电脑完全没有网络时，检查会提前停止，不把任何网址判为失效。\ncheck 的退出码：0 没有失效网址（可能列出已转移的），1 有失效网址或检查无法进行或完成（消息会说明），2 用法错误。',
     '--jobs takes a whole number from 1 to %1': '--jobs 需要 1 到 %1 之间的整数',
     '--timeout takes seconds above 0, up to %1': '--timeout 需要大于 0、最多 %1 的秒数',
     'no folder "%1"': '没有文件夹“%1”',
@@ -579,7 +604,7 @@ ZH = {
     ', %1 skipped (not http or https)': '，%1 个跳过（不是 http 或 https）',
     'no server answered at all; the network may be down, so these addresses may not be dead.':
         '没有一个服务器答复；网络可能不通，这些网址不一定失效。',
-    'no such data file "%1" (--create starts a new book there)': '没有数据文件“%1”（--create 会在那里新建书签）',
+    'no such data file "%1" (--create starts a new book there)': '没有数据文件“%1”（--create 会在那里新建收藏）',
     '--clipboard: %1 did not start (%2)': '--clipboard：%1 无法启动（%2）',
     '--clipboard: the clipboard holds far more than an address': '--clipboard：剪贴板中的内容远多于一个网址',
     '--clipboard: %1 did not answer within %2 seconds': '--clipboard：%1 在 %2 秒内没有答复',
@@ -608,13 +633,13 @@ ZH = {
         '按组列出网址相同的项目（忽略 http://、https://、www.、末尾的 / 和大小写）。',
     'cannot make the folder "%1"': '无法创建文件夹“%1”',
     'DEST is a folder (made when missing): a folder per book folder, a .url file per item':
-        'DEST 是文件夹（不存在时创建）：每个书签文件夹一个文件夹，每个项目一个 .url 文件',
+        'DEST 是文件夹（不存在时创建）：收藏中的每个文件夹对应一个文件夹，每个项目一个 .url 文件',
     'DEST is the bookmark HTML file, or an existing folder to hold Linkery_Bookmarks.html':
         'DEST 是书签 HTML 文件，或用来存放 Linkery_Bookmarks.html 的已有文件夹',
     'DEST is the XBEL file, or an existing folder to hold Linkery_Bookmarks.xbel':
         'DEST 是 XBEL 文件，或用来存放 Linkery_Bookmarks.xbel 的已有文件夹',
     "Writes the book, or FOLDER with everything below it, in the folder tree's order. Formats:":
-        '按文件夹树的顺序写出书签，或 FOLDER 及其下的全部内容。格式：',
+        '按文件夹树的顺序写出收藏，或 FOLDER 及其下的全部内容。格式：',
     'export: unknown format "%1" (formats: %2)': 'export：未知格式“%1”（格式：%2）',
     'the export stopped': '导出已停止',
     'Exported %1 in %2 to %3': '已导出 %2 中的 %1 到 %3',
@@ -635,7 +660,7 @@ ZH = {
     'Imports SOURCE below a new root folder, named as the import dialog names it (\\From ...) or ROOT.\nA root folder of that name already there refuses the import. Formats:':
         '把 SOURCE 导入到一个新的根目录下，根目录按导入对话框的方式命名（\\来自 ...）或为 ROOT。\n已有同名根目录时拒绝导入。格式：',
     "\nThe password of a guarded data file (lkb) is asked on the terminal, or read from the next line of\nstandard input with --source-password-stdin (after the book's own with --password-stdin).\nTexts with characters the book's code page cannot keep refuse the import, unless --lossy\nstores them with '?' in their place.":
-        '\n有密码保护的数据文件 (lkb) 的密码在终端中询问，或用 --source-password-stdin 从标准输入的下一行读取\n（在 --password-stdin 给出的书签自己的密码之后）。\n文字中有书签的代码页无法保存的字符时拒绝导入，除非用 --lossy 把这些字符保存为“?”。',
+        '\n有密码保护的数据文件（lkb）的密码在终端中询问，或用 --source-password-stdin 从标准输入的下一行读取\n（在 --password-stdin 给出的收藏自己的密码之后）。\n文字中有收藏的代码页无法保存的字符时拒绝导入，除非用 --lossy 把这些字符保存为“?”。',
     'import: unknown format "%1" (formats: %2)': 'import：未知格式“%1”（格式：%2）',
     'a root folder "%1" exists already; nothing imported (another name: --name)':
         '根目录“%1”已经存在；没有导入任何内容（换个名称：--name）',
@@ -667,7 +692,7 @@ ZH = {
     'wrong password of that version; nothing changed': '这个版本的密码不正确；没有做任何改动',
     'Restored the version of %1: %2, %3': '已恢复 %1 的版本：%2，%3',
     'Puts an earlier version of the data file in place of the book: VERSION is its number or time\nas `history` lists them, or a file. The book as it was is kept as a version first; in an open\nLinkery window the restore can be undone. A guarded version asks its password (on the\nterminal, or from standard input with --source-password-stdin).':
-        '用数据文件的一个历史版本替换书签：VERSION 是 `history` 列出的编号或时间，或者一个文件。\n原来的书签先保留为一个版本；在打开的 Linkery 窗口中可以撤销恢复。\n有密码保护的版本会询问密码（在终端中，或用 --source-password-stdin 从标准输入读取）。',
+        '用数据文件的一个历史版本替换收藏：VERSION 是 `history` 列出的编号或时间，或者一个文件。\n原来的收藏先保留为一个版本；在打开的 Linkery 窗口中可以撤销恢复。\n有密码保护的版本会询问密码（在终端中，或用 --source-password-stdin 从标准输入读取）。',
     'no folder or item "%1"': '没有文件夹或项目“%1”',
     'nothing deleted': '没有删除任何内容',
     'Deletes a folder with everything in it, or one item named by its folder path and title\n(\\Work\\Tools\\Some title).':
@@ -681,8 +706,8 @@ ZH = {
     'the data file "%1" is open in another program; close it first. Nothing changed.':
         '数据文件“%1”已在另一个程序中打开；请先关闭它。没有做任何改动。',
     'unknown change "%1"': '未知的更改“%1”',
-    "\nOptions of every command:\n  --file PATH        the data file (default: DATAFILE of Linkery.ini in the program folder);\n                     one that does not exist is refused\n  --create           with --file, a data file that does not exist yet is a new, empty book\n  --codepage NAME    the code page of the book's texts (default: CODEPAGE of Linkery.ini,\n                     else the locale's)\n  --password-stdin   read the password of a guarded book from standard input\n  --json             one JSON object per line instead of columns\n  -h, --help         this help\n\nFolders are named by their path: \\Work\\Tools or /Work/Tools.\nWhile Linkery has the book open, a change is handed to it and made there (it can be undone\nthere); reading commands read what it has saved.\nExit codes: 0 done, 1 failed (nothing changed), 2 wrong usage.\n":
-        '\n所有命令的选项：\n  --file PATH        数据文件（默认：程序文件夹中 Linkery.ini 的 DATAFILE）；\n                     不存在的文件会被拒绝\n  --create           与 --file 一起使用：不存在的数据文件成为新的空书签\n  --codepage NAME    书签文字的代码页（默认：Linkery.ini 的 CODEPAGE，否则为区域设置的代码页）\n  --password-stdin   从标准输入读取有密码保护的书签的密码\n  --json             每行一个 JSON 对象，而不是分列显示\n  -h, --help         显示本帮助\n\n文件夹以路径指定：\\Work\\Tools 或 /Work/Tools。\nLinkery 打开着书签时，更改交给它在那里完成（可以在那里撤销）；读取命令读取它已保存的内容。\n退出码：0 完成，1 失败（没有做任何改动），2 用法错误。\n',
+    "\nOptions of every command:\n  --file PATH        the data file (default: DATAFILE of Linkery.ini in the program folder);\n                     one that does not exist is refused\n  --create           with --file, a data file that does not exist yet is a new, empty book\n  --codepage NAME    the code page of the book's texts (default: CODEPAGE of Linkery.ini,\n                     else the locale's)\n  --password-stdin   read the password of a guarded book from standard input\n  --json             one JSON object per line instead of columns\n  -h, --help         this help\n\nFolders are named by their path: \\Work\\Tools or /Work/Tools. Read from the left, \\\\ in a path\nis a backslash in a name and \\/ a slash in a name (\\Imported\\a\\/b is the folder \"a/b\" in\n\"Imported\"); any other \\ or / separates two names, and two separators in a row hold an empty\nname. Every path printed is written so and names its folder again. An item is its folder\'s path\nand its title.\nWhile Linkery has the book open, a change is handed to it and made there (it can be undone\nthere); reading commands read what it has saved.\nExit codes: 0 done, 1 failed (nothing changed), 2 wrong usage.\n":
+        '\n所有命令的选项：\n  --file PATH        数据文件（默认：程序文件夹中 Linkery.ini 的 DATAFILE）；\n                     不存在的文件会被拒绝\n  --create           与 --file 一起使用：不存在的数据文件成为新的空收藏\n  --codepage NAME    收藏文字的代码页（默认：Linkery.ini 的 CODEPAGE，否则为区域设置的代码页）\n  --password-stdin   从标准输入读取有密码保护的收藏的密码\n  --json             每行一个 JSON 对象，而不是分列显示\n  -h, --help         显示本帮助\n\n文件夹以路径指定：\\Work\\Tools 或 /Work/Tools。路径从左往右读：\\\\ 是名称中的一个反斜杠，\\/ 是名称中的\n一个斜杠（\\Imported\\a\\/b 是“Imported”中的文件夹“a/b”）；其他的 \\ 或 / 都分隔两个名称，两个分隔符\n连在一起时中间是一个空名称。输出的每个路径都按这种形式书写，可以再用来指定那个文件夹。\n项目以所在文件夹的路径加上标题指定。\nLinkery 打开着收藏时，更改交给它在那里完成（可以在那里撤销）；读取命令读取它已保存的内容。\n退出码：0 完成，1 失败（没有做任何改动），2 用法错误。\n',
     '%1 needs a value': '%1 需要一个值',
     'no command given': '没有给出命令',
     'unknown command "%1"': '未知命令“%1”',
@@ -690,7 +715,7 @@ ZH = {
     '%1: missing arguments': '%1：缺少参数',
     '%1: too many arguments': '%1：参数太多',
     'Usage: %1 COMMAND [ARGUMENTS] [OPTIONS]': '用法：%1 COMMAND [ARGUMENTS] [OPTIONS]',
-    'The Linkery book from the shell.': '在命令行中使用 Linkery 书签。',
+    'The Linkery book from the shell.': '在命令行中使用 Linkery 收藏。',
     'Commands:': '命令：',
     '%1 COMMAND --help tells more of each.': '%1 COMMAND --help 会详细说明每个命令。',
     'Usage: %1 %2': '用法：%1 %2',
@@ -707,12 +732,12 @@ ZH = {
     'connection refused': '连接被拒绝',
     'connection closed without an answer': '连接被关闭，没有答复',
     'no answer in time': '超时，没有答复',
-    'too many redirects (%1)': '重定向次数过多 (%1)',
+    'too many redirects (%1)': '重定向次数过多（%1）',
     'redirect loop': '重定向循环',
     'redirect without a usable new address': '重定向没有可用的新地址',
     'secure connection failed: %1': '安全连接失败：%1',
     'network error: %1': '网络错误：%1',
-    'not a web page (%1)': '不是网页 (%1)',
+    'not a web page (%1)': '不是网页（%1）',
     'no title in the first %1 KB of the page': '网页的前 %1 KB 中没有标题',
     'the page has no title': '网页没有标题',
     'not checked': '未检查',
@@ -736,7 +761,7 @@ ZH = {
         '只能添加 http:、https: 和 ftp: 网址，不能添加“%1:”地址。',
     "the address has %1 characters; an item's address holds at most %2": '网址有 %1 个字符，超过了 %2 个字符的限制。',
     'Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server\nwith WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the\nlast sync are combined, nothing is lost in a conflict (the other side\'s version goes to the\nfolder "同步冲突"), a deletion never beats a change, and the first sync only adds.\n  --setup URL USER   the server file\'s address and the user, kept in Linkery.ini; the password\n                     is asked and kept in the desktop\'s secret store (else for this run only)\n  --insecure         with --setup: allow an address without HTTPS (a server at home)\n  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted or overwritten\n  --merge-other-file sync with a server file that is not the one this book last synced with\n                     (made again elsewhere, or replaced): each side\'s bookmarks are only added\n                     to the other\'s, nothing is deleted\n  --trust-fingerprint SHA256\n                     trust the server\'s own certificate (a home NAS) with this SHA-256\n                     fingerprint from now on; kept in Linkery.ini\nThe password comes from standard input with --password-stdin (after the book\'s own when the\nbook is guarded), else from the secret store, else from ~/.netrc ("machine HOST login USER\npassword PW", used only when the file is yours alone), else it is asked on the terminal;\nnever from Linkery.ini or an argument. Exit codes: 0 synced, 1 not synced (the reason on\nstandard error; a sync stopped by SIGINT or SIGTERM removes its lock on the server first),\n2 wrong usage.\nWhile Linkery has the book open, the window syncs it and linkery-cli prints the outcome.':
-        '把书签与 WebDAV 服务器（Nextcloud、ownCloud、NAS 或任何支持 WebDAV 的服务器；浏览器中的 floccus 使用的文件）\n上的 XBEL 文件同步为同一棵树：合并双方自上次同步以来的更改，冲突时不丢失任何内容（另一方的版本放到\n文件夹“同步冲突”中），删除不会覆盖更改，第一次同步只添加。\n  --setup URL USER   服务器文件的地址和用户名，保存在 Linkery.ini 中；密码会被询问并保存在桌面的\n                     密钥存储中（否则只用于这一次）\n  --insecure         与 --setup 一起使用：允许不是 HTTPS 的地址（家里的服务器）\n  --allow-deletions  即使会删除或改写超过 20 % 或 500 个书签也同步\n  --merge-other-file 与不是这本书签上次同步的那个服务器文件同步（在别处重新建立或被替换了）：\n                     两边的书签只会互相补充，不会删除\n  --trust-fingerprint SHA256\n                     从此信任服务器自己的证书（例如家里的 NAS），以它的 SHA-256 指纹为准；\n                     保存在 Linkery.ini 中\n密码依次取自：--password-stdin 时的标准输入（书签有密码时在它自己的密码之后一行），桌面的密钥存储，\n~/.netrc（“machine 主机 login 用户 password 密码”，只在文件仅属于自己时使用），最后在终端上询问；\n从不取自 Linkery.ini 或命令行参数。退出码：0 已同步，1 没有同步（原因在标准错误中；被 SIGINT 或\nSIGTERM 中止的同步先删除它在服务器上的锁），2 用法错误。\nLinkery 打开着书签时，由窗口同步，linkery-cli 打印结果。',
+        '把收藏与 WebDAV 服务器（Nextcloud、ownCloud、NAS 或任何支持 WebDAV 的服务器；浏览器中的 floccus 使用的文件）\n上的 XBEL 文件同步为同一棵树：合并双方自上次同步以来的更改，冲突时不丢失任何内容（另一方的版本放到\n文件夹“同步冲突”中），删除不会覆盖更改，第一次同步只添加。\n  --setup URL USER   服务器文件的地址和用户名，保存在 Linkery.ini 中；密码会被询问并保存在桌面的\n                     密钥存储中（否则只用于这一次）\n  --insecure         与 --setup 一起使用：允许不是 HTTPS 的地址（家里的服务器）\n  --allow-deletions  即使会删除或改写超过 20 % 或 500 个书签也同步\n  --merge-other-file 与不是这本收藏上次同步的那个服务器文件同步（在别处重新建立或被替换了）：\n                     两边的书签只会互相补充，不会删除\n  --trust-fingerprint SHA256\n                     从此信任服务器自己的证书（例如家里的 NAS），以它的 SHA-256 指纹为准；\n                     保存在 Linkery.ini 中\n密码依次取自：--password-stdin 时的标准输入（收藏有密码时在它自己的密码之后一行），桌面的密钥存储，\n~/.netrc（“machine 主机 login 用户 password 密码”，只在文件仅属于自己时使用），最后在终端上询问；\n从不取自 Linkery.ini 或命令行参数。退出码：0 已同步，1 没有同步（原因在标准错误中；被 SIGINT 或\nSIGTERM 中止的同步先删除它在服务器上的锁），2 用法错误。\nLinkery 打开着收藏时，由窗口同步，linkery-cli 打印结果。',
     '输出': '导出',
     '+ 目录': '+ 子目录',
     '+子目录': '+ 子目录',
@@ -767,7 +792,7 @@ ZH = {
     'the secret store did not keep the password (%1); it serves this run only': '密钥存储没有保存密码（%1）；密码只用于这一次',
     "the server file's address is not HTTPS; to sync with a server without encryption, set it up with --setup URL USER --insecure": '服务器文件的地址不是 HTTPS；要与不加密的服务器同步，请用 --setup URL USER --insecure 设置',
     'if the server has a certificate of its own, compare this fingerprint with the one the server shows and, when they are the same, run again with --trust-fingerprint %1': '如果服务器用的是它自己的证书，请把这个指纹与服务器上显示的比较；相同时，加上 --trust-fingerprint %1 再运行一次',
-    'the sync ids could not be kept (%1); the next sync matches the book by its texts': '无法保存同步标识（%1）；下次同步将按文字匹配书签',
+    'the sync ids could not be kept (%1); the next sync matches the book by its texts': '无法保存同步标识（%1）；下次同步将按文字匹配收藏',
     'run again with --merge-other-file to add the bookmarks of each side to the other (nothing is deleted)': '用 --merge-other-file 再运行一次，把两边的书签互相补充（不会删除任何书签）',
     'sync is set up for the data file "%1", not for "%2"; to sync this one instead: linkery-cli --file "%2" sync --setup URL USER': '同步是为数据文件“%1”设置的，不是“%2”；要改为同步这一个：linkery-cli --file "%2" sync --setup URL USER',
     'Another program replaced the data file "%1", and what it wrote could not be kept as a version (%2), so it was not written over.':
@@ -779,11 +804,11 @@ ZH = {
     'The data file "%1" is read-only.':
         '数据文件“%1”是只读的。',
     'Linkery runs without its hand-over: %1, and it uses no folder that others can write instead. linkery-cli cannot reach this window (it refuses to change the open book), and another start opens a window of its own.':
-        'Linkery 在没有交接的情况下运行：%1，而且它不会改用别人能写入的文件夹。linkery-cli 无法联系这个窗口（它会拒绝更改打开的书签），再次启动会打开一个自己的窗口。',
+        'Linkery 在没有交接的情况下运行：%1，而且它不会改用别人能写入的文件夹。linkery-cli 无法联系这个窗口（它会拒绝更改打开的收藏），再次启动会打开一个自己的窗口。',
     'The data file "%1" named in %2 is not there: deleted, moved, or on a drive or share that is not mounted now.\nOpen "%3" instead? (No ends Linkery without changing anything, so the file can be brought back first.)':
         '%2 中指定的数据文件“%1”不存在：已被删除、移动，或者在当前未挂载的磁盘或共享上。\n改为打开“%3”吗？（选“否”将结束 Linkery，不做任何更改，以便先找回这个文件。）',
     '\n\nMerge the bookmarks of that version into this book now?':
-        '\n\n现在把那个版本的书签合并到当前书签中吗？',
+        '\n\n现在把那个版本的书签合并到当前收藏中吗？',
     'the window did not answer; the change may or may not have been made: look with ls':
         '窗口没有回答；更改可能已经完成，也可能没有：请用 ls 查看',
     'the data file "%1" named in %2 is not there: deleted, moved, or on a drive or share that is not mounted now. Nothing changed.':
@@ -801,7 +826,7 @@ ZH = {
     'The data file "%1" was made read-only, so Linkery no longer saves over it. The changes stay in this window: 另存为... writes them to another file.':
         '数据文件“%1”已被设为只读，所以 Linkery 不再覆盖保存它。更改保留在这个窗口中：用“另存为...”把它们写入另一个文件。',
     'Another program replaced the data file "%1" while Linkery had it open. What it wrote is kept as the version "%2" (历史版本... lists it and can put it in place of this book), and the bookmarks of this window were saved in its place.':
-        '在 Linkery 打开数据文件“%1”期间，另一个程序替换了它。它写入的内容已保留为历史版本“%2”（“历史版本...”中列出，并可用它替换当前书签），而这个窗口的书签已保存到原处。',
+        '在 Linkery 打开数据文件“%1”期间，另一个程序替换了它。它写入的内容已保留为历史版本“%2”（“历史版本...”中列出，并可用它替换当前收藏），而这个窗口的收藏已保存到原处。',
     '%1 cannot be renamed': '无法重命名 %1',
     'sync is not set up for the data file "%1" yet: linkery-cli --file "%1" sync --setup URL USER': '还没有为数据文件“%1”设置同步：linkery-cli --file "%1" sync --setup URL USER',
 }

@@ -123,8 +123,10 @@ void WindowPlacement::restoreSelection()
 WindowPlacement::AtClose WindowPlacement::measure() const
 {
     const bool away = m_window->isMinimized() || m_window->isMaximized();
+    // The path as paths are read back: a name with a separator in it too.
+    const std::optional<FolderAt> selected = LocateFolder(m_views.book(), NodeFolder(m_views.selectedNode()));
     return {m_window->frameGeometry(), away ? m_window->normalGeometry() : m_window->geometry(),
-            NodeAbsoluteIndex(m_views.tree(), m_views.selectedNode()), FolderPath(m_views.selectedNode())};
+            NodeAbsoluteIndex(m_views.tree(), m_views.selectedNode()), selected ? selected->path : QString()};
 }
 
 void WindowPlacement::writeSelection(SettingsWrites &writes) const

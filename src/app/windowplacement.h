@@ -75,7 +75,7 @@ public:
         QRect frame;
         QRect normal;
         int node = -1;
-        QString nodePath;  // \Root\Sub of the selected folder
+        QString nodePath;  // PathText of the selected folder's names
     };
     AtClose measure() const;
     void keep(const AtClose &atClose) { m_atClose = atClose; }

@@ -36,11 +36,11 @@ int usageError(Io &io, const QString &message)
 std::optional<FolderWalk> walkOf(const URLBOOK_T &book, const QString &path)
 {
     if (PathNames(path).isEmpty())
-        return SortedFolderWalk(book);
+        return SpeltFolderWalk(book);
     const std::optional<FolderAt> start = FindFolder(book, path);
     if (!start)
         return std::nullopt;
-    return WalkFolder(start->folder, WalkOrder::Tree, start->path);
+    return SpeltFolderWalk(book, &*start);
 }
 
 QString stateName(LinkState state)

@@ -3,6 +3,7 @@
 #include "cli/output.h"
 
 #include "find/search.h"
+#include "organise/bookpaths.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -13,7 +14,7 @@ namespace {
 int dups(URLBOOK_T &book, const Options &options, Io &io)
 {
     const QLocale locale = QLocale::system().collation();
-    const std::vector<ResultRow> rows = FindDuplicates(SortedFolderWalk(book), locale);
+    const std::vector<ResultRow> rows = FindDuplicates(SpeltFolderWalk(book), locale);
     // Groups stand together; a row starts a new one when its key differs.
     QCollator same(locale);
     same.setCaseSensitivity(Qt::CaseInsensitive);

@@ -219,7 +219,7 @@ int apply(const EditRequest &request, BookTarget &target, Io &io)
     if (!edit)
         throw Failure(edit.message);
     const FolderCounts counts = CountContents(root);
-    const QString path = QLatin1Char('\\') + platform::fromNarrow(root->name);
+    const QString path = PathText({platform::fromNarrow(root->name)});
     target.apply(std::move(edit.change));
     if (request.json)
         PrintJson(io.out, QJsonObject{{"type", "import"}, {"path", path}, {"folders", counts.folders},

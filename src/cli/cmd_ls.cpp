@@ -27,7 +27,7 @@ int ls(URLBOOK_T &book, const Options &options, Io &io)
         if (options.json)
             PrintJson(io.out, QJsonObject{{"type", "folder"}, {"path", path}});
         else
-            rows.push_back({path + QLatin1Char('\\')});
+            rows.push_back({PathText(PathNames(path), true)});
     };
     auto itemRows = [&](const URLFOLDER_T *folder, const QString &path) {
         for (const URLITEM_T *item : SortedItems(folder->items)) {
@@ -41,15 +41,13 @@ int ls(URLBOOK_T &book, const Options &options, Io &io)
     };
     if (!recursive) {
         const FolderList &subs = start ? start->folder->folders : book.folders;
-        const QString base = start ? start->path : QString();
+        const QStringList base = start ? PathNames(start->path) : QStringList();
         for (URLFOLDER_T *sub : SortedFolders(subs))
-            folderRow(base + QLatin1Char('\\') + platform::fromNarrow(sub->name));
+            folderRow(PathText(base + QStringList{platform::fromNarrow(sub->name)}));
         if (start)
             itemRows(start->folder, start->path);
     } else {
-        const FolderWalk walk =
-            start ? WalkFolder(start->folder, WalkOrder::Tree, start->path) : WalkFolders(book, WalkOrder::Tree);
-        for (const FolderStep &step : walk) {
+        for (const FolderStep &step : SpeltFolderWalk(book, start ? &*start : nullptr)) {
             folderRow(step.path);
             itemRows(step.folder, step.path);
         }

@@ -11,15 +11,12 @@ namespace {
 
 int mkdir(const EditRequest &request, BookTarget &target, Io &)
 {
-    // The last separator parts the parent's path from the new name, which
-    // is checked as typed (a separator in it is a forbidden character).
-    QString path = request.args.first();
-    while (path.size() > 1 && (path.endsWith('\\') || path.endsWith('/')))
-        path.chop(1);
-    const qsizetype cut = std::max(path.lastIndexOf('\\'), path.lastIndexOf('/'));
-    const QString parentPath = cut < 0 ? QString() : path.left(cut);
-    const QString typed = cut < 0 ? path : path.mid(cut + 1);
-    URLFOLDER_T *parent = PathNames(parentPath).isEmpty() ? nullptr : RequireFolder(target.book(), parentPath);
+    // The last name is the new one, checked as typed (a separator in it,
+    // written \\ or \/, is a forbidden character); the names before it lead
+    // to its parent.
+    QStringList names = PathNames(request.args.first());
+    const QString typed = names.isEmpty() ? QString() : names.takeLast();
+    URLFOLDER_T *parent = names.isEmpty() ? nullptr : RequireFolder(target.book(), PathText(names));
     FolderEdit edit = AddFolder(target.book(), parent, typed, FolderNameWording::InPlaceRename);
     if (!edit)
         throw Failure(edit.message.isEmpty() ? QCoreApplication::translate("cli", "a folder needs a name") : edit.message);

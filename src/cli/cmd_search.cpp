@@ -3,6 +3,7 @@
 #include "cli/output.h"
 
 #include "find/search.h"
+#include "organise/bookpaths.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -20,7 +21,7 @@ int search(URLBOOK_T &book, const Options &options, Io &io)
     fields.title = !chosen || options.has("--title");
     fields.address = !chosen || options.has("--address");
     fields.remark = !chosen || options.has("--remark");
-    const std::vector<ResultRow> rows = SearchItems(SortedFolderWalk(book), text, fields, QLocale::system());
+    const std::vector<ResultRow> rows = SearchItems(SpeltFolderWalk(book), text, fields, QLocale::system());
     PrintResults(io.out, rows, {}, options.json, io.outIsTerminal);
     return rows.empty() ? kExitFailed : kExitDone;
 }

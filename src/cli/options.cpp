@@ -21,7 +21,11 @@ const char *const kCommonHelp = QT_TRANSLATE_NOOP("cli",
     "  --password-stdin   read the password of a guarded book from standard input\n"
     "  --json             one JSON object per line instead of columns\n"
     "  -h, --help         this help\n"
-    "\nFolders are named by their path: \\Work\\Tools or /Work/Tools.\n"
+    "\nFolders are named by their path: \\Work\\Tools or /Work/Tools. Read from the left, \\\\ in a path\n"
+    "is a backslash in a name and \\/ a slash in a name (\\Imported\\a\\/b is the folder \"a/b\" in\n"
+    "\"Imported\"); any other \\ or / separates two names, and two separators in a row hold an empty\n"
+    "name. Every path printed is written so and names its folder again. An item is its folder's path\n"
+    "and its title.\n"
     "While Linkery has the book open, a change is handed to it and made there (it can be undone\n"
     "there); reading commands read what it has saved.\n"
     "Exit codes: 0 done, 1 failed (nothing changed), 2 wrong usage.\n");

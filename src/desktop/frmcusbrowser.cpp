@@ -11,6 +11,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 enum Column { NameColumn, PathColumn, DefaultColumn };
@@ -27,12 +29,25 @@ bool isDefaultRow(const QTreeWidgetItem *row)
     return row->text(DefaultColumn) == TfrmCusBrowser::tr(kDefaultMark);
 }
 
+constexpr int kNameWidth = 128;
+
 void showEntry(QTreeWidgetItem *row, const BrowserEntry &entry)
 {
     row->setText(NameColumn, entry.name);
     row->setText(PathColumn, entry.usable ? QuoteBrowserField(entry.path) : QString());
     row->setData(NameColumn, kPathRole, entry.path);
     row->setData(NameColumn, kUsableRole, entry.usable);
+    // Names show whole ("默认浏览器（sensible-browser）" is wider than the
+    // column's first width).
+    QTreeWidget *list = row->treeWidget();
+    const int before = list->columnWidth(NameColumn);
+    list->resizeColumnToContents(NameColumn);
+    list->setColumnWidth(NameColumn, std::max({kNameWidth, before, list->columnWidth(NameColumn)}));
+    // ... and the list widens with it, so the other columns stay in view.
+    int columns = 0;
+    for (int c = 0; c < list->columnCount(); ++c)
+        columns += list->columnWidth(c);
+    list->setMinimumWidth(std::max(list->minimumWidth(), columns + 2 * list->frameWidth() + 24));
 }
 
 QPushButton *makeButton(QWidget *parent, const QString &text, const char *name)
@@ -60,10 +75,10 @@ TfrmCusBrowser::TfrmCusBrowser(QWidget *parent, QString settingsPath)
     m_lvBrowser->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lvBrowser->header()->setSectionsClickable(false);
     m_lvBrowser->header()->setStretchLastSection(false);
-    m_lvBrowser->setColumnWidth(NameColumn, 128);
+    m_lvBrowser->setColumnWidth(NameColumn, kNameWidth);
     m_lvBrowser->setColumnWidth(PathColumn, 260);
     m_lvBrowser->setColumnWidth(DefaultColumn, 100);
-    m_lvBrowser->setMinimumSize(128 + 260 + 100 + 24, 220);
+    m_lvBrowser->setMinimumSize(kNameWidth + 260 + 100 + 24, 220);
 
     m_btnAdd = makeButton(this, QStringLiteral("+"), "m_btnAdd");
     m_edtEdit = makeButton(this, tr("编辑..."), "m_edtEdit");

@@ -39,9 +39,10 @@ TfrmExport::TfrmExport(std::function<std::vector<ExportFolder>()> folders, QWidg
 
     m_rbIndividual = new QRadioButton(tr("每个URL项设置单独的快捷方式"), this);
     m_rbIndividual->setObjectName(QStringLiteral("m_rbIndividual"));
-    m_rbIndividual->setChecked(true);
     m_rbSingle = new QRadioButton(tr("单个书签文件涵盖所有的URL项目"), this);
     m_rbSingle->setObjectName(QStringLiteral("m_rbSingle"));
+    // The file every browser imports, unless the last export chose another.
+    m_rbSingle->setChecked(true);
     m_rbXBEL = new QRadioButton(tr("单个 XBEL 书签文件涵盖所有的URL项目"), this);
     m_rbXBEL->setObjectName(QStringLiteral("m_rbXBEL"));
     m_lblFolder = new QLabel(tr("目标文件夹:"), this);
@@ -56,9 +57,9 @@ TfrmExport::TfrmExport(std::function<std::vector<ExportFolder>()> folders, QWidg
     connect(m_btnFolder, &QPushButton::clicked, this, &TfrmExport::m_btnFolderClick);
 
     auto *grid = new QGridLayout;
-    grid->addWidget(m_rbIndividual, 0, 0, 1, 3);
-    grid->addWidget(m_rbSingle, 1, 0, 1, 3);
-    grid->addWidget(m_rbXBEL, 2, 0, 1, 3);
+    grid->addWidget(m_rbSingle, 0, 0, 1, 3);
+    grid->addWidget(m_rbXBEL, 1, 0, 1, 3);
+    grid->addWidget(m_rbIndividual, 2, 0, 1, 3);
     grid->setRowMinimumHeight(3, 10);
     grid->addWidget(m_lblFolder, 4, 0, 1, 3);
     grid->addWidget(m_edtFolder, 5, 0, 1, 2);

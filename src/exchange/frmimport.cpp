@@ -8,6 +8,8 @@
 #include "exchange/frmprogress.h"
 #include "exchange/mergefile.h"
 #include "exchange/xbel.h"
+#include "organise/folderrules.h"
+#include "platform/codepage.h"
 #include "platform/dialogbuttons.h"
 #include "platform/filedialog.h"
 #include "platform/filelock.h"
@@ -96,6 +98,7 @@ TfrmImport::TfrmImport(ImportSetup setup, QWidget *owner)
         edit->setAutoFillBackground(true);
         picker = pickerButton(this, QLatin1String(pickerName));
         connect(radio, &QRadioButton::toggled, this, &TfrmImport::SourceClick);
+        connect(edit, &QLineEdit::textChanged, this, &TfrmImport::fillRootName);
     };
     make(m_rbIE, "m_rbIE", tr("从Internet Explorer收藏夹"), m_lblIE, "m_lblIE", tr("IE收藏夹:"),
          m_edtIEFolder, "m_edtIEFolder", m_btnIESel, "m_btnIESel");
@@ -137,6 +140,14 @@ TfrmImport::TfrmImport(ImportSetup setup, QWidget *owner)
         grid->addWidget(s.edit, row, 2);
         grid->addWidget(s.picker, row++, 3);
     }
+    m_lblRootName = new QLabel(tr("导入到新的根文件夹:"), this);
+    m_lblRootName->setObjectName(QStringLiteral("m_lblRootName"));
+    m_edtRootName = new QLineEdit(this);
+    m_edtRootName->setObjectName(QStringLiteral("m_edtRootName"));
+    m_lblRootName->setBuddy(m_edtRootName);
+    grid->setRowMinimumHeight(row++, 14);
+    grid->addWidget(m_lblRootName, row, 0, 1, 2);
+    grid->addWidget(m_edtRootName, row++, 2);
 
     QHBoxLayout *buttons = OkCancelRow(this, m_btnOK, QStringLiteral("m_btnOK"), m_btnCancel,
                                        QStringLiteral("m_btnCancel"));
@@ -148,7 +159,8 @@ TfrmImport::TfrmImport(ImportSetup setup, QWidget *owner)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_rbIE->setChecked(true);
+    // A bookmark HTML file until FormShow finds a browser's own bookmarks.
+    m_rbCommon->setChecked(true);
     SourceClick();
 }
 
@@ -172,12 +184,19 @@ void TfrmImport::FormShow()
     m_edtFFFile->setText(m_setup.firefoxDatabase ? m_setup.firefoxDatabase() : QString());
     m_edtFFBackupFile->setText(m_setup.firefoxBackup ? m_setup.firefoxBackup() : QString());
     m_edtChromiumFile->setText(m_setup.chromiumFile ? m_setup.chromiumFile() : QString());
+    // The source last imported from; else the bookmarks of a browser this
+    // computer has, Firefox's before Chromium's; else a bookmark HTML file.
+    if (!m_edtFFFile->text().isEmpty())
+        m_rbFF->setChecked(true);
+    else if (!m_edtChromiumFile->text().isEmpty())
+        m_rbChromium->setChecked(true);
     for (const Source &s : sources())
         if (!m_setup.lastSource.isEmpty() && s.radio->objectName() == m_setup.lastSource) {
             s.radio->setChecked(true);
             if (!m_setup.lastPath.isEmpty())
                 s.edit->setText(m_setup.lastPath);
         }
+    fillRootName();
 }
 
 std::vector<TfrmImport::Source> TfrmImport::sources() const
@@ -211,6 +230,72 @@ void TfrmImport::SourceClick()
         }
         s.edit->setPalette(palette);
     }
+    fillRootName();
+}
+
+QString TfrmImport::sourceRootName() const
+{
+    if (m_rbIE->isChecked())
+        return FavoritesRootName();
+    if (m_rbFF->isChecked())
+        return FirefoxRootName();
+    for (const Source &s : sources()) {
+        if (!s.radio->isChecked())
+            continue;
+        const QString file = s.edit->text();
+        if (file.isEmpty())
+            return QString();
+        if (s.radio == m_rbFFBackup)
+            return FirefoxBackupRootName(file);
+        if (s.radio == m_rbChromium)
+            return ChromiumRootName(file);
+        return ImportRootNameForFile(file);
+    }
+    return QString();
+}
+
+QString TfrmImport::freeRootName(const QString &name) const
+{
+    auto taken = [this](const QString &candidate) { return m_setup.rootNameExists && m_setup.rootNameExists(candidate); };
+    if (name.isEmpty() || !taken(name))
+        return name;
+    for (int number = 2;; ++number) {
+        const QString candidate = name + QStringLiteral(" (%1)").arg(number);
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
+void TfrmImport::fillRootName()
+{
+    // Called while the constructor makes the fields.
+    if (!m_edtRootName)
+        return;
+    const QString filled = freeRootName(sourceRootName());
+    if (m_edtRootName->text() == m_filledRootName)
+        m_edtRootName->setText(filled);
+    m_filledRootName = filled;
+}
+
+QString TfrmImport::rootNameFor(const QString &sourceName)
+{
+    const QString typed = m_edtRootName->text();
+    if (typed == m_filledRootName)
+        return freeRootName(sourceName);
+    const FolderNameFault fault = CheckFolderName(typed);
+    if (fault == FolderNameFault::Empty) {
+        platform::showError(this, tr("请给新的根文件夹起个名称。"));
+        return QString();
+    }
+    if (fault != FolderNameFault::None) {
+        platform::showError(this, FolderNameMessage(fault, FolderNameWording::PropertiesDialog));
+        return QString();
+    }
+    if (m_setup.rootNameExists && m_setup.rootNameExists(typed)) {
+        platform::showError(this, nameClash(typed));
+        return QString();
+    }
+    return typed;
 }
 
 void TfrmImport::m_btnIESelClick()
@@ -278,15 +363,6 @@ void TfrmImport::m_btnURLSelClick()
     m_edtURLFile->setText(chosen);
 }
 
-bool TfrmImport::nameIsFree(const QString &name)
-{
-    if (m_setup.rootNameExists && m_setup.rootNameExists(name)) {
-        platform::showError(this, nameClash(name));
-        return false;
-    }
-    return true;
-}
-
 void TfrmImport::m_btnOKClick()
 {
     bool imported = false;
@@ -296,9 +372,10 @@ void TfrmImport::m_btnOKClick()
             platform::showError(this, tr("The folder does not exist!"));
             return;
         }
-        if (!nameIsFree(FavoritesRootName()))
+        const QString name = rootNameFor(FavoritesRootName());
+        if (name.isEmpty())
             return;
-        imported = runImport([folder](const ImportControl &control) { return ImportFavorites(folder, control); });
+        imported = runImport([folder](const ImportControl &control) { return ImportFavorites(folder, control); }, name);
     } else if (m_rbFF->isChecked()) {
         const QString file = m_edtFFFile->text();
         if (file.isEmpty() || !QFileInfo(file).isFile()) {
@@ -309,9 +386,10 @@ void TfrmImport::m_btnOKClick()
             || (m_setup.databaseLocked && m_setup.databaseLocked(file))) {
             imported = offerFirefoxBackup(file);
         } else {
-            if (!nameIsFree(FirefoxRootName()))
+            const QString name = rootNameFor(FirefoxRootName());
+            if (name.isEmpty())
                 return;
-            imported = runImport([file](const ImportControl &control) { return ImportFirefox(file, control); });
+            imported = runImport([file](const ImportControl &control) { return ImportFirefox(file, control); }, name);
         }
     } else if (m_rbFFBackup->isChecked()) {
         const QString file = m_edtFFBackupFile->text();
@@ -331,9 +409,10 @@ void TfrmImport::m_btnOKClick()
             platform::showError(this, fileMissing());
             return;
         }
-        if (!nameIsFree(ImportRootNameForFile(file)))
+        const QString name = rootNameFor(ImportRootNameForFile(file));
+        if (name.isEmpty())
             return;
-        imported = importDataFile(file);
+        imported = importDataFile(file, name);
     }
     if (!imported)
         return;
@@ -344,16 +423,17 @@ void TfrmImport::m_btnOKClick()
     accept();
 }
 
-bool TfrmImport::importFile(const QString &file, const QString &rootName,
+bool TfrmImport::importFile(const QString &file, const QString &sourceName,
                             ImportOutcome (*importer)(const QString &, const ImportControl &))
 {
     if (file.isEmpty() || !QFileInfo(file).isFile()) {
         platform::showError(this, fileMissing());
         return false;
     }
-    if (!nameIsFree(rootName))
+    const QString name = rootNameFor(sourceName);
+    if (name.isEmpty())
         return false;
-    return runImport([file, importer](const ImportControl &control) { return importer(file, control); });
+    return runImport([file, importer](const ImportControl &control) { return importer(file, control); }, name);
 }
 
 bool TfrmImport::offerFirefoxBackup(const QString &database)
@@ -371,7 +451,7 @@ bool TfrmImport::offerFirefoxBackup(const QString &database)
     return importFile(backup, FirefoxBackupRootName(backup), ImportFirefoxBackup);
 }
 
-bool TfrmImport::runImport(const std::function<ImportOutcome(const ImportControl &)> &importer)
+bool TfrmImport::runImport(const std::function<ImportOutcome(const ImportControl &)> &importer, const QString &rootName)
 {
     ImportOutcome outcome;
     hide();
@@ -390,6 +470,7 @@ bool TfrmImport::runImport(const std::function<ImportOutcome(const ImportControl
                                platform::MsgKind::Warning))
         return false;
     const QString note = outcome.message;
+    outcome.root->name = platform::toNarrow(rootName);
     const QString refusal = m_setup.attach ? m_setup.attach(std::move(outcome.root)) : QString();
     if (!refusal.isEmpty()) {
         platform::showError(this, refusal);
@@ -400,7 +481,7 @@ bool TfrmImport::runImport(const std::function<ImportOutcome(const ImportControl
     return true;
 }
 
-bool TfrmImport::importDataFile(const QString &path)
+bool TfrmImport::importDataFile(const QString &path, const QString &rootName)
 {
     // The other file is read off the user-interface thread; its password
     // is asked for before anything goes into the book.
@@ -421,5 +502,5 @@ bool TfrmImport::importDataFile(const QString &path)
             return false;
         }
     }
-    return runImport([&path, &other](const ImportControl &) { return MergeIntoImportRoot(path, other); });
+    return runImport([&path, &other](const ImportControl &) { return MergeIntoImportRoot(path, other); }, rootName);
 }

@@ -2,7 +2,8 @@
 // "导入": choose a source (a favorites folder, a Firefox database or one of
 // its bookmark backups, a Chromium-family Bookmarks file, a bookmark HTML
 // file, an XBEL file or another data file), check it, and import it under a
-// new root folder of the book.
+// new root folder of the book, named in the dialog: the source's own name
+// made free ("From bookmarks.html (2)"), or one typed there.
 
 #include "exchange/importtree.h"
 
@@ -76,6 +77,8 @@ public:
     QLineEdit *m_edtCommonFile;
     QLineEdit *m_edtXBELFile;
     QLineEdit *m_edtURLFile;
+    QLabel *m_lblRootName = nullptr;
+    QLineEdit *m_edtRootName = nullptr;
     QPushButton *m_btnIESel;
     QPushButton *m_btnFFSel;
     QPushButton *m_btnFFBackupSel;
@@ -113,22 +116,34 @@ private:
     // A file picker of the field's own kind, starting at its file's folder
     // (or `fallback`'s); the choice goes into the field.
     void pickFile(QLineEdit *edit, const QString &filter, const QString &fallback = {});
-    // Imports the file with the importer when it exists and its root name
-    // is free; false when it did not (what went wrong was told).
-    bool importFile(const QString &file, const QString &rootName,
+    // Imports the file with the importer when it exists and a root name is
+    // at hand (rootNameFor); false when it did not (what went wrong was told).
+    bool importFile(const QString &file, const QString &sourceName,
                     ImportOutcome (*importer)(const QString &, const ImportControl &));
     // Firefox runs or keeps its database locked: offers the newest backup
     // of the database's profile instead. False when there is none, it was
     // declined or its import did not succeed.
     bool offerFirefoxBackup(const QString &database);
-    // Checks that no root folder bears the name; says so when one does.
-    bool nameIsFree(const QString &name);
+    // The root folder's name the checked source gives (empty while its
+    // field is), and the first of it, "it (2)", "it (3)", ... no root
+    // folder bears.
+    QString sourceRootName() const;
+    QString freeRootName(const QString &name) const;
+    // Fills the name field with the checked source's free name, unless the
+    // person typed one there.
+    void fillRootName();
+    // The name to import under: the source's own name `sourceName` made
+    // free while the field holds what the dialog filled in, else the name
+    // typed, checked by the rules of a folder name typed in Linkery and
+    // refused when a root folder bears it. Empty when refused (told).
+    QString rootNameFor(const QString &sourceName);
     // Runs an importer off the user-interface thread with the progress
-    // window, then attaches its folder; false when it failed or was stopped
-    // (the failure was told).
-    bool runImport(const std::function<ImportOutcome(const ImportControl &)> &importer);
-    bool importDataFile(const QString &path);
+    // window, then attaches its folder under `rootName`; false when it
+    // failed or was stopped (the failure was told).
+    bool runImport(const std::function<ImportOutcome(const ImportControl &)> &importer, const QString &rootName);
+    bool importDataFile(const QString &path, const QString &rootName);
 
     ImportSetup m_setup;
+    QString m_filledRootName;
     bool m_shown = false;
 };

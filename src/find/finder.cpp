@@ -425,7 +425,9 @@ void Finder::DeleteSelectedResults()
 
 void Finder::deleteResults(const QString &question)
 {
-    if (!platform::askYesNo(m_window, question))
+    const QList<QTreeWidgetItem *> selected = m_plFind->m_lvFind->selectedItems();
+    const ResultRow *one = selected.size() == 1 ? ResultOf(selected.front()) : nullptr;
+    if (!platform::askYesNo(m_window, one ? DeleteOneQuestion(one->titleText(), false) : question))
         return;
     std::unique_ptr<BookChange> change = ::DeleteSelectedResults(m_plFind->m_lvFind, m_views.book());
     if (!change)

@@ -53,6 +53,12 @@ QString countedItems(size_t count)
 
 }  // namespace
 
+QString DeleteOneQuestion(const QString &name, bool folder)
+{
+    return folder ? QCoreApplication::translate("Bookedits", "确定要删除文件夹“%1”及其中的全部内容吗？").arg(name)
+                  : QCoreApplication::translate("Bookedits", "确定要删除“%1”吗？").arg(name);
+}
+
 Edit Edit::refused(const QString &message)
 {
     Edit edit;

@@ -96,6 +96,10 @@ Edit RenameFolder(const URLBOOK_T &book, URLFOLDER_T *parent, URLFOLDER_T *folde
 
 // ---- Deleting ----
 
+// The question before one thing is deleted, naming it: a folder (with
+// everything in it) or a URL item.
+QString DeleteOneQuestion(const QString &name, bool folder);
+
 // Sub-folders (with everything in them) and items of one folder (`parent`
 // null: root folders only).
 Edit DeleteContents(URLFOLDER_T *parent, const std::vector<URLFOLDER_T *> &folders,

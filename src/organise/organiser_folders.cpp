@@ -161,9 +161,13 @@ void Organiser::DeleteSelectedFolder()
 
 void Organiser::DeleteSelectedRows()
 {
-    if (SelectedRows(m_views.list()).isEmpty())
+    const QList<QTreeWidgetItem *> rows = SelectedRows(m_views.list());
+    if (rows.isEmpty())
         return;
-    if (!platform::askYesNo(m_window, tr("Are you sure to delete the selected item(s) ?")))
+    // One row is named; several are counted in the status bar already.
+    const QString question = rows.size() == 1 ? DeleteOneQuestion(rows.front()->text(0), RowFolder(rows.front()) != nullptr)
+                                              : tr("Are you sure to delete the selected item(s) ?");
+    if (!platform::askYesNo(m_window, question))
         return;
     URLFOLDER_T *parentFolder = NodeFolder(m_views.selectedNode());
     if (!parentFolder)

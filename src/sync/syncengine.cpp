@@ -722,8 +722,7 @@ void SyncEngine::applyLocally()
                            .arg(outcome.localChanges)
                            .arg(outcome.remoteChanges);
     if (outcome.conflicts)
-        outcome.text += tr("%1 处冲突，服务器的版本放在“%2”中。")
-                            .arg(outcome.conflicts)
+        outcome.text += tr("%n 处冲突，服务器的版本放在“%1”中。", nullptr, outcome.conflicts)
                             .arg(QString::fromStdString(ConflictFolderName()));
     if (!problems.isEmpty())
         outcome.text += tr("无法写入同步记录：%1").arg(problems.join(QStringLiteral("; ")));

@@ -941,3 +941,29 @@ TEST_F(MainWindowTest, CraftedHandOversGoThroughTheCommandLinesChecks)
     }
     testutil::messageTexts();
 }
+// A change handed over reads its paths as linkery-cli does: a folder an
+// import named with a slash, or with nothing, is reached in the window too.
+TEST_F(MainWindowTest, HandedOverPathsReachEveryFolderName)
+{
+    writeBook(path("Record.LKB"), [](URLBOOK_T &book) {
+        URLFOLDER_T *root = testutil::folder(book.folders, "Root");
+        testutil::folder(root->folders, "a/b");
+        testutil::folder(root->folders, "");
+    });
+    auto window = start();
+    for (const QString &made : {QStringLiteral("\\Root\\a\\/b\\x"), QStringLiteral("/Root//y")}) {
+        cli::EditRequest request;
+        request.command = QStringLiteral("mkdir");
+        request.args = {made};
+        std::optional<cli::EditReply> answer;
+        window->HandleCliRequest(cli::kEditRequestKind,
+                                 cli::HandOverBytes(platform::ResolvedDataFile(path("Record.LKB")),
+                                                    platform::codePage(), request),
+                                 [&](const QByteArray &bytes) { answer = cli::ReplyFromBytes(bytes); });
+        ASSERT_TRUE(waitUntil([&] { return answer.has_value(); })) << made.toStdString();
+        EXPECT_EQ(answer->code, cli::kExitDone) << answer->err.toStdString();
+    }
+    const URLFOLDER_T *root = window->views().book().folders.front();
+    EXPECT_EQ(testutil::names(root->folders.front()->folders), QStringList{"x"});
+    EXPECT_EQ(testutil::names(root->folders.back()->folders), QStringList{"y"});
+}

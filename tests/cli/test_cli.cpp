@@ -21,10 +21,13 @@
 #include "support/clirunner.h"
 #include "support/placesdb.h"
 #include "support/testutil.h"
+#include "organise/bookpaths.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
@@ -698,6 +701,79 @@ TEST_F(Cli, AFolderMovesToTheTopLevel)
     EXPECT_EQ(testutil::names(book.folders), QStringList({"Work", "Beta", "tools"}));
     EXPECT_EQ(testutil::names(book.folders.front()->folders), QStringList({"Archive"}));
     EXPECT_EQ(book.folders.back()->items.size(), 1u);
+}
+
+// Paths read back to the names they were written from, and typed ones
+// read as the help says.
+TEST(FolderPaths, EveryListOfNamesIsWrittenAsAPathThatReadsBackToIt)
+{
+    const QString tricky[] = {"Work", "a\\b", "x/y", "", "\\lead", "trail\\", "/", "\\\\", "a\\/b", " spaced ", "C:"};
+    for (const QString &first : tricky)
+        for (const QString &second : tricky)
+            for (const bool asFolder : {false, true}) {
+                const QStringList names{first, second};
+                const QString path = PathText(names, asFolder);
+                EXPECT_EQ(PathNames(path), names) << path.toStdString();
+                // A folder row goes on with a name to name the folder below.
+                if (asFolder)
+                    EXPECT_EQ(PathNames(path + "sub"), names + QStringList{"sub"}) << path.toStdString();
+            }
+    EXPECT_EQ(PathText({}), "\\");
+    const struct {
+        const char *typed;
+        QStringList names;
+    } typed[] = {
+        {"\\Work\\Tools", {"Work", "Tools"}}, {"/Work/Tools/", {"Work", "Tools"}}, {"Work", {"Work"}},
+        {"\\Work\\a\\\\b", {"Work", "a\\b"}}, {"/Work/a\\/b", {"Work", "a/b"}},  {"\\\\\\x", {"\\", "x"}},
+        {"/Work//x", {"Work", "", "x"}},     {"\\", {}},                         {"/", {}},
+        {"", {}},                             {"//", {""}},                       {"\\C:\\ x ", {"C:", " x "}},
+    };
+    for (const auto &c : typed)
+        EXPECT_EQ(PathNames(QString::fromUtf8(c.typed)), c.names) << c.typed;
+}
+
+// Names imports keep that nobody could type in Linkery: each folder is
+// reached by the path ls prints for it, through every command that takes a
+// path, and paths are printed in that form everywhere.
+TEST_F(Cli, EveryFolderNameIsReachedByThePathLsPrints)
+{
+    const QString names[] = {"a\\b", "x/y", "C: drive", QString(40, 'L'), "  spaced  ", "", "\\lead", "trail\\", "/", "a\\/b"};
+    URLFOLDER_T *imported = folder(m_book.folders, "Imported");
+    for (const QString &name : names)
+        item(folder(imported->folders, name.toStdString()), "inside", "ftp://inside.test/");
+    save();
+
+    const QStringList rows = lines(run({"ls", "/Imported"}).out);
+    ASSERT_EQ(rows.size(), std::size(names));
+    std::vector<QString> jsonPaths;
+    for (const QString &line : lines(run({"ls", "/Imported", "--json"}).out))
+        jsonPaths.push_back(QJsonDocument::fromJson(line.toUtf8()).object().value("path").toString());
+    QStringList searched;
+    for (const QString &line : lines(run({"search", "inside", "--json"}).out))
+        searched << QJsonDocument::fromJson(line.toUtf8()).object().value("folder").toString();
+    EXPECT_EQ(searched.size(), rows.size());
+
+    const QString exported = m_dir.filePath("one.html");
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString row = rows[i];  // the folder's path and a separator
+        SCOPED_TRACE(row.toStdString());
+        const QString json = jsonPaths.at(size_t(i));
+        EXPECT_TRUE(searched.contains(json));
+        for (const QString &path : {row, json})
+            EXPECT_EQ(lines(run({"ls", path}).out), QStringList({"  inside  ftp://inside.test/"}));
+        EXPECT_EQ(run({"add", json, "added", "ftp://added.test/"}).code, 0);
+        EXPECT_EQ(run({"mkdir", row + "sub"}).code, 0);
+        EXPECT_EQ(run({"mv", row + "added", row + "sub"}).code, 0);
+        EXPECT_EQ(run({"export", "html", exported, row, "--force"}).code, 0);
+        EXPECT_TRUE(testutil::readAll(exported).contains("added.test"));
+        EXPECT_EQ(run({"check", json}).code, 0);
+        EXPECT_EQ(run({"mv", row + "sub", "/"}).code, 0);
+        EXPECT_EQ(run({"rm", "-r", "/sub"}).code, 0);
+        EXPECT_EQ(run({"rm", row + "inside"}).code, 0);
+        const Outcome gone = run({"rm", json});
+        EXPECT_EQ(gone.code, 0) << gone.err.toStdString();
+    }
+    EXPECT_TRUE(reload().folders.back()->folders.empty());
 }
 
 TEST_F(Cli, AChangeLeavesTheDesktopsBackupOfTheFileBeforeIt)

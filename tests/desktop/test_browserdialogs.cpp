@@ -9,6 +9,7 @@
 
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -106,6 +107,27 @@ TEST_F(BrowserDialogs, ManagerShowsTheListAndWritesItOnlyOnOk)
     const std::vector<BrowserEntry> back = ReadBrowserList(ini());
     EXPECT_EQ(back[3].name, " Chromium, \"dev\" ");
     EXPECT_EQ(DefaultBrowserPath(back), "/usr/bin/chromium");
+}
+
+// A name wider than the column's first width shows whole, as listed and
+// as added.
+TEST_F(BrowserDialogs, ManagerShowsLongNamesWhole)
+{
+    const QString listed = QStringLiteral("默认浏览器（sensible-browser）");
+    writeIni(("Count=1\r\nBrowser1=" + listed + ",\"/usr/bin/sensible-browser\",Default\r\n").toUtf8());
+    TfrmCusBrowser manager(nullptr, ini());
+    manager.show();
+    const QFontMetrics metrics(manager.m_lvBrowser->font());
+    EXPECT_GT(manager.m_lvBrowser->columnWidth(0), metrics.horizontalAdvance(listed));
+    const QString added = QStringLiteral("A browser with a name longer than the list is wide at first");
+    answerEntry(added, "/usr/bin/chromium", false);
+    manager.m_btnAddClick();
+    EXPECT_GT(manager.m_lvBrowser->columnWidth(0), metrics.horizontalAdvance(added));
+    // The other columns stay in view beside it.
+    QCoreApplication::processEvents();
+    const int columns = manager.m_lvBrowser->columnWidth(0) + manager.m_lvBrowser->columnWidth(1)
+                        + manager.m_lvBrowser->columnWidth(2);
+    EXPECT_GE(manager.m_lvBrowser->viewport()->width(), columns);
 }
 
 TEST_F(BrowserDialogs, EditingAndRemoving)

@@ -86,9 +86,11 @@ TEST_F(ExchangeCommands, AnImportGoesLastAtTheRootLevelAndIsSelected)
     EXPECT_EQ(testutil::captions(window->views().list()), QStringList({"F", "top"}));
     EXPECT_TRUE(testutil::action(*window, "m_muiNewURL")->isEnabled());
 
-    // Again: the name is taken now.
+    // Again: beside the first, under a name of its own.
     importThroughMenu("m_rbCommon", "m_edtCommonFile", html);
-    EXPECT_EQ(testutil::messageTexts(), QStringList("Folder name - \"From b.html\" has existed!"));
+    EXPECT_TRUE(testutil::messageTexts().isEmpty());
+    EXPECT_EQ(testutil::childTexts(tree(), nullptr), QStringList({"From b.html", "From b.html (2)"}));
+    EXPECT_EQ(tree()->currentItem()->text(0), "From b.html (2)");
 }
 
 TEST_F(ExchangeCommands, AnImportSaysWhatCameInAndTakesItsSortedPlace)

@@ -124,11 +124,12 @@ protected:
     std::string attachedTree;
 };
 
-TEST_F(ImportDialog, OpensOnTheFavoritesWithDefaultsAndEnablesOneSourceAtATime)
+TEST_F(ImportDialog, OpensOnABrowserOfThisComputerWithDefaultsAndEnablesOneSourceAtATime)
 {
     auto d = open();
     EXPECT_EQ(d->windowTitle(), "导入");
-    EXPECT_TRUE(d->m_rbIE->isChecked());
+    EXPECT_TRUE(d->m_rbFF->isChecked());
+    EXPECT_EQ(d->m_edtRootName->text(), "From Mozilla Firefox");
     EXPECT_EQ(d->m_edtIEFolder->text(), favorites);
     EXPECT_EQ(d->m_edtFFFile->text(), "/profile/places.sqlite");
     EXPECT_EQ(d->m_edtFFBackupFile->text(), "/profile/bookmarkbackups/bookmarks-2026-12-01.jsonlz4");
@@ -160,6 +161,83 @@ TEST_F(ImportDialog, OpensOnTheFavoritesWithDefaultsAndEnablesOneSourceAtATime)
     }
 }
 
+// Firefox's bookmarks when this computer has them, else Chromium's, else
+// a bookmark HTML file; the source last imported from before all.
+TEST_F(ImportDialog, OpensOnTheSourceLastUsedElseOnABrowsersBookmarks)
+{
+    const struct {
+        bool firefox, chromium;
+        const char *last;
+        const char *opened;
+    } cases[] = {
+        {true, true, "", "m_rbFF"},
+        {false, true, "", "m_rbChromium"},
+        {false, false, "", "m_rbCommon"},
+        {true, true, "m_rbXBEL", "m_rbXBEL"},
+        {false, false, "m_rbIE", "m_rbIE"},
+    };
+    for (const auto &c : cases) {
+        setup.firefoxDatabase = [&c] { return c.firefox ? QStringLiteral("/p/places.sqlite") : QString(); };
+        setup.chromiumFile = [&c] { return c.chromium ? QStringLiteral("/c/Default/Bookmarks") : QString(); };
+        setup.lastSource = c.last;
+        setup.lastPath = QString(c.last).isEmpty() ? QString() : xbel;
+        auto d = open();
+        EXPECT_TRUE(d->findChild<QRadioButton *>(c.opened)->isChecked()) << c.opened;
+    }
+}
+
+// The root folder's name stands in the dialog, free of the names at hand:
+// the same file imports again beside the first, under a name of its own.
+TEST_F(ImportDialog, TheRootFoldersNameIsFreeOrTypedAndCheckedAsATypedName)
+{
+    rootNames = {"From bookmarks.html", "From bookmarks.html (2)", "Taken"};
+    auto d = open();
+    d->m_rbCommon->setChecked(true);
+    d->m_edtCommonFile->setText(html);
+    EXPECT_EQ(d->m_edtRootName->text(), "From bookmarks.html (3)");
+    d->m_edtCommonFile->setText(xbel);  // another file, another name
+    EXPECT_EQ(d->m_edtRootName->text(), "From bookmarks.xbel");
+    d->m_edtCommonFile->setText(html);
+    d->m_btnOK->click();
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(attachedName, "From bookmarks.html (3)");
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+
+    // A name typed keeps the rules of a folder name typed in Linkery.
+    const struct {
+        QString typed;
+        QString message;  // empty: imported under it
+    } typed[] = {
+        {"", "请给新的根文件夹起个名称。"},
+        {"   ", "请给新的根文件夹起个名称。"},
+        {QString(33, 'n'), "名称太长!"},
+        {"a/b", "Name cannot contain any of following characters:\n\\ / : * ? \" < > |"},
+        {"Taken", "Folder name - \"Taken\" has existed!"},
+        {" Mine ", ""},
+    };
+    for (const auto &c : typed) {
+        attachedName.clear();
+        d = open();
+        d->m_rbCommon->setChecked(true);
+        d->m_edtCommonFile->setText(html);
+        d->m_edtRootName->setText(c.typed);
+        d->m_edtCommonFile->setText(html + " ");  // a later change of the file keeps what was typed
+        d->m_edtCommonFile->setText(html);
+        EXPECT_EQ(d->m_edtRootName->text(), c.typed);
+        d->m_btnOK->click();
+        const QList<ShownMessage> boxes = shown();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(boxes.isEmpty());
+            EXPECT_EQ(attachedName, c.typed);
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1) << c.typed.toStdString();
+        EXPECT_EQ(boxes[0].text, c.message);
+        EXPECT_TRUE(attachedName.isEmpty());
+        EXPECT_TRUE(d->isVisible());
+    }
+}
+
 TEST_F(ImportDialog, ChecksOfOkInOrderKeepTheDialogOpen)
 {
     const QString lkb = dir.filePath("Other.LKB");
@@ -174,20 +252,13 @@ TEST_F(ImportDialog, ChecksOfOkInOrderKeepTheDialogOpen)
     } cases[] = {
         {0, missing, {}, false, "The folder does not exist!"},
         {0, html, {}, false, "The folder does not exist!"},
-        {0, favorites, {"From Internet Explorer"}, false, "Folder name - \"From Internet Explorer\" has existed!"},
         {1, missing, {}, true, "The file does not exist!"},
         {1, html, {}, true, "Firefox is running, please close it firstly !"},
-        {1, html, {"From Mozilla Firefox"}, false, "Folder name - \"From Mozilla Firefox\" has existed!"},
         {2, "", {}, false, "The file does not exist!"},
-        {2, html, {"From bookmarks.html"}, false, "Folder name - \"From bookmarks.html\" has existed!"},
         {3, favorites, {}, false, "The file does not exist!"},
-        {3, lkb, {"From Other.LKB"}, false, "Folder name - \"From Other.LKB\" has existed!"},
         {4, missing, {}, false, "The file does not exist!"},
-        {4, backup, {"From Firefox backup 2026-12-01"}, true, "Folder name - \"From Firefox backup 2026-12-01\" has existed!"},
         {5, favorites, {}, false, "The file does not exist!"},
-        {5, chromium, {"From Bookmarks"}, false, "Folder name - \"From Bookmarks\" has existed!"},
         {6, "", {}, false, "The file does not exist!"},
-        {6, xbel, {"From bookmarks.xbel"}, false, "Folder name - \"From bookmarks.xbel\" has existed!"},
     };
     for (const auto &c : cases) {
         rootNames = c.roots;
@@ -211,6 +282,7 @@ TEST_F(ImportDialog, ChecksOfOkInOrderKeepTheDialogOpen)
     // A name that differs in letter case is no clash.
     rootNames = {"From internet explorer"};
     auto d = open();
+    d->m_rbIE->setChecked(true);
     d->m_btnOK->click();
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_EQ(attachedName, "From Internet Explorer");
@@ -471,7 +543,10 @@ TEST(ExportDialog, ChecksTheDestinationWritesAndTellsFailures)
     };
     auto d = open();
     EXPECT_EQ(d->windowTitle(), "输出");
-    EXPECT_TRUE(d->m_rbIndividual->isChecked());
+    // It opens on one bookmark HTML file, the file every browser imports.
+    EXPECT_TRUE(d->m_rbSingle->isChecked());
+    d->recall("m_rbXBEL", QString());
+    EXPECT_TRUE(d->m_rbXBEL->isChecked());
     d->m_edtFolder->setText(dir.filePath("missing"));
     d->m_btnOK->click();
     QList<ShownMessage> boxes = shown();
@@ -499,6 +574,7 @@ TEST(ExportDialog, ChecksTheDestinationWritesAndTellsFailures)
     d = open();
     testutil::writeAll(dir.filePath("F"), "a file where the folder would go");
     d->m_edtFolder->setText(dir.path());
+    d->m_rbIndividual->setChecked(true);
     d->m_btnOK->click();
     boxes = shown();
     ASSERT_EQ(boxes.size(), 1);

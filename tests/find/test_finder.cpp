@@ -266,7 +266,11 @@ TEST_F(FinderTest, PopupEntriesKeysAndPressStatus)
     for (const QList<QVariant> &call : opened)
         EXPECT_EQ(call.at(0).toString(), "http://www.same.example/");
 
-    // The popup's "删除" asks with its own text.
+    // The popup's "删除" asks with its own text; one result it names.
+    platform::testing::setNextAnswer(MsgAnswer::No);
+    pane()->m_pmuiFDelete->trigger();
+    EXPECT_EQ(messageTexts(), QStringList{"确定要删除“a1 abc”吗？"});
+    selectResults({0, 1});
     platform::testing::setNextAnswer(MsgAnswer::No);
     pane()->m_pmuiFDelete->trigger();
     EXPECT_EQ(messageTexts(), QStringList{"Are you sure to delete the selected 个项目 ?"});

@@ -547,7 +547,7 @@ TEST_F(FolderOperationsTest, PropertiesAndDeleteFollowTheViewThatLastHadFocus)
     EXPECT_TRUE(testutil::action(*window, "m_muiDelete")->isEnabled());
     platform::testing::setNextAnswer(MsgAnswer::No);
     window->m_muiDeleteClick();
-    EXPECT_EQ(platform::testing::takeShownMessages().value(0).text, "Are you sure to delete the selected item(s) ?");
+    EXPECT_EQ(platform::testing::takeShownMessages().value(0).text, "确定要删除“x”吗？");
     EXPECT_EQ(root(0)->items.size(), 3u);
 
     // 编辑 opened with Alt+E and closed with Esc, then the Delete key.
@@ -644,12 +644,21 @@ TEST_F(FolderOperationsTest, DeleteFolderAndItemRowsFromTheList)
     select("\\Root");
     QTreeWidget *list = window->m_lvURL;
     const QList<QTreeWidgetItem *> keep = {rowNamed(list, "Other"), rowNamed(list, "y")};
+    // One row is named, a folder with what it holds.
+    for (const auto &[row, question] : {std::pair{"Sub", "确定要删除文件夹“Sub”及其中的全部内容吗？"},
+                                        std::pair{"y", "确定要删除“y”吗？"}}) {
+        selectRows({rowNamed(list, row)});
+        platform::testing::setNextAnswer(MsgAnswer::No);
+        window->m_muiDeleteClick();
+        EXPECT_EQ(platform::testing::takeShownMessages().value(0).text, question);
+    }
     selectRows({rowNamed(list, "Sub"), rowNamed(list, "x"), rowNamed(list, "z")});
     window->setStatusText("before");
 
     platform::testing::setNextAnswer(MsgAnswer::No);
     window->m_muiDeleteClick();
     EXPECT_EQ(captions(list), (QStringList{"Other", "Sub", "x", "y", "z"}));
+
 
     platform::testing::setNextAnswer(MsgAnswer::Yes);
     window->m_muiDeleteClick();

@@ -140,7 +140,7 @@ TEST_F(DeleteKeyTest, DeleteAsksForTheFocusedViewsSelection)
     list->setCurrentItem(list->topLevelItem(1));
     platform::testing::setNextAnswer(platform::MsgAnswer::No);
     press(list, Qt::Key_Delete);
-    EXPECT_EQ(testutil::messageTexts(), QStringList{"Are you sure to delete the selected item(s) ?"});
+    EXPECT_EQ(testutil::messageTexts(), QStringList{"确定要删除“a”吗？"});  // one row is named
 
     platform::testing::setNextAnswer(platform::MsgAnswer::No);
     press(tree, Qt::Key_Delete);
