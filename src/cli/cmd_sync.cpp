@@ -153,6 +153,11 @@ int sync(const Options &options, Io &io)
     context.settings = &settings;
     context.dataFile = path;
     context.book = &book;
+    FileTarget target(book, path);
+    context.apply = [&target](std::unique_ptr<BookChange> change, QString *) {
+        target.apply(std::move(change));
+        return true;
+    };
     context.save = [&](QString *error) {
         if (!backedUp) {
             BackUpDataFile(path, io);

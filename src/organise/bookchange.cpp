@@ -2,28 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
-
-struct BookChange::Step {
-    enum Kind { RemoveFolders, AppendFolders, RemoveItems, AppendItems, RenameFolder, SetItemTexts, SetPassword,
-                ReplaceBook, InsertFolderAt, RemoveFolderAt, InsertItemAt, RemoveItemAt, SetItemText };
-    Kind kind;
-    URLFOLDER_T *owner = nullptr;  // the list's folder (null: the root list); the parent or holder
-    std::vector<URLFOLDER_T *> folders;
-    std::vector<URLITEM_T *> items;
-    // Remove steps: where each object stood, ascending, in the order of
-    // `folders` or `items`; recorded when applied.
-    std::vector<size_t> positions;
-    std::string texts[3];
-    URLBOOK_T other;
-    size_t index = 0;  // the place of an ...At step; the field of SetItemText
-
-    bool takesOut() const { return kind == RemoveFolders || kind == RemoveItems || kind == RemoveFolderAt
-                                   || kind == RemoveItemAt; }
-    bool putsIn() const { return kind == AppendFolders || kind == AppendItems || kind == InsertFolderAt
-                                 || kind == InsertItemAt; }
-};
 
 namespace {
 
@@ -98,9 +79,9 @@ struct Cursors {
     }
 };
 
-std::string &itemField(URLITEM_T *item, size_t field)
+std::string &itemText(URLITEM_T *item, ItemText which)
 {
-    return field == 0 ? item->title : field == 1 ? item->address : item->remark;
+    return which == ItemText::Title ? item->title : which == ItemText::Address ? item->address : item->remark;
 }
 
 // Takes the objects of `wanted` out of `list` in one pass. Afterwards
@@ -198,36 +179,106 @@ size_t subtreeBytes(const URLFOLDER_T *folder)
     return bytes;
 }
 
-}  // namespace
+using namespace bookstep;
 
-// Exchanges the values a step keeps with those of the book.
-void BookChange::swapValues(Step &step, URLBOOK_T &book)
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+bool atPlace(const BookStep &step)
 {
-    switch (step.kind) {
-    case Step::RenameFolder:
-        std::swap(step.folders.front()->name, step.texts[0]);
-        break;
-    case Step::SetItemTexts: {
-        URLITEM_T *item = step.items.front();
-        std::swap(item->title, step.texts[0]);
-        std::swap(item->address, step.texts[1]);
-        std::swap(item->remark, step.texts[2]);
-        break;
-    }
-    case Step::SetItemText:
-        std::swap(itemField(step.items.front(), step.index), step.texts[0]);
-        break;
-    case Step::SetPassword:
-        std::swap(book.password, step.texts[0]);
-        break;
-    case Step::ReplaceBook:
-        std::swap(book.password, step.other.password);
-        std::swap(book.folders, step.other.folders);
-        break;
-    default:
-        break;
-    }
+    return std::holds_alternative<InsertFolderAt>(step) || std::holds_alternative<RemoveFolderAt>(step)
+           || std::holds_alternative<InsertItemAt>(step) || std::holds_alternative<RemoveItemAt>(step);
 }
+
+// Puts `object` at `index` of `list`, or takes it from there.
+template <typename T>
+void place(std::list<T *> &list, size_t index, T *object, ListCursor<T> &cursor, bool putIn)
+{
+    if (putIn)
+        insertAt(list, index, object, cursor);
+    else
+        takeAt(list, index, object, cursor);
+}
+
+// Makes a step (`forward`) or undoes it. A step that sets values swaps them
+// with the book's: a swap is its own inverse.
+struct StepMaker {
+    URLBOOK_T &book;
+    Cursors &cursors;
+    bool forward;
+
+    void operator()(RemoveFolders &s) const
+    {
+        if (forward)
+            takeOut(folderList(book, s.parent), s.folders, s.positions);
+        else
+            putBack(folderList(book, s.parent), s.folders, s.positions);
+    }
+    void operator()(AppendFolders &s) const
+    {
+        if (forward)
+            appendAll(folderList(book, s.parent), s.folders);
+        else
+            takeAppended(folderList(book, s.parent), s.folders);
+    }
+    void operator()(RemoveItems &s) const
+    {
+        if (forward)
+            takeOut(s.folder->items, s.items, s.positions);
+        else
+            putBack(s.folder->items, s.items, s.positions);
+    }
+    void operator()(AppendItems &s) const
+    {
+        if (forward)
+            appendAll(s.folder->items, s.items);
+        else
+            takeAppended(s.folder->items, s.items);
+    }
+    void operator()(InsertFolderAt &s) const { place(folderList(book, s.parent), s.index, s.folder, cursors.folders, forward); }
+    void operator()(RemoveFolderAt &s) const { place(folderList(book, s.parent), s.index, s.folder, cursors.folders, !forward); }
+    void operator()(InsertItemAt &s) const { place(s.holder->items, s.index, s.item, cursors.items, forward); }
+    void operator()(RemoveItemAt &s) const { place(s.holder->items, s.index, s.item, cursors.items, !forward); }
+    void operator()(RenameFolder &s) const { std::swap(s.folder->name, s.name); }
+    void operator()(SetItemTexts &s) const
+    {
+        std::swap(s.item->title, s.title);
+        std::swap(s.item->address, s.address);
+        std::swap(s.item->remark, s.remark);
+    }
+    void operator()(SetItemText &s) const { std::swap(itemText(s.item, s.which), s.text); }
+    void operator()(SetPassword &s) const { std::swap(book.password, s.digest); }
+    void operator()(ReplaceBook &s) const
+    {
+        std::swap(book.password, s.book.password);
+        std::swap(book.folders, s.book.folders);
+    }
+};
+
+// Calls `f(object, takenOut)` for each folder and item a step takes out of a
+// list (true) or puts into one (false).
+template <class F>
+void forEachMoved(const BookStep &step, F &&f)
+{
+    std::visit(Overloaded{
+                   [&](const RemoveFolders &s) { for (URLFOLDER_T *folder : s.folders) f(folder, true); },
+                   [&](const AppendFolders &s) { for (URLFOLDER_T *folder : s.folders) f(folder, false); },
+                   [&](const RemoveItems &s) { for (URLITEM_T *item : s.items) f(item, true); },
+                   [&](const AppendItems &s) { for (URLITEM_T *item : s.items) f(item, false); },
+                   [&](const InsertFolderAt &s) { f(s.folder, false); },
+                   [&](const RemoveFolderAt &s) { f(s.folder, true); },
+                   [&](const InsertItemAt &s) { f(s.item, false); },
+                   [&](const RemoveItemAt &s) { f(s.item, true); },
+                   [](const auto &) {},
+               },
+               step);
+}
+
+}  // namespace
 
 BookChange::BookChange(QString text) : m_text(std::move(text)) {}
 
@@ -236,117 +287,76 @@ BookChange::~BookChange()
     freeHeld();
 }
 
-BookChange::Step &BookChange::addStep(int kind)
-{
-    m_steps.push_back(std::make_unique<Step>());
-    m_steps.back()->kind = Step::Kind(kind);
-    return *m_steps.back();
-}
-
 void BookChange::removeFolders(URLFOLDER_T *parent, std::vector<URLFOLDER_T *> folders)
 {
-    Step &step = addStep(Step::RemoveFolders);
-    step.owner = parent;
-    step.folders = std::move(folders);
+    m_steps.emplace_back(RemoveFolders{parent, std::move(folders), {}});
 }
 
 void BookChange::appendFolders(URLFOLDER_T *parent, std::vector<URLFOLDER_T *> folders)
 {
-    Step &step = addStep(Step::AppendFolders);
-    step.owner = parent;
-    step.folders = std::move(folders);
+    m_steps.emplace_back(AppendFolders{parent, std::move(folders)});
 }
 
 void BookChange::removeItems(URLFOLDER_T *folder, std::vector<URLITEM_T *> items)
 {
-    Step &step = addStep(Step::RemoveItems);
-    step.owner = folder;
-    step.items = std::move(items);
+    m_steps.emplace_back(RemoveItems{folder, std::move(items), {}});
 }
 
 void BookChange::appendItems(URLFOLDER_T *folder, std::vector<URLITEM_T *> items)
 {
-    Step &step = addStep(Step::AppendItems);
-    step.owner = folder;
-    step.items = std::move(items);
+    m_steps.emplace_back(AppendItems{folder, std::move(items)});
 }
 
 void BookChange::renameFolder(URLFOLDER_T *parent, URLFOLDER_T *folder, std::string name)
 {
-    Step &step = addStep(Step::RenameFolder);
-    step.owner = parent;
-    step.folders = {folder};
-    step.texts[0] = std::move(name);
+    m_steps.emplace_back(RenameFolder{parent, folder, std::move(name)});
 }
 
 void BookChange::setItemTexts(URLFOLDER_T *holder, URLITEM_T *item, std::string title, std::string address,
                               std::string remark)
 {
-    Step &step = addStep(Step::SetItemTexts);
-    step.owner = holder;
-    step.items = {item};
-    step.texts[0] = std::move(title);
-    step.texts[1] = std::move(address);
-    step.texts[2] = std::move(remark);
+    m_steps.emplace_back(SetItemTexts{holder, item, std::move(title), std::move(address), std::move(remark)});
 }
 
 void BookChange::setPassword(std::string digest)
 {
-    Step &step = addStep(Step::SetPassword);
-    step.texts[0] = std::move(digest);
+    m_steps.emplace_back(SetPassword{std::move(digest)});
 }
 
 void BookChange::replaceBook(URLBOOK_T book)
 {
-    Step &step = addStep(Step::ReplaceBook);
-    step.other = std::move(book);
+    m_steps.emplace_back(ReplaceBook{std::move(book)});
 }
 
 void BookChange::insertFolderAt(URLFOLDER_T *parent, size_t index, URLFOLDER_T *folder)
 {
-    Step &step = addStep(Step::InsertFolderAt);
-    step.owner = parent;
-    step.index = index;
-    step.folders = {folder};
+    m_steps.emplace_back(InsertFolderAt{parent, index, folder});
 }
 
 void BookChange::removeFolderAt(URLFOLDER_T *parent, size_t index, URLFOLDER_T *folder)
 {
-    Step &step = addStep(Step::RemoveFolderAt);
-    step.owner = parent;
-    step.index = index;
-    step.folders = {folder};
+    m_steps.emplace_back(RemoveFolderAt{parent, index, folder});
 }
 
 void BookChange::insertItemAt(URLFOLDER_T *holder, size_t index, URLITEM_T *item)
 {
-    Step &step = addStep(Step::InsertItemAt);
-    step.owner = holder;
-    step.index = index;
-    step.items = {item};
+    m_steps.emplace_back(InsertItemAt{holder, index, item});
 }
 
 void BookChange::removeItemAt(URLFOLDER_T *holder, size_t index, URLITEM_T *item)
 {
-    Step &step = addStep(Step::RemoveItemAt);
-    step.owner = holder;
-    step.index = index;
-    step.items = {item};
+    m_steps.emplace_back(RemoveItemAt{holder, index, item});
 }
 
-void BookChange::setItemText(URLFOLDER_T *holder, URLITEM_T *item, int field, std::string text)
+void BookChange::setItemText(URLFOLDER_T *holder, URLITEM_T *item, ItemText which, std::string text)
 {
-    Step &step = addStep(Step::SetItemText);
-    step.owner = holder;
-    step.index = size_t(field);
-    step.items = {item};
-    step.texts[0] = std::move(text);
+    m_steps.emplace_back(SetItemText{holder, item, which, std::move(text)});
 }
 
 void BookChange::append(BookChange &&other)
 {
-    for (auto &step : other.m_steps)
-        m_steps.push_back(std::move(step));
+    m_steps.insert(m_steps.end(), std::make_move_iterator(other.m_steps.begin()),
+                   std::make_move_iterator(other.m_steps.end()));
     other.m_steps.clear();
 }
 
@@ -355,44 +365,11 @@ void BookChange::apply(URLBOOK_T &book)
     if (m_applied)
         return;
     Cursors cursors;
-    for (auto &step : m_steps) {
-        const bool atPlace = step->kind == Step::InsertFolderAt || step->kind == Step::RemoveFolderAt
-                             || step->kind == Step::InsertItemAt || step->kind == Step::RemoveItemAt;
-        if (!atPlace)
+    const StepMaker make{book, cursors, true};
+    for (BookStep &step : m_steps) {
+        if (!atPlace(step))
             cursors.forget();
-        switch (step->kind) {
-        case Step::RemoveFolders:
-            takeOut(folderList(book, step->owner), step->folders, step->positions);
-            break;
-        case Step::AppendFolders:
-            appendAll(folderList(book, step->owner), step->folders);
-            break;
-        case Step::RemoveItems:
-            takeOut(step->owner->items, step->items, step->positions);
-            break;
-        case Step::AppendItems:
-            appendAll(step->owner->items, step->items);
-            break;
-        case Step::InsertFolderAt:
-            insertAt(folderList(book, step->owner), step->index, step->folders.front(), cursors.folders);
-            break;
-        case Step::RemoveFolderAt:
-            takeAt(folderList(book, step->owner), step->index, step->folders.front(), cursors.folders);
-            break;
-        case Step::InsertItemAt:
-            insertAt(step->owner->items, step->index, step->items.front(), cursors.items);
-            break;
-        case Step::RemoveItemAt:
-            takeAt(step->owner->items, step->index, step->items.front(), cursors.items);
-            break;
-        case Step::RenameFolder:
-        case Step::SetItemTexts:
-        case Step::SetItemText:
-        case Step::SetPassword:
-        case Step::ReplaceBook:
-            swapValues(*step, book);
-            break;
-        }
+        std::visit(make, step);
     }
     m_applied = true;
 }
@@ -402,45 +379,11 @@ void BookChange::revert(URLBOOK_T &book)
     if (!m_applied)
         return;
     Cursors cursors;
+    const StepMaker undo{book, cursors, false};
     for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) {
-        Step &step = **it;
-        const bool atPlace = step.kind == Step::InsertFolderAt || step.kind == Step::RemoveFolderAt
-                             || step.kind == Step::InsertItemAt || step.kind == Step::RemoveItemAt;
-        if (!atPlace)
+        if (!atPlace(*it))
             cursors.forget();
-        switch (step.kind) {
-        case Step::RemoveFolders:
-            putBack(folderList(book, step.owner), step.folders, step.positions);
-            break;
-        case Step::AppendFolders:
-            takeAppended(folderList(book, step.owner), step.folders);
-            break;
-        case Step::RemoveItems:
-            putBack(step.owner->items, step.items, step.positions);
-            break;
-        case Step::AppendItems:
-            takeAppended(step.owner->items, step.items);
-            break;
-        case Step::InsertFolderAt:
-            takeAt(folderList(book, step.owner), step.index, step.folders.front(), cursors.folders);
-            break;
-        case Step::RemoveFolderAt:
-            insertAt(folderList(book, step.owner), step.index, step.folders.front(), cursors.folders);
-            break;
-        case Step::InsertItemAt:
-            takeAt(step.owner->items, step.index, step.items.front(), cursors.items);
-            break;
-        case Step::RemoveItemAt:
-            insertAt(step.owner->items, step.index, step.items.front(), cursors.items);
-            break;
-        case Step::RenameFolder:
-        case Step::SetItemTexts:
-        case Step::SetItemText:
-        case Step::SetPassword:
-        case Step::ReplaceBook:
-            swapValues(step, book);  // a swap is its own inverse
-            break;
-        }
+        std::visit(undo, *it);
     }
     m_applied = false;
 }
@@ -452,45 +395,39 @@ ChangeScope BookChange::scope() const
         scope.folders = true;
         scope.wholeBook = true;
     }
-    for (const auto &step : m_steps) {
-        switch (step->kind) {
-        case Step::RemoveFolders:
-        case Step::AppendFolders:
-            scope.folders = true;
-            scope.touched.insert(step->owner);
-            break;
-        case Step::RenameFolder:
-            scope.folders = true;
-            scope.retitled.insert(step->owner);
-            break;
-        case Step::RemoveItems:
-        case Step::AppendItems:
-            scope.touched.insert(step->owner);
-            break;
-        case Step::SetItemTexts:
-            scope.retitled.insert(step->owner);
-            break;
-        case Step::InsertFolderAt:
-        case Step::RemoveFolderAt:
-            scope.folders = true;
-            scope.touched.insert(step->owner);
-            break;
-        case Step::InsertItemAt:
-        case Step::RemoveItemAt:
-            scope.touched.insert(step->owner);
-            break;
-        case Step::SetItemText:
-            if (!step->owner)
-                scope.wholeBook = true;
-            scope.retitled.insert(step->owner);
-            break;
-        case Step::SetPassword:
-            break;
-        case Step::ReplaceBook:
-            scope.folders = true;
-            scope.wholeBook = true;
-            break;
-        }
+    // Folders come, go or move: the folder tree changes with the list.
+    auto folderList = [&scope](const URLFOLDER_T *parent) {
+        scope.folders = true;
+        scope.touched.insert(parent);
+    };
+    auto itemList = [&scope](const URLFOLDER_T *folder) { scope.touched.insert(folder); };
+    for (const BookStep &step : m_steps) {
+        std::visit(Overloaded{
+                       [&](const RemoveFolders &s) { folderList(s.parent); },
+                       [&](const AppendFolders &s) { folderList(s.parent); },
+                       [&](const InsertFolderAt &s) { folderList(s.parent); },
+                       [&](const RemoveFolderAt &s) { folderList(s.parent); },
+                       [&](const RemoveItems &s) { itemList(s.folder); },
+                       [&](const AppendItems &s) { itemList(s.folder); },
+                       [&](const InsertItemAt &s) { itemList(s.holder); },
+                       [&](const RemoveItemAt &s) { itemList(s.holder); },
+                       [&](const RenameFolder &s) {
+                           scope.folders = true;
+                           scope.retitled.insert(s.parent);
+                       },
+                       [&](const SetItemTexts &s) { scope.retitled.insert(s.holder); },
+                       [&](const SetItemText &s) {
+                           if (!s.holder)
+                               scope.wholeBook = true;
+                           scope.retitled.insert(s.holder);
+                       },
+                       [](const SetPassword &) {},
+                       [&](const ReplaceBook &) {
+                           scope.folders = true;
+                           scope.wholeBook = true;
+                       },
+                   },
+                   step);
     }
     return scope;
 }
@@ -501,27 +438,21 @@ BookChange::Held BookChange::held() const
     // order; reverted, in the reverse order, each step undone.
     std::unordered_map<const void *, bool> inBook;
     Held held;
-    auto visit = [&](const Step &step, bool made) {
-        const bool removes = step.takesOut();
-        const bool appends = step.putsIn();
-        if (!removes && !appends)
-            return;
-        const bool in = removes != made;
-        for (URLFOLDER_T *folder : step.folders) {
-            if (!inBook.count(folder))
-                held.folders.push_back(folder);
-            inBook[folder] = in;
-        }
-        for (URLITEM_T *item : step.items) {
-            if (!inBook.count(item))
-                held.items.push_back(item);
-            inBook[item] = in;
-        }
+    auto visit = [&](const BookStep &step, bool made) {
+        forEachMoved(step, [&](auto *object, bool takenOut) {
+            if (!inBook.count(object)) {
+                if constexpr (std::is_same_v<decltype(object), URLFOLDER_T *>)
+                    held.folders.push_back(object);
+                else
+                    held.items.push_back(object);
+            }
+            inBook[object] = takenOut != made;
+        });
     };
     if (m_applied)
-        for (const auto &step : m_steps) visit(*step, true);
+        for (const BookStep &step : m_steps) visit(step, true);
     else
-        for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) visit(**it, false);
+        for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) visit(*it, false);
     auto outside = [&inBook](const void *object) { return !inBook.at(object); };
     held.folders.erase(std::remove_if(held.folders.begin(), held.folders.end(), [&](auto *f) { return !outside(f); }),
                        held.folders.end());
@@ -538,9 +469,9 @@ size_t BookChange::heldBytes() const
         bytes += subtreeBytes(folder);
     for (const URLITEM_T *item : objects.items)
         bytes += itemBytes(item);
-    for (const auto &step : m_steps)
-        if (step->kind == Step::ReplaceBook)
-            for (const URLFOLDER_T *root : step->other.folders)
+    for (const BookStep &step : m_steps)
+        if (const auto *replace = std::get_if<ReplaceBook>(&step))
+            for (const URLFOLDER_T *root : replace->book.folders)
                 bytes += subtreeBytes(root);
     return bytes;
 }

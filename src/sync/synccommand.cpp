@@ -233,10 +233,7 @@ int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &conte
     SyncJob job = SyncJobFor(settings, password, allowDeletions, context.dataFile, context.book);
     job.mergeOtherFile = mergeOtherFile;
     job.highestId = LoadSyncIds(context.dataFile, *context.book);
-    job.apply = [&context](BookChangePlan &plan, QString *) {
-        ApplyBookChanges(*context.book, plan);
-        return true;
-    };
+    job.apply = context.apply;
     job.snapshot = context.snapshot;
     job.saveBook = context.save;
     job.bookGeneration = [] { return quint64(0); };  // nothing else changes the book here

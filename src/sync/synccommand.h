@@ -20,6 +20,7 @@
 // (a bounded wait).
 
 #include "store/urlbook.h"
+#include "sync/bookplan.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,8 @@ struct SyncCommandContext {
     Settings *settings = nullptr;
     QString dataFile;
     URLBOOK_T *book = nullptr;  // loaded, with the data file's lock held
+    // Makes the sync's change in the book through its owner.
+    BookChangeApplier apply;
     // Writes the book to the data file (atomic, with the backup rule).
     std::function<bool(QString *error)> save;
     // Keeps a history snapshot before the sync changes the book; may be empty.

@@ -81,7 +81,7 @@ public slots:
 private:
     void startWith(const QString &password, bool askUser, bool allowDeletions, bool mergeOtherFile);
     void finished(const SyncOutcome &original);
-    bool applyPlan(BookChangePlan &plan, QString *error);
+    bool applyPlan(std::unique_ptr<BookChange> change, QString *error);
     // Asks before a sync is undone, with what that does to other machines,
     // and keeps the book as a version first; false keeps the sync.
     bool mayUndoSync(std::size_t added, std::size_t deleted, std::size_t changed);

@@ -130,7 +130,7 @@ TEST(BookEdits, EveryChangeUndoesAndRedoesToTheSameFile)
              change->removeItemAt(work, 0, mail);
              change->insertItemAt(at(b, "\\Home"), 0, mail);
              change->insertFolderAt(nullptr, 1, new URLFOLDER_T{"Synced", {}, {}});
-             change->setItemText(nullptr, itemAt(b, "\\Home\\News"), 1, "https://news2/");
+             change->setItemText(nullptr, itemAt(b, "\\Home\\News"), ItemText::Address, "https://news2/");
              change->removeFolderAt(work, 1, at(b, "\\Work\\Empty"));
              change->markWholeBook();
              return change;

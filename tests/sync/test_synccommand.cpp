@@ -3,6 +3,7 @@
 // a file.
 #include "synctrees.h"
 
+#include "organise/bookchange.h"
 #include "store/datafile.h"
 #include "store/settings.h"
 #include "support/davserver.h"
@@ -50,6 +51,10 @@ struct Cli {
         context.settings = &settings;
         context.dataFile = dir.filePath("Record.LKB");
         context.book = &book;
+        context.apply = [this](std::unique_ptr<BookChange> change, QString *) {
+            change->apply(book);
+            return true;
+        };
         context.save = [this](QString *error) {
             try {
                 SaveDataFile(dir.filePath("Record.LKB"), book);
