@@ -157,10 +157,6 @@ Save the bookmarks to another file?
         <translation>文件夹最多只能嵌套 %1 层，没有做任何改动。</translation>
     </message>
     <message>
-        <source>文件夹最多只能嵌套 %1 层，没有做任何改动。</source>
-        <translation>文件夹最多只能嵌套 %1 层，没有做任何改动。</translation>
-    </message>
-    <message>
         <source>新建文件夹 %1</source>
         <translation>新建文件夹 %1</translation>
     </message>
@@ -526,10 +522,6 @@ Save the bookmarks to another file?
         <translation>链接检查完成：%1 个网址，%2 个失效，%3 个已转移</translation>
     </message>
     <message>
-        <source>Are you sure to delete the selected 个项目 ?</source>
-        <translation>确定要删除所选的项目吗？</translation>
-    </message>
-    <message>
         <source>这一项已不在书中</source>
         <translation>这一项已不在书中</translation>
     </message>
@@ -552,6 +544,14 @@ Save the bookmarks to another file?
     <message>
         <source>检查链接：</source>
         <translation>检查链接：</translation>
+    </message>
+    <message>
+        <source>服务器答复 </source>
+        <translation>服务器答复 </translation>
+    </message>
+    <message numerus="yes">
+        <source>Are you sure to delete the selected %n item(s) ?</source>
+        <translation><numerusform>确定要删除所选的 %n 个项目吗？</numerusform></translation>
     </message>
 </context>
 <context>
@@ -621,9 +621,6 @@ Please close Firefox and try again.</source>
         <source>it holds no Firefox bookmark tree</source>
         <translation>其中没有 Firefox 书签树</translation>
     </message>
-</context>
-<context>
-    <name>Firefoxbackup</name>
     <message>
         <source>it does not start as a Firefox LZ4 file does</source>
         <translation>它的开头不是 Firefox LZ4 文件的开头</translation>
@@ -692,15 +689,7 @@ Please close Firefox and try again.</source>
         <translation>名称太长！</translation>
     </message>
     <message>
-        <source>名称太长!</source>
-        <translation>名称太长!</translation>
-    </message>
-    <message>
         <source>The name has existed!</source>
-        <translation>名称已经存在！</translation>
-    </message>
-    <message>
-        <source>名称已经存在！</source>
         <translation>名称已经存在！</translation>
     </message>
     <message>
@@ -784,9 +773,6 @@ Please close Firefox and try again.</source>
         <source>From %1</source>
         <translation>来自 %1</translation>
     </message>
-</context>
-<context>
-    <name>Importtree</name>
     <message>
         <source>Folders nested more than %1 levels deep were not imported</source>
         <translation>嵌套超过 %1 层的文件夹没有导入</translation>
@@ -921,13 +907,6 @@ Please close Firefox and try again.</source>
     </message>
 </context>
 <context>
-    <name>Linkcheck</name>
-    <message>
-        <source>服务器答复 </source>
-        <translation>服务器答复 </translation>
-    </message>
-</context>
-<context>
     <name>Main</name>
     <message>
         <source>Linkery is already running but does not answer. Wait until it does, or end it, and start Linkery again.</source>
@@ -985,19 +964,11 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
         <translation>不能移动到这个文件夹！</translation>
     </message>
     <message>
-        <source>不能移动到这个文件夹！</source>
-        <translation>不能移动到这个文件夹！</translation>
-    </message>
-    <message>
         <source>Can not move '%1', same folder!</source>
         <translation>不能移动“%1”：已在同一个文件夹中！</translation>
     </message>
     <message>
         <source>The name has existed, can not move!</source>
-        <translation>名称已经存在，无法移动！</translation>
-    </message>
-    <message>
-        <source>名称已经存在，无法移动！</source>
         <translation>名称已经存在，无法移动！</translation>
     </message>
 </context>
@@ -1146,16 +1117,8 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
         <translation>网址有 %1 个字符，超过了 %2 个字符的限制。</translation>
     </message>
     <message>
-        <source>标题超过 %1 个字符，只保留了前面的部分。</source>
-        <translation>标题超过 %1 个字符，只保留了前面的部分。</translation>
-    </message>
-    <message>
         <source>The title was longer than %1 characters and was cut.</source>
         <translation>标题超过 %1 个字符，只保留了前面的部分。</translation>
-    </message>
-    <message>
-        <source>备注超过 %1 个字符，只保留了前面的部分。</source>
-        <translation>备注超过 %1 个字符，只保留了前面的部分。</translation>
     </message>
     <message>
         <source>The remark was longer than %1 characters and was cut.</source>

@@ -29,6 +29,8 @@ constexpr int kAnswerMs = 60000;
 
 }  // namespace
 
+FileTarget::FileTarget(URLBOOK_T &book, const QString &path) : m_book(book), m_path(path) {}
+
 FileTarget::~FileTarget() = default;
 
 void FileTarget::apply(std::unique_ptr<BookChange> change)

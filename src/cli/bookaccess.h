@@ -41,7 +41,7 @@ void OpenBook(const QString &path, const Options &options, Io &io, URLBOOK_T &bo
 // so what they took out is freed only then.
 class FileTarget : public BookTarget {
 public:
-    FileTarget(URLBOOK_T &book, const QString &path) : m_book(book), m_path(path) {}
+    FileTarget(URLBOOK_T &book, const QString &path);
     ~FileTarget() override;
     URLBOOK_T &book() override { return m_book; }
     void apply(std::unique_ptr<BookChange> change) override;

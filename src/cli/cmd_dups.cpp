@@ -32,9 +32,12 @@ int dups(URLBOOK_T &book, const Options &options, Io &io)
 Command DupsCommand()
 {
     Command command;
-    command.shape = {"dups", 0, 0, {}, {}, false, "dups",
-                    QT_TRANSLATE_NOOP("cli", "Lists the items whose addresses are the same (ignoring http://, https://, www., a trailing /\n"
-                    "and case), group by group. Exits with 1 when there are none.")};
+    command.shape = {
+        .name = "dups",
+        .usage = "dups",
+        .help = QT_TRANSLATE_NOOP("cli", "Lists the items whose addresses are the same (ignoring http://, https://, www., a trailing /\n"
+                  "and case), group by group. Exits with 1 when there are none."),
+    };
     command.read = dups;
     return command;
 }

@@ -63,8 +63,13 @@ int ls(URLBOOK_T &book, const Options &options, Io &io)
 Command LsCommand()
 {
     Command command;
-    command.shape = {"ls", 0, 1, {"-r", "--recursive"}, {}, false, "ls [FOLDER] [-r]",
-                    QT_TRANSLATE_NOOP("cli", "Lists the root folders, or a folder's sub-folders and items; with -r every folder below too.")};
+    command.shape = {
+        .name = "ls",
+        .maxArgs = 1,
+        .flags = {"-r", "--recursive"},
+        .usage = "ls [FOLDER] [-r]",
+        .help = QT_TRANSLATE_NOOP("cli", "Lists the root folders, or a folder's sub-folders and items; with -r every folder below too."),
+    };
     command.read = ls;
     return command;
 }

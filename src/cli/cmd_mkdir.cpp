@@ -20,7 +20,7 @@ int mkdir(const EditRequest &request, BookTarget &target, Io &)
     const QString parentPath = cut < 0 ? QString() : path.left(cut);
     const QString typed = cut < 0 ? path : path.mid(cut + 1);
     URLFOLDER_T *parent = PathNames(parentPath).isEmpty() ? nullptr : RequireFolder(target.book(), parentPath);
-    FolderEdit edit = AddFolder(target.book(), parent, typed, FolderNameWording::InPlaceRename);
+    FolderEdit edit = AddFolder(target.book(), parent, typed);
     if (!edit)
         throw Failure(edit.message.isEmpty() ? QCoreApplication::translate("cli", "a folder needs a name") : edit.message);
     target.apply(std::move(edit.change));
@@ -32,8 +32,14 @@ int mkdir(const EditRequest &request, BookTarget &target, Io &)
 Command MkdirCommand()
 {
     Command command;
-    command.shape = {"mkdir", 1, 1, {}, {}, true, "mkdir FOLDER",
-                    QT_TRANSLATE_NOOP("cli", "Makes a folder; its parent folder must exist. A path of one name makes a root folder.")};
+    command.shape = {
+        .name = "mkdir",
+        .minArgs = 1,
+        .maxArgs = 1,
+        .changes = true,
+        .usage = "mkdir FOLDER",
+        .help = QT_TRANSLATE_NOOP("cli", "Makes a folder; its parent folder must exist. A path of one name makes a root folder."),
+    };
     command.prepare = PlainRequest;
     command.apply = mkdir;
     return command;

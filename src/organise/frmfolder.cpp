@@ -131,8 +131,7 @@ void TfrmFolder::m_btnOKClick()
         reject();
         return;
     }
-    Edit edit = RenameFolder(m_views.book(), NodeFolder(node->parent()), folder, m_edtName->text(),
-                             FolderNameWording::PropertiesDialog);
+    Edit edit = RenameFolder(m_views.book(), NodeFolder(node->parent()), folder, m_edtName->text());
     if (!edit && !edit.message.isEmpty()) {
         platform::showError(this, edit.message);
         return;

@@ -36,9 +36,6 @@ FolderMoveVerdict CheckFolderMove(const URLFOLDER_T *folder, const URLFOLDER_T *
 // its parent or anything below it.
 bool FolderDropAllowed(const URLFOLDER_T *folder, const URLFOLDER_T *parent, const URLFOLDER_T *target);
 
-// Drag and drop words its refusals in Chinese, the move-to dialog in English.
-enum class MoveWording { DragAndDrop, MoveToDialog };
-
 // The text of the message box of a refused move of the folder named `name`;
 // empty for Allowed.
-QString FolderMoveMessage(FolderMoveVerdict verdict, const QString &name, MoveWording wording);
+QString FolderMoveMessage(FolderMoveVerdict verdict, const QString &name);

@@ -81,8 +81,7 @@ void Organiser::m_tvFolderEdited(QTreeWidgetItem *node, int column)
         return;
 
     m_renaming = true;
-    Edit edit = RenameFolder(m_views.book(), NodeFolder(node->parent()), folder, typed,
-                             FolderNameWording::InPlaceRename);
+    Edit edit = RenameFolder(m_views.book(), NodeFolder(node->parent()), folder, typed);
     if (edit) {
         m_views.apply(std::move(edit.change));
     } else {

@@ -148,7 +148,7 @@ TEST_F(PageHandOverTest, LongTextsAreCutWithAWordInTheDialog)
     EXPECT_EQ(answer.status, PageAnswer::kOpened);
     EXPECT_EQ(answer.title, title.left(kTitleLimit));
     EXPECT_EQ(answer.remark, remark.left(kRemarkLimit));
-    EXPECT_EQ(answer.note, QStringLiteral("标题超过 255 个字符，只保留了前面的部分。\n备注超过 1023 个字符，只保留了前面的部分。"));
+    EXPECT_EQ(answer.note, QStringLiteral("The title was longer than 255 characters and was cut.\nThe remark was longer than 1023 characters and was cut."));
 }
 
 // Each bad address: its message in a box over the window, the reason in the
@@ -187,7 +187,7 @@ TEST_F(PageHandOverTest, RefusedAddressesSayWhyAndAddNothing)
         const PageAnswer answer = hand(c.address);
         EXPECT_FALSE(opened);
         EXPECT_EQ(answer.status, PageAnswer::kRefused);
-        EXPECT_EQ(answer.message, PageAddressFaultText(ParsePageAddress(c.address), false));
+        EXPECT_EQ(answer.message, PageAddressFaultText(ParsePageAddress(c.address)));
         QTest::qWait(20);  // the box comes from the event loop
         EXPECT_EQ(testutil::messageTexts(platform::MsgKind::Error), QStringList{c.shown});
     }

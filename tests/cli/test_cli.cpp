@@ -264,6 +264,8 @@ TEST_F(Cli, WrongUsageExitsWithTwoAndHelpWithZero)
         {"export", "pdf", "out"},
         {"export", "html"},
         {"export", "url", "out", "/Work", "/Beta"},
+        {"sync", "--insecure"},
+        {"sync", "--trust-fingerprint", "12:34"},
     };
     const QByteArray before = testutil::readAll(m_file);
     for (const QStringList &arguments : cases) {

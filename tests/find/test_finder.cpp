@@ -268,8 +268,9 @@ TEST_F(FinderTest, PopupEntriesKeysAndPressStatus)
 
     // The popup's "删除" asks with its own text.
     platform::testing::setNextAnswer(MsgAnswer::No);
+    const int selected = static_cast<int>(results()->selectedItems().size());
     pane()->m_pmuiFDelete->trigger();
-    EXPECT_EQ(messageTexts(), QStringList{"Are you sure to delete the selected 个项目 ?"});
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Are you sure to delete the selected %1 item(s) ?").arg(selected)});
 }
 
 TEST_F(FinderTest, StaleRowsAndReplacedBooks)
