@@ -16,7 +16,7 @@
 #include "platform/codepage.h"
 #include "store/datafile.h"
 #include "support/davserver.h"
-#include "organise/bookchange.h"
+#include "model/bookchange.h"
 #include "sync/bookplan.h"
 #include "sync/floccusxbel.h"
 #include "sync/syncengine.h"

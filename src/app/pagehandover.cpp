@@ -2,7 +2,7 @@
 
 #include "app/clihandover.h"
 #include "web/pageaddress.h"
-#include "organise/bookpaths.h"
+#include "model/bookpaths.h"
 #include "organise/bookviews.h"
 #include "organise/frmurl.h"
 #include "platform/messagebox.h"

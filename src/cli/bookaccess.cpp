@@ -1,6 +1,6 @@
 #include "cli/bookaccess.h"
 
-#include "organise/bookchange.h"
+#include "model/bookchange.h"
 #include "platform/codepage.h"
 #include "platform/datafilelock.h"
 #include "platform/singleinstance.h"

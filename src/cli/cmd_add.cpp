@@ -7,9 +7,9 @@
 
 #include "web/pageaddress.h"
 #include "web/pagetitle.h"
-#include "organise/bookedits.h"
-#include "organise/bookpaths.h"
-#include "organise/itemrules.h"
+#include "model/bookedits.h"
+#include "model/bookpaths.h"
+#include "model/itemrules.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

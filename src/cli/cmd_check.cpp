@@ -6,7 +6,7 @@
 
 #include "find/linkcheck.h"
 #include "find/search.h"
-#include "organise/bookpaths.h"
+#include "model/bookpaths.h"
 #include "store/urlbook.h"
 
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 
 #include "exchange/exportbook.h"
 #include "exchange/xbel.h"
-#include "organise/bookpaths.h"
-#include "organise/folderwalk.h"
+#include "model/bookpaths.h"
+#include "model/folderwalk.h"
 
 #include <QCoreApplication>
 #include <QDir>

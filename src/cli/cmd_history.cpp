@@ -2,7 +2,7 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 
-#include "organise/foldercontents.h"
+#include "model/foldercontents.h"
 #include "store/datafile.h"
 #include "store/history.h"
 

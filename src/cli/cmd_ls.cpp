@@ -2,9 +2,9 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 
-#include "organise/bookpaths.h"
-#include "organise/folderwalk.h"
-#include "organise/itemrules.h"
+#include "model/bookpaths.h"
+#include "model/folderwalk.h"
+#include "model/itemrules.h"
 #include "platform/codepage.h"
 
 #include <QCoreApplication>

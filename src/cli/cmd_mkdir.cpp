@@ -1,8 +1,8 @@
 // mkdir: a folder, below an existing one or at the top level.
 #include "cli/commands.h"
 
-#include "organise/bookedits.h"
-#include "organise/bookpaths.h"
+#include "model/bookedits.h"
+#include "model/bookpaths.h"
 
 #include <QCoreApplication>
 

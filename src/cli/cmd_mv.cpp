@@ -1,8 +1,8 @@
 // mv: a folder or an item into another folder, or a folder to the top.
 #include "cli/commands.h"
 
-#include "organise/bookedits.h"
-#include "organise/bookpaths.h"
+#include "model/bookedits.h"
+#include "model/bookpaths.h"
 
 #include <QCoreApplication>
 

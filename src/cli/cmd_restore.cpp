@@ -3,8 +3,8 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 
-#include "organise/bookedits.h"
-#include "organise/foldercontents.h"
+#include "model/bookedits.h"
+#include "model/foldercontents.h"
 #include "platform/codepage.h"
 #include "store/datafile.h"
 #include "store/history.h"

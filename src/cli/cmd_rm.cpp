@@ -1,8 +1,8 @@
 // rm: a folder with everything in it, or one item.
 #include "cli/commands.h"
 
-#include "organise/bookedits.h"
-#include "organise/bookpaths.h"
+#include "model/bookedits.h"
+#include "model/bookpaths.h"
 
 #include <QCoreApplication>
 

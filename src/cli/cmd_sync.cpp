@@ -2,7 +2,7 @@
 #include "cli/bookaccess.h"
 #include "cli/commands.h"
 
-#include "organise/bookchange.h"
+#include "model/bookchange.h"
 #include "platform/datafilelock.h"
 #include "store/datafile.h"
 #include "store/history.h"

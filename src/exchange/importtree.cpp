@@ -1,6 +1,6 @@
 #include "exchange/importtree.h"
 
-#include "organise/itemrules.h"
+#include "model/itemrules.h"
 #include "platform/codepage.h"
 #include "platform/regularfile.h"
 #include "store/datafile.h"

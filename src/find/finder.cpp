@@ -6,7 +6,7 @@
 #include "find/resultspane.h"
 #include "find/search.h"
 #include "find/searchpanel.h"
-#include "organise/bookedits.h"
+#include "model/bookedits.h"
 #include "organise/bookviews.h"
 #include "organise/folderviews.h"
 #include "platform/codepage.h"

@@ -1,9 +1,9 @@
 #include "organise/frmfolder.h"
 
-#include "organise/bookedits.h"
+#include "model/bookedits.h"
 #include "organise/bookviews.h"
-#include "organise/foldercontents.h"
-#include "organise/folderrules.h"
+#include "model/foldercontents.h"
+#include "model/folderrules.h"
 #include "organise/folderviews.h"
 #include "platform/codepage.h"
 #include "platform/messagebox.h"

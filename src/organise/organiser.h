@@ -17,7 +17,7 @@
 //
 // Handlers keep the names of the controls and events they serve.
 
-#include "organise/bookedits.h"
+#include "model/bookedits.h"
 #include "organise/mainmenus.h"
 #include "organise/titlefetch.h"
 

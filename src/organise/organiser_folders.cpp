@@ -2,9 +2,9 @@
 // in place, properties and delete.
 #include "organise/organiser.h"
 
-#include "organise/bookedits.h"
+#include "model/bookedits.h"
 #include "organise/bookviews.h"
-#include "organise/folderrules.h"
+#include "model/folderrules.h"
 #include "organise/folderviews.h"
 #include "organise/frmfolder.h"
 #include "organise/frmmix.h"

@@ -5,7 +5,7 @@
 #include "organise/bookviews.h"
 #include "organise/folderviews.h"
 #include "organise/frmmoveto.h"
-#include "organise/moverules.h"
+#include "model/moverules.h"
 #include "organise/viewtree.h"
 #include "platform/messagebox.h"
 

@@ -1,6 +1,6 @@
 #include "sync/bookplan.h"
 
-#include "organise/bookchange.h"
+#include "model/bookchange.h"
 
 #include <algorithm>
 #include <type_traits>

@@ -1,6 +1,6 @@
 #include "sync/syncengine.h"
 
-#include "organise/bookchange.h"
+#include "model/bookchange.h"
 
 #include "platform/atomicfile.h"
 #include "sync/floccusxbel.h"

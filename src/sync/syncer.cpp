@@ -1,6 +1,6 @@
 #include "sync/syncer.h"
 
-#include "organise/bookchange.h"
+#include "model/bookchange.h"
 #include "organise/bookviews.h"
 #include "platform/messagebox.h"
 #include "store/settings.h"

@@ -1,7 +1,7 @@
 #include "web/pageaddress.h"
 
-#include "organise/itemrules.h"
-#include "organise/trimming.h"
+#include "model/itemrules.h"
+#include "model/trimming.h"
 
 #include "platform/language.h"
 

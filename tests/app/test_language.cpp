@@ -7,7 +7,7 @@
 #include "exchange/frmprogress.h"
 #include "find/linkcheck.h"
 #include "organise/frmmoveto.h"
-#include "organise/moverules.h"
+#include "model/moverules.h"
 #include "platform/language.h"
 #include "store/frmentry.h"
 #include "store/history.h"

@@ -7,7 +7,7 @@
 #include "web/pageaddress.h"
 #include "organise/folderviews.h"
 #include "organise/frmurl.h"
-#include "organise/itemrules.h"
+#include "model/itemrules.h"
 #include "store/settings.h"
 #include "support/guitestutil.h"
 #include "support/mainwindowfixture.h"

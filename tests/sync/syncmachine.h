@@ -4,7 +4,7 @@
 // tests' WebDAV server, and the edits the tests make to books.
 #include "synctrees.h"
 
-#include "organise/bookchange.h"
+#include "model/bookchange.h"
 #include "store/datafile.h"
 #include "support/davserver.h"
 #include "support/testutil.h"

@@ -3,7 +3,7 @@
 // move keep their identity.
 #include "synctrees.h"
 
-#include "organise/bookchange.h"
+#include "model/bookchange.h"
 #include "sync/bookplan.h"
 
 #include <gtest/gtest.h>

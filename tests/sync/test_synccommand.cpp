@@ -3,7 +3,7 @@
 // a file.
 #include "synctrees.h"
 
-#include "organise/bookchange.h"
+#include "model/bookchange.h"
 #include "store/datafile.h"
 #include "store/settings.h"
 #include "support/davserver.h"

@@ -1,7 +1,7 @@
 // linkery: addresses read as outside input: what is taken, what is refused
 // with which message, and what is cut.
 #include "web/pageaddress.h"
-#include "organise/itemrules.h"
+#include "model/itemrules.h"
 
 #include <gtest/gtest.h>
 

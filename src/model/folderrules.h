@@ -5,7 +5,7 @@
 // messages. Whether a sibling already carries the name needs the tree, so
 // that test stays with the callers (SiblingNameExists in folderviews.h).
 
-#include "organise/trimming.h"
+#include "model/trimming.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "organise/moverules.h"
+#include "model/moverules.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "organise/bookchange.h"
+#include "model/bookchange.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,8 +1,8 @@
 // The book's side of moves: descendants, the order of the checks, the
 // messages, and where moved folders and items land.
-#include "organise/bookeditor.h"
-#include "organise/bookedits.h"
-#include "organise/moverules.h"
+#include "model/bookeditor.h"
+#include "model/bookedits.h"
+#include "model/moverules.h"
 #include "support/testutil.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Every kind of change to a book: made, undone and redone, the data file's
 // text must be what it was before and after, byte for byte; and the rules
 // each change checks first.
-#include "organise/bookeditor.h"
-#include "organise/bookedits.h"
-#include "organise/bookpaths.h"
+#include "model/bookeditor.h"
+#include "model/bookedits.h"
+#include "model/bookpaths.h"
 #include "platform/codepage.h"
 #include "store/datafile.h"
 #include "support/testutil.h"

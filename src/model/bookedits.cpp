@@ -1,8 +1,8 @@
-#include "organise/bookedits.h"
+#include "model/bookedits.h"
 
-#include "organise/bookpaths.h"
-#include "organise/itemrules.h"
-#include "organise/trimming.h"
+#include "model/bookpaths.h"
+#include "model/itemrules.h"
+#include "model/trimming.h"
 #include "platform/codepage.h"
 #include "store/datafile.h"
 

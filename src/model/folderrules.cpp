@@ -1,4 +1,4 @@
-#include "organise/folderrules.h"
+#include "model/folderrules.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 // The book's side of moving folders and URL items: where a folder may go and
 // which message a refused move shows. No window is involved; the moves
-// themselves are changes of organise/bookedits.h.
+// themselves are changes of model/bookedits.h.
 
 #include "store/urlbook.h"
 

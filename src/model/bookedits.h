@@ -9,9 +9,9 @@
 // Functions take the book as it is now and do not change it: whoever holds
 // the book applies the change (BookEditor::apply), so that it can be undone.
 
-#include "organise/bookchange.h"
-#include "organise/folderrules.h"
-#include "organise/moverules.h"
+#include "model/bookchange.h"
+#include "model/folderrules.h"
+#include "model/moverules.h"
 #include "store/urlbook.h"
 
 #include <QString>
