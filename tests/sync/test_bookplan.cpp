@@ -1,9 +1,10 @@
-// The book brought to a merged tree by primitive changes: each case applied
-// with the reference applier gives exactly the target, and records that
-// move keep their identity.
+// The book brought to a merged tree by one change of steps at places: each
+// case applied through the change owner gives exactly the target, undoes to
+// the book as it was, and records that move keep their identity.
 #include "synctrees.h"
 
 #include "model/bookchange.h"
+#include "model/bookeditor.h"
 #include "sync/bookplan.h"
 
 #include <gtest/gtest.h>
@@ -49,10 +50,19 @@ TEST(BookPlan, EachTargetIsReachedExactly)
         URLBOOK_T book;
         fillBook(book, kBook);
         URLITEM_T *moved = book.folders.front()->items.back();  // a3
-        PlanBookChanges(book, tree(c.target))->apply(book);
+        // Through the change owner, as the window and linkery-cli apply it.
+        BookEditor editor(book);
+        editor.apply(PlanBookChanges(book, tree(c.target)));
         EXPECT_EQ(text(book), c.target) << c.name;
         if (std::string(c.name).rfind("moves", 0) == 0) {
             EXPECT_EQ(book.folders.back()->folders.back()->items.front(), moved) << "a moved item is the same record";
+        }
+        // Undone, the book is as it was; redone, the target again.
+        if (editor.canUndo()) {
+            editor.undo();
+            EXPECT_EQ(text(book), kBook) << c.name << ", undone";
+            editor.redo();
+            EXPECT_EQ(text(book), c.target) << c.name << ", redone";
         }
     }
 }
