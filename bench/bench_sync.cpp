@@ -16,6 +16,7 @@
 #include "platform/codepage.h"
 #include "store/datafile.h"
 #include "support/davserver.h"
+#include "model/bookchange.h"
 #include "sync/bookplan.h"
 #include "sync/floccusxbel.h"
 #include "sync/syncengine.h"
@@ -163,9 +164,9 @@ void BM_SyncWork(benchmark::State &state)
         const SyncBaseStamp oldBase = StampOfBase(f.baseBytes);
         SyncPreparation prepared = PrepareSync(&f.remoteBytes, QByteArrayList{f.baseBytes}, f.url, book, 0);
         RekeyBook(book, prepared.merged.localRekeys);
-        BookChangePlan plan = PlanBookChanges(book, prepared.merged.tree);
-        changes = plan.changes.size();
-        ApplyBookChanges(book, plan);
+        const std::unique_ptr<BookChange> change = PlanBookChanges(book, prepared.merged.tree);
+        changes = change->steps().size();
+        change->apply(book);
         KeepSyncRecords(dataFile, prepared.mergedBytes, oldBase, f.url, book, prepared.highest);
     }
     state.counters["book changes"] = static_cast<double>(changes);
@@ -224,8 +225,7 @@ void BM_StepPlanAndApply(benchmark::State &state)
         AssignMissingIds(book, remote.tree.highestId());
         const SyncMergeResult merged = MergeSyncTrees(&base.tree, BookToTree(book, &base.tree), remote.tree);
         state.ResumeTiming();
-        BookChangePlan plan = PlanBookChanges(book, merged.tree);
-        ApplyBookChanges(book, plan);
+        PlanBookChanges(book, merged.tree)->apply(book);
     }
 }
 
@@ -272,8 +272,8 @@ void BM_SyncOverWebDav(benchmark::State &state)
         job.allowInsecure = true;
         job.dataFile = dataFile;
         job.book = &book;
-        job.apply = [&book](BookChangePlan &plan, QString *) {
-            ApplyBookChanges(book, plan);
+        job.apply = [&book](std::unique_ptr<BookChange> change, QString *) {
+            change->apply(book);
             return true;
         };
         job.bookGeneration = [] { return quint64(0); };

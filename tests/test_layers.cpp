@@ -1,5 +1,7 @@
 // The folders of src/ depend on each other one way only:
-//   platform <- store <- organise <- web <- {find, desktop, exchange, sync} <- cli <- app <- main.cpp
+//   platform <- store <- model <- organise <- web <- {find, desktop, exchange, sync} <- cli <- app <- main.cpp
+// model/ is the book's model without a widget (changes, edits, rules,
+// paths, the folder walk); organise/ holds the views over it.
 // A file may include headers of its own folder and of lower folders; the
 // folders of one level include nothing of each other. cli/ is linkery-cli's
 // window-free commands, which the window also runs for the changes handed
@@ -18,8 +20,8 @@ namespace {
 const QHash<QString, int> &levels()
 {
     static const QHash<QString, int> table = {
-        {"platform", 0}, {"store", 1},    {"organise", 2}, {"web", 3}, {"find", 4},
-        {"desktop", 4},  {"exchange", 4}, {"sync", 4},     {"cli", 5}, {"app", 6},
+        {"platform", 0}, {"store", 1}, {"model", 2}, {"organise", 3}, {"web", 4},  {"find", 5},
+        {"desktop", 5},  {"exchange", 5}, {"sync", 5},  {"cli", 6},      {"app", 7},
     };
     return table;
 }
@@ -95,6 +97,11 @@ TEST(Layers, BreachesAreFound)
         {"find/a.cpp", "#include \"desktop/x.h\"\n", true},
         {"organise/a.cpp", "#include \"find/x.h\"\n", true},
         {"sync/a.cpp", "#include \"organise/x.h\"\n#include \"platform/y.h\"\n", false},
+        {"sync/a.cpp", "#include \"model/bookchange.h\"\n", false},
+        {"organise/a.cpp", "#include \"model/bookedits.h\"\n", false},
+        {"model/a.cpp", "#include \"store/urlbook.h\"\n", false},
+        {"model/a.cpp", "#include \"organise/folderviews.h\"\n", true},
+        {"store/a.cpp", "#include \"model/bookchange.h\"\n", true},
         {"sync/a.cpp", "#include \"exchange/x.h\"\n", true},
         {"find/a.cpp", "#include \"sync/x.h\"\n", true},
         {"app/a.cpp", "#include \"sync/frmsync.h\"\n", false},

@@ -157,10 +157,6 @@ Save the bookmarks to another file?
         <translation>Folders cannot nest more than %1 levels deep; nothing changed.</translation>
     </message>
     <message>
-        <source>文件夹最多只能嵌套 %1 层，没有做任何改动。</source>
-        <translation>Folders cannot nest more than %1 levels deep; nothing changed.</translation>
-    </message>
-    <message>
         <source>新建文件夹 %1</source>
         <translation>New folder %1</translation>
     </message>
@@ -534,10 +530,6 @@ Save the bookmarks to another file?
         <translation>Link check finished: %1 addresses, %2 dead, %3 moved</translation>
     </message>
     <message>
-        <source>Are you sure to delete the selected 个项目 ?</source>
-        <translation>Delete the selected items?</translation>
-    </message>
-    <message>
         <source>这一项已不在书中</source>
         <translation>This item is no longer in the book</translation>
     </message>
@@ -560,6 +552,14 @@ Save the bookmarks to another file?
     <message>
         <source>检查链接：</source>
         <translation>Link check: </translation>
+    </message>
+    <message>
+        <source>服务器答复 </source>
+        <translation>The server answered </translation>
+    </message>
+    <message numerus="yes">
+        <source>Are you sure to delete the selected %n item(s) ?</source>
+        <translation><numerusform>Delete the selected item?</numerusform><numerusform>Delete the selected %n items?</numerusform></translation>
     </message>
 </context>
 <context>
@@ -629,9 +629,6 @@ Please close Firefox and try again.</translation>
         <source>it holds no Firefox bookmark tree</source>
         <translation>it holds no Firefox bookmark tree</translation>
     </message>
-</context>
-<context>
-    <name>Firefoxbackup</name>
     <message>
         <source>it does not start as a Firefox LZ4 file does</source>
         <translation>it does not start as a Firefox LZ4 file does</translation>
@@ -700,15 +697,7 @@ Please close Firefox and try again.</translation>
         <translation>The name is too long.</translation>
     </message>
     <message>
-        <source>名称太长!</source>
-        <translation>The name is too long.</translation>
-    </message>
-    <message>
         <source>The name has existed!</source>
-        <translation>The name exists already.</translation>
-    </message>
-    <message>
-        <source>名称已经存在！</source>
         <translation>The name exists already.</translation>
     </message>
     <message>
@@ -792,9 +781,6 @@ Please close Firefox and try again.</translation>
         <source>From %1</source>
         <translation>From %1</translation>
     </message>
-</context>
-<context>
-    <name>Importtree</name>
     <message>
         <source>Folders nested more than %1 levels deep were not imported</source>
         <translation>Folders nested more than %1 levels deep were not imported</translation>
@@ -929,13 +915,6 @@ Please close Firefox and try again.</translation>
     </message>
 </context>
 <context>
-    <name>Linkcheck</name>
-    <message>
-        <source>服务器答复 </source>
-        <translation>The server answered </translation>
-    </message>
-</context>
-<context>
     <name>Main</name>
     <message>
         <source>Linkery is already running but does not answer. Wait until it does, or end it, and start Linkery again.</source>
@@ -993,20 +972,12 @@ linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
         <translation>Cannot move to this folder.</translation>
     </message>
     <message>
-        <source>不能移动到这个文件夹！</source>
-        <translation>Cannot move to this folder.</translation>
-    </message>
-    <message>
         <source>Can not move '%1', same folder!</source>
         <translation>Cannot move "%1": it is in that folder already.</translation>
     </message>
     <message>
         <source>The name has existed, can not move!</source>
         <translation>That name exists there already; nothing moved.</translation>
-    </message>
-    <message>
-        <source>名称已经存在，无法移动！</source>
-        <translation>The name exists already there; nothing moved.</translation>
     </message>
 </context>
 <context>
@@ -1154,16 +1125,8 @@ linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
         <translation>the address has %1 characters; an item's address holds at most %2</translation>
     </message>
     <message>
-        <source>标题超过 %1 个字符，只保留了前面的部分。</source>
-        <translation>The title was longer than %1 characters and was cut.</translation>
-    </message>
-    <message>
         <source>The title was longer than %1 characters and was cut.</source>
         <translation>The title was longer than %1 characters and was cut.</translation>
-    </message>
-    <message>
-        <source>备注超过 %1 个字符，只保留了前面的部分。</source>
-        <translation>The remark was longer than %1 characters and was cut.</translation>
     </message>
     <message>
         <source>The remark was longer than %1 characters and was cut.</source>

@@ -157,10 +157,6 @@ Save the bookmarks to another file?
         <translation>文件夹最多只能嵌套 %1 层，没有做任何改动。</translation>
     </message>
     <message>
-        <source>文件夹最多只能嵌套 %1 层，没有做任何改动。</source>
-        <translation>文件夹最多只能嵌套 %1 层，没有做任何改动。</translation>
-    </message>
-    <message>
         <source>新建文件夹 %1</source>
         <translation>新建文件夹 %1</translation>
     </message>
@@ -534,10 +530,6 @@ Save the bookmarks to another file?
         <translation>链接检查完成：%1 个网址，%2 个失效，%3 个已转移</translation>
     </message>
     <message>
-        <source>Are you sure to delete the selected 个项目 ?</source>
-        <translation>确定要删除所选的项目吗？</translation>
-    </message>
-    <message>
         <source>这一项已不在书中</source>
         <translation>这一项已不在书中</translation>
     </message>
@@ -560,6 +552,14 @@ Save the bookmarks to another file?
     <message>
         <source>检查链接：</source>
         <translation>检查链接：</translation>
+    </message>
+    <message>
+        <source>服务器答复 </source>
+        <translation>服务器答复 </translation>
+    </message>
+    <message numerus="yes">
+        <source>Are you sure to delete the selected %n item(s) ?</source>
+        <translation><numerusform>确定要删除所选的 %n 个项目吗？</numerusform></translation>
     </message>
 </context>
 <context>
@@ -629,9 +629,6 @@ Please close Firefox and try again.</source>
         <source>it holds no Firefox bookmark tree</source>
         <translation>其中没有 Firefox 书签树</translation>
     </message>
-</context>
-<context>
-    <name>Firefoxbackup</name>
     <message>
         <source>it does not start as a Firefox LZ4 file does</source>
         <translation>它的开头不是 Firefox LZ4 文件的开头</translation>
@@ -700,15 +697,7 @@ Please close Firefox and try again.</source>
         <translation>名称太长！</translation>
     </message>
     <message>
-        <source>名称太长!</source>
-        <translation>名称太长！</translation>
-    </message>
-    <message>
         <source>The name has existed!</source>
-        <translation>名称已经存在！</translation>
-    </message>
-    <message>
-        <source>名称已经存在！</source>
         <translation>名称已经存在！</translation>
     </message>
     <message>
@@ -792,9 +781,6 @@ Please close Firefox and try again.</source>
         <source>From %1</source>
         <translation>来自 %1</translation>
     </message>
-</context>
-<context>
-    <name>Importtree</name>
     <message>
         <source>Folders nested more than %1 levels deep were not imported</source>
         <translation>嵌套超过 %1 层的文件夹没有导入</translation>
@@ -929,13 +915,6 @@ Please close Firefox and try again.</source>
     </message>
 </context>
 <context>
-    <name>Linkcheck</name>
-    <message>
-        <source>服务器答复 </source>
-        <translation>服务器答复 </translation>
-    </message>
-</context>
-<context>
     <name>Main</name>
     <message>
         <source>Linkery is already running but does not answer. Wait until it does, or end it, and start Linkery again.</source>
@@ -993,19 +972,11 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
         <translation>不能移动到这个文件夹！</translation>
     </message>
     <message>
-        <source>不能移动到这个文件夹！</source>
-        <translation>不能移动到这个文件夹！</translation>
-    </message>
-    <message>
         <source>Can not move '%1', same folder!</source>
         <translation>不能移动“%1”：已在同一个文件夹中！</translation>
     </message>
     <message>
         <source>The name has existed, can not move!</source>
-        <translation>名称已经存在，无法移动！</translation>
-    </message>
-    <message>
-        <source>名称已经存在，无法移动！</source>
         <translation>名称已经存在，无法移动！</translation>
     </message>
 </context>
@@ -1154,16 +1125,8 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
         <translation>网址有 %1 个字符，超过了 %2 个字符的限制。</translation>
     </message>
     <message>
-        <source>标题超过 %1 个字符，只保留了前面的部分。</source>
-        <translation>标题超过 %1 个字符，只保留了前面的部分。</translation>
-    </message>
-    <message>
         <source>The title was longer than %1 characters and was cut.</source>
         <translation>标题超过 %1 个字符，只保留了前面的部分。</translation>
-    </message>
-    <message>
-        <source>备注超过 %1 个字符，只保留了前面的部分。</source>
-        <translation>备注超过 %1 个字符，只保留了前面的部分。</translation>
     </message>
     <message>
         <source>The remark was longer than %1 characters and was cut.</source>
@@ -1531,10 +1494,6 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
         <source>服务器的证书不受信任（SHA-256 指纹 %1）。</source>
         <translation>服务器的证书不受信任（SHA-256 指纹 %1）。</translation>
     </message>
-    <message numerus="yes">
-        <source>%n 处冲突，服务器的版本放在“%1”中。</source>
-        <translation><numerusform>%n 处冲突，服务器的版本放在“%1”中。</numerusform></translation>
-    </message>
     <message>
         <source>服务器上的书签文件是加密的，请在“同步…”中填写它的同步口令。</source>
         <translation>服务器上的书签文件是加密的，请在“同步…”中填写它的同步口令。</translation>
@@ -1554,6 +1513,10 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
     <message>
         <source>无法用同步口令加密书签文件。</source>
         <translation>无法用同步口令加密书签文件。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 处冲突，服务器的版本放在“%1”中。</source>
+        <translation><numerusform>%n 处冲突，服务器的版本放在“%1”中。</numerusform></translation>
     </message>
 </context>
 <context>

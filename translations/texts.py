@@ -45,6 +45,7 @@ EN = {
     '语言将在下次启动 Linkery 时更改。': 'The language changes at the next start of Linkery.',
     'NewFolder%1': 'New folder %1',
     'Are you sure to delete the selected item(s) ?': 'Delete the selected items?',
+    'Are you sure to delete the selected %n item(s) ?': ('Delete the selected item?', 'Delete the selected %n items?'),
     'Are you sure to delete the selected category and all its contents ?': 'Delete the selected folder and everything in it?',
     'Password is not consistent with Confirm.': 'The password and its confirmation differ.',
     'Please give a file name !': 'Enter a file name.',
@@ -123,7 +124,6 @@ EN = {
     '链接检查已停止：已检查 %1/%2 个网址，%3 个失效，%4 个已转移':
         'Link check stopped: %1/%2 addresses checked, %3 dead, %4 moved',
     '链接检查完成：%1 个网址，%2 个失效，%3 个已转移': 'Link check finished: %1 addresses, %2 dead, %3 moved',
-    'Are you sure to delete the selected 个项目 ?': 'Delete the selected items?',
     '名称:': 'Name:',
     '位置:': 'Location:',
     '包含:': 'Contains:',
@@ -487,6 +487,7 @@ ZH = {
     'The folder "%1" cannot be read: %2.': '无法读取文件夹“%1”：%2。',
     'SHGetFolderPath failed !': '无法找到文件夹！',
     'Are you sure to delete the selected item(s) ?': '确定要删除所选的项目吗？',
+    'Are you sure to delete the selected %n item(s) ?': '确定要删除所选的 %n 个项目吗？',
     'From Mozilla Firefox': '来自 Firefox',
     'The Firefox database is locked (database is locked): Firefox or another program is using it.\nPlease close Firefox and try again.':
         'Firefox 数据库已被锁定：Firefox 或其它程序正在使用它。\n请关闭 Firefox 后再试。',
@@ -782,7 +783,6 @@ ZH = {
     'the page was handed over: 新网址 opens there once its window is up': '网页已交给它：它的窗口出现后会打开“新网址”',
     'When Linkery last had to end without asking, the bookmarks of that session were saved to "%1".\nUse 转换... to open them.':
         'Linkery 上次不得不直接结束时，那次的书签已保存到“%1”。\n可以用“转换...”打开它们。',
-    'Are you sure to delete the selected 个项目 ?': '确定要删除所选的项目吗？',
     '%1 is not used: %2': '没有使用 %1：%2',
     '%1 is not used: it must be yours alone (chmod 600 %1)': '没有使用 %1：它必须只属于你自己（chmod 600 %1）',
     "sync: --trust-fingerprint takes the certificate's SHA-256 fingerprint (64 hexadecimal digits, as the window or openssl x509 -noout -fingerprint -sha256 shows it)": 'sync：--trust-fingerprint 后面是证书的 SHA-256 指纹（64 个十六进制数字，与窗口或 openssl x509 -noout -fingerprint -sha256 显示的相同）',

@@ -1,6 +1,6 @@
 #include "app/bookfile.h"
 
-#include "organise/bookeditor.h"
+#include "model/bookeditor.h"
 #include "platform/datafilelock.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"

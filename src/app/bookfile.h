@@ -87,7 +87,6 @@ public:
     // standard error. Always lets the window close.
     void saveUnasked();
     // Whether an ending can no longer wait for an answer.
-    bool endingUnasked() const { return m_endingUnasked; }
     void setEndingUnasked() { m_endingUnasked = true; }
 
     // Writes the book now without asking or showing anything (a sync's

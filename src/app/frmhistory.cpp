@@ -1,6 +1,6 @@
 #include "app/frmhistory.h"
 
-#include "organise/foldercontents.h"
+#include "model/foldercontents.h"
 #include "platform/messagebox.h"
 #include "store/datafile.h"
 #include "store/frmentry.h"

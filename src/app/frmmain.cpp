@@ -20,7 +20,7 @@
 #include "web/pagetitle.h"
 #include "desktop/viewappearance.h"
 #include "desktop/windowbehaviour.h"
-#include "organise/bookedits.h"
+#include "model/bookedits.h"
 #include "organise/bookviews.h"
 #include "organise/folderviews.h"
 #include "organise/images.h"

@@ -2,7 +2,7 @@
 
 #include "app/clihandover.h"
 #include "web/pageaddress.h"
-#include "organise/bookpaths.h"
+#include "model/bookpaths.h"
 #include "organise/bookviews.h"
 #include "organise/frmurl.h"
 #include "platform/messagebox.h"
@@ -92,7 +92,7 @@ void PageHandOver::handle(const QByteArray &payload, const platform::SingleInsta
         // A refusal changes nothing, so it need not wait for open dialogs.
         PageAnswer refused;
         refused.status = PageAnswer::kRefused;
-        refused.message = PageAddressFaultText(result, false);
+        refused.message = PageAddressFaultText(result);
         reply(PageAnswerBytes(refused));
         // One refusal shown at a time: a flood of them waits for nobody,
         // and each sender has its own answer already.
@@ -101,7 +101,7 @@ void PageHandOver::handle(const QByteArray &payload, const platform::SingleInsta
                 return;
             m_showingRefusal = true;
             m_bringToFront();
-            platform::showError(m_window, PageAddressFaultText(result, true));
+            platform::showError(m_window, PageAddressFaultText(result));
             m_showingRefusal = false;
         });
         return;
@@ -134,8 +134,8 @@ void PageHandOver::open(const PageAddRequest &page, const platform::SingleInstan
     titleCut.titleCut = page.titleCut;
     PageAddRequest remarkCut;
     remarkCut.remarkCut = page.remarkCut;
-    dialog.setTitleNote(PageAddressCutText(titleCut, true));
-    dialog.setRemarkNote(PageAddressCutText(remarkCut, true));
+    dialog.setTitleNote(PageAddressCutText(titleCut));
+    dialog.setRemarkNote(PageAddressCutText(remarkCut));
     if (const std::optional<FolderAt> last =
             FindFolder(m_views.book(), m_settings.readString(kPageSection, kFolderKey, QString())))
         dialog.setFolder(last->folder);

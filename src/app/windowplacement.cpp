@@ -1,6 +1,6 @@
 #include "app/windowplacement.h"
 
-#include "organise/bookpaths.h"
+#include "model/bookpaths.h"
 
 #include "organise/bookviews.h"
 #include "organise/folderviews.h"

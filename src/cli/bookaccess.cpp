@@ -1,6 +1,6 @@
 #include "cli/bookaccess.h"
 
-#include "organise/bookchange.h"
+#include "model/bookchange.h"
 #include "platform/codepage.h"
 #include "platform/datafilelock.h"
 #include "platform/singleinstance.h"
@@ -27,29 +27,24 @@ namespace {
 constexpr int kConnectMs = 2000;
 constexpr int kAnswerMs = 60000;
 
-// The book of the data file alone: changes apply to it at once and are kept
-// until it is saved, so what they took out is freed only then.
-class FileTarget : public BookTarget {
-public:
-    FileTarget(URLBOOK_T &book, const QString &path) : m_book(book), m_path(path) {}
-    URLBOOK_T &book() override { return m_book; }
-    void apply(std::unique_ptr<BookChange> change) override
-    {
-        if (!change)
-            return;
-        change->apply(m_book);
-        m_changes.push_back(std::move(change));
-    }
-    void keepCurrentVersion() override { KeepSnapshot(m_path, true); }
-    bool changed() const { return !m_changes.empty(); }
-
-private:
-    URLBOOK_T &m_book;
-    QString m_path;
-    std::vector<std::unique_ptr<BookChange>> m_changes;
-};
-
 }  // namespace
+
+FileTarget::FileTarget(URLBOOK_T &book, const QString &path) : m_book(book), m_path(path) {}
+
+FileTarget::~FileTarget() = default;
+
+void FileTarget::apply(std::unique_ptr<BookChange> change)
+{
+    if (!change)
+        return;
+    change->apply(m_book);
+    m_changes.push_back(std::move(change));
+}
+
+void FileTarget::keepCurrentVersion()
+{
+    KeepSnapshot(m_path, true);
+}
 
 // A settings file that cannot be written costs the backup, not the change.
 void BackUpDataFile(const QString &path, Io &io)

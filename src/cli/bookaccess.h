@@ -8,8 +8,12 @@
 // that window instead, which makes it, saves it and answers.
 
 #include "cli/commands.h"
+#include "cli/editrequest.h"
 
 #include <QString>
+
+#include <memory>
+#include <vector>
 
 struct URLBOOK_T;
 
@@ -31,6 +35,24 @@ QString ReadPassword(Io &io, bool fromStdin, const QString &prompt, const QStrin
 
 // Reads the data file into `book` and checks the password of a guarded one.
 void OpenBook(const QString &path, const Options &options, Io &io, URLBOOK_T &book);
+
+// The book of the data file alone, the owner of its changes while linkery-cli
+// works on it: changes apply to it at once and are kept until it is saved,
+// so what they took out is freed only then.
+class FileTarget : public BookTarget {
+public:
+    FileTarget(URLBOOK_T &book, const QString &path);
+    ~FileTarget() override;
+    URLBOOK_T &book() override { return m_book; }
+    void apply(std::unique_ptr<BookChange> change) override;
+    void keepCurrentVersion() override;
+    bool changed() const { return !m_changes.empty(); }
+
+private:
+    URLBOOK_T &m_book;
+    QString m_path;
+    std::vector<std::unique_ptr<BookChange>> m_changes;
+};
 
 int RunReadingCommand(const Command &command, const Options &options, Io &io);
 

@@ -7,9 +7,9 @@
 
 #include "web/pageaddress.h"
 #include "web/pagetitle.h"
-#include "organise/bookedits.h"
-#include "organise/bookpaths.h"
-#include "organise/itemrules.h"
+#include "model/bookedits.h"
+#include "model/bookpaths.h"
+#include "model/itemrules.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -125,7 +125,7 @@ QString fetchedTitle(const QString &address, Io &io)
     io.err << kProgram << ": "
            << (cut ? QCoreApplication::translate("cli", "no title fetched from %1 (%2); the address is the title, cut to its limit")
                    : QCoreApplication::translate("cli", "no title fetched from %1 (%2); the address is the title"))
-                  .arg(address, PageTitleFaultText(fetched, false))
+                  .arg(address, PageTitleFaultText(fetched))
            << '\n';
     return title;
 }
@@ -170,8 +170,8 @@ EditRequest prepare(const Options &options, Io &io, const URLBOOK_T *book)
     // Checked as the desktop program checks what a browser hands it.
     const PageAddressResult page = IsPageAddress(given) ? ParsePageAddress(given) : CheckPageFields(given);
     if (!page.ok())
-        throw Failure(PageAddressFaultText(page, false) + QCoreApplication::translate("cli", "; nothing changed"));
-    const QString cut = PageAddressCutText(page.request, false);
+        throw Failure(PageAddressFaultText(page) + QCoreApplication::translate("cli", "; nothing changed"));
+    const QString cut = PageAddressCutText(page.request);
     if (!cut.isEmpty())
         io.err << kProgram << ": " << cut << '\n';
     QString remark = options.value(kRemark);
@@ -230,9 +230,16 @@ QString help()
 Command AddCommand()
 {
     Command command;
-    command.shape = {"add", 1, 3, {kClipboard}, {kRemark}, true,
-                    "add FOLDER [TITLE] ADDRESS | add LINKERY-ADDRESS FOLDER | add --clipboard FOLDER [--remark TEXT]",
-                    help()};
+    command.shape = {
+        .name = "add",
+        .minArgs = 1,
+        .maxArgs = 3,
+        .flags = {kClipboard},
+        .valued = {kRemark},
+        .changes = true,
+        .usage = "add FOLDER [TITLE] ADDRESS | add LINKERY-ADDRESS FOLDER | add --clipboard FOLDER [--remark TEXT]",
+        .help = help(),
+    };
     command.checkArguments = checkArguments;
     command.prepare = prepare;
     command.apply = add;

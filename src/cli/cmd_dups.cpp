@@ -3,7 +3,7 @@
 #include "cli/output.h"
 
 #include "find/search.h"
-#include "organise/bookpaths.h"
+#include "model/bookpaths.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -33,9 +33,12 @@ int dups(URLBOOK_T &book, const Options &options, Io &io)
 Command DupsCommand()
 {
     Command command;
-    command.shape = {"dups", 0, 0, {}, {}, false, "dups",
-                    QT_TRANSLATE_NOOP("cli", "Lists the items whose addresses are the same (ignoring http://, https://, www., a trailing /\n"
-                    "and case), group by group. Exits with 1 when there are none.")};
+    command.shape = {
+        .name = "dups",
+        .usage = "dups",
+        .help = QT_TRANSLATE_NOOP("cli", "Lists the items whose addresses are the same (ignoring http://, https://, www., a trailing /\n"
+                  "and case), group by group. Exits with 1 when there are none."),
+    };
     command.read = dups;
     return command;
 }

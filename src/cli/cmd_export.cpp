@@ -5,8 +5,8 @@
 
 #include "exchange/exportbook.h"
 #include "exchange/xbel.h"
-#include "organise/bookpaths.h"
-#include "organise/folderwalk.h"
+#include "model/bookpaths.h"
+#include "model/folderwalk.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -165,7 +165,14 @@ int exportBook(URLBOOK_T &book, const Options &options, Io &io)
 Command ExportCommand()
 {
     Command command;
-    command.shape = {"export", 2, 3, {"--force"}, {}, false, "export FORMAT DEST [FOLDER] [--force]", exportHelp()};
+    command.shape = {
+        .name = "export",
+        .minArgs = 2,
+        .maxArgs = 3,
+        .flags = {"--force"},
+        .usage = "export FORMAT DEST [FOLDER] [--force]",
+        .help = exportHelp(),
+    };
     command.checkArguments = checkFormat;
     command.read = exportBook;
     return command;

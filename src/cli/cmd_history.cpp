@@ -2,7 +2,7 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 
-#include "organise/foldercontents.h"
+#include "model/foldercontents.h"
 #include "store/datafile.h"
 #include "store/history.h"
 
@@ -59,11 +59,14 @@ int history(URLBOOK_T &, const Options &options, Io &io)
 Command HistoryCommand()
 {
     Command command;
-    command.shape = {"history", 0, 0, {}, {}, false, "history",
-                    QT_TRANSLATE_NOOP("cli", "Lists the earlier versions of the data file kept beside it (in DATAFILE.history/), newest\n"
-                    "first: number, time, folders, items, file. A version is kept before a save replaces the file,\n"
-                    "at most one every ten minutes plus the first of each day; the newest 20 and one a day for\n"
-                    "30 days stay. `restore` puts one back.")};
+    command.shape = {
+        .name = "history",
+        .usage = "history",
+        .help = QT_TRANSLATE_NOOP("cli", "Lists the earlier versions of the data file kept beside it (in DATAFILE.history/), newest\n"
+                  "first: number, time, folders, items, file. A version is kept before a save replaces the file,\n"
+                  "at most one every ten minutes plus the first of each day; the newest 20 and one a day for\n"
+                  "30 days stay. `restore` puts one back."),
+    };
     command.read = history;
     return command;
 }

@@ -12,10 +12,10 @@
 #include "exchange/importtree.h"
 #include "exchange/mergefile.h"
 #include "exchange/xbel.h"
-#include "organise/bookedits.h"
-#include "organise/foldercontents.h"
-#include "organise/moverules.h"
-#include "organise/trimming.h"
+#include "model/bookedits.h"
+#include "model/foldercontents.h"
+#include "model/moverules.h"
+#include "model/trimming.h"
 #include "platform/codepage.h"
 #include "platform/datafilelock.h"
 #include "platform/processes.h"
@@ -169,7 +169,7 @@ EditRequest prepare(const Options &options, Io &io, const URLBOOK_T *book)
         if (fault == FolderNameFault::Empty)
             throw Failure(QCoreApplication::translate("cli", "--name: a folder needs a name"));
         if (fault != FolderNameFault::None)
-            throw Failure(FolderNameMessage(fault, FolderNameWording::InPlaceRename));
+            throw Failure(FolderNameMessage(fault));
     }
     if (book)
         refuseTakenRootName(*book, platform::toNarrow(name));
@@ -241,8 +241,16 @@ int apply(const EditRequest &request, BookTarget &target, Io &io)
 Command ImportCommand()
 {
     Command command;
-    command.shape = {"import", 2, 2, {"--source-password-stdin", "--lossy"}, {"--name"}, true,
-                    "import FORMAT SOURCE [--name ROOT] [--lossy] [--source-password-stdin]", importHelp()};
+    command.shape = {
+        .name = "import",
+        .minArgs = 2,
+        .maxArgs = 2,
+        .flags = {"--source-password-stdin", "--lossy"},
+        .valued = {"--name"},
+        .changes = true,
+        .usage = "import FORMAT SOURCE [--name ROOT] [--lossy] [--source-password-stdin]",
+        .help = importHelp(),
+    };
     command.checkArguments = checkFormat;
     command.prepare = prepare;
     command.apply = apply;

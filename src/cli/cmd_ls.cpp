@@ -2,9 +2,9 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 
-#include "organise/bookpaths.h"
-#include "organise/folderwalk.h"
-#include "organise/itemrules.h"
+#include "model/bookpaths.h"
+#include "model/folderwalk.h"
+#include "model/itemrules.h"
 #include "platform/codepage.h"
 
 #include <QCoreApplication>
@@ -61,8 +61,13 @@ int ls(URLBOOK_T &book, const Options &options, Io &io)
 Command LsCommand()
 {
     Command command;
-    command.shape = {"ls", 0, 1, {"-r", "--recursive"}, {}, false, "ls [FOLDER] [-r]",
-                    QT_TRANSLATE_NOOP("cli", "Lists the root folders, or a folder's sub-folders and items; with -r every folder below too.")};
+    command.shape = {
+        .name = "ls",
+        .maxArgs = 1,
+        .flags = {"-r", "--recursive"},
+        .usage = "ls [FOLDER] [-r]",
+        .help = QT_TRANSLATE_NOOP("cli", "Lists the root folders, or a folder's sub-folders and items; with -r every folder below too."),
+    };
     command.read = ls;
     return command;
 }

@@ -1,8 +1,8 @@
 // mkdir: a folder, below an existing one or at the top level.
 #include "cli/commands.h"
 
-#include "organise/bookedits.h"
-#include "organise/bookpaths.h"
+#include "model/bookedits.h"
+#include "model/bookpaths.h"
 
 #include <QCoreApplication>
 
@@ -17,7 +17,7 @@ int mkdir(const EditRequest &request, BookTarget &target, Io &)
     QStringList names = PathNames(request.args.first());
     const QString typed = names.isEmpty() ? QString() : names.takeLast();
     URLFOLDER_T *parent = names.isEmpty() ? nullptr : RequireFolder(target.book(), PathText(names));
-    FolderEdit edit = AddFolder(target.book(), parent, typed, FolderNameWording::InPlaceRename);
+    FolderEdit edit = AddFolder(target.book(), parent, typed);
     if (!edit)
         throw Failure(edit.message.isEmpty() ? QCoreApplication::translate("cli", "a folder needs a name") : edit.message);
     target.apply(std::move(edit.change));
@@ -29,8 +29,14 @@ int mkdir(const EditRequest &request, BookTarget &target, Io &)
 Command MkdirCommand()
 {
     Command command;
-    command.shape = {"mkdir", 1, 1, {}, {}, true, "mkdir FOLDER",
-                    QT_TRANSLATE_NOOP("cli", "Makes a folder; its parent folder must exist. A path of one name makes a root folder.")};
+    command.shape = {
+        .name = "mkdir",
+        .minArgs = 1,
+        .maxArgs = 1,
+        .changes = true,
+        .usage = "mkdir FOLDER",
+        .help = QT_TRANSLATE_NOOP("cli", "Makes a folder; its parent folder must exist. A path of one name makes a root folder."),
+    };
     command.prepare = PlainRequest;
     command.apply = mkdir;
     return command;

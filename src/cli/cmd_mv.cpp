@@ -1,8 +1,8 @@
 // mv: a folder or an item into another folder, or a folder to the top.
 #include "cli/commands.h"
 
-#include "organise/bookedits.h"
-#include "organise/bookpaths.h"
+#include "model/bookedits.h"
+#include "model/bookpaths.h"
 
 #include <QCoreApplication>
 
@@ -19,7 +19,7 @@ int mv(const EditRequest &request, BookTarget &target, Io &)
     URLFOLDER_T *destination = toTop ? nullptr : RequireFolder(book, destinationPath);
     const auto [folder, item] = RequireOne(book, source, QCoreApplication::translate("cli", "nothing moved"));
     if (folder) {
-        Edit edit = MoveFolder(book, folder->parent, folder->folder, destination, MoveWording::MoveToDialog);
+        Edit edit = MoveFolder(book, folder->parent, folder->folder, destination);
         if (!edit)
             throw Failure(edit.message);
         target.apply(std::move(edit.change));
@@ -27,7 +27,7 @@ int mv(const EditRequest &request, BookTarget &target, Io &)
     }
     if (toTop)
         throw Failure(QCoreApplication::translate("cli", "an item stands in a folder, not at the top level; nothing moved"));
-    RowsMove move = MoveRows(book, item->holder.folder, {}, {item->item}, destination, MoveWording::MoveToDialog,
+    RowsMove move = MoveRows(book, item->holder.folder, {}, {item->item}, destination,
                              RowWalk::GoOnAfterRefusal);
     target.apply(std::move(move.change));
     return kExitDone;
@@ -38,8 +38,14 @@ int mv(const EditRequest &request, BookTarget &target, Io &)
 Command MvCommand()
 {
     Command command;
-    command.shape = {"mv", 2, 2, {}, {}, true, "mv SOURCE DEST-FOLDER",
-                    QT_TRANSLATE_NOOP("cli", "Moves a folder or an item into another folder; a folder moved to / (or \\) becomes a root folder.")};
+    command.shape = {
+        .name = "mv",
+        .minArgs = 2,
+        .maxArgs = 2,
+        .changes = true,
+        .usage = "mv SOURCE DEST-FOLDER",
+        .help = QT_TRANSLATE_NOOP("cli", "Moves a folder or an item into another folder; a folder moved to / (or \\) becomes a root folder."),
+    };
     command.prepare = PlainRequest;
     command.apply = mv;
     return command;

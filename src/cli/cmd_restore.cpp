@@ -3,8 +3,8 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 
-#include "organise/bookedits.h"
-#include "organise/foldercontents.h"
+#include "model/bookedits.h"
+#include "model/foldercontents.h"
 #include "platform/codepage.h"
 #include "store/datafile.h"
 #include "store/history.h"
@@ -100,12 +100,18 @@ int apply(const EditRequest &request, BookTarget &target, Io &io)
 Command RestoreCommand()
 {
     Command command;
-    command.shape = {"restore", 1, 1, {"--source-password-stdin"}, {}, true,
-                    "restore VERSION [--source-password-stdin]",
-                    QT_TRANSLATE_NOOP("cli", "Puts an earlier version of the data file in place of the book: VERSION is its number or time\n"
-                    "as `history` lists them, or a file. The book as it was is kept as a version first; in an open\n"
-                    "Linkery window the restore can be undone. A guarded version asks its password (on the\n"
-                    "terminal, or from standard input with --source-password-stdin).")};
+    command.shape = {
+        .name = "restore",
+        .minArgs = 1,
+        .maxArgs = 1,
+        .flags = {"--source-password-stdin"},
+        .changes = true,
+        .usage = "restore VERSION [--source-password-stdin]",
+        .help = QT_TRANSLATE_NOOP("cli", "Puts an earlier version of the data file in place of the book: VERSION is its number or time\n"
+                  "as `history` lists them, or a file. The book as it was is kept as a version first; in an open\n"
+                  "Linkery window the restore can be undone. A guarded version asks its password (on the\n"
+                  "terminal, or from standard input with --source-password-stdin)."),
+    };
     command.prepare = prepare;
     command.apply = apply;
     return command;

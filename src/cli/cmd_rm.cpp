@@ -1,8 +1,8 @@
 // rm: a folder with everything in it, or one item.
 #include "cli/commands.h"
 
-#include "organise/bookedits.h"
-#include "organise/bookpaths.h"
+#include "model/bookedits.h"
+#include "model/bookpaths.h"
 
 #include <QCoreApplication>
 
@@ -48,9 +48,16 @@ int rm(const EditRequest &request, BookTarget &target, Io &)
 Command RmCommand()
 {
     Command command;
-    command.shape = {"rm", 1, 1, {"-r"}, {}, true, "rm [-r] FOLDER-OR-ITEM",
-                    QT_TRANSLATE_NOOP("cli", "Deletes a folder with everything in it, or one item named by its folder path and title\n"
-                    "(\\Work\\Tools\\Some title). A folder that holds anything needs -r.")};
+    command.shape = {
+        .name = "rm",
+        .minArgs = 1,
+        .maxArgs = 1,
+        .flags = {"-r"},
+        .changes = true,
+        .usage = "rm [-r] FOLDER-OR-ITEM",
+        .help = QT_TRANSLATE_NOOP("cli", "Deletes a folder with everything in it, or one item named by its folder path and title\n"
+                  "(\\Work\\Tools\\Some title). A folder that holds anything needs -r."),
+    };
     command.prepare = PlainRequest;
     command.apply = rm;
     return command;

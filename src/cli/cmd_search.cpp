@@ -3,7 +3,7 @@
 #include "cli/output.h"
 
 #include "find/search.h"
-#include "organise/bookpaths.h"
+#include "model/bookpaths.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -31,10 +31,15 @@ int search(URLBOOK_T &book, const Options &options, Io &io)
 Command SearchCommand()
 {
     Command command;
-    command.shape = {"search", 1, 1, {"--title", "--address", "--remark"}, {}, false,
-                    "search TEXT [--title] [--address] [--remark]",
-                    QT_TRANSLATE_NOOP("cli", "Finds the items holding TEXT (any case) in the named fields, all three when none is named;\n"
-                    "the same hits in the same order as the desktop program's search. Exits with 1 when nothing is found.")};
+    command.shape = {
+        .name = "search",
+        .minArgs = 1,
+        .maxArgs = 1,
+        .flags = {"--title", "--address", "--remark"},
+        .usage = "search TEXT [--title] [--address] [--remark]",
+        .help = QT_TRANSLATE_NOOP("cli", "Finds the items holding TEXT (any case) in the named fields, all three when none is named;\n"
+                  "the same hits in the same order as the desktop program's search. Exits with 1 when nothing is found."),
+    };
     command.read = search;
     return command;
 }

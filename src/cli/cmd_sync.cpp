@@ -2,6 +2,7 @@
 #include "cli/bookaccess.h"
 #include "cli/commands.h"
 
+#include "model/bookchange.h"
 #include "platform/datafilelock.h"
 #include "store/datafile.h"
 #include "store/history.h"
@@ -22,21 +23,21 @@ namespace {
 // How long a sync handed to the window may take.
 constexpr int kSyncAnswerMs = 180000;
 
-// The arguments of the sync function: --setup URL USER, --insecure,
-// --allow-deletions, --trust-fingerprint SHA256.
-QStringList syncArguments(const Options &options)
+// The sync's arguments, once checkArguments let them pass: --setup URL
+// USER, --insecure, --allow-deletions, --merge-other-file,
+// --trust-fingerprint SHA256.
+SyncArguments syncArguments(const Options &options)
 {
-    QStringList arguments;
-    if (options.has("--setup"))
-        arguments << "--setup" << options.args.value(0) << options.args.value(1);
-    if (options.has("--insecure"))
-        arguments << "--insecure";
-    if (options.has("--allow-deletions"))
-        arguments << "--allow-deletions";
-    if (options.has("--merge-other-file"))
-        arguments << "--merge-other-file";
-    if (!options.value("--trust-fingerprint").isNull())
-        arguments << "--trust-fingerprint" << options.value("--trust-fingerprint");
+    SyncArguments arguments;
+    arguments.setup = options.has("--setup");
+    if (arguments.setup) {
+        arguments.url = options.args.value(0);
+        arguments.user = options.args.value(1);
+    }
+    arguments.insecure = options.has("--insecure");
+    arguments.allowDeletions = options.has("--allow-deletions");
+    arguments.mergeOtherFile = options.has("--merge-other-file");
+    arguments.fingerprint = NormalizedFingerprint(options.value("--trust-fingerprint"));
     return arguments;
 }
 
@@ -61,7 +62,7 @@ void checkArguments(const Options &options)
 
 // While the window holds the book it syncs: the settings are kept here,
 // the password where the window finds it, and the window answers.
-int syncThroughWindow(const Options &options, Io &io)
+int syncThroughWindow(const Options &options, const SyncArguments &arguments, Io &io)
 {
     EditRequest request;
     request.command = QStringLiteral("sync");
@@ -83,18 +84,17 @@ int syncThroughWindow(const Options &options, Io &io)
             throw Failure(QCoreApplication::translate("cli", "standard input gave no server password"));
     }
     try {
-        const QString fingerprint = NormalizedFingerprint(options.value("--trust-fingerprint"));
-        if (!fingerprint.isEmpty())
-            WriteSyncFingerprint(settings, fingerprint);
+        if (!arguments.fingerprint.isEmpty())
+            WriteSyncFingerprint(settings, arguments.fingerprint);
     } catch (const SettingsWriteError &error) {
         throw Failure(error.message());
     }
-    if (options.has("--setup")) {
-        const SyncAddress address = SplitSyncAddress(options.args.at(0));
+    if (arguments.setup) {
+        const SyncAddress address = SplitSyncAddress(arguments.url);
         const QString url = address.url;
-        const QString user = options.args.at(1).isEmpty() ? address.user : options.args.at(1);
+        const QString user = arguments.user.isEmpty() ? address.user : arguments.user;
         try {
-            WriteSyncSetup(settings, url, user, options.has("--insecure"), true);
+            WriteSyncSetup(settings, url, user, arguments.insecure, true);
             WriteSyncBook(settings, options.dataFile);
         } catch (const SettingsWriteError &error) {
             throw Failure(error.message());
@@ -133,6 +133,7 @@ int syncThroughWindow(const Options &options, Io &io)
 int sync(const Options &options, Io &io)
 {
     const QString &path = options.dataFile;
+    const SyncArguments arguments = syncArguments(options);
     if (IsReadOnlyDataFile(path))
         throw Failure(QCoreApplication::translate("cli", "the data file \"%1\" is read-only; nothing changed").arg(path));
     platform::DataFileLock lock(path);
@@ -140,7 +141,7 @@ int sync(const Options &options, Io &io)
     case platform::DataFileLock::Result::Locked:
         break;
     case platform::DataFileLock::Result::InUse:
-        return syncThroughWindow(options, io);
+        return syncThroughWindow(options, arguments, io);
     case platform::DataFileLock::Result::Unavailable:
         throw Failure(QCoreApplication::translate("cli", "the data file \"%1\" cannot be locked (%2 cannot be made); nothing changed")
                           .arg(path, lock.lockPath()));
@@ -153,6 +154,11 @@ int sync(const Options &options, Io &io)
     context.settings = &settings;
     context.dataFile = path;
     context.book = &book;
+    FileTarget target(book, path);
+    context.apply = [&target](std::unique_ptr<BookChange> change, QString *) {
+        target.apply(std::move(change));
+        return true;
+    };
     context.save = [&](QString *error) {
         if (!backedUp) {
             BackUpDataFile(path, io);
@@ -178,7 +184,7 @@ int sync(const Options &options, Io &io)
     context.stopOnSignals = true;
     context.out = &io.out;
     context.err = &io.err;
-    return RunSyncCommand(syncArguments(options), context);
+    return RunSyncCommand(arguments, context);
 }
 
 }  // namespace
@@ -186,30 +192,35 @@ int sync(const Options &options, Io &io)
 Command SyncCommand()
 {
     Command command;
-    command.shape = {"sync", 0, 2, {"--setup", "--insecure", "--allow-deletions", "--merge-other-file"},
-                    {"--trust-fingerprint"}, true,
-                    "sync [--setup URL USER [--insecure]] [--allow-deletions] [--merge-other-file] [--trust-fingerprint SHA256]",
-                    QT_TRANSLATE_NOOP("cli", "Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server\n"
-                    "with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the\n"
-                    "last sync are combined, nothing is lost in a conflict (the other side's version goes to the\n"
-                    "folder \"同步冲突\"), a deletion never beats a change, and the first sync only adds.\n"
-                    "  --setup URL USER   the server file's address and the user, kept in Linkery.ini; the password\n"
-                    "                     is asked and kept in the desktop's secret store (else for this run only)\n"
-                    "  --insecure         with --setup: allow an address without HTTPS (a server at home)\n"
-                    "  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted or overwritten\n"
-                    "  --merge-other-file sync with a server file that is not the one this book last synced with\n"
-                    "                     (made again elsewhere, or replaced): each side's bookmarks are only added\n"
-                    "                     to the other's, nothing is deleted\n"
-                    "  --trust-fingerprint SHA256\n"
-                    "                     trust the server's own certificate (a home NAS) with this SHA-256\n"
-                    "                     fingerprint from now on; kept in Linkery.ini\n"
-                    "The password comes from standard input with --password-stdin (after the book's own when the\n"
-                    "book is guarded), else from the secret store, else from ~/.netrc (\"machine HOST login USER\n"
-                    "password PW\", used only when the file is yours alone), else it is asked on the terminal;\n"
-                    "never from Linkery.ini or an argument. Exit codes: 0 synced, 1 not synced (the reason on\n"
-                    "standard error; a sync stopped by SIGINT or SIGTERM removes its lock on the server first),\n"
-                    "2 wrong usage.\n"
-                    "While Linkery has the book open, the window syncs it and linkery-cli prints the outcome.")};
+    command.shape = {
+        .name = "sync",
+        .maxArgs = 2,
+        .flags = {"--setup", "--insecure", "--allow-deletions", "--merge-other-file"},
+        .valued = {"--trust-fingerprint"},
+        .changes = true,
+        .usage = "sync [--setup URL USER [--insecure]] [--allow-deletions] [--merge-other-file] [--trust-fingerprint SHA256]",
+        .help = QT_TRANSLATE_NOOP("cli", "Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server\n"
+                  "with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the\n"
+                  "last sync are combined, nothing is lost in a conflict (the other side's version goes to the\n"
+                  "folder \"同步冲突\"), a deletion never beats a change, and the first sync only adds.\n"
+                  "  --setup URL USER   the server file's address and the user, kept in Linkery.ini; the password\n"
+                  "                     is asked and kept in the desktop's secret store (else for this run only)\n"
+                  "  --insecure         with --setup: allow an address without HTTPS (a server at home)\n"
+                  "  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted or overwritten\n"
+                  "  --merge-other-file sync with a server file that is not the one this book last synced with\n"
+                  "                     (made again elsewhere, or replaced): each side's bookmarks are only added\n"
+                  "                     to the other's, nothing is deleted\n"
+                  "  --trust-fingerprint SHA256\n"
+                  "                     trust the server's own certificate (a home NAS) with this SHA-256\n"
+                  "                     fingerprint from now on; kept in Linkery.ini\n"
+                  "The password comes from standard input with --password-stdin (after the book's own when the\n"
+                  "book is guarded), else from the secret store, else from ~/.netrc (\"machine HOST login USER\n"
+                  "password PW\", used only when the file is yours alone), else it is asked on the terminal;\n"
+                  "never from Linkery.ini or an argument. Exit codes: 0 synced, 1 not synced (the reason on\n"
+                  "standard error; a sync stopped by SIGINT or SIGTERM removes its lock on the server first),\n"
+                  "2 wrong usage.\n"
+                  "While Linkery has the book open, the window syncs it and linkery-cli prints the outcome."),
+    };
     command.checkArguments = checkArguments;
     command.run = sync;
     return command;

@@ -9,7 +9,7 @@
 #include "cli/cli.h"
 #include "cli/editrequest.h"
 #include "cli/options.h"
-#include "organise/bookpaths.h"
+#include "model/bookpaths.h"
 
 #include <vector>
 

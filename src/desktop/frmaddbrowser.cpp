@@ -1,7 +1,7 @@
 #include "desktop/frmaddbrowser.h"
 
 #include "desktop/browserlist.h"
-#include "organise/trimming.h"
+#include "model/trimming.h"
 #include "platform/dialogbuttons.h"
 #include "platform/filedialog.h"
 #include "platform/messagebox.h"

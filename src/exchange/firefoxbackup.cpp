@@ -100,19 +100,19 @@ namespace {
 bool mozLz4Header(QByteArrayView packed, qint64 *unpackedSize, QString *error)
 {
     if (packed.size() < kHeaderSize || std::memcmp(packed.data(), kMagic, sizeof kMagic) != 0) {
-        *error = QCoreApplication::translate("Firefoxbackup", "it does not start as a Firefox LZ4 file does");
+        *error = QCoreApplication::translate("FirefoxBackup", "it does not start as a Firefox LZ4 file does");
         return false;
     }
     const auto *header = reinterpret_cast<const unsigned char *>(packed.data()) + sizeof kMagic;
     const qint64 size = qint64(header[0]) | qint64(header[1]) << 8 | qint64(header[2]) << 16 | qint64(header[3]) << 24;
     const qint64 blockSize = packed.size() - kHeaderSize;
     if (size > kMaxJsonBytes) {
-        *error = QCoreApplication::translate("Firefoxbackup", "it would unpack to more than %1 MB").arg(kMaxJsonBytes >> 20);
+        *error = QCoreApplication::translate("FirefoxBackup", "it would unpack to more than %1 MB").arg(kMaxJsonBytes >> 20);
         return false;
     }
     // An LZ4 block never unpacks to more than 255 times its size and a bit.
     if (size == 0 || blockSize > kMaxJsonBytes || size > blockSize * 255 + 64) {
-        *error = QCoreApplication::translate("Firefoxbackup", "its header gives a wrong size; the file is damaged");
+        *error = QCoreApplication::translate("FirefoxBackup", "its header gives a wrong size; the file is damaged");
         return false;
     }
     *unpackedSize = size;
@@ -138,7 +138,7 @@ bool UnpackMozLz4(QByteArrayView packed, QByteArray *unpacked, QString *error)
     const int got = LZ4_decompress_safe(packed.data() + kHeaderSize, out.data(), static_cast<int>(blockSize),
                                         static_cast<int>(size));
     if (got != size) {
-        *error = QCoreApplication::translate("Firefoxbackup", "its LZ4 data is damaged");
+        *error = QCoreApplication::translate("FirefoxBackup", "its LZ4 data is damaged");
         return false;
     }
     *unpacked = std::move(out);
@@ -476,7 +476,7 @@ ImportOutcome ImportFirefoxBackup(const QString &path, const ImportControl &cont
         outcome = ReadFirefoxBackupDocument(bytes, rootName, control);
     }
     if (outcome->status == ImportOutcome::Failed)
-        outcome->message = QCoreApplication::translate("Firefoxbackup", "The file \"%1\" is not a Firefox bookmark backup: %2.")
+        outcome->message = QCoreApplication::translate("FirefoxBackup", "The file \"%1\" is not a Firefox bookmark backup: %2.")
                                .arg(QDir::toNativeSeparators(path), outcome->message);
     return std::move(*outcome);
 }

@@ -8,7 +8,7 @@
 #include "exchange/frmprogress.h"
 #include "exchange/mergefile.h"
 #include "exchange/xbel.h"
-#include "organise/folderrules.h"
+#include "model/folderrules.h"
 #include "platform/codepage.h"
 #include "platform/dialogbuttons.h"
 #include "platform/filedialog.h"
@@ -288,7 +288,7 @@ QString TfrmImport::rootNameFor(const QString &sourceName)
         return QString();
     }
     if (fault != FolderNameFault::None) {
-        platform::showError(this, FolderNameMessage(fault, FolderNameWording::PropertiesDialog));
+        platform::showError(this, FolderNameMessage(fault));
         return QString();
     }
     if (m_setup.rootNameExists && m_setup.rootNameExists(typed)) {

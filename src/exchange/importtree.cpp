@@ -1,6 +1,6 @@
 #include "exchange/importtree.h"
 
-#include "organise/itemrules.h"
+#include "model/itemrules.h"
 #include "platform/codepage.h"
 #include "platform/regularfile.h"
 #include "store/datafile.h"
@@ -73,8 +73,8 @@ int MaxImportDepth()
 
 QString DepthCutNote(bool itemsMovedUp)
 {
-    const QString note = QCoreApplication::translate("Importtree", "Folders nested more than %1 levels deep were not imported").arg(MaxImportDepth());
-    return itemsMovedUp ? note + QCoreApplication::translate("Importtree", "; their bookmarks are in the deepest folder above them.")
+    const QString note = QCoreApplication::translate("ImportTree", "Folders nested more than %1 levels deep were not imported").arg(MaxImportDepth());
+    return itemsMovedUp ? note + QCoreApplication::translate("ImportTree", "; their bookmarks are in the deepest folder above them.")
                         : note + QStringLiteral(".");
 }
 
@@ -128,9 +128,9 @@ void ApplyFieldLimits(ImportOutcome &outcome)
     }
     if (cut == 0)
         return;
-    const QString note = (cut == 1 ? QCoreApplication::translate("Importtree", "1 text was longer than Linkery keeps and was cut")
-                                   : QCoreApplication::translate("Importtree", "%1 texts were longer than Linkery keeps and were cut").arg(cut))
-                         + QCoreApplication::translate("Importtree", ": titles and folder names to %1 characters, addresses to %2, remarks to %3.")
+    const QString note = (cut == 1 ? QCoreApplication::translate("ImportTree", "1 text was longer than Linkery keeps and was cut")
+                                   : QCoreApplication::translate("ImportTree", "%1 texts were longer than Linkery keeps and were cut").arg(cut))
+                         + QCoreApplication::translate("ImportTree", ": titles and folder names to %1 characters, addresses to %2, remarks to %3.")
                                .arg(kTitleLimit)
                                .arg(kAddressLimit)
                                .arg(kRemarkLimit);
@@ -171,7 +171,7 @@ std::string NarrowFromUtf8(std::string_view utf8, bool utf8CodePage)
 
 QString CannotReadMessage(const QString &path, const QString &reason)
 {
-    return QCoreApplication::translate("Importtree", "The file \"%1\" cannot be read: %2.").arg(QDir::toNativeSeparators(path), reason);
+    return QCoreApplication::translate("ImportTree", "The file \"%1\" cannot be read: %2.").arg(QDir::toNativeSeparators(path), reason);
 }
 
 QString NotOfFormatMessage(const QString &path, const QString &format)
@@ -200,7 +200,7 @@ ImportOutcome RunImporter(const std::function<ImportOutcome()> &importer)
 
 QString LossyTextsNote(int count)
 {
-    return QCoreApplication::translate("Importtree", "%1 texts hold characters that the code page %2 cannot keep; they would be stored with "
+    return QCoreApplication::translate("ImportTree", "%1 texts hold characters that the code page %2 cannot keep; they would be stored with "
                           "'?' in their place.")
         .arg(count)
         .arg(platform::codePage());

@@ -6,7 +6,7 @@
 #include "find/resultspane.h"
 #include "find/search.h"
 #include "find/searchpanel.h"
-#include "organise/bookedits.h"
+#include "model/bookedits.h"
 #include "organise/bookviews.h"
 #include "organise/folderviews.h"
 #include "platform/codepage.h"
@@ -286,9 +286,10 @@ void Finder::listFoundLinks(const QList<int> &rows)
         if (result.state != LinkState::Dead && result.state != LinkState::Moved)
             continue;
         const bool isDead = result.state == LinkState::Dead;
-        InsertNotedResult(list, index, result.row,
-                          isDead ? tr("失效：") + LinkReasonText(result, true)
-                                 : LinkReasonText(result, true),
+        // The window says who gave a status: "服务器答复 404 Not Found".
+        const QString reason =
+            (isDead && result.fault == LinkFault::HttpStatus ? tr("服务器答复 ") : QString()) + LinkReasonText(result);
+        InsertNotedResult(list, index, result.row, isDead ? tr("失效：") + reason : reason,
                           isDead ? QString() : result.finalAddress);
     }
 }
@@ -349,7 +350,8 @@ void Finder::OpenResult()
 
 void Finder::m_pmuiFDeleteClick()
 {
-    deleteResults(tr("Are you sure to delete the selected 个项目 ?"));
+    const int count = static_cast<int>(SelectedRows(m_plFind->m_lvFind).size());
+    deleteResults(tr("Are you sure to delete the selected %n item(s) ?", nullptr, count));
 }
 
 bool Finder::m_pmuiFGoToClick()

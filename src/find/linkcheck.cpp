@@ -63,17 +63,15 @@ bool LooksOffline(const std::vector<LinkResult> &results)
     return asked >= 2;
 }
 
-QString LinkReasonText(const LinkResult &r, bool chinese)
+QString LinkReasonText(const LinkResult &r)
 {
-    auto say = [chinese](const char *english, const char *zh) {
-        return platform::EitherWording("LinkCheck", english, zh, chinese);
-    };
+    auto say = [](const char *english) { return QCoreApplication::translate("LinkCheck", english); };
     switch (r.state) {
-    case LinkState::Pending: return say(QT_TRANSLATE_NOOP("LinkCheck", "not checked"), "未检查");
-    case LinkState::Ok: return say(QT_TRANSLATE_NOOP("LinkCheck", "ok"), "正常");
-    case LinkState::Skipped: return say(QT_TRANSLATE_NOOP("LinkCheck", "not a web address, not checked"), "不是网页地址，未检查");
+    case LinkState::Pending: return say(QT_TRANSLATE_NOOP("LinkCheck", "not checked"));
+    case LinkState::Ok: return say(QT_TRANSLATE_NOOP("LinkCheck", "ok"));
+    case LinkState::Skipped: return say(QT_TRANSLATE_NOOP("LinkCheck", "not a web address, not checked"));
     case LinkState::Moved:
-        return (r.permanent ? say(QT_TRANSLATE_NOOP("LinkCheck", "moved permanently to %1"), "已永久转移到 %1") : say(QT_TRANSLATE_NOOP("LinkCheck", "redirected to %1"), "转到 %1"))
+        return (r.permanent ? say(QT_TRANSLATE_NOOP("LinkCheck", "moved permanently to %1")) : say(QT_TRANSLATE_NOOP("LinkCheck", "redirected to %1")))
             .arg(r.finalAddress);
     case LinkState::Dead: break;
     }
@@ -82,28 +80,27 @@ QString LinkReasonText(const LinkResult &r, bool chinese)
     case LinkFault::HttpStatus:
         reason = (r.reasonPhrase.isEmpty() ? QString::number(r.status)
                                            : QStringLiteral("%1 %2").arg(r.status).arg(r.reasonPhrase));
-        reason = chinese ? QCoreApplication::translate("Linkcheck", "服务器答复 ") + reason : reason;
         break;
-    case LinkFault::HostNotFound: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "host not found"), "找不到主机"); break;
-    case LinkFault::Refused: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "connection refused"), "连接被拒绝"); break;
-    case LinkFault::Closed: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "connection closed without an answer"), "连接被关闭，没有答复"); break;
-    case LinkFault::TimedOut: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "no answer in time"), "超时，没有答复"); break;
+    case LinkFault::HostNotFound: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "host not found")); break;
+    case LinkFault::Refused: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "connection refused")); break;
+    case LinkFault::Closed: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "connection closed without an answer")); break;
+    case LinkFault::TimedOut: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "no answer in time")); break;
     case LinkFault::TooManyRedirects:
-        reason = say(QT_TRANSLATE_NOOP("LinkCheck", "too many redirects (%1)"), "重定向次数过多 (%1)").arg(r.hops.size());
+        reason = say(QT_TRANSLATE_NOOP("LinkCheck", "too many redirects (%1)")).arg(r.hops.size());
         break;
-    case LinkFault::RedirectLoop: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "redirect loop"), "重定向循环"); break;
+    case LinkFault::RedirectLoop: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "redirect loop")); break;
     case LinkFault::RedirectNowhere:
-        reason = say(QT_TRANSLATE_NOOP("LinkCheck", "redirect without a usable new address"), "重定向没有可用的新地址");
+        reason = say(QT_TRANSLATE_NOOP("LinkCheck", "redirect without a usable new address"));
         break;
-    case LinkFault::Tls: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "secure connection failed: %1"), "安全连接失败：%1").arg(r.detail); break;
+    case LinkFault::Tls: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "secure connection failed: %1")).arg(r.detail); break;
     case LinkFault::Network:
     case LinkFault::None:
-    case LinkFault::NotWeb: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "network error: %1"), "网络错误：%1").arg(r.detail); break;
+    case LinkFault::NotWeb: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "network error: %1")).arg(r.detail); break;
     }
     const bool elsewhere = !r.hops.empty() && r.fault != LinkFault::TooManyRedirects &&
                            r.fault != LinkFault::RedirectLoop && r.fault != LinkFault::RedirectNowhere;
     if (elsewhere)
-        reason += say(QT_TRANSLATE_NOOP("LinkCheck", " at %1"), "，位于 %1").arg(r.finalAddress);
+        reason += say(QT_TRANSLATE_NOOP("LinkCheck", " at %1")).arg(r.finalAddress);
     return reason;
 }
 

@@ -101,9 +101,8 @@ std::vector<ResultRow> LinkTargets(const FolderWalk &walk);
 QUrl CheckableUrl(const QString &address);
 
 // The verdict in plain words, for people: "404 Not Found", "host not found",
-// "moved permanently to https://...", ... `chinese` chooses the language of
-// the desktop program.
-QString LinkReasonText(const LinkResult &result, bool chinese = false);
+// "moved permanently to https://...", ...
+QString LinkReasonText(const LinkResult &result);
 
 // Whether the results look like a machine without a working network rather
 // than dead links: at least two web addresses were asked, and every one of

@@ -1,7 +1,7 @@
 #include "find/resultlist.h"
 
 #include "find/resultrows.h"
-#include "organise/bookedits.h"
+#include "model/bookedits.h"
 #include "organise/folderviews.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 // item and folder by pointer, copies of the texts shown).
 
 #include "find/search.h"
-#include "organise/bookchange.h"
+#include "model/bookchange.h"
 
 #include <QList>
 #include <QString>

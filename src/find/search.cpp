@@ -1,7 +1,7 @@
 #include "find/search.h"
 
-#include "organise/collation.h"
-#include "organise/trimming.h"
+#include "model/collation.h"
+#include "model/trimming.h"
 #include "platform/codepage.h"
 
 #include <QCollator>

@@ -8,7 +8,7 @@
 // deleting, and copies of the texts it shows, so a row can still be shown
 // and opened after the book changed; see ResultRow.
 
-#include "organise/folderwalk.h"
+#include "model/folderwalk.h"
 #include "store/urlbook.h"
 
 #include <QLocale>

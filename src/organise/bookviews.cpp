@@ -1,7 +1,7 @@
 #include "organise/bookviews.h"
 
 #include "organise/folderviews.h"
-#include "organise/folderwalk.h"
+#include "model/folderwalk.h"
 #include "platform/messagebox.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // subsystems, so that they reach the book and the views through one object
 // and hear when either changes.
 
-#include "organise/bookeditor.h"
+#include "model/bookeditor.h"
 #include "store/urlbook.h"
 
 #include <QObject>

@@ -17,7 +17,7 @@
 // only when rows are added (FillItemList, SortItemList), so a caption that
 // changes keeps its row where it is until the next fill.
 
-#include "organise/collation.h"
+#include "model/collation.h"
 #include "store/urlbook.h"
 
 #include <QString>

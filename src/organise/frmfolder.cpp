@@ -1,9 +1,9 @@
 #include "organise/frmfolder.h"
 
-#include "organise/bookedits.h"
+#include "model/bookedits.h"
 #include "organise/bookviews.h"
-#include "organise/foldercontents.h"
-#include "organise/folderrules.h"
+#include "model/foldercontents.h"
+#include "model/folderrules.h"
 #include "organise/folderviews.h"
 #include "platform/codepage.h"
 #include "platform/messagebox.h"
@@ -131,8 +131,7 @@ void TfrmFolder::m_btnOKClick()
         reject();
         return;
     }
-    Edit edit = RenameFolder(m_views.book(), NodeFolder(node->parent()), folder, m_edtName->text(),
-                             FolderNameWording::PropertiesDialog);
+    Edit edit = RenameFolder(m_views.book(), NodeFolder(node->parent()), folder, m_edtName->text());
     if (!edit && !edit.message.isEmpty()) {
         platform::showError(this, edit.message);
         return;

@@ -1,7 +1,7 @@
 #include "organise/frmmix.h"
 
 #include "organise/bookviews.h"
-#include "organise/foldercontents.h"
+#include "model/foldercontents.h"
 #include "organise/folderviews.h"
 
 #include <QLineEdit>

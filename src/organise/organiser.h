@@ -17,7 +17,7 @@
 //
 // Handlers keep the names of the controls and events they serve.
 
-#include "organise/bookedits.h"
+#include "model/bookedits.h"
 #include "organise/mainmenus.h"
 #include "organise/titlefetch.h"
 
@@ -48,7 +48,6 @@ public:
     // How the item dialog's "获取标题" fetches a page's title (the main window
     // hands it in); without it the dialog offers no fetch.
     void setTitleFetch(TitleFetch fetch) { m_titleFetch = std::move(fetch); }
-    const TitleFetch &titleFetch() const { return m_titleFetch; }
 
     // "+ 网址..." and "+ 子目录" are enabled exactly while the tree has a node.
     void updateNewCommands();
@@ -127,7 +126,7 @@ private:
     void selectedRowObjects(std::vector<URLFOLDER_T *> &folders, std::vector<URLITEM_T *> &items) const;
     // Moves the selected rows into the folder of `destination`, showing the
     // refusals over `messageParent` once the move is made.
-    void moveSelectedRows(QTreeWidgetItem *destination, MoveWording wording, RowWalk walk, QWidget *messageParent);
+    void moveSelectedRows(QTreeWidgetItem *destination, RowWalk walk, QWidget *messageParent);
     void wireViews();
     // The keys the tree and the list answer here; true when one was answered.
     bool viewKeyPress(QObject *watched, QKeyEvent *event);

@@ -2,9 +2,9 @@
 // in place, properties and delete.
 #include "organise/organiser.h"
 
-#include "organise/bookedits.h"
+#include "model/bookedits.h"
 #include "organise/bookviews.h"
-#include "organise/folderrules.h"
+#include "model/folderrules.h"
 #include "organise/folderviews.h"
 #include "organise/frmfolder.h"
 #include "organise/frmmix.h"
@@ -81,8 +81,7 @@ void Organiser::m_tvFolderEdited(QTreeWidgetItem *node, int column)
         return;
 
     m_renaming = true;
-    Edit edit = RenameFolder(m_views.book(), NodeFolder(node->parent()), folder, typed,
-                             FolderNameWording::InPlaceRename);
+    Edit edit = RenameFolder(m_views.book(), NodeFolder(node->parent()), folder, typed);
     if (edit) {
         m_views.apply(std::move(edit.change));
     } else {

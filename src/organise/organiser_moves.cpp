@@ -5,7 +5,7 @@
 #include "organise/bookviews.h"
 #include "organise/folderviews.h"
 #include "organise/frmmoveto.h"
-#include "organise/moverules.h"
+#include "model/moverules.h"
 #include "organise/viewtree.h"
 #include "platform/messagebox.h"
 
@@ -237,14 +237,13 @@ void Organiser::m_plFolderHeadDragLeave()
 // ---------------------------------------------------------------------------
 // Dropping
 
-void Organiser::moveSelectedRows(QTreeWidgetItem *destination, MoveWording wording, RowWalk walk,
-                                 QWidget *messageParent)
+void Organiser::moveSelectedRows(QTreeWidgetItem *destination, RowWalk walk, QWidget *messageParent)
 {
     std::vector<URLFOLDER_T *> folders;
     std::vector<URLITEM_T *> items;
     selectedRowObjects(folders, items);
     RowsMove move = MoveRows(m_views.book(), NodeFolder(m_views.selectedNode()), folders, items,
-                             NodeFolder(destination), wording, walk);
+                             NodeFolder(destination), walk);
     m_views.apply(std::move(move.change));
     // The list shows its folder afresh, nothing selected.
     m_tvFolderChange(m_views.selectedNode());
@@ -257,12 +256,11 @@ void Organiser::m_tvFolderDragDrop(QWidget *source, QTreeWidgetItem *target)
     if (!m_tvFolderDragOver(source, target))
         return;
     if (source == m_views.list()) {
-        moveSelectedRows(target, MoveWording::DragAndDrop, RowWalk::GoOnAfterRefusal, m_window);
+        moveSelectedRows(target, RowWalk::GoOnAfterRefusal, m_window);
         return;
     }
     QTreeWidgetItem *dragged = m_views.selectedNode();
-    Edit edit = MoveFolder(m_views.book(), NodeFolder(dragged->parent()), NodeFolder(dragged), NodeFolder(target),
-                           MoveWording::DragAndDrop);
+    Edit edit = MoveFolder(m_views.book(), NodeFolder(dragged->parent()), NodeFolder(dragged), NodeFolder(target));
     if (!edit) {
         platform::showError(m_window, edit.message);
         return;
@@ -276,7 +274,7 @@ void Organiser::m_lvURLDragDrop(QWidget *source, QTreeWidgetItem *target)
         return;
     // By folder pointer, so a sibling of the same name is never taken for it.
     if (QTreeWidgetItem *destination = m_views.nodeOfRow(target))
-        moveSelectedRows(destination, MoveWording::DragAndDrop, RowWalk::StopAtNameClash, m_window);
+        moveSelectedRows(destination, RowWalk::StopAtNameClash, m_window);
 }
 
 void Organiser::m_plFolderHeadDragDrop(QWidget *source)
@@ -285,8 +283,7 @@ void Organiser::m_plFolderHeadDragDrop(QWidget *source)
     QTreeWidgetItem *dragged = source == m_views.tree() ? m_views.selectedNode() : nullptr;
     if (!dragged || !dragged->parent())
         return;
-    Edit edit = MoveFolder(m_views.book(), NodeFolder(dragged->parent()), NodeFolder(dragged), nullptr,
-                           MoveWording::DragAndDrop);
+    Edit edit = MoveFolder(m_views.book(), NodeFolder(dragged->parent()), NodeFolder(dragged), nullptr);
     if (!edit) {
         if (!edit.message.isEmpty())
             platform::showError(m_window, edit.message);
@@ -313,7 +310,7 @@ void Organiser::m_muiMovetoClick()
         if (!destination)
             return;
         m_lastMoveToIndex = index;
-        moveSelectedRows(destination, MoveWording::MoveToDialog, RowWalk::GoOnAfterRefusal, &dialog);
+        moveSelectedRows(destination, RowWalk::GoOnAfterRefusal, &dialog);
     });
     dialog.exec();
 }

@@ -88,14 +88,3 @@ QString CurrentLanguage()
 }
 
 }  // namespace platform
-
-namespace platform {
-
-QString EitherWording(const char *context, const char *english, const char *zh, bool chinese)
-{
-    if (!g_current.isEmpty())
-        return QCoreApplication::translate(context, english);
-    return QString::fromUtf8(chinese ? zh : english);
-}
-
-}  // namespace platform

@@ -48,12 +48,3 @@ bool InstallTranslations(QObject *owner, const QString &language, const QString 
 QString CurrentLanguage();
 
 }  // namespace platform
-
-namespace platform {
-
-// A text its caller words in both languages: once a translation is
-// installed, the translation of `english` in `context` (mark `english` with
-// QT_TRANSLATE_NOOP); without one, the wording `chinese` asks for.
-QString EitherWording(const char *context, const char *english, const char *zh, bool chinese);
-
-}  // namespace platform

@@ -47,15 +47,15 @@ TfrmSetPwd::TfrmSetPwd(URLBOOK_T &book, QWidget *owner)
 {
     setWindowTitle(tr("设置/更改密码"));
 
-    Label3 = new QLabel(tr("该文件在下次打开时，会提醒你输入密码"), this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    QFont bold = Label3->font();
+    m_lblAskedOnOpen = new QLabel(tr("该文件在下次打开时，会提醒你输入密码"), this);
+    m_lblAskedOnOpen->setObjectName(QStringLiteral("m_lblAskedOnOpen"));
+    QFont bold = m_lblAskedOnOpen->font();
     bold.setBold(true);
-    Label3->setFont(bold);
-    Label3->setWordWrap(true);
+    m_lblAskedOnOpen->setFont(bold);
+    m_lblAskedOnOpen->setWordWrap(true);
 
-    Label4 = new QLabel(tr("(如果取消密码,保持空白)"), this);
-    Label4->setObjectName(QStringLiteral("Label4"));
+    m_lblBlankRemoves = new QLabel(tr("(如果取消密码,保持空白)"), this);
+    m_lblBlankRemoves->setObjectName(QStringLiteral("m_lblBlankRemoves"));
 
     const int fieldWidth = fontMetrics().averageCharWidth() * 40;
 
@@ -83,12 +83,12 @@ TfrmSetPwd::TfrmSetPwd(URLBOOK_T &book, QWidget *owner)
     fields->addRow(tr("密码:"), m_edtPassword);
     fields->addRow(tr("确认:"), m_edtConfirm);
 
-    QHBoxLayout *buttons = OkCancelRow(this, m_btnOk, QStringLiteral("m_btnOk"), m_edtCancel,
-                                       QStringLiteral("m_edtCancel"));
+    QHBoxLayout *buttons = OkCancelRow(this, m_btnOk, QStringLiteral("m_btnOk"), m_btnCancel,
+                                       QStringLiteral("m_btnCancel"));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Label3);
-    layout->addWidget(Label4);
+    layout->addWidget(m_lblAskedOnOpen);
+    layout->addWidget(m_lblBlankRemoves);
     layout->addWidget(m_lblWhat);
     layout->addSpacing(6);
     layout->addLayout(fields);

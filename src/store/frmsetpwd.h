@@ -16,13 +16,13 @@ class TfrmSetPwd : public QDialog {
 public:
     TfrmSetPwd(URLBOOK_T &book, QWidget *owner);
 
-    QLabel *Label3;
-    QLabel *Label4;
+    QLabel *m_lblAskedOnOpen;
+    QLabel *m_lblBlankRemoves;
     QLabel *m_lblWhat;
     QLineEdit *m_edtPassword;
     QLineEdit *m_edtConfirm;
     QPushButton *m_btnOk;
-    QPushButton *m_edtCancel;  // the Cancel button
+    QPushButton *m_btnCancel;
 
 public slots:
     void m_btnOkClick();

@@ -1,55 +1,11 @@
 #include "sync/bookplan.h"
 
-#include "organise/bookchange.h"
+#include "model/bookchange.h"
 
 #include <algorithm>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
-
-BookChangePlan::~BookChangePlan()
-{
-    release();
-}
-
-BookChangePlan::BookChangePlan(BookChangePlan &&other) noexcept
-    : changes(std::move(other.changes)), m_newFolders(std::move(other.m_newFolders)),
-      m_newItems(std::move(other.m_newItems))
-{
-    other.m_newFolders.clear();
-    other.m_newItems.clear();
-}
-
-BookChangePlan &BookChangePlan::operator=(BookChangePlan &&other) noexcept
-{
-    if (this != &other) {
-        release();
-        changes = std::move(other.changes);
-        m_newFolders = std::move(other.m_newFolders);
-        m_newItems = std::move(other.m_newItems);
-        other.m_newFolders.clear();
-        other.m_newItems.clear();
-    }
-    return *this;
-}
-
-void BookChangePlan::handOver()
-{
-    m_newFolders.clear();
-    m_newItems.clear();
-}
-
-void BookChangePlan::release()
-{
-    for (URLFOLDER_T *folder : m_newFolders) {
-        FreeFolderContents(folder);
-        delete folder;
-    }
-    for (URLITEM_T *item : m_newItems)
-        delete item;
-    m_newFolders.clear();
-    m_newItems.clear();
-}
 
 namespace {
 
@@ -121,14 +77,15 @@ class Planner {
 public:
     Planner(const URLBOOK_T &book, const SyncTree &target) : m_book(book), m_target(target) {}
 
-    BookChangePlan run()
+    std::unique_ptr<BookChange> run()
     {
         index();
         setTexts();
         markAllNew();
         removeWhatLeaves();
         insertWhatArrives();
-        return std::move(m_plan);
+        m_change->markWholeBook();
+        return std::move(m_change);
     }
 
 private:
@@ -155,18 +112,10 @@ private:
 
     void setTexts()
     {
-        auto set = [this](PlannedChange::Kind kind, URLFOLDER_T *folder, URLITEM_T *item, const std::string &text) {
-            PlannedChange change;
-            change.kind = kind;
-            change.folder = folder;
-            change.item = item;
-            change.text = text;
-            m_plan.changes.push_back(std::move(change));
-        };
         for (URLFOLDER_T *folder : m_bookFolders) {
             const SyncNode *node = targetNode(folder->id, SyncKind::Folder);
             if (node && !SameTreeText(folder->name, node->title))
-                set(PlannedChange::Kind::SetFolderName, folder, nullptr, BookText(node->title));
+                m_change->renameFolder(nullptr, folder, BookText(node->title));
         }
         for (const auto &entry : m_items.entries()) {
             URLITEM_T *item = entry.record;
@@ -174,11 +123,11 @@ private:
             if (!node)
                 continue;
             if (!SameTreeText(item->title, node->title))
-                set(PlannedChange::Kind::SetItemTitle, nullptr, item, BookText(node->title));
+                m_change->setItemText(nullptr, item, ItemText::Title, BookText(node->title));
             if (!SameTreeText(item->address, node->address))
-                set(PlannedChange::Kind::SetItemAddress, nullptr, item, BookText(node->address));
+                m_change->setItemText(nullptr, item, ItemText::Address, BookText(node->address));
             if (node->remark && !SameTreeRemark(item->remark, *node->remark))
-                set(PlannedChange::Kind::SetItemRemark, nullptr, item, BookRemark(*node->remark));
+                m_change->setItemText(nullptr, item, ItemText::Remark, BookRemark(*node->remark));
         }
     }
 
@@ -265,23 +214,17 @@ private:
     }
 
     template <class Record>
-    void removeFrom(URLFOLDER_T *parent, const std::list<Record *> &list, const std::vector<bool> &leaves,
-                    PlannedChange::Kind kind)
+    void removeFrom(URLFOLDER_T *parent, const std::list<Record *> &list, const std::vector<bool> &leaves)
     {
         std::size_t i = list.size();
         for (auto it = list.rbegin(); it != list.rend(); ++it) {
             --i;
             if (!leaves[i])
                 continue;
-            PlannedChange change;
-            change.kind = kind;
-            change.parent = parent;
-            change.index = i;
             if constexpr (std::is_same_v<Record, URLFOLDER_T>)
-                change.folder = *it;
+                m_change->removeFolderAt(parent, i, *it);
             else
-                change.item = *it;
-            m_plan.changes.push_back(std::move(change));
+                m_change->removeItemAt(parent, i, *it);
             m_moving.insert(static_cast<const void *>(*it));
         }
     }
@@ -297,16 +240,13 @@ private:
             if (!dying)
                 targetLists(folder->id, folders, items);
             removeFrom(folder, folder->folders,
-                       leaving(folder->folders, folders, folder->id, SyncKind::Folder, dying),
-                       PlannedChange::Kind::RemoveFolder);
-            removeFrom(folder, folder->items, leaving(folder->items, items, folder->id, SyncKind::Bookmark, dying),
-                       PlannedChange::Kind::RemoveItem);
+                       leaving(folder->folders, folders, folder->id, SyncKind::Folder, dying));
+            removeFrom(folder, folder->items, leaving(folder->items, items, folder->id, SyncKind::Bookmark, dying));
         }
         std::vector<Id> folders, items;
         targetLists(kSyncRootId, folders, items);
         removeFrom(static_cast<URLFOLDER_T *>(nullptr), m_book.folders,
-                   leaving(m_book.folders, folders, kSyncRootId, SyncKind::Folder, false),
-                   PlannedChange::Kind::RemoveFolder);
+                   leaving(m_book.folders, folders, kSyncRootId, SyncKind::Folder, false));
     }
 
     URLFOLDER_T *newFolder(const SyncNode &node)
@@ -380,27 +320,19 @@ private:
             // Still where it was, and no change took it out: it stays.
             if (record && found->parent == parent && !m_moving.count(record))
                 continue;
-            if (!record) {
+            // A new record belongs to the change until it is applied.
+            if (!record)
                 record = make(*m_target.find(ids[i]));
-                m_plan.own(record);
-            }
-            PlannedChange change;
-            change.parent = parent;
-            change.index = i;
-            if constexpr (std::is_same_v<Record, URLFOLDER_T>) {
-                change.kind = PlannedChange::Kind::InsertFolder;
-                change.folder = record;
-            } else {
-                change.kind = PlannedChange::Kind::InsertItem;
-                change.item = record;
-            }
-            m_plan.changes.push_back(std::move(change));
+            if constexpr (std::is_same_v<Record, URLFOLDER_T>)
+                m_change->insertFolderAt(parent, i, record);
+            else
+                m_change->insertItemAt(parent, i, record);
         }
     }
 
     const URLBOOK_T &m_book;
     const SyncTree &m_target;
-    BookChangePlan m_plan;
+    std::unique_ptr<BookChange> m_change = std::make_unique<BookChange>(QString());
     RecordIndex<URLFOLDER_T> m_folders;
     RecordIndex<URLITEM_T> m_items;
     std::vector<URLFOLDER_T *> m_bookFolders;  // pre-order
@@ -410,49 +342,7 @@ private:
 
 }  // namespace
 
-BookChangePlan PlanBookChanges(const URLBOOK_T &book, const SyncTree &target)
+std::unique_ptr<BookChange> PlanBookChanges(const URLBOOK_T &book, const SyncTree &target)
 {
     return Planner(book, target).run();
-}
-
-std::unique_ptr<BookChange> BookChangeOfPlan(const BookChangePlan &plan, const QString &text)
-{
-    auto change = std::make_unique<BookChange>(text);
-    for (const PlannedChange &c : plan.changes) {
-        switch (c.kind) {
-        case PlannedChange::Kind::InsertFolder:
-            change->insertFolderAt(c.parent, c.index, c.folder);
-            break;
-        case PlannedChange::Kind::RemoveFolder:
-            change->removeFolderAt(c.parent, c.index, c.folder);
-            break;
-        case PlannedChange::Kind::InsertItem:
-            change->insertItemAt(c.parent, c.index, c.item);
-            break;
-        case PlannedChange::Kind::RemoveItem:
-            change->removeItemAt(c.parent, c.index, c.item);
-            break;
-        case PlannedChange::Kind::SetFolderName:
-            change->renameFolder(c.parent, c.folder, c.text);
-            break;
-        case PlannedChange::Kind::SetItemTitle:
-            change->setItemText(c.parent, c.item, 0, c.text);
-            break;
-        case PlannedChange::Kind::SetItemAddress:
-            change->setItemText(c.parent, c.item, 1, c.text);
-            break;
-        case PlannedChange::Kind::SetItemRemark:
-            change->setItemText(c.parent, c.item, 2, c.text);
-            break;
-        }
-    }
-    change->markWholeBook();
-    return change;
-}
-
-void ApplyBookChanges(URLBOOK_T &book, BookChangePlan &plan)
-{
-    // Applied, the change owns what it took out; gone, it frees it.
-    BookChangeOfPlan(plan, QString())->apply(book);
-    plan.handOver();
 }

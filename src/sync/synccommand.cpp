@@ -18,10 +18,6 @@
 
 namespace {
 
-const char *const kUsage =
-    "usage: linkery-cli sync [--setup URL USER [--insecure]] [--allow-deletions] [--merge-other-file] "
-    "[--trust-fingerprint SHA256]";
-
 // Runs `start` and waits in a local event loop for the result it hands to
 // `done`.
 template <class Result, class Start>
@@ -53,45 +49,17 @@ QString SyncHeldHint(const SyncOutcome &outcome)
            + QLatin1Char('\n');
 }
 
-int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &context)
+int RunSyncCommand(const SyncArguments &arguments, const SyncCommandContext &context)
 {
     QTextStream &out = *context.out;
     QTextStream &err = *context.err;
-    bool setup = false;
-    bool insecure = false;
-    bool allowDeletions = false;
-    bool mergeOtherFile = false;
-    QString url, user, fingerprint;
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString &a = arguments[i];
-        if (a == QLatin1String("--setup") && i + 2 < arguments.size() && !setup) {
-            setup = true;
-            url = arguments[++i];
-            user = arguments[++i];
-        } else if (a == QLatin1String("--insecure")) {
-            insecure = true;
-        } else if (a == QLatin1String("--allow-deletions")) {
-            allowDeletions = true;
-        } else if (a == QLatin1String("--merge-other-file")) {
-            mergeOtherFile = true;
-        } else if (a == QLatin1String("--trust-fingerprint") && i + 1 < arguments.size()) {
-            fingerprint = NormalizedFingerprint(arguments[++i]);
-            if (fingerprint.isEmpty()) {
-                err << "linkery-cli: "
-                    << QCoreApplication::translate("cli", "sync: --trust-fingerprint takes the certificate's SHA-256 fingerprint (64 hexadecimal "
-                               "digits, as the window or openssl x509 -noout -fingerprint -sha256 shows it)")
-                    << Qt::endl;
-                return 2;
-            }
-        } else {
-            err << kUsage << Qt::endl;
-            return 2;
-        }
-    }
-    if (insecure && !setup) {
-        err << kUsage << Qt::endl;
-        return 2;
-    }
+    const bool setup = arguments.setup;
+    const bool insecure = arguments.insecure;
+    const bool allowDeletions = arguments.allowDeletions;
+    const bool mergeOtherFile = arguments.mergeOtherFile;
+    const QString &fingerprint = arguments.fingerprint;
+    QString url = arguments.url;
+    QString user = arguments.user;
     auto noPassword = [&err] {
         err << "linkery-cli: "
             << QCoreApplication::translate("cli", "no password given (type it on a terminal, give it with --password-stdin or in ~/.netrc)")
@@ -233,10 +201,7 @@ int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &conte
     SyncJob job = SyncJobFor(settings, password, allowDeletions, context.dataFile, context.book);
     job.mergeOtherFile = mergeOtherFile;
     job.highestId = LoadSyncIds(context.dataFile, *context.book);
-    job.apply = [&context](BookChangePlan &plan, QString *) {
-        ApplyBookChanges(*context.book, plan);
-        return true;
-    };
+    job.apply = context.apply;
     job.snapshot = context.snapshot;
     job.saveBook = context.save;
     job.bookGeneration = [] { return quint64(0); };  // nothing else changes the book here

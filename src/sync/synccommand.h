@@ -20,6 +20,7 @@
 // (a bounded wait).
 
 #include "store/urlbook.h"
+#include "sync/bookplan.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,8 @@ struct SyncCommandContext {
     Settings *settings = nullptr;
     QString dataFile;
     URLBOOK_T *book = nullptr;  // loaded, with the data file's lock held
+    // Makes the sync's change in the book through its owner.
+    BookChangeApplier apply;
     // Writes the book to the data file (atomic, with the backup rule).
     std::function<bool(QString *error)> save;
     // Keeps a history snapshot before the sync changes the book; may be empty.
@@ -52,12 +55,23 @@ struct SyncCommandContext {
     QTextStream *err = nullptr;
 };
 
+// The arguments of a sync, as linkery-cli's command line gave them (and
+// checked them: --insecure only with --setup, a fingerprint of 64 hex digits).
+struct SyncArguments {
+    bool setup = false;
+    QString url;   // with --setup: the server file's address
+    QString user;  // with --setup: the user, empty for the one in the address
+    bool insecure = false;
+    bool allowDeletions = false;
+    bool mergeOtherFile = false;
+    QString fingerprint;  // --trust-fingerprint, normalized; empty when not given
+};
+
 struct SyncOutcome;
 // The line that tells how to go on with a sync the failsafe or another
 // server file held; empty for any other outcome.
 QString SyncHeldHint(const SyncOutcome &outcome);
 
-// The arguments after "sync". Exit codes: 0 the book and the server file
-// hold the same tree; 1 the sync did not happen or was stopped (the reason
-// on standard error); 2 a usage error.
-int RunSyncCommand(const QStringList &arguments, const SyncCommandContext &context);
+// One sync. Exit codes: 0 the book and the server file hold the same tree;
+// 1 the sync did not happen or was stopped (the reason on standard error).
+int RunSyncCommand(const SyncArguments &arguments, const SyncCommandContext &context);

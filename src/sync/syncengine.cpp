@@ -1,6 +1,8 @@
 #include "sync/syncengine.h"
 #include "sync/serverseal.h"
 
+#include "model/bookchange.h"
+
 #include "platform/atomicfile.h"
 #include "sync/floccusxbel.h"
 #include "sync/syncids.h"
@@ -690,14 +692,14 @@ void SyncEngine::applyLocally()
         RekeyBook(*job.book, again.localRekeys);
         target = &again.tree;
     }
-    BookChangePlan plan = PlanBookChanges(*job.book, *target);
-    if (!plan.empty()) {
+    std::unique_ptr<BookChange> change = PlanBookChanges(*job.book, *target);
+    if (!change->isEmpty()) {
         QString error;
         if (job.snapshot && !job.snapshot(&error)) {
             fail(failed(tr("无法保存历史版本（%1）。").arg(error)));
             return;
         }
-        if (!job.apply(plan, &error)) {
+        if (!job.apply(std::move(change), &error)) {
             fail(failed(error));
             return;
         }

@@ -1,6 +1,6 @@
 #include "sync/syncer.h"
 
-#include "organise/bookchange.h"
+#include "model/bookchange.h"
 #include "organise/bookviews.h"
 #include "platform/messagebox.h"
 #include "store/settings.h"
@@ -39,40 +39,38 @@ std::size_t bookmarksIn(const URLFOLDER_T *folder)
     return count;
 }
 
-// Counted before the plan is made: a folder that goes still holds what it
+// Counted before the change is made: a folder that goes still holds what it
 // takes along, a new one what it brings.
-PlanCounts countPlan(const BookChangePlan &plan)
+PlanCounts countPlan(const BookChange &change)
 {
+    using namespace bookstep;
     std::unordered_set<const void *> inserted, removed;
-    for (const PlannedChange &c : plan.changes) {
-        const bool folder = c.kind == PlannedChange::Kind::InsertFolder || c.kind == PlannedChange::Kind::RemoveFolder;
-        if (c.kind == PlannedChange::Kind::InsertItem || c.kind == PlannedChange::Kind::InsertFolder)
-            inserted.insert(folder ? static_cast<const void *>(c.folder) : c.item);
-        else if (c.kind == PlannedChange::Kind::RemoveItem || c.kind == PlannedChange::Kind::RemoveFolder)
-            removed.insert(folder ? static_cast<const void *>(c.folder) : c.item);
+    for (const BookStep &step : change.steps()) {
+        if (const auto *s = std::get_if<InsertItemAt>(&step))
+            inserted.insert(s->item);
+        else if (const auto *s = std::get_if<InsertFolderAt>(&step))
+            inserted.insert(s->folder);
+        else if (const auto *s = std::get_if<RemoveItemAt>(&step))
+            removed.insert(s->item);
+        else if (const auto *s = std::get_if<RemoveFolderAt>(&step))
+            removed.insert(s->folder);
     }
     PlanCounts counts;
-    for (const PlannedChange &c : plan.changes) {
-        switch (c.kind) {
-        case PlannedChange::Kind::InsertItem:
-            removed.count(c.item) ? ++counts.changed : ++counts.added;
-            break;
-        case PlannedChange::Kind::RemoveItem:
-            counts.deleted += !inserted.count(c.item);
-            break;
-        case PlannedChange::Kind::InsertFolder:
-            if (removed.count(c.folder))
+    for (const BookStep &step : change.steps()) {
+        if (const auto *s = std::get_if<InsertItemAt>(&step)) {
+            removed.count(s->item) ? ++counts.changed : ++counts.added;
+        } else if (const auto *s = std::get_if<RemoveItemAt>(&step)) {
+            counts.deleted += !inserted.count(s->item);
+        } else if (const auto *s = std::get_if<InsertFolderAt>(&step)) {
+            if (removed.count(s->folder))
                 ++counts.changed;
             else
-                counts.added += bookmarksIn(c.folder);
-            break;
-        case PlannedChange::Kind::RemoveFolder:
-            if (!inserted.count(c.folder))
-                counts.deleted += bookmarksIn(c.folder);
-            break;
-        default:
-            ++counts.changed;
-            break;
+                counts.added += bookmarksIn(s->folder);
+        } else if (const auto *s = std::get_if<RemoveFolderAt>(&step)) {
+            if (!inserted.count(s->folder))
+                counts.deleted += bookmarksIn(s->folder);
+        } else {
+            ++counts.changed;  // a name or a text
         }
     }
     return counts;
@@ -266,7 +264,7 @@ void Syncer::startWith(const QString &password, const QString &passphrase, bool 
     // whether its file changed.
     if (m_views.editor().generation() == m_syncedGeneration)
         job.unchangedSince = m_syncedEtag;
-    job.apply = [this](BookChangePlan &plan, QString *error) { return applyPlan(plan, error); };
+    job.apply = [this](std::unique_ptr<BookChange> change, QString *error) { return applyPlan(std::move(change), error); };
     job.snapshot = m_hooks.snapshot;
     job.saveBook = m_hooks.saveBook;
     job.bookGeneration = [this] { return m_views.editor().generation(); };
@@ -279,21 +277,20 @@ void Syncer::startWith(const QString &password, const QString &passphrase, bool 
     emit statusTextChanged(tr("正在同步..."));
 }
 
-bool Syncer::applyPlan(BookChangePlan &plan, QString *error)
+bool Syncer::applyPlan(std::unique_ptr<BookChange> change, QString *error)
 {
     if (m_views.editor().isReadOnly()) {
         if (error)
             *error = tr("the book is read-only");
         return false;
     }
-    std::unique_ptr<BookChange> change = BookChangeOfPlan(plan, tr("同步"));
-    const PlanCounts counts = countPlan(plan);
+    change->setText(tr("同步"));
+    const PlanCounts counts = countPlan(*change);
     if (counts.added || counts.deleted || counts.changed) {
         QPointer<Syncer> self(this);
         change->setUndoQuestion([self, counts] { return !self || self->mayUndoSync(counts.added, counts.deleted, counts.changed); });
     }
     m_views.apply(std::move(change));
-    plan.handOver();
     return true;
 }
 

@@ -87,7 +87,7 @@ private:
     QString askSecret(const SyncPasswordResult &found, const QString &url, const QString &owner,
                       const QString &question, bool askUser, bool &asked);
     void finished(const SyncOutcome &original);
-    bool applyPlan(BookChangePlan &plan, QString *error);
+    bool applyPlan(std::unique_ptr<BookChange> change, QString *error);
     // Asks before a sync is undone, with what that does to other machines,
     // and keeps the book as a version first; false keeps the sync.
     bool mayUndoSync(std::size_t added, std::size_t deleted, std::size_t changed);

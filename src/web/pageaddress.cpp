@@ -1,7 +1,7 @@
 #include "web/pageaddress.h"
 
-#include "organise/itemrules.h"
-#include "organise/trimming.h"
+#include "model/itemrules.h"
+#include "model/trimming.h"
 
 #include "platform/language.h"
 
@@ -206,68 +206,52 @@ PageAddressResult ParsePageAddress(const QString &input)
     return CheckPageFields(*values[0], values[1].value_or(QString()), values[2].value_or(QString()));
 }
 
-QString PageAddressFaultText(const PageAddressResult &result, bool chinese)
+QString PageAddressFaultText(const PageAddressResult &result)
 {
-    auto say = [chinese](const char *english, const char *zh) {
-        return platform::EitherWording("PageAddress", english, zh, chinese);
-    };
+    auto say = [](const char *english) { return QCoreApplication::translate("PageAddress", english); };
     const QString &d = result.detail;
     switch (result.fault) {
     case PageAddressFault::None: return QString();
-    case PageAddressFault::NotLinkery: return say(QT_TRANSLATE_NOOP("PageAddress", "not a linkery: address"), "这不是 linkery: 地址。");
-    case PageAddressFault::TooLong: return say(QT_TRANSLATE_NOOP("PageAddress", "the linkery: address is too long"), "linkery: 地址太长。");
+    case PageAddressFault::NotLinkery: return say(QT_TRANSLATE_NOOP("PageAddress", "not a linkery: address"));
+    case PageAddressFault::TooLong: return say(QT_TRANSLATE_NOOP("PageAddress", "the linkery: address is too long"));
     case PageAddressFault::UnknownAction:
         if (d.isEmpty())
-            return say(QT_TRANSLATE_NOOP("PageAddress", "the linkery: address names no action (linkery://add?url=...)"),
-                      "linkery: 地址没有说明要做什么（应为 linkery://add?url=...）。");
-        return say(QT_TRANSLATE_NOOP("PageAddress", "unknown action \"%1\" in the linkery: address (only \"add\" is known)"),
-                  "linkery: 地址中的操作“%1”无法识别（只有 add）。")
+            return say(QT_TRANSLATE_NOOP("PageAddress", "the linkery: address names no action (linkery://add?url=...)"));
+        return say(QT_TRANSLATE_NOOP("PageAddress", "unknown action \"%1\" in the linkery: address (only \"add\" is known)"))
             .arg(d);
     case PageAddressFault::BadEscape:
-        return say(QT_TRANSLATE_NOOP("PageAddress", "the linkery: address is malformed: \"%1\" is no percent-escape"),
-                  "linkery: 地址格式错误：“%1”不是正确的 % 编码。")
+        return say(QT_TRANSLATE_NOOP("PageAddress", "the linkery: address is malformed: \"%1\" is no percent-escape"))
             .arg(d);
     case PageAddressFault::RepeatedField:
-        return say(QT_TRANSLATE_NOOP("PageAddress", "the linkery: address is malformed: %1 is given more than once"),
-                  "linkery: 地址格式错误：%1 出现了不止一次。")
+        return say(QT_TRANSLATE_NOOP("PageAddress", "the linkery: address is malformed: %1 is given more than once"))
             .arg(d);
     case PageAddressFault::NotUtf8:
-        return say(QT_TRANSLATE_NOOP("PageAddress", "the linkery: address is malformed: %1 is no UTF-8 text"),
-                  "linkery: 地址格式错误：%1 不是 UTF-8 文字。")
+        return say(QT_TRANSLATE_NOOP("PageAddress", "the linkery: address is malformed: %1 is no UTF-8 text"))
             .arg(d);
     case PageAddressFault::MissingUrl:
-        return say(QT_TRANSLATE_NOOP("PageAddress", "the linkery: address gives no page address (url=...)"),
-                  "linkery: 地址中没有网址（url=...）。");
+        return say(QT_TRANSLATE_NOOP("PageAddress", "the linkery: address gives no page address (url=...)"));
     case PageAddressFault::BadAddress:
-        return say(QT_TRANSLATE_NOOP("PageAddress", "\"%1\" is not a valid web address"), "“%1”不是正确的网址。").arg(d);
+        return say(QT_TRANSLATE_NOOP("PageAddress", "\"%1\" is not a valid web address")).arg(d);
     case PageAddressFault::SchemeRefused:
-        return say(QT_TRANSLATE_NOOP("PageAddress", "only http:, https: and ftp: addresses can be added, not \"%1:\""),
-                  "只能添加 http:、https: 和 ftp: 网址，不能添加“%1:”地址。")
+        return say(QT_TRANSLATE_NOOP("PageAddress", "only http:, https: and ftp: addresses can be added, not \"%1:\""))
             .arg(d);
     case PageAddressFault::AddressTooLong:
-        return say(QT_TRANSLATE_NOOP("PageAddress", "the address has %1 characters; an item's address holds at most %2"),
-                  "网址有 %1 个字符，超过了 %2 个字符的限制。")
+        return say(QT_TRANSLATE_NOOP("PageAddress", "the address has %1 characters; an item's address holds at most %2"))
             .arg(d)
             .arg(kAddressLimit);
     }
     return QString();
 }
 
-QString PageAddressCutText(const PageAddRequest &request, bool chinese)
+QString PageAddressCutText(const PageAddRequest &request)
 {
     QStringList parts;
     if (request.titleCut)
-        parts << (chinese ? QCoreApplication::translate("PageAddress", "标题超过 %1 个字符，只保留了前面的部分。")
-                          : QCoreApplication::translate("PageAddress", "The title was longer than %1 characters and was cut."))
-                     .arg(kTitleLimit);
+        parts << QCoreApplication::translate("PageAddress", "The title was longer than %1 characters and was cut.").arg(kTitleLimit);
     if (request.remarkCut)
-        parts << (chinese ? QCoreApplication::translate("PageAddress", "备注超过 %1 个字符，只保留了前面的部分。")
-                          : QCoreApplication::translate("PageAddress", "The remark was longer than %1 characters and was cut."))
-                     .arg(kRemarkLimit);
+        parts << QCoreApplication::translate("PageAddress", "The remark was longer than %1 characters and was cut.").arg(kRemarkLimit);
     // Chinese sentences follow each other without a blank.
-    const QString spoken = platform::CurrentLanguage();
-    const bool inChinese = spoken.isEmpty() ? chinese : spoken == platform::kChinese;
-    return parts.join(inChinese ? QString() : QStringLiteral(" "));
+    return parts.join(platform::CurrentLanguage() == platform::kChinese ? QString() : QStringLiteral(" "));
 }
 
 QString MakePageAddress(const QString &address, const QString &title, const QString &remark)

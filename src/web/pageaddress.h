@@ -59,14 +59,13 @@ PageAddressResult ParsePageAddress(const QString &text);
 PageAddressResult CheckPageFields(const QString &address, const QString &title = QString(),
                                   const QString &remark = QString());
 
-// Why a linkery: address or its fields were refused, in plain words, in
-// Chinese for the desktop program or English for linkery-cli. Empty when
-// nothing was refused.
-QString PageAddressFaultText(const PageAddressResult &result, bool chinese);
+// Why a linkery: address or its fields were refused, in plain words, in the
+// language installed. Empty when nothing was refused.
+QString PageAddressFaultText(const PageAddressResult &result);
 
 // What the dialog says when the title or the remark was cut ("标题超过 255
 // 个字符，只保留了前面的部分。"); empty when nothing was cut.
-QString PageAddressCutText(const PageAddRequest &request, bool chinese);
+QString PageAddressCutText(const PageAddRequest &request);
 
 // The linkery: address of a request, each field percent-encoded as
 // encodeURIComponent does (the bookmarklet's form); empty fields left out.

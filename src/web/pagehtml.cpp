@@ -2,7 +2,7 @@
 
 #include "web/pageaddress.h"
 #include "organise/htmlentities.h"
-#include "organise/trimming.h"
+#include "model/trimming.h"
 
 #include <QStringDecoder>
 #include <QStringView>

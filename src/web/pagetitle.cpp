@@ -6,6 +6,7 @@
 
 #include "platform/language.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -43,38 +44,36 @@ bool looksBinary(const QByteArray &bytes)
 
 }  // namespace
 
-QString PageTitleFaultText(const PageTitleResult &r, bool chinese)
+QString PageTitleFaultText(const PageTitleResult &r)
 {
-    auto say = [chinese](const char *english, const char *zh) {
-        return platform::EitherWording("PageTitle", english, zh, chinese);
-    };
+    auto say = [](const char *english) { return QCoreApplication::translate("PageTitle", english); };
     switch (r.fault) {
     case PageTitleFault::None: return QString();
     case PageTitleFault::NotWeb:
-        return say(QT_TRANSLATE_NOOP("PageTitle", "only the titles of http and https pages can be fetched"), "只能获取 http 和 https 网页的标题");
+        return say(QT_TRANSLATE_NOOP("PageTitle", "only the titles of http and https pages can be fetched"));
     case PageTitleFault::HttpStatus: {
         const QString status =
             r.reasonPhrase.isEmpty() ? QString::number(r.status) : QStringLiteral("%1 %2").arg(r.status).arg(r.reasonPhrase);
-        return say(QT_TRANSLATE_NOOP("PageTitle", "the server answered %1"), "服务器答复 %1").arg(status);
+        return say(QT_TRANSLATE_NOOP("PageTitle", "the server answered %1")).arg(status);
     }
-    case PageTitleFault::HostNotFound: return say(QT_TRANSLATE_NOOP("PageTitle", "host not found"), "找不到主机");
-    case PageTitleFault::Refused: return say(QT_TRANSLATE_NOOP("PageTitle", "connection refused"), "连接被拒绝");
-    case PageTitleFault::Closed: return say(QT_TRANSLATE_NOOP("PageTitle", "connection closed without an answer"), "连接被关闭，没有答复");
-    case PageTitleFault::TimedOut: return say(QT_TRANSLATE_NOOP("PageTitle", "no answer in time"), "超时，没有答复");
+    case PageTitleFault::HostNotFound: return say(QT_TRANSLATE_NOOP("PageTitle", "host not found"));
+    case PageTitleFault::Refused: return say(QT_TRANSLATE_NOOP("PageTitle", "connection refused"));
+    case PageTitleFault::Closed: return say(QT_TRANSLATE_NOOP("PageTitle", "connection closed without an answer"));
+    case PageTitleFault::TimedOut: return say(QT_TRANSLATE_NOOP("PageTitle", "no answer in time"));
     case PageTitleFault::TooManyRedirects:
-        return say(QT_TRANSLATE_NOOP("PageTitle", "too many redirects (%1)"), "重定向次数过多 (%1)").arg(r.redirects);
-    case PageTitleFault::RedirectLoop: return say(QT_TRANSLATE_NOOP("PageTitle", "redirect loop"), "重定向循环");
+        return say(QT_TRANSLATE_NOOP("PageTitle", "too many redirects (%1)")).arg(r.redirects);
+    case PageTitleFault::RedirectLoop: return say(QT_TRANSLATE_NOOP("PageTitle", "redirect loop"));
     case PageTitleFault::RedirectNowhere:
-        return say(QT_TRANSLATE_NOOP("PageTitle", "redirect without a usable new address"), "重定向没有可用的新地址");
-    case PageTitleFault::Tls: return say(QT_TRANSLATE_NOOP("PageTitle", "secure connection failed: %1"), "安全连接失败：%1").arg(r.detail);
-    case PageTitleFault::Network: return say(QT_TRANSLATE_NOOP("PageTitle", "network error: %1"), "网络错误：%1").arg(r.detail);
+        return say(QT_TRANSLATE_NOOP("PageTitle", "redirect without a usable new address"));
+    case PageTitleFault::Tls: return say(QT_TRANSLATE_NOOP("PageTitle", "secure connection failed: %1")).arg(r.detail);
+    case PageTitleFault::Network: return say(QT_TRANSLATE_NOOP("PageTitle", "network error: %1")).arg(r.detail);
     case PageTitleFault::NotHtml:
-        return say(QT_TRANSLATE_NOOP("PageTitle", "not a web page (%1)"), "不是网页 (%1)")
+        return say(QT_TRANSLATE_NOOP("PageTitle", "not a web page (%1)"))
             .arg(r.contentType.isEmpty() ? QStringLiteral("binary") : r.contentType);
     case PageTitleFault::NoTitle:
         if (r.cutShort)
-            return say(QT_TRANSLATE_NOOP("PageTitle", "no title in the first %1 KB of the page"), "网页的前 %1 KB 中没有标题").arg(r.bytesRead / 1024);
-        return say(QT_TRANSLATE_NOOP("PageTitle", "the page has no title"), "网页没有标题");
+            return say(QT_TRANSLATE_NOOP("PageTitle", "no title in the first %1 KB of the page")).arg(r.bytesRead / 1024);
+        return say(QT_TRANSLATE_NOOP("PageTitle", "the page has no title"));
     }
     return QString();
 }
@@ -299,9 +298,9 @@ TitleFetch MakeTitleFetch(const PageTitleOptions &options, QNetworkAccessManager
                                  fetched.title = result.title;
                                  PageAddRequest cut;
                                  cut.titleCut = result.titleCut;
-                                 fetched.note = PageAddressCutText(cut, true);
+                                 fetched.note = PageAddressCutText(cut);
                              } else {
-                                 fetched.failure = PageTitleFaultText(result, true);
+                                 fetched.failure = PageTitleFaultText(result);
                              }
                              fetcher->deleteLater();
                              done(fetched);

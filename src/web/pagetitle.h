@@ -63,10 +63,10 @@ struct PageTitleResult {
 
 Q_DECLARE_METATYPE(PageTitleResult)
 
-// Why no title came, in plain words ("服务器答复 404 Not Found", "no title in
-// the first 256 KB of the page"); `chinese` for the desktop program's status
-// bar, English for linkery-cli. Empty for a result with a title.
-QString PageTitleFaultText(const PageTitleResult &result, bool chinese);
+// Why no title came, in plain words ("the server answered 404 Not Found",
+// "no title in the first 256 KB of the page"). Empty for a result with a
+// title.
+QString PageTitleFaultText(const PageTitleResult &result);
 
 class PageTitleFetcher : public QObject {
     Q_OBJECT
@@ -122,6 +122,6 @@ PageTitleResult FetchPageTitle(const QString &address, const PageTitleOptions &o
                                QNetworkAccessManager *manager = nullptr);
 
 // The item dialog's "获取标题": each fetch a PageTitleFetcher owned by the
-// dialog, its outcome in the dialog's words (Chinese). `manager` as for
+// dialog, its outcome in the dialog's words. `manager` as for
 // PageTitleFetcher; it must outlive every fetch.
 TitleFetch MakeTitleFetch(const PageTitleOptions &options = {}, QNetworkAccessManager *manager = nullptr);

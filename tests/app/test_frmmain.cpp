@@ -13,7 +13,7 @@
 #include "platform/messagebox.h"
 #include "store/datafile.h"
 #include "store/history.h"
-#include "organise/bookedits.h"
+#include "model/bookedits.h"
 #include "organise/bookviews.h"
 #include "organise/organiser.h"
 #include "store/frmentry.h"

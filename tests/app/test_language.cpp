@@ -5,11 +5,14 @@
 #include "desktop/frmabout.h"
 #include "desktop/frmaddbrowser.h"
 #include "exchange/frmprogress.h"
+#include "find/linkcheck.h"
 #include "organise/frmmoveto.h"
+#include "model/moverules.h"
 #include "platform/language.h"
 #include "store/frmentry.h"
 #include "store/history.h"
 #include "support/mainwindowfixture.h"
+#include "web/pageaddress.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -306,6 +309,29 @@ TEST_P(Language, CountsAndTheManualFollowTheLanguage)
     TfrmAbout about(QStringLiteral("/tmp/Record.LKB"), nullptr, folderPath);
     const QString link = about.findChild<QLabel *>(QStringLiteral("m_lblLink"))->text();
     EXPECT_EQ(link.contains(QStringLiteral("help/en/index.html")), !zh) << link.toStdString();
+}
+
+// Refusals and faults read in the language installed, wherever they show
+// (the window, linkery-cli); Chinese sentences follow each other without a
+// blank.
+TEST_P(Language, RefusalsAndFaultsFollowTheLanguage)
+{
+    const bool zh = language == platform::kChinese;
+    PageAddRequest cut;
+    cut.titleCut = cut.remarkCut = true;
+    EXPECT_EQ(PageAddressCutText(cut),
+              zh ? QStringLiteral("标题超过 255 个字符，只保留了前面的部分。备注超过 1023 个字符，只保留了前面的部分。")
+                 : QStringLiteral("The title was longer than 255 characters and was cut. The remark was longer than "
+                                  "1023 characters and was cut."));
+    EXPECT_EQ(PageAddressFaultText(ParsePageAddress(QStringLiteral("linkery://add"))),
+              zh ? QStringLiteral("linkery: 地址中没有网址（url=...）。")
+                 : QStringLiteral("the linkery: address gives no page address (url=...)"));
+    LinkResult timedOut;
+    timedOut.state = LinkState::Dead;
+    timedOut.fault = LinkFault::TimedOut;
+    EXPECT_EQ(LinkReasonText(timedOut), zh ? QStringLiteral("超时，没有答复") : QStringLiteral("no answer in time"));
+    EXPECT_EQ(FolderMoveMessage(FolderMoveVerdict::NameClash, QStringLiteral("Work")),
+              zh ? QStringLiteral("名称已经存在，无法移动！") : QStringLiteral("That name exists there already; nothing moved."));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, Language, ::testing::Values("zh_CN", "en"));

@@ -7,7 +7,7 @@
 #include "web/pageaddress.h"
 #include "organise/folderviews.h"
 #include "organise/frmurl.h"
-#include "organise/itemrules.h"
+#include "model/itemrules.h"
 #include "store/settings.h"
 #include "support/guitestutil.h"
 #include "support/mainwindowfixture.h"
@@ -148,7 +148,7 @@ TEST_F(PageHandOverTest, LongTextsAreCutWithAWordInTheDialog)
     EXPECT_EQ(answer.status, PageAnswer::kOpened);
     EXPECT_EQ(answer.title, title.left(kTitleLimit));
     EXPECT_EQ(answer.remark, remark.left(kRemarkLimit));
-    EXPECT_EQ(answer.note, QStringLiteral("标题超过 255 个字符，只保留了前面的部分。\n备注超过 1023 个字符，只保留了前面的部分。"));
+    EXPECT_EQ(answer.note, QStringLiteral("The title was longer than 255 characters and was cut.\nThe remark was longer than 1023 characters and was cut."));
 }
 
 // Each bad address: its message in a box over the window, the reason in the
@@ -163,31 +163,31 @@ TEST_F(PageHandOverTest, RefusedAddressesSayWhyAndAddNothing)
         QString shown;
     } cases[] = {
         {"javascript", "linkery://add?url=javascript%3Aalert(1)&title=x",
-         QStringLiteral("只能添加 http:、https: 和 ftp: 网址，不能添加“javascript:”地址。")},
+         QStringLiteral("only http:, https: and ftp: addresses can be added, not \"javascript:\"")},
         {"data", "linkery://add?url=data%3Atext%2Fhtml%2C%3Cb%3Ex",
-         QStringLiteral("只能添加 http:、https: 和 ftp: 网址，不能添加“data:”地址。")},
+         QStringLiteral("only http:, https: and ftp: addresses can be added, not \"data:\"")},
         {"file", "linkery://add?url=file%3A%2F%2F%2Fetc%2Fpasswd",
-         QStringLiteral("只能添加 http:、https: 和 ftp: 网址，不能添加“file:”地址。")},
+         QStringLiteral("only http:, https: and ftp: addresses can be added, not \"file:\"")},
         {"double-encoded", "linkery://add?url=https%253A%252F%252Fexample.org%252F",
-         QStringLiteral("“https%3A%2F%2Fexample.org%2F”不是正确的网址。")},
+         QStringLiteral("\"https%3A%2F%2Fexample.org%2F\" is not a valid web address")},
         {"over-long address", "linkery://add?url=" + tooLong,
-         QStringLiteral("网址有 %1 个字符，超过了 511 个字符的限制。").arg(tooLong.size())},
+         QStringLiteral("the address has %1 characters; an item's address holds at most 511").arg(tooLong.size())},
         {"missing url", "linkery://add?title=Only%20a%20title",
-         QStringLiteral("linkery: 地址中没有网址（url=...）。")},
+         QStringLiteral("the linkery: address gives no page address (url=...)")},
         {"unknown action", "linkery://delete?url=https://example.org/",
-         QStringLiteral("linkery: 地址中的操作“delete”无法识别（只有 add）。")},
+         QStringLiteral("unknown action \"delete\" in the linkery: address (only \"add\" is known)")},
         {"bad escape", "linkery://add?url=https://example.org/&title=%E4%B",
-         QStringLiteral("linkery: 地址格式错误：“%B”不是正确的 % 编码。")},
+         QStringLiteral("the linkery: address is malformed: \"%B\" is no percent-escape")},
         {"not UTF-8", "linkery://add?url=https://example.org/&title=%FF",
-         QStringLiteral("linkery: 地址格式错误：title 不是 UTF-8 文字。")},
-        {"no linkery: address at all", "https://example.org/", QStringLiteral("这不是 linkery: 地址。")},
+         QStringLiteral("the linkery: address is malformed: title is no UTF-8 text")},
+        {"no linkery: address at all", "https://example.org/", QStringLiteral("not a linkery: address")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const PageAnswer answer = hand(c.address);
         EXPECT_FALSE(opened);
         EXPECT_EQ(answer.status, PageAnswer::kRefused);
-        EXPECT_EQ(answer.message, PageAddressFaultText(ParsePageAddress(c.address), false));
+        EXPECT_EQ(answer.message, PageAddressFaultText(ParsePageAddress(c.address)));
         QStringList shown;  // the box comes from the event loop
         EXPECT_TRUE(QTest::qWaitFor(
             [&shown] { return !(shown += testutil::messageTexts(platform::MsgKind::Error)).isEmpty(); }, 5000));

@@ -10,18 +10,18 @@
 #include "exchange/mergefile.h"
 #include "exchange/xbel.h"
 #include "find/search.h"
-#include "organise/collation.h"
+#include "model/collation.h"
 #include "platform/codepage.h"
 #include "platform/datafilelock.h"
 #include "store/datafile.h"
-#include "organise/itemrules.h"
+#include "model/itemrules.h"
 #include "store/backup.h"
 #include "store/md5.h"
 #include "store/settings.h"
 #include "support/clirunner.h"
 #include "support/placesdb.h"
 #include "support/testutil.h"
-#include "organise/bookpaths.h"
+#include "model/bookpaths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -267,6 +267,8 @@ TEST_F(Cli, WrongUsageExitsWithTwoAndHelpWithZero)
         {"export", "pdf", "out"},
         {"export", "html"},
         {"export", "url", "out", "/Work", "/Beta"},
+        {"sync", "--insecure"},
+        {"sync", "--trust-fingerprint", "12:34"},
     };
     const QByteArray before = testutil::readAll(m_file);
     for (const QStringList &arguments : cases) {

@@ -4,7 +4,7 @@
 // through the desktop's tool (stand-ins on PATH here).
 #include "cli/cli.h"
 #include "web/pageaddress.h"
-#include "organise/itemrules.h"
+#include "model/itemrules.h"
 #include "store/datafile.h"
 #include "support/clirunner.h"
 #include "support/httptestserver.h"

@@ -4,7 +4,7 @@
 #include "cli/cli.h"
 #include "platform/datafilelock.h"
 #include "platform/singleinstance.h"
-#include "organise/collation.h"
+#include "model/collation.h"
 #include "platform/codepage.h"
 #include "store/datafile.h"
 #include "support/clirunner.h"

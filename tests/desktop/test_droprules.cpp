@@ -1,7 +1,7 @@
 // The rules of drops from other programs: the effect reported back, which
 // drags carry an address, the address as given and the title browsers give.
 #include "desktop/droprules.h"
-#include "organise/itemrules.h"
+#include "model/itemrules.h"
 
 #include <QMimeData>
 

@@ -68,10 +68,10 @@ TEST_F(FetchTitle, APressFillsTheTitleOrSaysWhyAndLeavesIt)
         {"/page/plain", "A plain title", ""},
         {"/page/gbk", QStringLiteral("中文标题"), ""},
         {"/page/moved", "A plain title", ""},
-        {"/missing", "Typed", QStringLiteral("未能获取标题：服务器答复 404 Not Found")},
-        {"/page/binary", "Typed", QStringLiteral("未能获取标题：不是网页 (application/octet-stream)")},
-        {"/loop/a", "Typed", QStringLiteral("未能获取标题：重定向循环")},
-        {"/silent", "Typed", QStringLiteral("未能获取标题：超时，没有答复")},
+        {"/missing", "Typed", QStringLiteral("未能获取标题：the server answered 404 Not Found")},
+        {"/page/binary", "Typed", QStringLiteral("未能获取标题：not a web page (application/octet-stream)")},
+        {"/loop/a", "Typed", QStringLiteral("未能获取标题：redirect loop")},
+        {"/silent", "Typed", QStringLiteral("未能获取标题：no answer in time")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);

@@ -2,7 +2,7 @@
 // limits of typed text.
 #include "exchange/importtree.h"
 
-#include "organise/itemrules.h"
+#include "model/itemrules.h"
 #include "platform/codepage.h"
 #include "support/testutil.h"
 

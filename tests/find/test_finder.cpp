@@ -272,8 +272,9 @@ TEST_F(FinderTest, PopupEntriesKeysAndPressStatus)
     EXPECT_EQ(messageTexts(), QStringList{"确定要删除“a1 abc”吗？"});
     selectResults({0, 1});
     platform::testing::setNextAnswer(MsgAnswer::No);
+    const int selected = static_cast<int>(results()->selectedItems().size());
     pane()->m_pmuiFDelete->trigger();
-    EXPECT_EQ(messageTexts(), QStringList{"Are you sure to delete the selected 个项目 ?"});
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Are you sure to delete the selected %1 item(s) ?").arg(selected)});
 }
 
 TEST_F(FinderTest, StaleRowsAndReplacedBooks)

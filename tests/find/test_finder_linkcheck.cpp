@@ -78,7 +78,7 @@ TEST_F(FinderLinkCheck, ListsTheDeadAndMovedWithReasonsToOpenAndDelete)
     EXPECT_EQ(column(0), (QStringList{"Gone", "Renamed"}));
     EXPECT_EQ(column(2), (QStringList{"\\Work", "\\Work\\Old"}));
     EXPECT_EQ(column(3), (QStringList{"失效：服务器答复 404 Not Found",
-                                      "已永久转移到 " + server.url("/ok")}));
+                                      "moved permanently to " + server.url("/ok")}));
     EXPECT_FALSE(results()->isColumnHidden(3));
     EXPECT_EQ(results()->headerItem()->text(3), "检查结果");
     EXPECT_EQ(window->statusText(), "链接检查完成：4 个网址，1 个失效，1 个已转移");

@@ -125,7 +125,7 @@ TEST_F(LinkCheck, TheTimeOutCoversTheWholeRedirectChain)
     EXPECT_EQ(results[0].fault, LinkFault::TimedOut);
     EXPECT_GT(results[0].hops.size(), 2u);
     EXPECT_LT(results[0].hops.size(), 10u);
-    EXPECT_EQ(LinkReasonText(results[0], true).left(7), QStringLiteral("超时，没有答复"));
+    EXPECT_TRUE(LinkReasonText(results[0]).startsWith(QStringLiteral("no answer in time")));
 }
 
 TEST_F(LinkCheck, RequestsAtOnceStayWithinBothLimits)

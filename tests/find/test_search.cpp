@@ -1,6 +1,6 @@
 #include "find/resultrows.h"
 #include "find/search.h"
-#include "organise/bookedits.h"
+#include "model/bookedits.h"
 #include "platform/codepage.h"
 #include "support/testutil.h"
 

@@ -389,10 +389,10 @@ TEST_F(FolderOperationsTest, FolderPropertiesFromTheTree)
             QStringList messages;
         } refused[] = {
             {"   ", {}},
-            {QString(33, 'x'), {"名称太长!"}},
-            {QString(40, 'x') + '/', {"名称太长!"}},
+            {QString(33, 'x'), {"The name is too long!"}},
+            {QString(40, 'x') + '/', {"The name is too long!"}},
             {"a|b", {kForbidden}},
-            {"Other", {"名称已经存在！"}},
+            {"Other", {"The name has existed!"}},
         };
         for (const auto &c : refused) {
             dialog->m_edtName->setText(c.typed);

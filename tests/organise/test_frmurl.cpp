@@ -4,7 +4,7 @@
 #include "organise/bookviews.h"
 #include "organise/folderviews.h"
 #include "organise/frmurl.h"
-#include "organise/itemrules.h"
+#include "model/itemrules.h"
 #include "organise/organiser.h"
 #include "platform/codepage.h"
 #include "platform/messagebox.h"

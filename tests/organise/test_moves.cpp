@@ -317,7 +317,7 @@ TEST_F(MovesTest, ListRowsToANodeWithAClashingFolder)
 
     window->organiser().m_tvFolderDragDrop(list(), node("\\Dst"));
 
-    EXPECT_EQ(messageTexts(platform::MsgKind::Error), QStringList{"名称已经存在，无法移动！"});
+    EXPECT_EQ(messageTexts(platform::MsgKind::Error), QStringList{"The name has existed, can not move!"});
     EXPECT_EQ(captions(window->m_lvURL), (QStringList{"Same", "keep"}));
     EXPECT_EQ(titles(folderAt("\\Dst")->items), (QStringList{"old", "x", "y"}));
     EXPECT_EQ(folderAt("\\Dst")->folders, FolderList{dstSame});
@@ -344,7 +344,7 @@ TEST_F(MovesTest, FolderRowOntoItselfOrBelowItIsRefusedAndTheOtherRowsMove)
 
     selectRows({"F", "H"});
     window->organiser().m_tvFolderDragDrop(list(), node("\\Src\\F\\G"));
-    EXPECT_EQ(messageTexts(platform::MsgKind::Error), QStringList{"不能移动到这个文件夹！"});
+    EXPECT_EQ(messageTexts(platform::MsgKind::Error), QStringList{"Can not move to this folder!"});
     EXPECT_EQ(names(folderAt("\\Src\\F\\G")->folders), QStringList{"H"});
     EXPECT_EQ(names(folderAt("\\Src")->folders), QStringList{"F"});
     EXPECT_EQ(captions(window->m_lvURL), QStringList{"F"});
@@ -367,14 +367,14 @@ TEST_F(MovesTest, DropWithinTheListStopsAtTheFirstClash)
     // The first dragged folder clashes: nothing moves, the list is refilled.
     selectRows({"B", "i"});
     window->organiser().m_lvURLDragDrop(list(), row("T"));
-    EXPECT_EQ(messageTexts(platform::MsgKind::Error), QStringList{"名称已经存在，无法移动！"});
+    EXPECT_EQ(messageTexts(platform::MsgKind::Error), QStringList{"The name has existed, can not move!"});
     EXPECT_EQ(captions(window->m_lvURL), (QStringList{"A", "B", "T", "i"}));
     EXPECT_TRUE(window->m_lvURL->selectedItems().isEmpty());
 
     // A moves, B stops the walk, i stays.
     selectRows({"A", "B", "i"});
     window->organiser().m_lvURLDragDrop(list(), row("T"));
-    EXPECT_EQ(messageTexts(platform::MsgKind::Error), QStringList{"名称已经存在，无法移动！"});
+    EXPECT_EQ(messageTexts(platform::MsgKind::Error), QStringList{"The name has existed, can not move!"});
     EXPECT_EQ(captions(window->m_lvURL), (QStringList{"B", "T", "i"}));
     EXPECT_EQ(names(folderAt("\\Src\\T")->folders), (QStringList{"B", "A"}));
     EXPECT_TRUE(folderAt("\\Src\\T")->items.empty());
@@ -459,7 +459,7 @@ TEST_F(MovesTest, NodeOntoNodeTakesItsSortedPlaceWithSubFolderPictures)
     select("\\B\\m");
     const QStringList before = treeTexts(window->m_tvFolder, "/");
     window->organiser().m_tvFolderDragDrop(tree(), node("\\C"));
-    EXPECT_EQ(messageTexts(platform::MsgKind::Error), QStringList{"名称已经存在，无法移动！"});
+    EXPECT_EQ(messageTexts(platform::MsgKind::Error), QStringList{"The name has existed, can not move!"});
     EXPECT_EQ(treeTexts(window->m_tvFolder, "/"), before);
     EXPECT_EQ(names(folderAt("\\B")->folders), (QStringList{"m", "z", "A"}));
     EXPECT_EQ(window->views().selectedNode(), node("\\B\\m"));
@@ -492,7 +492,7 @@ TEST_F(MovesTest, NodeOntoTheHeadBecomesARootAndTheTreeIsSorted)
     // A root of that name exists already.
     select("\\b\\d");
     window->organiser().m_plFolderHeadDragDrop(tree());
-    EXPECT_EQ(messageTexts(platform::MsgKind::Error), QStringList{"名称已经存在，无法移动！"});
+    EXPECT_EQ(messageTexts(platform::MsgKind::Error), QStringList{"The name has existed, can not move!"});
     EXPECT_EQ(names(window->GetBook().folders), (QStringList{"b", "d", "c"}));
     EXPECT_TRUE(treeMatchesBook(*window));
 }

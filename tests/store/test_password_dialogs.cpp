@@ -99,21 +99,21 @@ TEST_F(SetPwdDialog, ControlsAndTexts)
 
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("设置/更改密码"));
 
-    auto *label3 = child<QLabel>(&dlg, "Label3");
-    auto *label4 = child<QLabel>(&dlg, "Label4");
+    auto *askedOnOpen = child<QLabel>(&dlg, "m_lblAskedOnOpen");
+    auto *blankRemoves = child<QLabel>(&dlg, "m_lblBlankRemoves");
     auto *password = child<QLineEdit>(&dlg, "m_edtPassword");
     auto *confirm = child<QLineEdit>(&dlg, "m_edtConfirm");
     auto *ok = child<QPushButton>(&dlg, "m_btnOk");
-    auto *cancel = child<QPushButton>(&dlg, "m_edtCancel");
-    ASSERT_TRUE(label3 && label4 && password && confirm && ok && cancel);
-    EXPECT_EQ(label3, dlg.Label3);
+    auto *cancel = child<QPushButton>(&dlg, "m_btnCancel");
+    ASSERT_TRUE(askedOnOpen && blankRemoves && password && confirm && ok && cancel);
+    EXPECT_EQ(askedOnOpen, dlg.m_lblAskedOnOpen);
     EXPECT_EQ(password, dlg.m_edtPassword);
-    EXPECT_EQ(cancel, dlg.m_edtCancel);
+    EXPECT_EQ(cancel, dlg.m_btnCancel);
 
-    EXPECT_EQ(label3->text(), QStringLiteral("该文件在下次打开时，会提醒你输入密码"));
-    EXPECT_TRUE(label3->font().bold());
-    EXPECT_TRUE(label3->wordWrap());
-    EXPECT_EQ(label4->text(), QStringLiteral("(如果取消密码,保持空白)"));
+    EXPECT_EQ(askedOnOpen->text(), QStringLiteral("该文件在下次打开时，会提醒你输入密码"));
+    EXPECT_TRUE(askedOnOpen->font().bold());
+    EXPECT_TRUE(askedOnOpen->wordWrap());
+    EXPECT_EQ(blankRemoves->text(), QStringLiteral("(如果取消密码,保持空白)"));
     EXPECT_EQ(labelFor(&dlg, password), QStringLiteral("密码:"));
     EXPECT_EQ(labelFor(&dlg, confirm), QStringLiteral("确认:"));
     EXPECT_EQ(password->echoMode(), QLineEdit::Password);
@@ -167,7 +167,7 @@ TEST_F(SetPwdDialog, CancelAndEscapeLeaveTheBookAlone)
         if (escape)
             keyClick(dlg.m_edtConfirm, Qt::Key_Escape);
         else
-            dlg.m_edtCancel->click();
+            dlg.m_btnCancel->click();
 
         EXPECT_FALSE(dlg.isVisible());
         EXPECT_EQ(dlg.result(), QDialog::Rejected);

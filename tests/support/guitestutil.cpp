@@ -1,6 +1,6 @@
 #include "support/guitestutil.h"
 
-#include "organise/collation.h"
+#include "model/collation.h"
 #include "organise/folderviews.h"
 #include "platform/codepage.h"
 #include "platform/filedialog.h"

@@ -4,6 +4,7 @@
 // tests' WebDAV server, and the edits the tests make to books.
 #include "synctrees.h"
 
+#include "model/bookchange.h"
 #include "store/datafile.h"
 #include "support/davserver.h"
 #include "support/testutil.h"
@@ -70,9 +71,9 @@ public:
         job.dataFile = dataFile();
         job.book = m_book.get();
         job.highestId = m_highest;
-        job.apply = [this](BookChangePlan &plan, QString *) {
+        job.apply = [this](std::unique_ptr<BookChange> change, QString *) {
             ++applied;
-            ApplyBookChanges(*m_book, plan);
+            change->apply(*m_book);
             return true;
         };
         job.snapshot = [this](QString *) {
@@ -168,8 +169,7 @@ inline std::string serverText(const DavServer &server, const QString &name)
     if (!ReadFloccusXbel(testutil::readAll(server.file(name)), file, nullptr))
         return "(unreadable)";
     URLBOOK_T book;
-    BookChangePlan plan = PlanBookChanges(book, file.tree);
-    ApplyBookChanges(book, plan);
+    PlanBookChanges(book, file.tree)->apply(book);
     return treeText(book.folders);
 }
 

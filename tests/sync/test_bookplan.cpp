@@ -1,8 +1,10 @@
-// The book brought to a merged tree by primitive changes: each case applied
-// with the reference applier gives exactly the target, and records that
-// move keep their identity.
+// The book brought to a merged tree by one change of steps at places: each
+// case applied through the change owner gives exactly the target, undoes to
+// the book as it was, and records that move keep their identity.
 #include "synctrees.h"
 
+#include "model/bookchange.h"
+#include "model/bookeditor.h"
 #include "sync/bookplan.h"
 
 #include <gtest/gtest.h>
@@ -48,11 +50,19 @@ TEST(BookPlan, EachTargetIsReachedExactly)
         URLBOOK_T book;
         fillBook(book, kBook);
         URLITEM_T *moved = book.folders.front()->items.back();  // a3
-        BookChangePlan plan = PlanBookChanges(book, tree(c.target));
-        ApplyBookChanges(book, plan);
+        // Through the change owner, as the window and linkery-cli apply it.
+        BookEditor editor(book);
+        editor.apply(PlanBookChanges(book, tree(c.target)));
         EXPECT_EQ(text(book), c.target) << c.name;
         if (std::string(c.name).rfind("moves", 0) == 0) {
             EXPECT_EQ(book.folders.back()->folders.back()->items.front(), moved) << "a moved item is the same record";
+        }
+        // Undone, the book is as it was; redone, the target again.
+        if (editor.canUndo()) {
+            editor.undo();
+            EXPECT_EQ(text(book), kBook) << c.name << ", undone";
+            editor.redo();
+            EXPECT_EQ(text(book), c.target) << c.name << ", redone";
         }
     }
 }
@@ -62,8 +72,8 @@ TEST(BookPlan, UnappliedPlanFreesWhatItMade)
     URLBOOK_T book;
     fillBook(book, kBook);
     {
-        BookChangePlan plan = PlanBookChanges(book, tree(kBook + "F50 N\n  B51 n | http://n\n"));
-        EXPECT_FALSE(plan.empty());
+        const auto change = PlanBookChanges(book, tree(kBook + "F50 N\n  B51 n | http://n\n"));
+        EXPECT_FALSE(change->isEmpty());
     }  // leak checkers see the new folder freed
     EXPECT_EQ(text(book), kBook);
 }
@@ -72,12 +82,13 @@ TEST(BookPlan, ChangesAreThePrimitivesInOrder)
 {
     URLBOOK_T book;
     fillBook(book, "F1 A\n  B11 a1 | http://a1\nF2 B\n");
-    BookChangePlan plan = PlanBookChanges(book, tree("F1 A\nF2 B\n  B11 a1 | http://a1\n"));
-    ASSERT_EQ(plan.changes.size(), 2u);
-    EXPECT_EQ(plan.changes[0].kind, PlannedChange::Kind::RemoveItem);
-    EXPECT_EQ(plan.changes[0].parent, book.folders.front());
-    EXPECT_EQ(plan.changes[0].index, 0u);
-    EXPECT_EQ(plan.changes[1].kind, PlannedChange::Kind::InsertItem);
-    EXPECT_EQ(plan.changes[1].parent, book.folders.back());
-    EXPECT_EQ(plan.changes[1].item, plan.changes[0].item);
+    const auto change = PlanBookChanges(book, tree("F1 A\nF2 B\n  B11 a1 | http://a1\n"));
+    ASSERT_EQ(change->steps().size(), 2u);
+    const auto *removed = std::get_if<bookstep::RemoveItemAt>(&change->steps()[0]);
+    const auto *inserted = std::get_if<bookstep::InsertItemAt>(&change->steps()[1]);
+    ASSERT_TRUE(removed && inserted);
+    EXPECT_EQ(removed->holder, book.folders.front());
+    EXPECT_EQ(removed->index, 0u);
+    EXPECT_EQ(inserted->holder, book.folders.back());
+    EXPECT_EQ(inserted->item, removed->item);
 }

@@ -3,6 +3,7 @@
 // a file.
 #include "synctrees.h"
 
+#include "model/bookchange.h"
 #include "store/datafile.h"
 #include "store/settings.h"
 #include "support/davserver.h"
@@ -32,6 +33,30 @@ using testutil::DavServer;
 
 namespace {
 
+SyncArguments setUp(const QString &url, const QString &user, bool insecure)
+{
+    SyncArguments arguments;
+    arguments.setup = true;
+    arguments.url = url;
+    arguments.user = user;
+    arguments.insecure = insecure;
+    return arguments;
+}
+
+SyncArguments allowingDeletions()
+{
+    SyncArguments arguments;
+    arguments.allowDeletions = true;
+    return arguments;
+}
+
+SyncArguments trusting(const QString &fingerprint)
+{
+    SyncArguments arguments;
+    arguments.fingerprint = fingerprint;
+    return arguments;
+}
+
 struct Cli {
     QTemporaryDir dir;
     Settings settings{dir.filePath("Linkery.ini")};
@@ -41,7 +66,7 @@ struct Cli {
     std::optional<QString> stdinLine;  // --password-stdin's line, when given
     QString netrc;                     // the ~/.netrc read
 
-    int run(const QStringList &arguments)
+    int run(const SyncArguments &arguments)
     {
         out.clear();
         err.clear();
@@ -50,6 +75,10 @@ struct Cli {
         context.settings = &settings;
         context.dataFile = dir.filePath("Record.LKB");
         context.book = &book;
+        context.apply = [this](std::unique_ptr<BookChange> change, QString *) {
+            change->apply(book);
+            return true;
+        };
         context.save = [this](QString *error) {
             try {
                 SaveDataFile(dir.filePath("Record.LKB"), book);
@@ -83,17 +112,16 @@ TEST(SyncCommand, SetsUpSyncsAndRefusesLargeDeletions)
     const QString url = server.url("bookmarks.xbel");
 
     Cli a;
-    EXPECT_EQ(a.run({"--bogus"}), 2);
     EXPECT_EQ(a.run({}), 1);
     EXPECT_TRUE(a.err.contains("--setup")) << a.err.toStdString();
 
     synctest::fillBook(a.book, "F1 Work\n  B11 qt | http://qt\n  B12 doc | http://doc\n  B13 x | http://x\n");
-    ASSERT_EQ(a.run({"--setup", url, DavServer::user(), "--insecure"}), 0) << a.err.toStdString();
+    ASSERT_EQ(a.run(setUp(url, DavServer::user(), true)), 0) << a.err.toStdString();
     EXPECT_EQ(a.asked, 1);
     EXPECT_TRUE(QFile::exists(server.file("bookmarks.xbel")));
 
     Cli b;
-    ASSERT_EQ(b.run({"--setup", url, DavServer::user(), "--insecure"}), 0) << b.err.toStdString();
+    ASSERT_EQ(b.run(setUp(url, DavServer::user(), true)), 0) << b.err.toStdString();
     EXPECT_EQ(testutil::treeText(b.book.folders), testutil::treeText(a.book.folders));
     // The book on disk is the synced one, with its ids beside it.
     URLBOOK_T saved;
@@ -108,13 +136,13 @@ TEST(SyncCommand, SetsUpSyncsAndRefusesLargeDeletions)
         delete gone;
     }
     QFile file(server.file("bookmarks.xbel"));
-    ASSERT_EQ(a.run({"--allow-deletions"}), 0) << a.err.toStdString();
+    ASSERT_EQ(a.run(allowingDeletions()), 0) << a.err.toStdString();
     file.open(QIODevice::ReadWrite);
     file.setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime);
     EXPECT_EQ(b.run({}), 1);
     EXPECT_TRUE(b.err.contains("--allow-deletions")) << b.err.toStdString();
     EXPECT_EQ(b.book.folders.front()->items.size(), 3u);
-    EXPECT_EQ(b.run({"--allow-deletions"}), 0) << b.err.toStdString();
+    EXPECT_EQ(b.run(allowingDeletions()), 0) << b.err.toStdString();
     EXPECT_EQ(b.book.folders.front()->items.size(), 1u);
     EXPECT_EQ(b.settings.readString("SYNC", "LASTOUTCOME", ""), b.out.trimmed());
 
@@ -143,13 +171,13 @@ TEST(SyncCommand, ThePasswordComesFromStandardInputNetrcOrTheAddressAndIsKeptInN
     QString withPassword = url;
     withPassword.replace("http://", "http://alice:" + DavServer::password() + "@");
     Cli a;
-    ASSERT_EQ(a.run({"--setup", withPassword, DavServer::user(), "--insecure"}), 0) << a.err.toStdString();
+    ASSERT_EQ(a.run(setUp(withPassword, DavServer::user(), true)), 0) << a.err.toStdString();
     EXPECT_EQ(a.asked, 0);
     EXPECT_FALSE(a.settings.readString("SYNC", "URL", "").contains(DavServer::password()));
     EXPECT_TRUE(a.settings.readString("SYNC", "URL", "").startsWith("http://alice@127.0.0.1:"));
     // The typed password with no secret store: said so in plain words.
     Cli typed;
-    ASSERT_EQ(typed.run({"--setup", url, DavServer::user(), "--insecure"}), 0) << typed.err.toStdString();
+    ASSERT_EQ(typed.run(setUp(url, DavServer::user(), true)), 0) << typed.err.toStdString();
     EXPECT_EQ(typed.asked, 1);
     EXPECT_TRUE(typed.err.contains("no secret store answers")) << typed.err.toStdString();
     EXPECT_FALSE(typed.err.contains("Unknown error")) << typed.err.toStdString();
@@ -157,7 +185,7 @@ TEST(SyncCommand, ThePasswordComesFromStandardInputNetrcOrTheAddressAndIsKeptInN
     // Standard input, then ~/.netrc when the file is the user's alone.
     Cli b;
     b.stdinLine = DavServer::password();
-    ASSERT_EQ(b.run({"--setup", url, DavServer::user(), "--insecure"}), 0) << b.err.toStdString();
+    ASSERT_EQ(b.run(setUp(url, DavServer::user(), true)), 0) << b.err.toStdString();
     b.stdinLine = QStringLiteral("wrong");
     EXPECT_EQ(b.run({}), 1);
     EXPECT_TRUE(b.err.contains("401")) << b.err.toStdString();
@@ -169,12 +197,12 @@ TEST(SyncCommand, ThePasswordComesFromStandardInputNetrcOrTheAddressAndIsKeptInN
     Cli c;
     c.netrc = netrc;
     QFile::setPermissions(netrc, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    ASSERT_EQ(c.run({"--setup", url, DavServer::user(), "--insecure"}), 0) << c.err.toStdString();
+    ASSERT_EQ(c.run(setUp(url, DavServer::user(), true)), 0) << c.err.toStdString();
     EXPECT_EQ(c.asked, 0);
     Cli d;
     d.netrc = netrc;
     QFile::setPermissions(netrc, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
-    ASSERT_EQ(d.run({"--setup", url, DavServer::user(), "--insecure"}), 0) << d.err.toStdString();
+    ASSERT_EQ(d.run(setUp(url, DavServer::user(), true)), 0) << d.err.toStdString();
     EXPECT_EQ(d.asked, 1);
     EXPECT_TRUE(d.err.contains("is not used")) << d.err.toStdString();
 
@@ -196,7 +224,7 @@ TEST(SyncCommand, ThePasswordComesFromStandardInputNetrcOrTheAddressAndIsKeptInN
     // At setup, the address is judged before the password is asked, and a
     // refused one is not written.
     e.asked = 0;
-    EXPECT_EQ(e.run({"--setup", "http://elsewhere.example/b.xbel", DavServer::user()}), 1);
+    EXPECT_EQ(e.run(setUp("http://elsewhere.example/b.xbel", DavServer::user(), false)), 1);
     EXPECT_TRUE(e.err.contains("--insecure")) << e.err.toStdString();
     EXPECT_EQ(e.asked, 0);
     EXPECT_FALSE(e.settings.readString("SYNC", "URL", "").contains("elsewhere"));
@@ -241,11 +269,10 @@ TEST(SyncCommand, AServersOwnCertificateIsTrustedOnlyWithItsFingerprint)
     const QString fingerprint = CertificateFingerprint(QSslCertificate::fromData(server.certificate()).value(0));
     Cli a;
     synctest::fillBook(a.book, "F1 Work\n  B11 qt | http://qt\n");
-    EXPECT_EQ(a.run({"--trust-fingerprint", "12:34"}), 2);
-    EXPECT_EQ(a.run({"--setup", server.url("bookmarks.xbel"), DavServer::user()}), 1);
+    EXPECT_EQ(a.run(setUp(server.url("bookmarks.xbel"), DavServer::user(), false)), 1);
     EXPECT_TRUE(a.err.contains("--trust-fingerprint " + fingerprint)) << a.err.toStdString();
     EXPECT_FALSE(QFile::exists(server.file("bookmarks.xbel")));
-    ASSERT_EQ(a.run({"--trust-fingerprint", fingerprint}), 0) << a.err.toStdString();
+    ASSERT_EQ(a.run(trusting(fingerprint)), 0) << a.err.toStdString();
     EXPECT_TRUE(QFile::exists(server.file("bookmarks.xbel")));
     EXPECT_EQ(a.settings.readString("SYNC", "FINGERPRINT", ""), fingerprint);
     ASSERT_EQ(a.run({}), 0) << a.err.toStdString();  // kept

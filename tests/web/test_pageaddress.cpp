@@ -1,7 +1,7 @@
 // linkery: addresses read as outside input: what is taken, what is refused
 // with which message, and what is cut.
 #include "web/pageaddress.h"
-#include "organise/itemrules.h"
+#include "model/itemrules.h"
 
 #include <gtest/gtest.h>
 
@@ -91,32 +91,28 @@ TEST(PageAddress, TakesPagesAndRefusesEverythingElse)
             EXPECT_EQ(result.request.title, c.title) << c.what;
             EXPECT_EQ(result.request.remark, c.remark) << c.what;
             EXPECT_FALSE(result.request.titleCut || result.request.remarkCut) << c.what;
-            EXPECT_TRUE(PageAddressFaultText(result, true).isEmpty()) << c.what;
+            EXPECT_TRUE(PageAddressFaultText(result).isEmpty()) << c.what;
         } else {
             EXPECT_EQ(result.detail, c.detail) << c.what;
             EXPECT_TRUE(result.request.address.isEmpty()) << c.what;
-            // The message names what was refused, in both languages.
-            for (const bool chinese : {false, true}) {
-                const QString text = PageAddressFaultText(result, chinese);
-                EXPECT_FALSE(text.isEmpty()) << c.what;
-                EXPECT_TRUE(text.contains(c.detail)) << c.what << ": " << text.toStdString();
-            }
+            // The message names what was refused.
+            const QString text = PageAddressFaultText(result);
+            EXPECT_FALSE(text.isEmpty()) << c.what;
+            EXPECT_TRUE(text.contains(c.detail)) << c.what << ": " << text.toStdString();
         }
     }
 }
 
 TEST(PageAddress, MessagesSayWhatIsWrong)
 {
-    EXPECT_EQ(PageAddressFaultText(ParsePageAddress("linkery://add?url=javascript:x"), true),
-              QStringLiteral("只能添加 http:、https: 和 ftp: 网址，不能添加“javascript:”地址。"));
-    EXPECT_EQ(PageAddressFaultText(ParsePageAddress("linkery://add?url=javascript:x"), false),
+    EXPECT_EQ(PageAddressFaultText(ParsePageAddress("linkery://add?url=javascript:x")),
               QStringLiteral("only http:, https: and ftp: addresses can be added, not \"javascript:\""));
-    EXPECT_EQ(PageAddressFaultText(ParsePageAddress("linkery://add"), true),
-              QStringLiteral("linkery: 地址中没有网址（url=...）。"));
+    EXPECT_EQ(PageAddressFaultText(ParsePageAddress("linkery://add")),
+              QStringLiteral("the linkery: address gives no page address (url=...)"));
     // A refused text is shown shortened, never whole.
     const PageAddressResult huge = ParsePageAddress("linkery://add?url=" + QString(5000, 'x') + ":y");
     EXPECT_EQ(huge.fault, F::SchemeRefused);
-    EXPECT_LT(PageAddressFaultText(huge, true).size(), 200);
+    EXPECT_LT(PageAddressFaultText(huge).size(), 200);
 }
 
 TEST(PageAddress, LongTitlesAndRemarksAreCutAndSaySo)
@@ -131,15 +127,16 @@ TEST(PageAddress, LongTitlesAndRemarksAreCutAndSaySo)
     EXPECT_TRUE(result.request.remarkCut);
     EXPECT_LE(RemarkLength(result.request.remark), kRemarkLimit);
     EXPECT_TRUE(result.request.remark.startsWith("r\nr\n"));
-    EXPECT_EQ(PageAddressCutText(result.request, true),
-              QStringLiteral("标题超过 255 个字符，只保留了前面的部分。备注超过 1023 个字符，只保留了前面的部分。"));
+    EXPECT_EQ(PageAddressCutText(result.request),
+              QStringLiteral("The title was longer than 255 characters and was cut. The remark was longer than 1023 "
+                             "characters and was cut."));
 
     // Exactly at the limits nothing is cut.
     const PageAddressResult fits =
         ParsePageAddress(MakePageAddress("https://example.org/", QString(kTitleLimit, 't'), QString(kRemarkLimit, 'r')));
     ASSERT_TRUE(fits.ok());
     EXPECT_FALSE(fits.request.titleCut || fits.request.remarkCut);
-    EXPECT_TRUE(PageAddressCutText(fits.request, true).isEmpty());
+    EXPECT_TRUE(PageAddressCutText(fits.request).isEmpty());
 }
 
 TEST(PageAddress, MadeAddressesReadBackAsGiven)

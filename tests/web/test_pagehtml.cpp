@@ -1,7 +1,7 @@
 // A page's title from its bytes: where the title is looked for, and the
 // character set it is read in.
 #include "web/pagehtml.h"
-#include "organise/itemrules.h"
+#include "model/itemrules.h"
 
 #include <QStringEncoder>
 

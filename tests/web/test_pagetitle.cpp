@@ -50,7 +50,7 @@ TEST_F(PageTitle, EachPageGivesItsTitleOrItsReason)
         const char *path;
         PageTitleFault fault;
         QString title;
-        QString reason;  // in Chinese, as the status bar shows it
+        QString reason;  // the source text (translations give the language)
     };
     const QList<Case> cases = {
         {"/page/plain", PageTitleFault::None, "A plain title", ""},
@@ -59,21 +59,21 @@ TEST_F(PageTitle, EachPageGivesItsTitleOrItsReason)
         {"/page/og", PageTitleFault::None, "Only \"og\"", ""},
         {"/page/moved", PageTitleFault::None, "A plain title", ""},
         {"/page/endless", PageTitleFault::None, "Never ends", ""},
-        {"/missing", PageTitleFault::HttpStatus, "", QStringLiteral("服务器答复 404 Not Found")},
-        {"/loop/a", PageTitleFault::RedirectLoop, "", QStringLiteral("重定向循环")},
-        {"/hop/0", PageTitleFault::TooManyRedirects, "", QStringLiteral("重定向次数过多 (11)")},
-        {"/nowhere", PageTitleFault::RedirectNowhere, "", QStringLiteral("重定向没有可用的新地址")},
-        {"/page/binary", PageTitleFault::NotHtml, "", QStringLiteral("不是网页 (application/octet-stream)")},
-        {"/page/untyped", PageTitleFault::NotHtml, "", QStringLiteral("不是网页 (binary)")},
-        {"/ok", PageTitleFault::NoTitle, "", QStringLiteral("网页没有标题")},
-        {"/endless", PageTitleFault::NoTitle, "", QStringLiteral("网页的前 256 KB 中没有标题")},
-        {"/silent", PageTitleFault::TimedOut, "", QStringLiteral("超时，没有答复")},
+        {"/missing", PageTitleFault::HttpStatus, "", QStringLiteral("the server answered 404 Not Found")},
+        {"/loop/a", PageTitleFault::RedirectLoop, "", QStringLiteral("redirect loop")},
+        {"/hop/0", PageTitleFault::TooManyRedirects, "", QStringLiteral("too many redirects (11)")},
+        {"/nowhere", PageTitleFault::RedirectNowhere, "", QStringLiteral("redirect without a usable new address")},
+        {"/page/binary", PageTitleFault::NotHtml, "", QStringLiteral("not a web page (application/octet-stream)")},
+        {"/page/untyped", PageTitleFault::NotHtml, "", QStringLiteral("not a web page (binary)")},
+        {"/ok", PageTitleFault::NoTitle, "", QStringLiteral("the page has no title")},
+        {"/endless", PageTitleFault::NoTitle, "", QStringLiteral("no title in the first 256 KB of the page")},
+        {"/silent", PageTitleFault::TimedOut, "", QStringLiteral("no answer in time")},
     };
     for (const Case &c : cases) {
         const PageTitleResult result = fetch(m_server.url(c.path));
         EXPECT_EQ(result.fault, c.fault) << c.path;
         EXPECT_EQ(result.title, c.title) << c.path;
-        EXPECT_EQ(PageTitleFaultText(result, true), c.reason) << c.path;
+        EXPECT_EQ(PageTitleFaultText(result), c.reason) << c.path;
         EXPECT_EQ(result.ok(), c.fault == PageTitleFault::None) << c.path;
     }
 }
@@ -109,14 +109,14 @@ TEST_F(PageTitle, OnlyWebAddressesAreAsked)
                                    QStringLiteral("javascript:alert(1)"), QString()}) {
         const PageTitleResult result = fetch(address);
         EXPECT_EQ(result.fault, PageTitleFault::NotWeb) << address.toStdString();
-        EXPECT_EQ(PageTitleFaultText(result, false), "only the titles of http and https pages can be fetched");
+        EXPECT_EQ(PageTitleFaultText(result), "only the titles of http and https pages can be fetched");
     }
     EXPECT_EQ(m_server.requests().size(), before);
     // An address without a scheme is asked as http.
     EXPECT_EQ(fetch(QStringLiteral("127.0.0.1:%1/page/plain#part").arg(m_server.port())).title, "A plain title");
     const PageTitleResult refused = fetch(QStringLiteral("http://127.0.0.1:%1/").arg(testutil::ClosedPort()));
     EXPECT_EQ(refused.fault, PageTitleFault::Refused);
-    EXPECT_EQ(PageTitleFaultText(refused, false), "connection refused");
+    EXPECT_EQ(PageTitleFaultText(refused), "connection refused");
 }
 
 TEST_F(PageTitle, ACancelledOrRestartedFetchSaysNothing)

@@ -1,4 +1,4 @@
-#include "organise/foldercontents.h"
+#include "model/foldercontents.h"
 
 FolderCounts CountContents(const URLFOLDER_T *folder)
 {

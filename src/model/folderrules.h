@@ -5,7 +5,7 @@
 // messages. Whether a sibling already carries the name needs the tree, so
 // that test stays with the callers (SiblingNameExists in folderviews.h).
 
-#include "organise/trimming.h"
+#include "model/trimming.h"
 
 #include <QString>
 
@@ -26,9 +26,6 @@ enum class FolderNameFault {
     Taken,           // a sibling has the name; the callers test this with the tree
 };
 
-// Renaming in the tree speaks English, the folder properties dialog Chinese.
-enum class FolderNameWording { InPlaceRename, PropertiesDialog };
-
 
 bool HasForbiddenFolderChar(const QString &name);
 
@@ -42,7 +39,7 @@ QString ForbiddenFolderCharsMessage();
 
 // The text of the message box for a refused name; empty for None and for
 // Empty, which is refused without a word.
-QString FolderNameMessage(FolderNameFault fault, FolderNameWording wording);
+QString FolderNameMessage(FolderNameFault fault);
 
 // The first of NewFolder1 .. NewFolder2048 for which `exists` is false; none
 // when every one is taken.

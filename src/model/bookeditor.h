@@ -8,7 +8,7 @@
 // it, and is bounded: at most kMaxSteps changes and about kMaxHeldBytes of
 // what they hold; the oldest go first.
 
-#include "organise/bookchange.h"
+#include "model/bookchange.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "organise/itemrules.h"
+#include "model/itemrules.h"
 
 namespace {
 

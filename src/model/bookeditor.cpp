@@ -1,4 +1,4 @@
-#include "organise/bookeditor.h"
+#include "model/bookeditor.h"
 
 #include <numeric>
 

@@ -19,10 +19,97 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <unordered_set>
+#include <variant>
 #include <vector>
+
+// One text of an item, set on its own.
+enum class ItemText { Title, Address, Remark };
+
+// The steps a change is made of, each holding what it needs and no more.
+// A step that sets a value swaps it with the book's: once applied, it holds
+// the value it replaced. `parent`, `folder` or `holder` null stands for the
+// book's root list; where a text step's folder is not known, it is null too
+// and the views show the whole book anew.
+namespace bookstep {
+
+// `folders` out of `parent`'s sub-folder list, wherever they stand in it;
+// `positions`: where each stood, ascending, recorded when applied.
+struct RemoveFolders {
+    URLFOLDER_T *parent = nullptr;
+    std::vector<URLFOLDER_T *> folders;
+    std::vector<size_t> positions;
+};
+// `folders` appended to `parent`'s sub-folder list, in this order.
+struct AppendFolders {
+    URLFOLDER_T *parent = nullptr;
+    std::vector<URLFOLDER_T *> folders;
+};
+struct RemoveItems {
+    URLFOLDER_T *folder = nullptr;
+    std::vector<URLITEM_T *> items;
+    std::vector<size_t> positions;
+};
+struct AppendItems {
+    URLFOLDER_T *folder = nullptr;
+    std::vector<URLITEM_T *> items;
+};
+// At a given place of a list (changes planned elsewhere, such as a sync).
+struct InsertFolderAt {
+    URLFOLDER_T *parent = nullptr;
+    size_t index = 0;
+    URLFOLDER_T *folder = nullptr;
+};
+// The folder at `index`, which is `folder`, with what it holds.
+struct RemoveFolderAt {
+    URLFOLDER_T *parent = nullptr;
+    size_t index = 0;
+    URLFOLDER_T *folder = nullptr;
+};
+struct InsertItemAt {
+    URLFOLDER_T *holder = nullptr;
+    size_t index = 0;
+    URLITEM_T *item = nullptr;
+};
+struct RemoveItemAt {
+    URLFOLDER_T *holder = nullptr;
+    size_t index = 0;
+    URLITEM_T *item = nullptr;
+};
+struct RenameFolder {
+    URLFOLDER_T *parent = nullptr;
+    URLFOLDER_T *folder = nullptr;
+    std::string name;
+};
+struct SetItemTexts {
+    URLFOLDER_T *holder = nullptr;
+    URLITEM_T *item = nullptr;
+    std::string title;
+    std::string address;
+    std::string remark;
+};
+struct SetItemText {
+    URLFOLDER_T *holder = nullptr;
+    URLITEM_T *item = nullptr;
+    ItemText which = ItemText::Title;
+    std::string text;
+};
+struct SetPassword {
+    std::string digest;
+};
+// The book's digest and root folders swapped for `book`'s.
+struct ReplaceBook {
+    URLBOOK_T book;
+};
+
+}  // namespace bookstep
+
+using BookStep = std::variant<bookstep::RemoveFolders, bookstep::AppendFolders, bookstep::RemoveItems,
+                              bookstep::AppendItems, bookstep::InsertFolderAt, bookstep::RemoveFolderAt,
+                              bookstep::InsertItemAt, bookstep::RemoveItemAt, bookstep::RenameFolder,
+                              bookstep::SetItemTexts, bookstep::SetItemText, bookstep::SetPassword,
+                              bookstep::ReplaceBook>;
 
 // What a change touched, for the views.
 struct ChangeScope {
@@ -73,13 +160,13 @@ public:
     void setPassword(std::string digest);
     // Steps at a given place, for changes planned elsewhere (a sync): the
     // folder or item put at `index` of a list, the one at `index` taken out,
-    // one text of an item set (0 title, 1 address, 2 remark). `holder` may
-    // be null where it is not known; the views then show the whole book anew.
+    // one text of an item set. `holder` may be null where it is not known;
+    // the views then show the whole book anew.
     void insertFolderAt(URLFOLDER_T *parent, size_t index, URLFOLDER_T *folder);
     void removeFolderAt(URLFOLDER_T *parent, size_t index, URLFOLDER_T *folder);
     void insertItemAt(URLFOLDER_T *holder, size_t index, URLITEM_T *item);
     void removeItemAt(URLFOLDER_T *holder, size_t index, URLITEM_T *item);
-    void setItemText(URLFOLDER_T *holder, URLITEM_T *item, int field, std::string text);
+    void setItemText(URLFOLDER_T *holder, URLITEM_T *item, ItemText which, std::string text);
     // Puts `book`'s digest and root folders in place of the book's own.
     void replaceBook(URLBOOK_T book);
     // The views show the whole book anew after this change (one of many
@@ -89,6 +176,7 @@ public:
     void append(BookChange &&other);
 
     bool isEmpty() const { return m_steps.empty(); }
+    const std::vector<BookStep> &steps() const { return m_steps; }
 
     // ---- Applying ----
 
@@ -100,22 +188,17 @@ public:
     size_t heldBytes() const;
 
 private:
-    struct Step;
     // The objects the change holds outside the book in its present state.
     struct Held {
         std::vector<URLFOLDER_T *> folders;
         std::vector<URLITEM_T *> items;
     };
     Held held() const;
-    static void swapValues(Step &step, URLBOOK_T &book);
     void freeHeld();
 
     QString m_text;
     std::function<bool()> m_undoQuestion;
-    // A new step of `kind` (a Step::Kind) at the end of the change.
-    Step &addStep(int kind);
-
-    std::vector<std::unique_ptr<Step>> m_steps;
+    std::vector<BookStep> m_steps;
     bool m_applied = false;
     bool m_wholeBook = false;
 };

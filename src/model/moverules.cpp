@@ -1,4 +1,4 @@
-#include "organise/moverules.h"
+#include "model/moverules.h"
 
 #include <QCoreApplication>
 
@@ -46,19 +46,17 @@ bool FolderDropAllowed(const URLFOLDER_T *folder, const URLFOLDER_T *parent, con
     return folder && target && target != folder && target != parent && !IsDescendant(folder, target);
 }
 
-QString FolderMoveMessage(FolderMoveVerdict verdict, const QString &name, MoveWording wording)
+QString FolderMoveMessage(FolderMoveVerdict verdict, const QString &name)
 {
-    const bool dialog = wording == MoveWording::MoveToDialog;
     switch (verdict) {
     case FolderMoveVerdict::Allowed:
         return QString();
     case FolderMoveVerdict::BelowItself:
-        return dialog ? QCoreApplication::translate("Moverules", "Can not move to this folder!") : QCoreApplication::translate("Moverules", "不能移动到这个文件夹！");
+        return QCoreApplication::translate("Moverules", "Can not move to this folder!");
     case FolderMoveVerdict::SameFolder:
         return QCoreApplication::translate("Moverules", "Can not move '%1', same folder!").arg(name);
     case FolderMoveVerdict::NameClash:
-        return dialog ? QCoreApplication::translate("Moverules", "The name has existed, can not move!")
-                      : QCoreApplication::translate("Moverules", "名称已经存在，无法移动！");
+        return QCoreApplication::translate("Moverules", "The name has existed, can not move!");
     }
     return QString();
 }

@@ -6,7 +6,7 @@
 
 #include "find/linkcheck.h"
 #include "find/search.h"
-#include "organise/bookpaths.h"
+#include "model/bookpaths.h"
 #include "store/urlbook.h"
 
 #include <QCoreApplication>
@@ -164,8 +164,13 @@ int check(URLBOOK_T &book, const Options &arguments, Io &io)
 Command CheckCommand()
 {
     Command command;
-    command.shape = {"check", 0, 1, {}, {"--jobs", "--timeout"}, false, "check [FOLDER] [--jobs N] [--timeout S]",
-                    checkHelp()};
+    command.shape = {
+        .name = "check",
+        .maxArgs = 1,
+        .valued = {"--jobs", "--timeout"},
+        .usage = "check [FOLDER] [--jobs N] [--timeout S]",
+        .help = checkHelp(),
+    };
     command.read = check;
     return command;
 }

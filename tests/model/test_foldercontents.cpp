@@ -1,4 +1,4 @@
-#include "organise/foldercontents.h"
+#include "model/foldercontents.h"
 #include "support/testutil.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 // back; linkery-cli prints and takes paths in this form, and settings keep
 // them so.
 
-#include "organise/folderwalk.h"
+#include "model/folderwalk.h"
 #include "store/urlbook.h"
 
 #include <QString>

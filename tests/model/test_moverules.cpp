@@ -1,8 +1,8 @@
 // The book's side of moves: descendants, the order of the checks, the
 // messages, and where moved folders and items land.
-#include "organise/bookeditor.h"
-#include "organise/bookedits.h"
-#include "organise/moverules.h"
+#include "model/bookeditor.h"
+#include "model/bookedits.h"
+#include "model/moverules.h"
 #include "support/testutil.h"
 
 #include <gtest/gtest.h>
@@ -111,17 +111,14 @@ TEST_F(MoveRulesTest, TreeDropRefusesItselfItsParentAndBelow)
             << t.folder->name << " -> " << (t.target ? t.target->name : "null");
 }
 
-TEST(MoveMessages, DragAndDialogWordings)
+TEST(MoveMessages, EachRefusalHasItsMessage)
 {
     using V = FolderMoveVerdict;
     const QString name = QStringLiteral("工作");
-    EXPECT_EQ(FolderMoveMessage(V::BelowItself, name, MoveWording::DragAndDrop), "不能移动到这个文件夹！");
-    EXPECT_EQ(FolderMoveMessage(V::BelowItself, name, MoveWording::MoveToDialog), "Can not move to this folder!");
-    EXPECT_EQ(FolderMoveMessage(V::SameFolder, name, MoveWording::DragAndDrop), "Can not move '工作', same folder!");
-    EXPECT_EQ(FolderMoveMessage(V::SameFolder, name, MoveWording::MoveToDialog), "Can not move '工作', same folder!");
-    EXPECT_EQ(FolderMoveMessage(V::NameClash, name, MoveWording::DragAndDrop), "名称已经存在，无法移动！");
-    EXPECT_EQ(FolderMoveMessage(V::NameClash, name, MoveWording::MoveToDialog), "The name has existed, can not move!");
-    EXPECT_TRUE(FolderMoveMessage(V::Allowed, name, MoveWording::DragAndDrop).isEmpty());
+    EXPECT_EQ(FolderMoveMessage(V::BelowItself, name), "Can not move to this folder!");
+    EXPECT_EQ(FolderMoveMessage(V::SameFolder, name), "Can not move '工作', same folder!");
+    EXPECT_EQ(FolderMoveMessage(V::NameClash, name), "The name has existed, can not move!");
+    EXPECT_TRUE(FolderMoveMessage(V::Allowed, name).isEmpty());
 }
 
 // The moves themselves are made by the change owner: what the rules allow
@@ -129,13 +126,13 @@ TEST(MoveMessages, DragAndDialogWordings)
 TEST_F(MoveRulesTest, AFolderMovesToTheEndWithItsContents)
 {
     BookEditor editor(book);
-    editor.apply(MoveFolder(book, a, b, e, MoveWording::DragAndDrop).change);
+    editor.apply(MoveFolder(book, a, b, e).change);
     EXPECT_EQ(a->folders, (FolderList{x}));
     EXPECT_EQ(e->folders, (FolderList{b}));
     EXPECT_EQ(b->folders, (FolderList{c}));
 
     // Onto the root list, after the roots already there.
-    editor.apply(MoveFolder(book, e, b, nullptr, MoveWording::DragAndDrop).change);
+    editor.apply(MoveFolder(book, e, b, nullptr).change);
     EXPECT_EQ(book.folders, (FolderList{a, e, b}));
     EXPECT_TRUE(e->folders.empty());
 }
@@ -148,7 +145,7 @@ TEST_F(MoveRulesTest, RowsMoveInTheOrderGivenAfterWhatTheDestinationHolds)
     URLITEM_T *kept = addItem(e, "kept");
 
     BookEditor editor(book);
-    editor.apply(MoveRows(book, a, {x}, {three, one}, e, MoveWording::MoveToDialog, RowWalk::GoOnAfterRefusal)
+    editor.apply(MoveRows(book, a, {x}, {three, one}, e, RowWalk::GoOnAfterRefusal)
                      .change);
     EXPECT_EQ(a->items, (ItemList{two}));
     EXPECT_EQ(a->folders, (FolderList{b}));

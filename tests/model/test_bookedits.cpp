@@ -1,9 +1,9 @@
 // Every kind of change to a book: made, undone and redone, the data file's
 // text must be what it was before and after, byte for byte; and the rules
 // each change checks first.
-#include "organise/bookeditor.h"
-#include "organise/bookedits.h"
-#include "organise/bookpaths.h"
+#include "model/bookeditor.h"
+#include "model/bookedits.h"
+#include "model/bookpaths.h"
 #include "platform/codepage.h"
 #include "store/datafile.h"
 #include "support/testutil.h"
@@ -72,13 +72,12 @@ TEST(BookEdits, EveryChangeUndoesAndRedoesToTheSameFile)
          }},
         {"add folder",
          [](const URLBOOK_T &b) {
-             return AddFolder(b, at(b, "\\Work"), "Fresh", FolderNameWording::PropertiesDialog).change;
+             return AddFolder(b, at(b, "\\Work"), "Fresh").change;
          }},
         {"add root folder", [](const URLBOOK_T &b) { return AddGeneratedFolder(b, nullptr).change; }},
         {"rename folder",
          [](const URLBOOK_T &b) {
-             return RenameFolder(b, at(b, "\\Work"), at(b, "\\Work\\Tools"), "Gear",
-                                 FolderNameWording::InPlaceRename)
+             return RenameFolder(b, at(b, "\\Work"), at(b, "\\Work\\Tools"), "Gear")
                  .change;
          }},
         {"delete folder", [](const URLBOOK_T &b) { return DeleteContents(nullptr, {at(b, "\\Work")}, {}).change; }},
@@ -97,20 +96,18 @@ TEST(BookEdits, EveryChangeUndoesAndRedoesToTheSameFile)
          }},
         {"move folder",
          [](const URLBOOK_T &b) {
-             return MoveFolder(b, at(b, "\\Work"), at(b, "\\Work\\Tools"), at(b, "\\Archive\\Old"),
-                               MoveWording::DragAndDrop)
+             return MoveFolder(b, at(b, "\\Work"), at(b, "\\Work\\Tools"), at(b, "\\Archive\\Old"))
                  .change;
          }},
         {"move folder to the top",
          [](const URLBOOK_T &b) {
-             return MoveFolder(b, at(b, "\\Archive"), at(b, "\\Archive\\Old"), nullptr, MoveWording::DragAndDrop)
+             return MoveFolder(b, at(b, "\\Archive"), at(b, "\\Archive\\Old"), nullptr)
                  .change;
          }},
         {"move rows",
          [](const URLBOOK_T &b) {
              return MoveRows(b, at(b, "\\Work"), {at(b, "\\Work\\Empty"), at(b, "\\Work\\Tools")},
-                             {itemAt(b, "\\Work\\Wiki"), itemAt(b, "\\Work\\Mail")}, at(b, "\\Home"),
-                             MoveWording::MoveToDialog, RowWalk::GoOnAfterRefusal)
+                             {itemAt(b, "\\Work\\Wiki"), itemAt(b, "\\Work\\Mail")}, at(b, "\\Home"), RowWalk::GoOnAfterRefusal)
                  .change;
          }},
         {"attach an import", [](const URLBOOK_T &b) { return AttachRoot(b, detachedTree()).change; }},
@@ -130,7 +127,7 @@ TEST(BookEdits, EveryChangeUndoesAndRedoesToTheSameFile)
              change->removeItemAt(work, 0, mail);
              change->insertItemAt(at(b, "\\Home"), 0, mail);
              change->insertFolderAt(nullptr, 1, new URLFOLDER_T{"Synced", {}, {}});
-             change->setItemText(nullptr, itemAt(b, "\\Home\\News"), 1, "https://news2/");
+             change->setItemText(nullptr, itemAt(b, "\\Home\\News"), ItemText::Address, "https://news2/");
              change->removeFolderAt(work, 1, at(b, "\\Work\\Empty"));
              change->markWholeBook();
              return change;
@@ -228,7 +225,7 @@ TEST(BookEdits, TextsTheCodePageCannotHoldAreRefused)
     sample(book);
     EXPECT_EQ(AddItem(at(book, "\\Home"), {QStringLiteral("中文"), "https://x/", ""}).fault, ItemFault::NotInCodePage);
     EXPECT_TRUE(AddItem(at(book, "\\Home"), {QStringLiteral("Café"), "https://x/", ""}));
-    EXPECT_FALSE(AddFolder(book, nullptr, QStringLiteral("书签"), FolderNameWording::PropertiesDialog));
+    EXPECT_FALSE(AddFolder(book, nullptr, QStringLiteral("书签")));
     platform::setCodePage(QString());
 }
 
@@ -238,32 +235,31 @@ TEST(BookEdits, FolderRulesAndMovesRefuseWithTheirMessages)
     sample(book);
     URLFOLDER_T *work = at(book, "\\Work");
     URLFOLDER_T *tools = at(book, "\\Work\\Tools");
-    EXPECT_EQ(AddFolder(book, work, "Tools", FolderNameWording::InPlaceRename).message,
+    EXPECT_EQ(AddFolder(book, work, "Tools").message,
               QStringLiteral("The name has existed!"));
-    EXPECT_EQ(AddFolder(book, work, "a/b", FolderNameWording::InPlaceRename).message, ForbiddenFolderCharsMessage());
-    const FolderEdit empty = AddFolder(book, work, "  ", FolderNameWording::InPlaceRename);
+    EXPECT_EQ(AddFolder(book, work, "a/b").message, ForbiddenFolderCharsMessage());
+    const FolderEdit empty = AddFolder(book, work, "  ");
     EXPECT_FALSE(empty);
     EXPECT_TRUE(empty.message.isEmpty()) << "an empty name is refused without a word";
-    EXPECT_EQ(RenameFolder(book, work, tools, "Empty", FolderNameWording::PropertiesDialog).message,
-              QStringLiteral("名称已经存在！"));
-    EXPECT_FALSE(RenameFolder(book, work, tools, "Tools", FolderNameWording::PropertiesDialog))
+    EXPECT_EQ(RenameFolder(book, work, tools, "Empty").message,
+              QStringLiteral("The name has existed!"));
+    EXPECT_FALSE(RenameFolder(book, work, tools, "Tools"))
         << "the same name is no change";
-    EXPECT_EQ(MoveFolder(book, nullptr, work, tools, MoveWording::MoveToDialog).message,
+    EXPECT_EQ(MoveFolder(book, nullptr, work, tools).message,
               QStringLiteral("Can not move to this folder!"));
-    EXPECT_EQ(MoveFolder(book, nullptr, work, nullptr, MoveWording::MoveToDialog).message,
+    EXPECT_EQ(MoveFolder(book, nullptr, work, nullptr).message,
               QStringLiteral("Can not move 'Work', same folder!"));
     folder(book.folders, "Tools");
-    EXPECT_EQ(MoveFolder(book, work, tools, nullptr, MoveWording::DragAndDrop).message,
-              QStringLiteral("名称已经存在，无法移动！"));
+    EXPECT_EQ(MoveFolder(book, work, tools, nullptr).message,
+              QStringLiteral("The name has existed, can not move!"));
 
     // Rows: a refused folder does not stop the rest, unless told to.
     folder(at(book, "\\Home")->folders, "Empty");
     const RowsMove goOn = MoveRows(book, work, {at(book, "\\Work\\Empty"), tools}, {itemAt(book, "\\Work\\Mail")},
-                                   at(book, "\\Home"), MoveWording::DragAndDrop, RowWalk::GoOnAfterRefusal);
-    EXPECT_EQ(goOn.refusals, QStringList{QStringLiteral("名称已经存在，无法移动！")});
+                                   at(book, "\\Home"), RowWalk::GoOnAfterRefusal);
+    EXPECT_EQ(goOn.refusals, QStringList{QStringLiteral("The name has existed, can not move!")});
     ASSERT_TRUE(goOn.change);
-    const RowsMove stop = MoveRows(book, work, {at(book, "\\Work\\Empty"), tools}, {}, at(book, "\\Home"),
-                                   MoveWording::DragAndDrop, RowWalk::StopAtNameClash);
+    const RowsMove stop = MoveRows(book, work, {at(book, "\\Work\\Empty"), tools}, {}, at(book, "\\Home"), RowWalk::StopAtNameClash);
     EXPECT_FALSE(stop.change);
 
     URLFOLDER_T *clash = new URLFOLDER_T{"Home", {}, {}};
@@ -281,15 +277,15 @@ TEST(BookEdits, NothingNestsDeeperThanADataFileHolds)
         deepest = folder(*list, "L" + std::to_string(level));
         list = &deepest->folders;
     }
-    EXPECT_FALSE(AddFolder(book, deepest, "one more", FolderNameWording::InPlaceRename));
+    EXPECT_FALSE(AddFolder(book, deepest, "one more"));
     EXPECT_FALSE(AddGeneratedFolder(book, deepest));
     // A chain of two moved below level 999 would reach level 1001.
     URLFOLDER_T *chain = folder(book.folders, "chain");
     folder(chain->folders, "link");
     URLFOLDER_T *level999 = LocateFolder(book, deepest)->parent;
-    EXPECT_EQ(MoveFolder(book, nullptr, chain, level999, MoveWording::MoveToDialog).message,
-              TooDeepMessage(FolderNameWording::InPlaceRename));
-    EXPECT_TRUE(MoveFolder(book, nullptr, chain, LocateFolder(book, level999)->parent, MoveWording::MoveToDialog));
+    EXPECT_EQ(MoveFolder(book, nullptr, chain, level999).message,
+              TooDeepMessage());
+    EXPECT_TRUE(MoveFolder(book, nullptr, chain, LocateFolder(book, level999)->parent));
     // The file with the deepest nesting allowed still reads back.
     URLBOOK_T again;
     ParseDataFile(DataFileBytes(book), QStringLiteral("deep"), again);

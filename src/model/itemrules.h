@@ -2,7 +2,7 @@
 // Rules for the fields of a URL item as the item dialog stores them, apart
 // from any window.
 
-#include "organise/trimming.h"
+#include "model/trimming.h"
 
 #include <QString>
 #include <QStringList>

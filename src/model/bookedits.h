@@ -9,9 +9,9 @@
 // Functions take the book as it is now and do not change it: whoever holds
 // the book applies the change (BookEditor::apply), so that it can be undone.
 
-#include "organise/bookchange.h"
-#include "organise/folderrules.h"
-#include "organise/moverules.h"
+#include "model/bookchange.h"
+#include "model/folderrules.h"
+#include "model/moverules.h"
 #include "store/urlbook.h"
 
 #include <QString>
@@ -75,8 +75,8 @@ ItemEdit EditItem(URLFOLDER_T *holder, URLITEM_T *item, ItemTexts texts);
 // The deepest a folder may lie: a data file holds no deeper nesting.
 // Levels count from 1 for a root folder.
 int MaxFolderLevel();
-// "... 层..." / the same in English, when a change would nest deeper.
-QString TooDeepMessage(FolderNameWording wording);
+// The refusal of a change that would nest folders deeper.
+QString TooDeepMessage();
 
 struct FolderEdit {
     std::unique_ptr<BookChange> change;
@@ -86,13 +86,12 @@ struct FolderEdit {
 };
 
 // A new folder with a typed name last in `parent` (a root folder when null).
-FolderEdit AddFolder(const URLBOOK_T &book, URLFOLDER_T *parent, const QString &typed, FolderNameWording wording);
+FolderEdit AddFolder(const URLBOOK_T &book, URLFOLDER_T *parent, const QString &typed);
 // A new folder named NewFolder1, NewFolder2, ... (the first free name).
 FolderEdit AddGeneratedFolder(const URLBOOK_T &book, URLFOLDER_T *parent);
 // A folder's new name, typed; unchanged text is no change (refused without
 // a word). `parent` is the folder's parent, null for a root folder.
-Edit RenameFolder(const URLBOOK_T &book, URLFOLDER_T *parent, URLFOLDER_T *folder, const QString &typed,
-                  FolderNameWording wording);
+Edit RenameFolder(const URLBOOK_T &book, URLFOLDER_T *parent, URLFOLDER_T *folder, const QString &typed);
 
 // ---- Deleting ----
 
@@ -111,8 +110,7 @@ Edit DeleteItems(const std::vector<std::pair<URLFOLDER_T *, URLITEM_T *>> &items
 
 // One folder from `parent` (null: the root level) into `destination` (null:
 // the root level), with the checks of the move rules and the nesting limit.
-Edit MoveFolder(const URLBOOK_T &book, URLFOLDER_T *parent, URLFOLDER_T *folder, URLFOLDER_T *destination,
-                MoveWording wording);
+Edit MoveFolder(const URLBOOK_T &book, URLFOLDER_T *parent, URLFOLDER_T *folder, URLFOLDER_T *destination);
 
 // What a refused folder row does to the rest of a move of rows.
 enum class RowWalk { GoOnAfterRefusal, StopAtNameClash };
@@ -127,8 +125,7 @@ struct RowsMove {
 // StopAtNameClash a folder whose name is taken there ends the walk: the
 // rows after it, the items among them, stay.
 RowsMove MoveRows(const URLBOOK_T &book, URLFOLDER_T *source, const std::vector<URLFOLDER_T *> &folders,
-                  const std::vector<URLITEM_T *> &items, URLFOLDER_T *destination, MoveWording wording,
-                  RowWalk walk);
+                  const std::vector<URLITEM_T *> &items, URLFOLDER_T *destination, RowWalk walk);
 
 // ---- Whole trees ----
 

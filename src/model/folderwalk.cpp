@@ -1,6 +1,6 @@
-#include "organise/folderwalk.h"
+#include "model/folderwalk.h"
 
-#include "organise/collation.h"
+#include "model/collation.h"
 #include "platform/codepage.h"
 
 #include <QCollator>

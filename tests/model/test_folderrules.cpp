@@ -1,5 +1,5 @@
 // The folder-name rules and the generated names, without any window.
-#include "organise/folderrules.h"
+#include "model/folderrules.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "organise/folderrules.h"
+#include "model/folderrules.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -41,19 +41,18 @@ QString ForbiddenFolderCharsMessage()
     return QCoreApplication::translate("Folderrules", "Name cannot contain any of following characters:\n") + shown.join(QLatin1Char(' '));
 }
 
-QString FolderNameMessage(FolderNameFault fault, FolderNameWording wording)
+QString FolderNameMessage(FolderNameFault fault)
 {
-    const bool inPlace = wording == FolderNameWording::InPlaceRename;
     switch (fault) {
     case FolderNameFault::None:
     case FolderNameFault::Empty:
         return QString();
     case FolderNameFault::TooLong:
-        return inPlace ? QCoreApplication::translate("Folderrules", "The name is too long!") : QCoreApplication::translate("Folderrules", "名称太长!");
+        return QCoreApplication::translate("Folderrules", "The name is too long!");
     case FolderNameFault::ForbiddenChar:
         return ForbiddenFolderCharsMessage();
     case FolderNameFault::Taken:
-        return inPlace ? QCoreApplication::translate("Folderrules", "The name has existed!") : QCoreApplication::translate("Folderrules", "名称已经存在！");
+        return QCoreApplication::translate("Folderrules", "The name has existed!");
     }
     return QString();
 }

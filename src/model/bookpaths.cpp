@@ -1,6 +1,6 @@
-#include "organise/bookpaths.h"
+#include "model/bookpaths.h"
 
-#include "organise/folderwalk.h"
+#include "model/folderwalk.h"
 #include "platform/codepage.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // The book's side of moving folders and URL items: where a folder may go and
 // which message a refused move shows. No window is involved; the moves
-// themselves are changes of organise/bookedits.h.
+// themselves are changes of model/bookedits.h.
 
 #include "store/urlbook.h"
 
@@ -36,9 +36,6 @@ FolderMoveVerdict CheckFolderMove(const URLFOLDER_T *folder, const URLFOLDER_T *
 // its parent or anything below it.
 bool FolderDropAllowed(const URLFOLDER_T *folder, const URLFOLDER_T *parent, const URLFOLDER_T *target);
 
-// Drag and drop words its refusals in Chinese, the move-to dialog in English.
-enum class MoveWording { DragAndDrop, MoveToDialog };
-
 // The text of the message box of a refused move of the folder named `name`;
 // empty for Allowed.
-QString FolderMoveMessage(FolderMoveVerdict verdict, const QString &name, MoveWording wording);
+QString FolderMoveMessage(FolderMoveVerdict verdict, const QString &name);

@@ -1,8 +1,8 @@
-#include "organise/bookedits.h"
+#include "model/bookedits.h"
 
-#include "organise/bookpaths.h"
-#include "organise/itemrules.h"
-#include "organise/trimming.h"
+#include "model/bookpaths.h"
+#include "model/itemrules.h"
+#include "model/trimming.h"
 #include "platform/codepage.h"
 #include "store/datafile.h"
 
@@ -163,31 +163,21 @@ int MaxFolderLevel()
     return kMaxFolderDepth;
 }
 
-QString TooDeepMessage(FolderNameWording wording)
+QString TooDeepMessage()
 {
-    if (wording == FolderNameWording::InPlaceRename)
-        return QCoreApplication::translate("Bookedits", "Folders cannot nest more than %1 levels deep; nothing changed.").arg(MaxFolderLevel());
-    return QCoreApplication::translate("Bookedits", "文件夹最多只能嵌套 %1 层，没有做任何改动。").arg(MaxFolderLevel());
+    return QCoreApplication::translate("Bookedits", "Folders cannot nest more than %1 levels deep; nothing changed.").arg(MaxFolderLevel());
 }
 
 namespace {
 
-QString notInCodePageName(FolderNameWording wording)
-{
-    return ItemFaultMessage(ItemFault::NotInCodePage, wording == FolderNameWording::InPlaceRename
-                                                          ? ItemWording::CommandLine
-                                                          : ItemWording::Dialog);
-}
-
 // Why a typed name may not stand among `siblings`; empty when it may (or
 // when it is refused without a word, `silent` then set).
-QString nameRefusal(const QString &typed, const FolderList &siblings, const URLFOLDER_T *self,
-                    FolderNameWording wording, bool &silent)
+QString nameRefusal(const QString &typed, const FolderList &siblings, const URLFOLDER_T *self, bool &silent)
 {
     silent = false;
     FolderNameFault fault = CheckFolderName(typed);
     if (fault == FolderNameFault::None && !fitsCodePage(typed))
-        return notInCodePageName(wording);
+        return ItemFaultMessage(ItemFault::NotInCodePage, ItemWording::Dialog);
     if (fault == FolderNameFault::None) {
         const std::string name = platform::toNarrow(typed);
         for (const URLFOLDER_T *sibling : siblings)
@@ -196,7 +186,7 @@ QString nameRefusal(const QString &typed, const FolderList &siblings, const URLF
     }
     if (fault == FolderNameFault::Empty)
         silent = true;
-    return FolderNameMessage(fault, wording);
+    return FolderNameMessage(fault);
 }
 
 FolderEdit newFolder(URLFOLDER_T *parent, const QString &name)
@@ -210,15 +200,15 @@ FolderEdit newFolder(URLFOLDER_T *parent, const QString &name)
 
 }  // namespace
 
-FolderEdit AddFolder(const URLBOOK_T &book, URLFOLDER_T *parent, const QString &typed, FolderNameWording wording)
+FolderEdit AddFolder(const URLBOOK_T &book, URLFOLDER_T *parent, const QString &typed)
 {
     FolderEdit edit;
     bool silent = false;
-    edit.message = nameRefusal(typed, parent ? parent->folders : book.folders, nullptr, wording, silent);
+    edit.message = nameRefusal(typed, parent ? parent->folders : book.folders, nullptr, silent);
     if (!edit.message.isEmpty() || silent)
         return edit;
     if (levelBelow(book, parent) > MaxFolderLevel()) {
-        edit.message = TooDeepMessage(wording);
+        edit.message = TooDeepMessage();
         return edit;
     }
     return newFolder(parent, typed);
@@ -233,20 +223,19 @@ FolderEdit AddGeneratedFolder(const URLBOOK_T &book, URLFOLDER_T *parent)
         return {};
     if (levelBelow(book, parent) > MaxFolderLevel()) {
         FolderEdit edit;
-        edit.message = TooDeepMessage(FolderNameWording::PropertiesDialog);
+        edit.message = TooDeepMessage();
         return edit;
     }
     return newFolder(parent, *name);
 }
 
-Edit RenameFolder(const URLBOOK_T &book, URLFOLDER_T *parent, URLFOLDER_T *folder, const QString &typed,
-                  FolderNameWording wording)
+Edit RenameFolder(const URLBOOK_T &book, URLFOLDER_T *parent, URLFOLDER_T *folder, const QString &typed)
 {
     if (!folder)
         return {};
     bool silent = false;
     const QString refusal =
-        nameRefusal(typed, parent ? parent->folders : book.folders, folder, wording, silent);
+        nameRefusal(typed, parent ? parent->folders : book.folders, folder, silent);
     if (!refusal.isEmpty() || silent)
         return Edit::refused(refusal);
     std::string name = platform::toNarrow(typed);
@@ -313,16 +302,9 @@ QString moveText(const URLFOLDER_T *destination)
     return destination ? QCoreApplication::translate("Bookedits", "移到 %1").arg(quoted(destination->name)) : QCoreApplication::translate("Bookedits", "移到顶层");
 }
 
-FolderNameWording nameWording(MoveWording wording)
-{
-    return wording == MoveWording::MoveToDialog ? FolderNameWording::InPlaceRename
-                                                : FolderNameWording::PropertiesDialog;
-}
-
 }  // namespace
 
-Edit MoveFolder(const URLBOOK_T &book, URLFOLDER_T *parent, URLFOLDER_T *folder, URLFOLDER_T *destination,
-                MoveWording wording)
+Edit MoveFolder(const URLBOOK_T &book, URLFOLDER_T *parent, URLFOLDER_T *folder, URLFOLDER_T *destination)
 {
     if (!folder)
         return {};
@@ -335,9 +317,9 @@ Edit MoveFolder(const URLBOOK_T &book, URLFOLDER_T *parent, URLFOLDER_T *folder,
     else if (FolderNameExists(book.folders, folder->name))
         verdict = FolderMoveVerdict::NameClash;
     if (verdict != FolderMoveVerdict::Allowed)
-        return Edit::refused(FolderMoveMessage(verdict, name, wording));
+        return Edit::refused(FolderMoveMessage(verdict, name));
     if (levelBelow(book, destination) + FolderHeight(folder) > MaxFolderLevel())
-        return Edit::refused(TooDeepMessage(nameWording(wording)));
+        return Edit::refused(TooDeepMessage());
     Edit edit;
     edit.change = std::make_unique<BookChange>(moveText(destination));
     edit.change->removeFolders(parent, {folder});
@@ -346,8 +328,7 @@ Edit MoveFolder(const URLBOOK_T &book, URLFOLDER_T *parent, URLFOLDER_T *folder,
 }
 
 RowsMove MoveRows(const URLBOOK_T &book, URLFOLDER_T *source, const std::vector<URLFOLDER_T *> &folders,
-                  const std::vector<URLITEM_T *> &items, URLFOLDER_T *destination, MoveWording wording,
-                  RowWalk walk)
+                  const std::vector<URLITEM_T *> &items, URLFOLDER_T *destination, RowWalk walk)
 {
     RowsMove move;
     if (!source || !destination || source == destination)
@@ -362,7 +343,7 @@ RowsMove MoveRows(const URLBOOK_T &book, URLFOLDER_T *source, const std::vector<
         if (verdict == FolderMoveVerdict::Allowed && arriving.count(folder->name))
             verdict = FolderMoveVerdict::NameClash;
         if (verdict == FolderMoveVerdict::Allowed && level + FolderHeight(folder) > MaxFolderLevel()) {
-            move.refusals << TooDeepMessage(nameWording(wording));
+            move.refusals << TooDeepMessage();
             continue;
         }
         if (verdict == FolderMoveVerdict::Allowed) {
@@ -370,7 +351,7 @@ RowsMove MoveRows(const URLBOOK_T &book, URLFOLDER_T *source, const std::vector<
             moving.push_back(folder);
             continue;
         }
-        move.refusals << FolderMoveMessage(verdict, platform::fromNarrow(folder->name), wording);
+        move.refusals << FolderMoveMessage(verdict, platform::fromNarrow(folder->name));
         if (walk == RowWalk::StopAtNameClash && verdict == FolderMoveVerdict::NameClash) {
             stopped = true;  // the item rows come after the folder rows: none moves
             break;
@@ -401,7 +382,7 @@ Edit AttachRoot(const URLBOOK_T &book, URLFOLDER_T *root)
         edit.message = QCoreApplication::translate("Bookedits", "根目录 %1 已经存在。").arg(quoted(root->name));
         edit.change.reset();
     } else if (1 + FolderHeight(root) > MaxFolderLevel()) {
-        edit.message = TooDeepMessage(FolderNameWording::PropertiesDialog);
+        edit.message = TooDeepMessage();
         edit.change.reset();
     }
     return edit;

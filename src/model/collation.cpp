@@ -1,4 +1,4 @@
-#include "organise/collation.h"
+#include "model/collation.h"
 
 #include <QCollator>
 #include <QLocale>
