@@ -188,6 +188,9 @@ void CliHandOver::handleSync(const QByteArray &payload, const platform::SingleIn
             const QString password = request.value(QStringLiteral("password"));
             if (!password.isEmpty())
                 SyncPasswordStore::keepForRun(settings.url, settings.user, password);
+            const QString passphrase = request.value(QStringLiteral("passphrase"));
+            if (!passphrase.isEmpty())
+                SyncPasswordStore::keepForRun(settings.url, SyncPassphraseOwner(settings.user), passphrase);
             const bool allowDeletions = request.has(QStringLiteral("--allow-deletions"));
             const bool mergeOtherFile = request.has(QStringLiteral("--merge-other-file"));
             m_syncer->syncNow(false, allowDeletions, [reply](const SyncOutcome &outcome) {

@@ -38,6 +38,8 @@ SyncArguments syncArguments(const Options &options)
     arguments.allowDeletions = options.has("--allow-deletions");
     arguments.mergeOtherFile = options.has("--merge-other-file");
     arguments.fingerprint = NormalizedFingerprint(options.value("--trust-fingerprint"));
+    arguments.passphraseStdin = options.has("--passphrase-stdin");
+    arguments.noPassphrase = options.has("--no-passphrase");
     return arguments;
 }
 
@@ -54,6 +56,8 @@ void checkArguments(const Options &options)
         throw UsageError(QCoreApplication::translate("cli", "sync: --setup takes the server file's address and the user"));
     if (options.has("--insecure") && !options.has("--setup"))
         throw UsageError(QCoreApplication::translate("cli", "sync: --insecure goes with --setup"));
+    if (options.has("--no-passphrase") && (!options.has("--setup") || options.has("--passphrase-stdin")))
+        throw UsageError(QCoreApplication::translate("cli", "sync: --no-passphrase goes with --setup and without --passphrase-stdin"));
     const QString fingerprint = options.value("--trust-fingerprint");
     if (!fingerprint.isNull() && NormalizedFingerprint(fingerprint).isEmpty())
         throw UsageError(QCoreApplication::translate("cli", "sync: --trust-fingerprint takes the certificate's SHA-256 fingerprint (64 hexadecimal "
@@ -83,6 +87,12 @@ int syncThroughWindow(const Options &options, const SyncArguments &arguments, Io
         if (!given || given->isEmpty())
             throw Failure(QCoreApplication::translate("cli", "standard input gave no server password"));
     }
+    std::optional<QString> passphrase;
+    if (arguments.passphraseStdin) {
+        passphrase = stdinPassword(io);
+        if (!passphrase || passphrase->isEmpty())
+            throw Failure(QCoreApplication::translate("cli", "standard input gave no sync passphrase"));
+    }
     try {
         if (!arguments.fingerprint.isEmpty())
             WriteSyncFingerprint(settings, arguments.fingerprint);
@@ -96,6 +106,8 @@ int syncThroughWindow(const Options &options, const SyncArguments &arguments, Io
         try {
             WriteSyncSetup(settings, url, user, arguments.insecure, true);
             WriteSyncBook(settings, options.dataFile);
+            if (passphrase || arguments.noPassphrase)
+                WriteSyncSealed(settings, bool(passphrase));
         } catch (const SettingsWriteError &error) {
             throw Failure(error.message());
         }
@@ -119,9 +131,24 @@ int syncThroughWindow(const Options &options, const SyncArguments &arguments, Io
         // Without a secret store, the window keeps it for its run.
         if (!stored.ok)
             given = password;
+        if (passphrase || arguments.noPassphrase) {
+            done = false;
+            auto finished = [&](const SyncPasswordResult &) {
+                done = true;
+                loop.quit();
+            };
+            if (passphrase)
+                store.write(url, SyncPassphraseOwner(user), *passphrase, finished);
+            else
+                store.remove(url, SyncPassphraseOwner(user), finished);
+            if (!done)
+                loop.exec();
+        }
     }
     if (given)
         request.values[QStringLiteral("password")] = *given;
+    if (passphrase)
+        request.values[QStringLiteral("passphrase")] = *passphrase;
     const std::optional<int> code = HandToWindow(kSyncRequestKind, options.dataFile, request, io, kSyncAnswerMs);
     if (!code)
         throw Failure(QCoreApplication::translate("cli", "the data file \"%1\" is open in another program; close it first. Nothing "
@@ -180,6 +207,7 @@ int sync(const Options &options, Io &io)
     };
     if (options.passwordStdin)
         context.stdinPassword = [&io] { return stdinPassword(io); };
+    context.stdinLine = [&io] { return stdinPassword(io); };
     context.netrcPath = DefaultNetrcPath();
     context.stopOnSignals = true;
     context.out = &io.out;
@@ -195,10 +223,11 @@ Command SyncCommand()
     command.shape = {
         .name = "sync",
         .maxArgs = 2,
-        .flags = {"--setup", "--insecure", "--allow-deletions", "--merge-other-file"},
+        .flags = {"--setup", "--insecure", "--allow-deletions", "--merge-other-file", "--passphrase-stdin", "--no-passphrase"},
         .valued = {"--trust-fingerprint"},
         .changes = true,
-        .usage = "sync [--setup URL USER [--insecure]] [--allow-deletions] [--merge-other-file] [--trust-fingerprint SHA256]",
+        .usage = "sync [--setup URL USER [--insecure] [--no-passphrase]] [--passphrase-stdin] [--allow-deletions] "
+                 "[--merge-other-file] [--trust-fingerprint SHA256]",
         .help = QT_TRANSLATE_NOOP("cli", "Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server\n"
                   "with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the\n"
                   "last sync are combined, nothing is lost in a conflict (the other side's version goes to the\n"
@@ -210,6 +239,10 @@ Command SyncCommand()
                   "  --merge-other-file sync with a server file that is not the one this book last synced with\n"
                   "                     (made again elsewhere, or replaced): each side's bookmarks are only added\n"
                   "                     to the other's, nothing is deleted\n"
+                  "  --passphrase-stdin the sync passphrase from standard input (the line after the password's):\n"
+                  "                     with --setup the server file is sealed with it from now on, in the form\n"
+                  "                     floccus reads; later syncs take it from the secret store, else ask\n"
+                  "  --no-passphrase    with --setup: the server file in the clear again\n"
                   "  --trust-fingerprint SHA256\n"
                   "                     trust the server's own certificate (a home NAS) with this SHA-256\n"
                   "                     fingerprint from now on; kept in Linkery.ini\n"

@@ -75,6 +75,14 @@ int RunSyncCommand(const SyncArguments &arguments, const SyncCommandContext &con
             return 1;
         }
     }
+    std::optional<QString> givenPassphrase;
+    if (arguments.passphraseStdin) {
+        givenPassphrase = context.stdinLine ? context.stdinLine() : std::nullopt;
+        if (!givenPassphrase || givenPassphrase->isEmpty()) {
+            err << "linkery-cli: " << QCoreApplication::translate("cli", "standard input gave no sync passphrase") << Qt::endl;
+            return 1;
+        }
+    }
     auto fromNetrc = [&](const QString &address, const QString &name) -> std::optional<QString> {
         if (context.netrcPath.isEmpty())
             return std::nullopt;
@@ -121,6 +129,8 @@ int RunSyncCommand(const SyncArguments &arguments, const SyncCommandContext &con
             WriteSyncBook(*context.settings, context.dataFile);
             if (!fingerprint.isEmpty())
                 WriteSyncFingerprint(*context.settings, fingerprint);
+            if (givenPassphrase || arguments.noPassphrase)
+                WriteSyncSealed(*context.settings, bool(givenPassphrase));
         } catch (const SettingsWriteError &e) {
             err << e.message() << Qt::endl;
             return 1;
@@ -139,6 +149,18 @@ int RunSyncCommand(const SyncArguments &arguments, const SyncCommandContext &con
             else if (!stored.ok && !given)
                 err << "linkery-cli: " << QCoreApplication::translate("cli", "the secret store did not keep the password (%1); it serves this run only").arg(stored.error)
                     << Qt::endl;
+        }
+        const QString owner = SyncPassphraseOwner(user);
+        if (givenPassphrase) {
+            const SyncPasswordResult stored = waitFor<SyncPasswordResult>(
+                [&](auto done) { passwords.write(url, owner, *givenPassphrase, done); });
+            if (!stored.ok)
+                err << "linkery-cli: "
+                    << QCoreApplication::translate("cli", "the secret store did not keep the sync passphrase; it serves this "
+                                                          "run only (give it with --passphrase-stdin next time)")
+                    << Qt::endl;
+        } else if (arguments.noPassphrase) {
+            waitFor<SyncPasswordResult>([&](auto done) { passwords.remove(url, owner, done); });
         }
     } else if (!fingerprint.isEmpty()) {
         try {
@@ -198,7 +220,39 @@ int RunSyncCommand(const SyncArguments &arguments, const SyncCommandContext &con
         }
     }
 
+    QString passphrase;
+    if (settings.sealed) {
+        const QString owner = SyncPassphraseOwner(settings.user);
+        if (givenPassphrase) {
+            passphrase = *givenPassphrase;
+        } else {
+            const SyncPasswordResult found =
+                waitFor<SyncPasswordResult>([&](auto done) { passwords.read(settings.url, owner, done); });
+            passphrase = found.ok ? found.password
+                         : context.askPassword
+                             ? context.askPassword(
+                                   QCoreApplication::translate("cli", "Sync passphrase of %1: ").arg(settings.url))
+                             : QString();
+            if (!found.ok && !passphrase.isEmpty())
+                SyncPasswordStore::keepForRun(settings.url, owner, passphrase);
+        }
+        if (passphrase.isEmpty()) {
+            err << "linkery-cli: "
+                << QCoreApplication::translate("cli", "no sync passphrase given (type it on a terminal or give it with "
+                                                      "--passphrase-stdin)")
+                << Qt::endl;
+            return 1;
+        }
+    } else if (givenPassphrase) {
+        err << "linkery-cli: "
+            << QCoreApplication::translate("cli", "the sync is set up without a passphrase; to seal the server file "
+                                                  "with one: linkery-cli sync --setup URL USER --passphrase-stdin")
+            << Qt::endl;
+        return 1;
+    }
+
     SyncJob job = SyncJobFor(settings, password, allowDeletions, context.dataFile, context.book);
+    job.passphrase = passphrase;
     job.mergeOtherFile = mergeOtherFile;
     job.highestId = LoadSyncIds(context.dataFile, *context.book);
     job.apply = context.apply;

@@ -46,6 +46,8 @@ struct SyncCommandContext {
     // The server password's line of standard input (--password-stdin); empty
     // when it is not given that way. Its answer none: standard input ended.
     std::function<std::optional<QString>()> stdinPassword;
+    // The next line of standard input after it (--passphrase-stdin).
+    std::function<std::optional<QString>()> stdinLine;
     // The user's ~/.netrc (DefaultNetrcPath()); empty: none is read.
     QString netrcPath;
     // Whether SIGINT, SIGTERM and SIGHUP stop the sync (linkery-cli's own
@@ -65,6 +67,11 @@ struct SyncArguments {
     bool allowDeletions = false;
     bool mergeOtherFile = false;
     QString fingerprint;  // --trust-fingerprint, normalized; empty when not given
+    // --passphrase-stdin: the sync passphrase is the next line of standard
+    // input (with --setup it seals the server file from now on);
+    // --no-passphrase with --setup: the server file in the clear again.
+    bool passphraseStdin = false;
+    bool noPassphrase = false;
 };
 
 struct SyncOutcome;

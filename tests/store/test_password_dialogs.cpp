@@ -91,38 +91,6 @@ using EntryDialog = PasswordDialogs;
 
 // ---------------------------------------------------------------- TfrmSetPwd
 
-TEST_F(SetPwdDialog, ControlsAndTexts)
-{
-    URLBOOK_T book;
-    QWidget owner;
-    TfrmSetPwd dlg(book, &owner);
-
-    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("设置/更改密码"));
-
-    auto *askedOnOpen = child<QLabel>(&dlg, "m_lblAskedOnOpen");
-    auto *blankRemoves = child<QLabel>(&dlg, "m_lblBlankRemoves");
-    auto *password = child<QLineEdit>(&dlg, "m_edtPassword");
-    auto *confirm = child<QLineEdit>(&dlg, "m_edtConfirm");
-    auto *ok = child<QPushButton>(&dlg, "m_btnOk");
-    auto *cancel = child<QPushButton>(&dlg, "m_btnCancel");
-    ASSERT_TRUE(askedOnOpen && blankRemoves && password && confirm && ok && cancel);
-    EXPECT_EQ(askedOnOpen, dlg.m_lblAskedOnOpen);
-    EXPECT_EQ(password, dlg.m_edtPassword);
-    EXPECT_EQ(cancel, dlg.m_btnCancel);
-
-    EXPECT_EQ(askedOnOpen->text(), QStringLiteral("该文件在下次打开时，会提醒你输入密码"));
-    EXPECT_TRUE(askedOnOpen->font().bold());
-    EXPECT_TRUE(askedOnOpen->wordWrap());
-    EXPECT_EQ(blankRemoves->text(), QStringLiteral("(如果取消密码,保持空白)"));
-    EXPECT_EQ(labelFor(&dlg, password), QStringLiteral("密码:"));
-    EXPECT_EQ(labelFor(&dlg, confirm), QStringLiteral("确认:"));
-    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(confirm->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(ok->text(), QStringLiteral("确定"));
-    EXPECT_TRUE(ok->isDefault());
-    EXPECT_EQ(cancel->text(), QStringLiteral("取消"));
-}
-
 TEST_F(SetPwdDialog, CentredOnOwner)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -273,24 +241,55 @@ TEST_F(SetPwdDialog, ExecReturnsAcceptedAfterOk)
 
 // ----------------------------------------------------------------- TfrmEntry
 
-TEST_F(EntryDialog, ControlsAndTexts)
+// What a person meets in each password dialog: its title, each field with
+// its label, what is typed hidden, the first field ready for typing, and
+// the two buttons, Enter pressing the first.
+TEST_F(PasswordDialogs, WhatEachDialogShowsAndHides)
 {
-    TfrmEntry dlg(kDigestAbc);
-    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("检验"));
-
-    auto *pwd = child<QLineEdit>(&dlg, "m_edtPwd");
-    auto *ok = child<QPushButton>(&dlg, "m_btnOk");
-    auto *cancel = child<QPushButton>(&dlg, "m_btnCancel");
-    ASSERT_TRUE(pwd && ok && cancel);
-    EXPECT_EQ(pwd, dlg.m_edtPwd);
-    EXPECT_EQ(labelFor(&dlg, pwd), QStringLiteral("密码:"));
-    EXPECT_EQ(pwd->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(ok->text(), QStringLiteral("确定"));
-    EXPECT_TRUE(ok->isDefault());
-    EXPECT_EQ(cancel->text(), QStringLiteral("取消"));
-
-    showActive(&dlg);
-    EXPECT_EQ(QApplication::focusWidget(), pwd);
+    URLBOOK_T book;
+    QWidget owner;
+    TfrmSetPwd setPwd(book, &owner);
+    TfrmEntry entry(kDigestAbc);
+    const struct {
+        QDialog *dialog;
+        QString title;
+        QList<std::pair<const char *, QString>> fields;  // objectName, label
+        QStringList notes;
+    } cases[] = {
+        {&setPwd, QStringLiteral("设置/更改密码"),
+         {{"m_edtPassword", QStringLiteral("密码:")}, {"m_edtConfirm", QStringLiteral("确认:")}},
+         {QStringLiteral("该文件在下次打开时，会提醒你输入密码"), QStringLiteral("(如果取消密码,保持空白)")}},
+        {&entry, QStringLiteral("检验"), {{"m_edtPwd", QStringLiteral("密码:")}}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        EXPECT_EQ(c.dialog->windowTitle(), c.title);
+        QStringList notes;
+        for (QLabel *label : c.dialog->findChildren<QLabel *>())
+            if (!label->buddy())
+                notes << label->text();
+        EXPECT_EQ(notes, c.notes);
+        showActive(c.dialog);
+        auto *first = child<QLineEdit>(c.dialog, c.fields.first().first);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), first);
+        for (const auto &[name, label] : c.fields) {
+            auto *field = child<QLineEdit>(c.dialog, name);
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(labelFor(c.dialog, field), label);
+            typeText(field, QStringLiteral("abc"));
+            EXPECT_EQ(field->text(), "abc");
+            EXPECT_FALSE(field->displayText().contains("abc")) << "typed characters are hidden";
+        }
+        auto *ok = child<QPushButton>(c.dialog, "m_btnOk");
+        auto *cancel = child<QPushButton>(c.dialog, "m_btnCancel");
+        ASSERT_TRUE(ok && cancel);
+        EXPECT_EQ(ok->text(), QStringLiteral("确定"));
+        EXPECT_EQ(cancel->text(), QStringLiteral("取消"));
+        keyClick(first, Qt::Key_Return);
+        EXPECT_EQ(c.dialog->result(), QDialog::Accepted) << "Enter presses 确定";
+        c.dialog->hide();
+    }
 }
 
 // Centred on the screen, not on an owner placed away from the middle.

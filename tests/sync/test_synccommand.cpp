@@ -8,6 +8,7 @@
 #include "store/settings.h"
 #include "support/davserver.h"
 #include "support/testutil.h"
+#include "sync/serverseal.h"
 #include "sync/synccommand.h"
 #include "sync/syncids.h"
 #include "sync/syncsettings.h"
@@ -64,6 +65,7 @@ struct Cli {
     QString out, err;
     int asked = 0;
     std::optional<QString> stdinLine;  // --password-stdin's line, when given
+    std::optional<QString> passphraseLine;  // --passphrase-stdin's line
     QString netrc;                     // the ~/.netrc read
 
     int run(const SyncArguments &arguments)
@@ -94,6 +96,7 @@ struct Cli {
         };
         if (stdinLine)
             context.stdinPassword = [this] { return stdinLine; };
+        context.stdinLine = [this] { return passphraseLine; };
         context.netrcPath = netrc;
         context.out = &o;
         context.err = &e;
@@ -276,6 +279,63 @@ TEST(SyncCommand, AServersOwnCertificateIsTrustedOnlyWithItsFingerprint)
     EXPECT_TRUE(QFile::exists(server.file("bookmarks.xbel")));
     EXPECT_EQ(a.settings.readString("SYNC", "FINGERPRINT", ""), fingerprint);
     ASSERT_EQ(a.run({}), 0) << a.err.toStdString();  // kept
+}
+
+// A passphrase given at the setup seals the server file from then on and
+// is kept for the next syncs; another machine syncs with the same one, and
+// one without it or with another changes nothing, nor does turning it off
+// over a sealed file.
+TEST(SyncCommand, APassphraseGivenAtTheSetupSealsTheServerFile)
+{
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    DavServer server;
+    LINKERY_NEEDS_DAV_SERVER(server);
+    const QString url = server.url("bookmarks.xbel");
+    SyncArguments sealedSetup = setUp(url, DavServer::user(), true);
+    sealedSetup.passphraseStdin = true;
+
+    Cli a;
+    synctest::fillBook(a.book, "F1 Work\n  B11 qt | http://qt\n");
+    a.passphraseLine = QStringLiteral("correct horse");
+    ASSERT_EQ(a.run(sealedSetup), 0) << a.err.toStdString();
+    EXPECT_EQ(a.settings.readString("SYNC", "SEALED", ""), "1");
+    const QByteArray sealed = testutil::readAll(server.file("bookmarks.xbel"));
+    EXPECT_EQ(serverseal::FormOf(sealed), serverseal::Form::Sealed);
+    EXPECT_FALSE(sealed.contains("http://qt"));
+    a.passphraseLine.reset();
+    EXPECT_EQ(a.run({}), 0) << "the passphrase kept: " << a.err.toStdString();
+
+    const struct {
+        const char *what;
+        std::optional<QString> passphrase;
+        const char *told;
+    } refused[] = {
+        {"no passphrase", std::nullopt, "加密"},
+        {"another passphrase", QStringLiteral("Correct horse"), "口令"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        Cli b;
+        synctest::fillBook(b.book, "F1 Mine\n  B1 mine | http://mine\n");
+        b.passphraseLine = c.passphrase;
+        SyncArguments arguments = setUp(url, DavServer::user(), true);
+        arguments.passphraseStdin = bool(c.passphrase);
+        EXPECT_EQ(b.run(arguments), 1);
+        EXPECT_TRUE(b.err.contains(c.told)) << b.err.toStdString();
+        EXPECT_EQ(testutil::readAll(server.file("bookmarks.xbel")), sealed);
+        EXPECT_EQ(testutil::treeText(b.book.folders), "Mine/\n  mine | http://mine | \n");
+    }
+
+    Cli c;
+    c.passphraseLine = QStringLiteral("correct horse");
+    ASSERT_EQ(c.run(sealedSetup), 0) << c.err.toStdString();
+    EXPECT_EQ(testutil::treeText(c.book.folders), testutil::treeText(a.book.folders));
+
+    SyncArguments clear = setUp(url, DavServer::user(), true);
+    clear.noPassphrase = true;
+    EXPECT_EQ(a.run(clear), 1);
+    EXPECT_EQ(a.settings.readString("SYNC", "SEALED", ""), "0");
+    EXPECT_EQ(testutil::readAll(server.file("bookmarks.xbel")), sealed);
 }
 
 #ifdef LINKERY_CLI_BINARY
