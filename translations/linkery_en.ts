@@ -553,6 +553,10 @@ Save the bookmarks to another file?
         <source>检查链接：</source>
         <translation>Link check: </translation>
     </message>
+    <message>
+        <source>网页内容</source>
+        <translation>Page content</translation>
+    </message>
 </context>
 <context>
     <name>Firefox</name>
@@ -1163,6 +1167,47 @@ linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
     </message>
 </context>
 <context>
+    <name>PageKeeper</name>
+    <message>
+        <source>网页副本无法打开：%1</source>
+        <translation>The page copies cannot be opened: %1</translation>
+    </message>
+    <message>
+        <source>打开网页副本</source>
+        <translation>Open page copy</translation>
+    </message>
+    <message>
+        <source>保存网页副本</source>
+        <translation>Save page copy</translation>
+    </message>
+    <message>
+        <source>保存网页副本 %1 / %2
+%3</source>
+        <translation>Saving page copies %1 / %2
+%3</translation>
+    </message>
+    <message>
+        <source>已保存 %1 个网页副本，%2 个失败</source>
+        <translation>Saved %1 page copies, %2 failed</translation>
+    </message>
+    <message>
+        <source>已停止：</source>
+        <translation>Stopped: </translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>这个网页还没有副本。</source>
+        <translation>This page has no copy yet.</translation>
+    </message>
+    <message>
+        <source>网页副本无法写出：%1</source>
+        <translation>The page copy cannot be written out: %1</translation>
+    </message>
+</context>
+<context>
     <name>PageTitle</name>
     <message>
         <source>only the titles of http and https pages can be fetched</source>
@@ -1350,6 +1395,10 @@ linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
     <message>
         <source>备注</source>
         <translation>Remark</translation>
+    </message>
+    <message>
+        <source>网页内容</source>
+        <translation>Page content</translation>
     </message>
 </context>
 <context>
@@ -2838,12 +2887,6 @@ terminal, or from standard input with --source-password-stdin).</translation>
         <translation>search: the text is empty</translation>
     </message>
     <message>
-        <source>Finds the items holding TEXT (any case) in the named fields, all three when none is named;
-the same hits in the same order as the desktop program's search. Exits with 1 when nothing is found.</source>
-        <translation>Finds the items holding TEXT (any case) in the named fields, all three when none is named;
-the same hits in the same order as the desktop program's search. Exits with 1 when nothing is found.</translation>
-    </message>
-    <message>
         <source>sync: --setup takes the server file's address and the user</source>
         <translation>sync: --setup takes the server file's address and the user</translation>
     </message>
@@ -3098,6 +3141,92 @@ check could not run or finish (the message says which), 2 wrong usage.</translat
     <message>
         <source>sync is not set up for the data file "%1" yet: linkery-cli --file "%1" sync --setup URL USER</source>
         <translation>sync is not set up for the data file "%1" yet: linkery-cli --file "%1" sync --setup URL USER</translation>
+    </message>
+    <message>
+        <source>cannot open the page copies: %1</source>
+        <translation>cannot open the page copies: %1</translation>
+    </message>
+    <message>
+        <source>saved</source>
+        <translation>saved</translation>
+    </message>
+    <message>
+        <source>%1, %2 resources, %3 left out</source>
+        <translation>%1, %2 resources, %3 left out</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>failed</translation>
+    </message>
+    <message>
+        <source>%1 of %2 pages saved</source>
+        <translation>%1 of %2 pages saved</translation>
+    </message>
+    <message>
+        <source>no copy of "%1"</source>
+        <translation>no copy of "%1"</translation>
+    </message>
+    <message>
+        <source>"%1" exists; --force replaces it</source>
+        <translation>"%1" exists; --force replaces it</translation>
+    </message>
+    <message>
+        <source>the copy of "%1" cannot be read</source>
+        <translation>the copy of "%1" cannot be read</translation>
+    </message>
+    <message>
+        <source>cannot write "%1": %2</source>
+        <translation>cannot write "%1": %2</translation>
+    </message>
+    <message>
+        <source>cannot read "%1": %2</source>
+        <translation>cannot read "%1": %2</translation>
+    </message>
+    <message>
+        <source>"%1": %2</source>
+        <translation>"%1": %2</translation>
+    </message>
+    <message>
+        <source>cannot keep the copy: %1</source>
+        <translation>cannot keep the copy: %1</translation>
+    </message>
+    <message>
+        <source>pages %1: wrong number of arguments</source>
+        <translation>pages %1: wrong number of arguments</translation>
+    </message>
+    <message>
+        <source>pages: unknown action "%1" (save, list, export, add)</source>
+        <translation>pages: unknown action "%1" (save, list, export, add)</translation>
+    </message>
+    <message>
+        <source>Copies of the pages behind the bookmarks, kept beside the data file (FILE.pages/) and never sent
+anywhere (sync carries the bookmarks only).
+  save     makes a copy of each page of FOLDER (with -r its sub-folders too) or of ADDRESS:
+           one self-contained file, its stylesheets, pictures and fonts inside, no script
+  list     the copies kept: date, size, status, title, address
+  export   the newest copy of ADDRESS as one HTML file that opens without the network
+  add      a page the browser saved (.mhtml, or a single-file .html) as a copy of ADDRESS
+A page keeps up to 5 copies, a new one when its text changed. save exits with 1 when a page
+could not be copied; list when there is no copy.</source>
+        <translation>Copies of the pages behind the bookmarks, kept beside the data file (FILE.pages/) and never sent
+anywhere (sync carries the bookmarks only).
+  save     makes a copy of each page of FOLDER (with -r its sub-folders too) or of ADDRESS:
+           one self-contained file, its stylesheets, pictures and fonts inside, no script
+  list     the copies kept: date, size, status, title, address
+  export   the newest copy of ADDRESS as one HTML file that opens without the network
+  add      a page the browser saved (.mhtml, or a single-file .html) as a copy of ADDRESS
+A page keeps up to 5 copies, a new one when its text changed. save exits with 1 when a page
+could not be copied; list when there is no copy.</translation>
+    </message>
+    <message>
+        <source>Finds the items holding TEXT (any case) in the named fields, all three when none is named;
+the same hits in the same order as the desktop program's search. Exits with 1 when nothing is found.
+With --content: the items whose kept page copy holds every word (two characters or more), with
+a few words around the match (see pages).</source>
+        <translation>Finds the items holding TEXT (any case) in the named fields, all three when none is named;
+the same hits in the same order as the desktop program's search. Exits with 1 when nothing is found.
+With --content: the items whose kept page copy holds every word (two characters or more), with
+a few words around the match (see pages).</translation>
     </message>
 </context>
 <context>

@@ -553,6 +553,10 @@ Save the bookmarks to another file?
         <source>检查链接：</source>
         <translation>检查链接：</translation>
     </message>
+    <message>
+        <source>网页内容</source>
+        <translation>网页内容</translation>
+    </message>
 </context>
 <context>
     <name>Firefox</name>
@@ -1163,6 +1167,47 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
     </message>
 </context>
 <context>
+    <name>PageKeeper</name>
+    <message>
+        <source>网页副本无法打开：%1</source>
+        <translation>网页副本无法打开：%1</translation>
+    </message>
+    <message>
+        <source>打开网页副本</source>
+        <translation>打开网页副本</translation>
+    </message>
+    <message>
+        <source>保存网页副本</source>
+        <translation>保存网页副本</translation>
+    </message>
+    <message>
+        <source>保存网页副本 %1 / %2
+%3</source>
+        <translation>保存网页副本 %1 / %2
+%3</translation>
+    </message>
+    <message>
+        <source>已保存 %1 个网页副本，%2 个失败</source>
+        <translation>已保存 %1 个网页副本，%2 个失败</translation>
+    </message>
+    <message>
+        <source>已停止：</source>
+        <translation>已停止：</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>这个网页还没有副本。</source>
+        <translation>这个网页还没有副本。</translation>
+    </message>
+    <message>
+        <source>网页副本无法写出：%1</source>
+        <translation>网页副本无法写出：%1</translation>
+    </message>
+</context>
+<context>
     <name>PageTitle</name>
     <message>
         <source>only the titles of http and https pages can be fetched</source>
@@ -1350,6 +1395,10 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
     <message>
         <source>备注</source>
         <translation>备注</translation>
+    </message>
+    <message>
+        <source>网页内容</source>
+        <translation>网页内容</translation>
     </message>
 </context>
 <context>
@@ -2831,12 +2880,6 @@ terminal, or from standard input with --source-password-stdin).</source>
         <translation>search：文字是空的</translation>
     </message>
     <message>
-        <source>Finds the items holding TEXT (any case) in the named fields, all three when none is named;
-the same hits in the same order as the desktop program's search. Exits with 1 when nothing is found.</source>
-        <translation>查找在指定字段中含有 TEXT（不分大小写）的项目，没有指定时查找全部三个字段；
-结果及其顺序与桌面程序的查找相同。没有找到时退出码为 1。</translation>
-    </message>
-    <message>
         <source>sync: --setup takes the server file's address and the user</source>
         <translation>sync：--setup 需要服务器文件的地址和用户名</translation>
     </message>
@@ -3082,6 +3125,91 @@ check 的退出码：0 没有失效网址（可能列出已转移的），1 有�
     <message>
         <source>sync is not set up for the data file "%1" yet: linkery-cli --file "%1" sync --setup URL USER</source>
         <translation>还没有为数据文件“%1”设置同步：linkery-cli --file "%1" sync --setup URL USER</translation>
+    </message>
+    <message>
+        <source>cannot open the page copies: %1</source>
+        <translation>无法打开网页副本：%1</translation>
+    </message>
+    <message>
+        <source>saved</source>
+        <translation>已保存</translation>
+    </message>
+    <message>
+        <source>%1, %2 resources, %3 left out</source>
+        <translation>%1，%2 个资源，%3 个未能放入</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>%1 of %2 pages saved</source>
+        <translation>已保存 %2 个网页中的 %1 个</translation>
+    </message>
+    <message>
+        <source>no copy of "%1"</source>
+        <translation>“%1”没有副本</translation>
+    </message>
+    <message>
+        <source>"%1" exists; --force replaces it</source>
+        <translation>“%1”已经存在；--force 会替换它</translation>
+    </message>
+    <message>
+        <source>the copy of "%1" cannot be read</source>
+        <translation>无法读出“%1”的副本</translation>
+    </message>
+    <message>
+        <source>cannot write "%1": %2</source>
+        <translation>无法写入“%1”：%2</translation>
+    </message>
+    <message>
+        <source>cannot read "%1": %2</source>
+        <translation>无法读取“%1”：%2</translation>
+    </message>
+    <message>
+        <source>"%1": %2</source>
+        <translation>“%1”：%2</translation>
+    </message>
+    <message>
+        <source>cannot keep the copy: %1</source>
+        <translation>无法保存副本：%1</translation>
+    </message>
+    <message>
+        <source>pages %1: wrong number of arguments</source>
+        <translation>pages %1：参数个数不对</translation>
+    </message>
+    <message>
+        <source>pages: unknown action "%1" (save, list, export, add)</source>
+        <translation>pages：未知的操作“%1”（save、list、export、add）</translation>
+    </message>
+    <message>
+        <source>Copies of the pages behind the bookmarks, kept beside the data file (FILE.pages/) and never sent
+anywhere (sync carries the bookmarks only).
+  save     makes a copy of each page of FOLDER (with -r its sub-folders too) or of ADDRESS:
+           one self-contained file, its stylesheets, pictures and fonts inside, no script
+  list     the copies kept: date, size, status, title, address
+  export   the newest copy of ADDRESS as one HTML file that opens without the network
+  add      a page the browser saved (.mhtml, or a single-file .html) as a copy of ADDRESS
+A page keeps up to 5 copies, a new one when its text changed. save exits with 1 when a page
+could not be copied; list when there is no copy.</source>
+        <translation>书签背后网页的副本，保存在数据文件旁边（FILE.pages/），从不发送到任何地方（同步只传送书签）。
+  save     为 FOLDER（加 -r 包括其子文件夹）中的每个网页或 ADDRESS 保存副本：
+           一个独立的文件，样式表、图片和字体都在里面，不含脚本
+  list     已保存的副本：日期、大小、状态、标题、地址
+  export   把 ADDRESS 最新的副本写成一个 HTML 文件，没有网络也能打开
+  add      把浏览器保存的网页（.mhtml 或单个 .html 文件）作为 ADDRESS 的副本
+每个网页最多保留 5 个副本，文字变了才新增一个。有网页未能保存时 save 的退出码为 1；
+没有副本时 list 的退出码为 1。</translation>
+    </message>
+    <message>
+        <source>Finds the items holding TEXT (any case) in the named fields, all three when none is named;
+the same hits in the same order as the desktop program's search. Exits with 1 when nothing is found.
+With --content: the items whose kept page copy holds every word (two characters or more), with
+a few words around the match (see pages).</source>
+        <translation>查找在指定字段中含有 TEXT（不分大小写）的项目，没有指定时查找全部三个字段；
+结果及其顺序与桌面程序的查找相同。没有找到时退出码为 1。
+使用 --content 时：查找网页副本中含有每个词（两个字以上）的项目，并显示匹配处前后的几个字
+（见 pages）。</translation>
     </message>
 </context>
 <context>

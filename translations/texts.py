@@ -6,6 +6,16 @@ the same way. A key is a source text, or (context, source text) for a text
 one context words apart."""
 
 EN = {
+    # Page copies.
+    '网页内容': 'Page content',
+    '打开网页副本': 'Open page copy',
+    '保存网页副本': 'Save page copy',
+    '保存网页副本 %1 / %2\n%3': 'Saving page copies %1 / %2\n%3',
+    '已保存 %1 个网页副本，%2 个失败': 'Saved %1 page copies, %2 failed',
+    '已停止：': 'Stopped: ',
+    '这个网页还没有副本。': 'This page has no copy yet.',
+    '网页副本无法打开：%1': 'The page copies cannot be opened: %1',
+    '网页副本无法写出：%1': 'The page copy cannot be written out: %1',
     '还没有文件夹。新建一个文件夹（F8），或者导入浏览器的书签（文件 → 导入）。': "No folders yet. Make a folder (F8), or import your browser's bookmarks (File → Import).",
     '新建文件夹': 'New folder',
     '%n URL 项目': ('%n URL item', '%n URL items'),
@@ -364,6 +374,25 @@ EN = {
 }
 
 ZH = {
+    # Page copies.
+    'cannot open the page copies: %1': '无法打开网页副本：%1',
+    'saved': '已保存',
+    '%1, %2 resources, %3 left out': '%1，%2 个资源，%3 个未能放入',
+    'failed': '失败',
+    '%1 of %2 pages saved': '已保存 %2 个网页中的 %1 个',
+    'no copy of "%1"': '“%1”没有副本',
+    '"%1" exists; --force replaces it': '“%1”已经存在；--force 会替换它',
+    'the copy of "%1" cannot be read': '无法读出“%1”的副本',
+    'cannot write "%1": %2': '无法写入“%1”：%2',
+    'cannot read "%1": %2': '无法读取“%1”：%2',
+    '"%1": %2': '“%1”：%2',
+    'cannot keep the copy: %1': '无法保存副本：%1',
+    'pages %1: wrong number of arguments': 'pages %1：参数个数不对',
+    'pages: unknown action "%1" (save, list, export, add)': 'pages：未知的操作“%1”（save、list、export、add）',
+    'Copies of the pages behind the bookmarks, kept beside the data file (FILE.pages/) and never sent\nanywhere (sync carries the bookmarks only).\n  save     makes a copy of each page of FOLDER (with -r its sub-folders too) or of ADDRESS:\n           one self-contained file, its stylesheets, pictures and fonts inside, no script\n  list     the copies kept: date, size, status, title, address\n  export   the newest copy of ADDRESS as one HTML file that opens without the network\n  add      a page the browser saved (.mhtml, or a single-file .html) as a copy of ADDRESS\nA page keeps up to 5 copies, a new one when its text changed. save exits with 1 when a page\ncould not be copied; list when there is no copy.':
+        '书签背后网页的副本，保存在数据文件旁边（FILE.pages/），从不发送到任何地方（同步只传送书签）。\n  save     为 FOLDER（加 -r 包括其子文件夹）中的每个网页或 ADDRESS 保存副本：\n           一个独立的文件，样式表、图片和字体都在里面，不含脚本\n  list     已保存的副本：日期、大小、状态、标题、地址\n  export   把 ADDRESS 最新的副本写成一个 HTML 文件，没有网络也能打开\n  add      把浏览器保存的网页（.mhtml 或单个 .html 文件）作为 ADDRESS 的副本\n每个网页最多保留 5 个副本，文字变了才新增一个。有网页未能保存时 save 的退出码为 1；\n没有副本时 list 的退出码为 1。',
+    "Finds the items holding TEXT (any case) in the named fields, all three when none is named;\nthe same hits in the same order as the desktop program's search. Exits with 1 when nothing is found.\nWith --content: the items whose kept page copy holds every word (two characters or more), with\na few words around the match (see pages).":
+        '查找在指定字段中含有 TEXT（不分大小写）的项目，没有指定时查找全部三个字段；\n结果及其顺序与桌面程序的查找相同。没有找到时退出码为 1。\n使用 --content 时：查找网页副本中含有每个词（两个字以上）的项目，并显示匹配处前后的几个字\n（见 pages）。',
     '单个书签文件涵盖所有的URL项目': '单个书签 HTML 文件，包含所有网址',
     '%n URL 项目': '%n 个网址',
     '%n 文件夹': '%n 个文件夹',
