@@ -192,7 +192,7 @@ void TfrmMain::buildWindow()
                                       [this] { BringMainWindowToFront(); }, this);
     m_finder = new Finder(*m_views, this);
     m_browsers = new Browsers(*m_views, m_settings, this);
-    m_pageKeeper = new PageKeeper(*m_views, *m_finder, [this] { return m_file->path(); }, this);
+    m_pageKeeper = new PageKeeper(*m_views, m_settings, *m_finder, [this] { return m_file->path(); }, this);
     m_dropTarget = new CDropTarget(*m_views, this);
     m_lvFind = m_finder->resultList();
     m_views->watchFocus(m_lvFind);

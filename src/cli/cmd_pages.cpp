@@ -10,6 +10,7 @@
 #include "platform/atomicfile.h"
 #include "platform/datafilelock.h"
 #include "platform/regularfile.h"
+#include "store/settings.h"
 #include "web/mhtml.h"
 #include "web/pagecopier.h"
 #include "web/pagestore.h"
@@ -33,8 +34,9 @@ QString tr(const char *text)
     return QCoreApplication::translate("cli", text);
 }
 
-void openStore(PageStore &store, const Options &options)
+void openStore(PageStore &store, const Options &options, const Io &io)
 {
+    ApplyPageSettings(store, Settings(io.programFolder + QStringLiteral("Linkery.ini")));
     QString error;
     if (!store.open(PageStore::FolderFor(platform::ResolvedDataFile(options.dataFile)), &error))
         throw Failure(tr("cannot open the page copies: %1").arg(error));
@@ -64,7 +66,7 @@ int save(URLBOOK_T &book, const Options &options, Io &io)
 {
     const QStringList addresses = addressesOf(book, options.args.value(1), options.has("-r"));
     PageStore store;
-    openStore(store, options);
+    openStore(store, options, io);
     PageCopyBatch batch;
     ProgressBar progress(io.err, io.errIsTerminal);
     QEventLoop loop;
@@ -113,7 +115,7 @@ int save(URLBOOK_T &book, const Options &options, Io &io)
 int list(URLBOOK_T &book, const Options &options, Io &io)
 {
     PageStore store;
-    openStore(store, options);
+    openStore(store, options, io);
     QStringList addresses;
     if (options.args.size() > 1)
         addresses = addressesOf(book, options.args.value(1), true);
@@ -147,7 +149,7 @@ int list(URLBOOK_T &book, const Options &options, Io &io)
 int exportCopy(const Options &options, Io &io)
 {
     PageStore store;
-    openStore(store, options);
+    openStore(store, options, io);
     const QString address = options.args.value(1);
     const QVector<StoredCopy> copies = store.copiesOf(address);
     if (copies.isEmpty())
@@ -178,7 +180,7 @@ int addCopy(const Options &options, Io &io)
     if (!copy.ok())
         throw Failure(tr("\"%1\": %2").arg(file, copy.failure));
     PageStore store;
-    openStore(store, options);
+    openStore(store, options, io);
     const QString origin = file.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) ||
                                    file.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive)
                                ? QStringLiteral("html")

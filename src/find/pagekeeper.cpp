@@ -19,8 +19,9 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-PageKeeper::PageKeeper(BookViews &views, Finder &finder, std::function<QString()> dataFile, QWidget *window)
-    : QObject(window), m_views(views), m_finder(finder), m_dataFile(std::move(dataFile)), m_window(window)
+PageKeeper::PageKeeper(BookViews &views, Settings &settings, Finder &finder, std::function<QString()> dataFile,
+                       QWidget *window)
+    : QObject(window), m_views(views), m_settings(settings), m_finder(finder), m_dataFile(std::move(dataFile)), m_window(window)
 {
     m_finder.setContentSearch([this](const FolderWalk &walk, const QString &words) {
         PageStore *copies = store();
@@ -48,6 +49,7 @@ PageStore *PageKeeper::store()
         return &m_store;
     QString error;
     m_storeFolder = folder;
+    ApplyPageSettings(m_store, m_settings);
     if (!m_store.open(folder, &error)) {
         platform::showError(m_window, tr("网页副本无法打开：%1").arg(error));
         return nullptr;

@@ -22,14 +22,16 @@ class PageCopyBatch;
 class QAction;
 class QProgressDialog;
 class QWidget;
+class Settings;
 
 class PageKeeper : public QObject {
     Q_OBJECT
 
 public:
-    // `dataFile` gives the open book's data file; `window` is the parent of
+    // [PAGES] of `settings` bounds the store (ApplyPageSettings). `dataFile` gives the open book's data file; `window` is the parent of
     // dialogs and message boxes.
-    PageKeeper(BookViews &views, Finder &finder, std::function<QString()> dataFile, QWidget *window);
+    PageKeeper(BookViews &views, Settings &settings, Finder &finder, std::function<QString()> dataFile,
+               QWidget *window);
     ~PageKeeper() override;
 
     void addCommands(const MainMenus &menus);
@@ -58,6 +60,7 @@ private:
     QString selectedAddress() const;
 
     BookViews &m_views;
+    Settings &m_settings;
     Finder &m_finder;
     std::function<QString()> m_dataFile;
     QWidget *m_window;

@@ -1,6 +1,7 @@
 #include "web/pagestore.h"
 
 #include "web/pagecopier.h"
+#include "store/settings.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <zstd.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -89,6 +91,7 @@ private:
 
 const char *const kSchema = R"(
 PRAGMA journal_mode=WAL;
+PRAGMA synchronous=NORMAL;
 CREATE TABLE IF NOT EXISTS blobs(hash BLOB PRIMARY KEY, data BLOB NOT NULL) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS copies(
   id INTEGER PRIMARY KEY,
@@ -107,8 +110,8 @@ CREATE INDEX IF NOT EXISTS copies_by_address ON copies(address, taken);
 CREATE TABLE IF NOT EXISTS copy_pieces(copy INTEGER NOT NULL, hash BLOB NOT NULL);
 CREATE INDEX IF NOT EXISTS copy_pieces_by_copy ON copy_pieces(copy);
 CREATE INDEX IF NOT EXISTS copy_pieces_by_hash ON copy_pieces(hash);
-CREATE VIRTUAL TABLE IF NOT EXISTS copy_text USING fts5(words, content='copies', content_rowid='id', tokenize='trigram', detail='full');
-CREATE VIRTUAL TABLE IF NOT EXISTS copy_terms USING fts5vocab(copy_text, 'row');
+CREATE VIRTUAL TABLE IF NOT EXISTS copy_text USING fts5(words, content='copies', content_rowid='id', tokenize='trigram', detail='none', columnsize=0);
+CREATE VIRTUAL TABLE IF NOT EXISTS copy_instances USING fts5vocab(copy_text, 'instance');
 )";
 
 // A word as an FTS5 string: in double quotes, its own quotes doubled.
@@ -225,6 +228,13 @@ QByteArray JoinCopy(const QByteArray &skeleton, const QVector<QByteArray> &paylo
     }
     out += text.sliced(from);
     return out;
+}
+
+void ApplyPageSettings(PageStore &store, const Settings &settings)
+{
+    const int megabytes = settings.readInteger(QStringLiteral("PAGES"), QStringLiteral("BUDGET_MB"), 2048);
+    store.setBudget(qint64(std::max(1, megabytes)) * 1024 * 1024);
+    store.setKeepPerPage(std::clamp(settings.readInteger(QStringLiteral("PAGES"), QStringLiteral("KEEP"), 5), 1, 50));
 }
 
 PageStore::PageStore() = default;
@@ -496,51 +506,84 @@ QVector<ContentHit> PageStore::search(const QString &words, int limit) const
     QVector<ContentHit> hits;
     if (!m_db)
         return hits;
-    QStringList parts;
-    const QStringList pieces = words.simplified().split(' ', Qt::SkipEmptyParts);
+    const QStringList pieces = [&words] {
+        QStringList out;
+        for (const QString &piece : words.simplified().split(' ', Qt::SkipEmptyParts))
+            if (piece.toUcs4().size() >= 2)
+                out << piece;
+        return out;
+    }();
+    if (pieces.isEmpty())
+        return hits;
+    // The copies that hold every piece: pieces of three characters or more
+    // through one MATCH (the index keeps no positions, so a piece longer
+    // than three is checked in the text below); a piece of two through the
+    // index's trigrams that start with it.
+    std::optional<QSet<qint64>> candidates;
+    auto narrow = [&candidates](QSet<qint64> found) {
+        if (candidates)
+            candidates->intersect(found);
+        else
+            candidates = std::move(found);
+    };
+    QStringList phrases;
+    bool check = false;
     for (const QString &piece : pieces) {
-        if (piece.size() >= 3) {
-            parts << quoted(piece);
+        const QList<uint> characters = piece.toUcs4();
+        if (characters.size() >= 3) {
+            // Its trigrams, every one present.
+            for (qsizetype i = 0; i + 3 <= characters.size(); ++i)
+                phrases << quoted(QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()) + i, 3));
+            check = check || characters.size() > 3;
             continue;
         }
-        if (piece.size() < 2)
-            continue;
-        // Every trigram of the index that starts with the piece.
         const QString low = piece.toLower();
-        Statement terms(m_db, "SELECT term FROM copy_terms WHERE term >= ?1 AND term < ?2");
-        terms.bind(1, low).bind(2, low + QChar(0xFFFF));
-        QStringList any;
-        while (terms.step())
-            any << quoted(terms.text(0));
-        if (any.isEmpty())
-            return hits;
-        parts << '(' + any.join(QLatin1String(" OR ")) + ')';
+        Statement docs(m_db, "SELECT DISTINCT doc FROM copy_instances WHERE term >= ?1 AND term < ?2");
+        docs.bind(1, low).bind(2, low + QString::fromUcs4(U"\U0010FFFF", 1));
+        QSet<qint64> found;
+        while (docs.step())
+            found.insert(docs.integer(0));
+        narrow(std::move(found));
     }
-    if (parts.isEmpty())
+    if (!phrases.isEmpty()) {
+        Statement match(m_db, "SELECT rowid FROM copy_text WHERE copy_text MATCH ?1");
+        match.bind(1, phrases.join(QLatin1String(" AND ")));
+        QSet<qint64> found;
+        while (match.step())
+            found.insert(match.integer(0));
+        narrow(std::move(found));
+    }
+    if (!candidates || candidates->isEmpty())
         return hits;
-    Statement query(m_db, "SELECT c.id, c.address, c.title FROM copy_text JOIN copies c ON c.id = copy_text.rowid "
-                          "WHERE copy_text MATCH ?1 ORDER BY c.taken DESC, c.id DESC");
-    query.bind(1, parts.join(QLatin1String(" AND ")));
+    Statement rows(m_db, "SELECT id, address, title FROM copies ORDER BY taken DESC, id DESC");
     QSet<QString> seen;
-    const QString first = pieces.isEmpty() ? QString() : pieces.first();
-    while (query.step() && hits.size() < limit) {
-        ContentHit hit;
-        hit.copyId = query.integer(0);
-        hit.address = query.text(1);
-        if (seen.contains(hit.address))
+    while (rows.step() && hits.size() < limit) {
+        const qint64 id = rows.integer(0);
+        if (!candidates->contains(id))
             continue;
-        seen.insert(hit.address);
-        hit.title = query.text(2);
-        hits.append(hit);
-    }
-    for (ContentHit &hit : hits) {
-        const QString body = text(hit.copyId);
+        const QString address = rows.text(1);
+        if (seen.contains(address))
+            continue;
+        ContentHit hit;
+        hit.copyId = id;
+        hit.address = address;
+        hit.title = rows.text(2);
+        const QString body = text(id);
+        bool all = true;
+        for (const QString &piece : pieces)
+            all = all && (!check || body.contains(piece, Qt::CaseInsensitive));
+        if (!all)
+            continue;
+        const QString &first = pieces.first();
         const qsizetype at = body.indexOf(first, 0, Qt::CaseInsensitive);
         if (at >= 0) {
             const qsizetype start = std::max<qsizetype>(0, at - 30);
-            hit.snippet = (start > 0 ? QStringLiteral("…") : QString()) + body.mid(start, at - start + first.size() + 30).simplified() +
-                          (at + first.size() + 30 < body.size() ? QStringLiteral("…") : QString());
+            const qsizetype end = std::min(body.size(), at + first.size() + 30);
+            hit.snippet = (start > 0 ? QStringLiteral("…") : QString()) + body.mid(start, end - start).simplified() +
+                          (end < body.size() ? QStringLiteral("…") : QString());
         }
+        seen.insert(address);
+        hits.append(hit);
     }
     return hits;
 }

@@ -14,9 +14,11 @@
 // most `keepPerPage` copies, a new one only when its text changed; over the
 // space budget the oldest extra copies go first, never a page's only one.
 //
-// Text search: SQLite FTS5 with the trigram tokenizer for pieces of three
-// characters or more; a piece of two (书签) through the index's own term
-// list (every trigram that starts with it), so it is no scan of the text.
+// Text search: SQLite FTS5 with the trigram tokenizer, its index without
+// positions (a quarter of the size): a piece of three characters is one
+// trigram; a longer one is looked up by its trigrams and then checked in the
+// copy's text; a piece of two (书签) through the index's own trigrams that
+// start with it, so it is no scan of the text either.
 // Every statement takes its values as bound parameters.
 
 #include <QByteArray>
@@ -26,6 +28,7 @@
 #include <QStringList>
 #include <QVector>
 
+class Settings;
 struct PageCopy;
 struct sqlite3;
 
@@ -119,6 +122,10 @@ SplitHtml SplitCopy(const QByteArray &html);
 QByteArray JoinCopy(const QByteArray &skeleton, const QVector<QByteArray> &payloads);
 // The hashes a skeleton names, in order.
 QVector<QByteArray> SkeletonHashes(const QByteArray &skeleton);
+
+// The store's settings from Linkery.ini: [PAGES] BUDGET_MB (the space
+// budget, 2048 when not set) and KEEP (copies a page keeps, 5; 1 to 50).
+void ApplyPageSettings(PageStore &store, const Settings &settings);
 
 // zstd.
 QByteArray Compress(const QByteArray &bytes);

@@ -52,7 +52,7 @@ protected:
         });
         dataFile = dir.filePath("book.LKB");
         finder = std::make_unique<Finder>(*views, window.get());
-        keeper = std::make_unique<PageKeeper>(*views, *finder, [this] { return dataFile; }, window.get());
+        keeper = std::make_unique<PageKeeper>(*views, *settings, *finder, [this] { return dataFile; }, window.get());
         finder->addCommands(menus);
         keeper->addCommands(menus);
     }

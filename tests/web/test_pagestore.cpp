@@ -116,6 +116,8 @@ TEST_F(PageStoreTest, FindsChineseByTwoAndThreeCharactersAndEnglishPieces)
     store.add(pageOf("https://zh.example/", QStringLiteral("一个好用的书签管理器，保存网页副本")));
     store.add(pageOf("https://en.example/", QStringLiteral("Bookmarks outlive their links")));
     store.add(pageOf("https://end.example/", QStringLiteral("结尾是书签")));
+    // Every trigram of 书签管理器 but not the piece itself.
+    store.add(pageOf("https://apart.example/", QStringLiteral("书签管，签管理，管理器")));
     auto addresses = [this](const QString &words) {
         QStringList out;
         for (const ContentHit &hit : store.search(words))
@@ -123,15 +125,16 @@ TEST_F(PageStoreTest, FindsChineseByTwoAndThreeCharactersAndEnglishPieces)
         out.sort();
         return out;
     };
-    EXPECT_EQ(addresses(QStringLiteral("书签")), QStringList({"https://end.example/", "https://zh.example/"}));
-    EXPECT_EQ(addresses(QStringLiteral("签管理")), QStringList({"https://zh.example/"}));
+    EXPECT_EQ(addresses(QStringLiteral("书签")),
+              QStringList({"https://apart.example/", "https://end.example/", "https://zh.example/"}));
+    EXPECT_EQ(addresses(QStringLiteral("书签管理器")), QStringList({"https://zh.example/"}));
+    EXPECT_EQ(addresses(QStringLiteral("签管理")), QStringList({"https://apart.example/", "https://zh.example/"}));
     EXPECT_EQ(addresses(QStringLiteral("副本 书签")), QStringList({"https://zh.example/"}));
     EXPECT_EQ(addresses(QStringLiteral("OUTLIVE")), QStringList({"https://en.example/"}));
     EXPECT_EQ(addresses(QStringLiteral("ookma")), QStringList({"https://en.example/"}));
     EXPECT_EQ(addresses(QStringLiteral("li")), QStringList({"https://en.example/"}));
     EXPECT_TRUE(addresses(QStringLiteral("管家")).isEmpty());
     EXPECT_TRUE(addresses(QStringLiteral("\"; DROP TABLE copies; --")).isEmpty());
-    EXPECT_EQ(addresses(QStringLiteral("书签")).size(), 2);
     const QVector<ContentHit> hits = store.search(QStringLiteral("网页副本"));
     ASSERT_EQ(hits.size(), 1);
     EXPECT_TRUE(hits[0].snippet.contains(QStringLiteral("保存网页副本")));
