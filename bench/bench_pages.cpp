@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -45,33 +46,52 @@ QByteArray randomBytes(quint32 seed, int size)
     return bytes;
 }
 
-// A text of about `bytes` UTF-8 bytes, half Chinese, half English words.
+// A text of about `bytes` UTF-8 bytes, half Chinese, half English, of
+// words drawn as a language draws them: a few very often, most rarely
+// (Zipf-like), from 20 000 Chinese words of one to four characters out of
+// 3 500 and 20 000 English words.
 QString mixedText(QRandomGenerator &random, int bytes)
 {
-    static const QStringList words = [] {
-        QStringList list;
+    struct Vocabulary {
+        QStringList chinese;
+        QStringList english;
+    };
+    static const Vocabulary vocabulary = [] {
+        Vocabulary v;
         QRandomGenerator r(7);
-        for (int i = 0; i < 3000; ++i) {
-            QString w;
-            const int length = 3 + int(r.bounded(7));
+        for (int i = 0; i < 20000; ++i) {
+            QString zh;
+            const int length = 1 + int(r.bounded(4));
             for (int j = 0; j < length; ++j)
-                w += QChar('a' + r.bounded(26));
-            list << w;
+                zh += QChar(0x4E00 + r.bounded(3500));
+            v.chinese << zh;
+            QString en;
+            const int letters = 2 + int(r.bounded(9));
+            for (int j = 0; j < letters; ++j)
+                en += QChar('a' + r.bounded(26));
+            v.english << en;
         }
-        return list;
+        return v;
     }();
+    // Rank r with a chance falling off as 1/r.
+    auto zipf = [&random](qsizetype count) {
+        const double u = random.generateDouble();
+        return qsizetype(std::pow(double(count), u)) - 1;
+    };
     QString text;
     int size = 0;
     while (size < bytes) {
         if (random.bounded(2)) {
-            QString run;
-            const int length = 5 + int(random.bounded(20));
-            for (int i = 0; i < length; ++i)
-                run += QChar(0x4E00 + random.bounded(3000));
-            text += run + QStringLiteral("。");
-            size += run.size() * 3 + 3;
+            const int words = 4 + int(random.bounded(12));
+            for (int i = 0; i < words; ++i) {
+                const QString &w = vocabulary.chinese[zipf(vocabulary.chinese.size())];
+                text += w;
+                size += int(w.size()) * 3;
+            }
+            text += QStringLiteral("。");
+            size += 3;
         } else {
-            const QString &w = words[random.bounded(int(words.size()))];
+            const QString &w = vocabulary.english[zipf(vocabulary.english.size())];
             text += w + ' ';
             size += int(w.size()) + 1;
         }
@@ -148,15 +168,33 @@ void BM_CopyPages(benchmark::State &state)
         g_copySeconds = timer.nsecsElapsed() / 1e9;
         state.SetIterationTime(g_copySeconds);
         store.close();
-        sqlite3 *db = nullptr;
         // The store closed: its WAL folded into the file.
         g_disk = QFileInfo(dir.filePath("book.LKB.pages/copies.sqlite")).size();
-        Q_UNUSED(db);
         state.counters["failed"] = failed;
     }
     state.counters["pages/s"] = double(s.pages.size()) / g_copySeconds;
 }
 BENCHMARK(BM_CopyPages)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+double g_copyAloneSeconds = 0;
+
+// The same copies made and dropped: the network and the writing alone.
+void BM_CopyPagesWithoutStore(benchmark::State &state)
+{
+    Site &s = site();
+    for (auto _ : state) {
+        PageCopyBatch batch;
+        QEventLoop loop;
+        QObject::connect(&batch, &PageCopyBatch::finished, &loop, &QEventLoop::quit);
+        QElapsedTimer timer;
+        timer.start();
+        batch.start(s.pages, {}, 4);
+        loop.exec();
+        g_copyAloneSeconds = timer.nsecsElapsed() / 1e9;
+        state.SetIterationTime(g_copyAloneSeconds);
+    }
+}
+BENCHMARK(BM_CopyPagesWithoutStore)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_FetchSameRequestsAlone(benchmark::State &state)
 {
@@ -275,6 +313,9 @@ int main(int argc, char **argv)
     if (g_fetchSeconds > 0 && g_copySeconds > 0)
         std::printf("copies of %lld pages: %.1f pages/s, %.2fx the time of fetching the same requests alone\n",
                     static_cast<long long>(s.pages.size()), s.pages.size() / g_copySeconds, g_copySeconds / g_fetchSeconds);
+    if (g_fetchSeconds > 0 && g_copyAloneSeconds > 0)
+        std::printf("the same copies without the store: %.1f pages/s, %.2fx the time of fetching alone\n",
+                    s.pages.size() / g_copyAloneSeconds, g_copyAloneSeconds / g_fetchSeconds);
     if (g_disk > 0)
         std::printf("disk: %.1f MB for %.1f MB of pages and resources as separate files (%.2fx; goal at most 1x), "
                     "%.1f MB each file once (%.2fx)\n",
