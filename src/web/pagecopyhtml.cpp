@@ -52,9 +52,13 @@ QString tagName(const GumboNode *node)
     QString name = QString::fromUtf8(piece.data, qsizetype(piece.length));
     if (e.tag_namespace == GUMBO_NAMESPACE_HTML)
         name = name.toLower();
-    // Only a name's own characters: what the tokenizer allows in one.
-    name.removeIf([](QChar c) { return c.isSpace() || c == '<' || c == '>' || c == '/' || c == '"' || c == '\''; });
-    return name.isEmpty() ? QStringLiteral("span") : name;
+    // A name of other characters ("i<mg") is written as a neutral element,
+    // never cut down into another one's name.
+    const bool plain = !name.isEmpty() && name[0].isLetter() &&
+                       std::all_of(name.begin(), name.end(), [](QChar c) {
+                           return (c.unicode() < 128 && c.isLetterOrNumber()) || c == '-' || c == '_' || c == '.';
+                       });
+    return plain ? name : QStringLiteral("span");
 }
 
 QString rels(const GumboElement &element)

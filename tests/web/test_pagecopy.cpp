@@ -298,3 +298,31 @@ TEST(SrcsetChoice, PicksAReadableCandidate)
 }
 
 }  // namespace
+
+namespace {
+
+class AllAtHand : public ResourceSource {
+public:
+    QByteArray dataUrl(const QUrl &) override { return "data:image/png;base64,AAAA"; }
+    std::optional<QString> styleSheet(const QUrl &) override { return QStringLiteral("p{}"); }
+};
+
+// What a copy writes, read again, asks for nothing: odd names and markup
+// found by fuzzing among them.
+TEST(CopyWriting, ACopyReadAgainNeedsNothing)
+{
+    const QUrl page("https://example.com/dir/page.html");
+    for (const char *html : {"<noscript><i<mg data-src=lazy.png></noscript>",
+                             "<svg><image href=i.png /><use href=u.svg#a /></svg><math><img src=m.png></math>",
+                             "<style>@import url(a.css) screen; p { background: url( 'b.png' ) }</style>",
+                             "<table><img src=t.png><tr><td background=bg.png>x</table>",
+                             "<picture><source srcset='a.png 1x, b.png 2x'><img srcset='c.png 500w'></picture>"}) {
+        const PageDocument document(QString::fromUtf8(html), page);
+        AllAtHand source;
+        const QByteArray copy = document.write(source);
+        EXPECT_EQ(PageDocument(QString::fromUtf8(copy), page).resources().size(), 0) << html << "\n" << copy.constData();
+        EXPECT_FALSE(copy.contains("data-src")) << html;
+    }
+}
+
+}  // namespace
