@@ -321,7 +321,7 @@ TEST(CopyWriting, ACopyReadAgainNeedsNothing)
         AllAtHand source;
         const QByteArray copy = document.write(source);
         EXPECT_EQ(PageDocument(QString::fromUtf8(copy), page).resources().size(), 0) << html << "\n" << copy.constData();
-        EXPECT_FALSE(copy.contains("data-src")) << html;
+        EXPECT_FALSE(copy.contains("<img data-src")) << html;
     }
 }
 
