@@ -34,12 +34,18 @@ QString tr(const char *text)
     return QCoreApplication::translate("cli", text);
 }
 
-void openStore(PageStore &store, const Options &options, const Io &io)
+// The book's copies; a command that only reads them finds none where the
+// book has no store yet, and makes none.
+bool openStore(PageStore &store, const Options &options, const Io &io, bool create)
 {
+    const QString folder = PageStore::FolderFor(platform::ResolvedDataFile(options.dataFile));
+    if (!create && !PageStore::Exists(folder))
+        return false;
     ApplyPageSettings(store, Settings(io.programFolder + QStringLiteral("Linkery.ini")));
     QString error;
-    if (!store.open(PageStore::FolderFor(platform::ResolvedDataFile(options.dataFile)), &error))
+    if (!store.open(folder, &error))
         throw Failure(tr("cannot open the page copies: %1").arg(error));
+    return true;
 }
 
 // The addresses a target names: the items of a folder (with -r its
@@ -66,7 +72,7 @@ int save(URLBOOK_T &book, const Options &options, Io &io)
 {
     const QStringList addresses = addressesOf(book, options.args.value(1), options.has("-r"));
     PageStore store;
-    openStore(store, options, io);
+    openStore(store, options, io, true);
     PageCopyBatch batch;
     ProgressBar progress(io.err, io.errIsTerminal);
     QEventLoop loop;
@@ -115,7 +121,7 @@ int save(URLBOOK_T &book, const Options &options, Io &io)
 int list(URLBOOK_T &book, const Options &options, Io &io)
 {
     PageStore store;
-    openStore(store, options, io);
+    openStore(store, options, io, false);
     QStringList addresses;
     if (options.args.size() > 1)
         addresses = addressesOf(book, options.args.value(1), true);
@@ -149,7 +155,7 @@ int list(URLBOOK_T &book, const Options &options, Io &io)
 int exportCopy(const Options &options, Io &io)
 {
     PageStore store;
-    openStore(store, options, io);
+    openStore(store, options, io, false);
     const QString address = options.args.value(1);
     const QVector<StoredCopy> copies = store.copiesOf(address);
     if (copies.isEmpty())
@@ -180,7 +186,7 @@ int addCopy(const Options &options, Io &io)
     if (!copy.ok())
         throw Failure(tr("\"%1\": %2").arg(file, copy.failure));
     PageStore store;
-    openStore(store, options, io);
+    openStore(store, options, io, true);
     const QString origin = file.endsWith(QLatin1String(".html"), Qt::CaseInsensitive) ||
                                    file.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive)
                                ? QStringLiteral("html")

@@ -20,7 +20,10 @@ int searchContent(URLBOOK_T &book, const Options &options, Io &io)
 {
     PageStore store;
     QString error;
-    if (!store.open(PageStore::FolderFor(platform::ResolvedDataFile(options.dataFile)), &error))
+    const QString folder = PageStore::FolderFor(platform::ResolvedDataFile(options.dataFile));
+    if (!PageStore::Exists(folder))
+        return kExitFailed;  // no copy yet: nothing found
+    if (!store.open(folder, &error))
         throw Failure(QCoreApplication::translate("cli", "cannot open the page copies: %1").arg(error));
     const std::vector<ContentRow> hits = SearchPageContents(SortedFolderWalk(book), store, options.args.first());
     std::vector<QStringList> rows;

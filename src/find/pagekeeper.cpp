@@ -39,7 +39,7 @@ PageKeeper::PageKeeper(BookViews &views, Settings &settings, Finder &finder, std
 
 PageKeeper::~PageKeeper() = default;
 
-PageStore *PageKeeper::store()
+PageStore *PageKeeper::store(bool create)
 {
     const QString file = m_dataFile ? m_dataFile() : QString();
     if (file.isEmpty())
@@ -47,10 +47,14 @@ PageStore *PageKeeper::store()
     const QString folder = PageStore::FolderFor(platform::ResolvedDataFile(file));
     if (folder == m_storeFolder && m_store.isOpen())
         return &m_store;
-    QString error;
+    m_store.close();
     m_storeFolder = folder;
+    if (folder == m_failedFolder || (!create && !PageStore::Exists(folder)))
+        return nullptr;
     ApplyPageSettings(m_store, m_settings);
+    QString error;
     if (!m_store.open(folder, &error)) {
+        m_failedFolder = folder;
         platform::showError(m_window, tr("网页副本无法打开：%1").arg(error));
         return nullptr;
     }
@@ -157,7 +161,7 @@ void PageKeeper::saveCopies(const QStringList &addresses)
 {
     if (isSaving() || addresses.isEmpty())
         return;
-    if (!store())
+    if (!store(true))
         return;
     if (!m_batch) {
         m_batch = new PageCopyBatch(nullptr, this);

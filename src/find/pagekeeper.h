@@ -37,8 +37,9 @@ public:
     void addCommands(const MainMenus &menus);
 
     // The store of the open book's copies; null when it cannot be opened
-    // (the reason said once).
-    PageStore *store();
+    // (the reason said once for a book), or, unless `create`, when the book
+    // has no copies yet.
+    PageStore *store(bool create = false);
 
     // Makes copies of the addresses, with progress; returns at once.
     void saveCopies(const QStringList &addresses);
@@ -66,6 +67,7 @@ private:
     QWidget *m_window;
     PageStore m_store;
     QString m_storeFolder;
+    QString m_failedFolder;  // told once
     PageCopyBatch *m_batch = nullptr;
     QProgressDialog *m_progress = nullptr;
     int m_saved = 0;

@@ -249,6 +249,11 @@ QString PageStore::FolderFor(const QString &dataFile)
     return dataFile + QStringLiteral(".pages");
 }
 
+bool PageStore::Exists(const QString &folder)
+{
+    return QFileInfo(QDir(folder).filePath(QStringLiteral("copies.sqlite"))).isFile();
+}
+
 void PageStore::close()
 {
     if (m_db)

@@ -61,6 +61,9 @@ public:
     // "<data file>.pages" beside the data file.
     static QString FolderFor(const QString &dataFile);
 
+    // Whether `folder` holds a store already (reading needs no new one).
+    static bool Exists(const QString &folder);
+
     // Opens (creating) the store in `folder`; false with `error` when it
     // cannot, or SQLite lacks FTS5.
     bool open(const QString &folder, QString *error = nullptr);

@@ -49,6 +49,11 @@ protected:
 
 TEST_F(CliPages, SaveListSearchExport)
 {
+    // Reading makes no store.
+    EXPECT_EQ(run({"pages", "list"}).code, 1);
+    EXPECT_EQ(run({"search", "--content", "书签"}).code, 1);
+    EXPECT_FALSE(QFileInfo::exists(m_file + ".pages"));
+
     // Without -r only the folder's own items.
     testutil::CliOutcome saved = run({"pages", "save", "\\Work"});
     EXPECT_EQ(saved.code, 0) << saved.err.toStdString();

@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QMenu>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -72,6 +74,10 @@ protected:
 
 TEST_F(PageKeeperTest, FolderCopiedThenFoundByItsWordsAndOpened)
 {
+    // Menus shown make no store.
+    menus.listPopup->aboutToShow();
+    EXPECT_FALSE(QFileInfo::exists(dataFile + ".pages"));
+
     QSignalSpy status(keeper.get(), &PageKeeper::statusTextChanged);
     action(*window, "m_pmuiFSaveCopies")->trigger();
     EXPECT_NE(window->findChild<QProgressDialog *>("m_dlgPageCopies"), nullptr);
