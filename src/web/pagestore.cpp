@@ -104,13 +104,16 @@ CREATE TABLE IF NOT EXISTS copies(
   hash BLOB NOT NULL,
   skeleton BLOB NOT NULL,
   text_hash BLOB NOT NULL,
-  origin TEXT NOT NULL,
-  words BLOB NOT NULL);
+  origin TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS copies_by_address ON copies(address, taken);
+CREATE INDEX IF NOT EXISTS copies_by_time ON copies(taken, id);
+-- The text of each copy, compressed, apart from the copies' rows so that
+-- walking them reads little.
+CREATE TABLE IF NOT EXISTS copy_words(id INTEGER PRIMARY KEY, words BLOB NOT NULL);
 CREATE TABLE IF NOT EXISTS copy_pieces(copy INTEGER NOT NULL, hash BLOB NOT NULL);
 CREATE INDEX IF NOT EXISTS copy_pieces_by_copy ON copy_pieces(copy);
 CREATE INDEX IF NOT EXISTS copy_pieces_by_hash ON copy_pieces(hash);
-CREATE VIRTUAL TABLE IF NOT EXISTS copy_text USING fts5(words, content='copies', content_rowid='id', tokenize='trigram', detail='none', columnsize=0);
+CREATE VIRTUAL TABLE IF NOT EXISTS copy_text USING fts5(words, content='copy_words', content_rowid='id', tokenize='trigram', detail='none', columnsize=0);
 CREATE VIRTUAL TABLE IF NOT EXISTS copy_instances USING fts5vocab(copy_text, 'instance');
 )";
 
@@ -347,7 +350,7 @@ qint64 PageStore::add(const PageCopy &copy, const QString &origin, QString *erro
         ok = ok && keep(sha256(payload), payload);
     Statement insert(m_db,
                      "INSERT INTO copies(address, final_address, taken, status, title, size, hash, skeleton, text_hash, "
-                     "origin, words) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+                     "origin) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
     insert.bind(1, copy.address)
         .bind(2, copy.finalAddress.isEmpty() ? copy.address : copy.finalAddress)
         .bind(3, qint64(copy.taken.isValid() ? copy.taken.toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch()))
@@ -357,14 +360,16 @@ qint64 PageStore::add(const PageCopy &copy, const QString &origin, QString *erro
         .bind(7, hash)
         .bind(8, skeletonHash)
         .bind(9, textHash)
-        .bind(10, origin)
-        .bind(11, Compress(text.toUtf8()));
+        .bind(10, origin);
     ok = ok && insert.run();
     const qint64 id = ok ? sqlite3_last_insert_rowid(m_db) : 0;
     if (ok) {
+        Statement words(m_db, "INSERT INTO copy_words(id, words) VALUES(?1, ?2)");
+        words.bind(1, id).bind(2, Compress(text.toUtf8()));
+        ok = words.run();
         Statement index(m_db, "INSERT INTO copy_text(rowid, words) VALUES(?1, ?2)");
         index.bind(1, id).bind(2, text);
-        ok = index.run();
+        ok = ok && index.run();
         Statement piece(m_db, "INSERT INTO copy_pieces(copy, hash) VALUES(?1, ?2)");
         piece.bind(1, id).bind(2, skeletonHash);
         ok = ok && piece.run();
@@ -405,7 +410,7 @@ bool PageStore::remove(qint64 id)
         return false;
     QString text;
     {
-        Statement words(m_db, "SELECT words FROM copies WHERE id=?1");
+        Statement words(m_db, "SELECT words FROM copy_words WHERE id=?1");
         words.bind(1, id);
         if (!words.step())
             return false;
@@ -417,7 +422,9 @@ bool PageStore::remove(qint64 id)
     drop.bind(1, id);
     Statement pieces(m_db, "DELETE FROM copy_pieces WHERE copy=?1");
     pieces.bind(1, id);
-    const bool ok = unindex.run() && drop.run() && pieces.run();
+    Statement words(m_db, "DELETE FROM copy_words WHERE id=?1");
+    words.bind(1, id);
+    const bool ok = unindex.run() && drop.run() && pieces.run() && words.run();
     dropOrphans();
     return ok;
 }
@@ -501,9 +508,9 @@ QString PageStore::text(qint64 id) const
 {
     if (!m_db)
         return QString();
-    Statement words(m_db, "SELECT words FROM copies WHERE id=?1");
+    Statement words(m_db, "SELECT words FROM copy_words WHERE id=?1");
     words.bind(1, id);
-    return words.step() ? QString::fromUtf8(Decompress(words.blob(0))).chopped(0).trimmed() : QString();
+    return words.step() ? QString::fromUtf8(Decompress(words.blob(0))).trimmed() : QString();
 }
 
 QVector<ContentHit> PageStore::search(const QString &words, int limit) const
