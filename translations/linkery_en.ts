@@ -1206,6 +1206,10 @@ linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
         <source>网页副本无法写出：%1</source>
         <translation>The page copy cannot be written out: %1</translation>
     </message>
+    <message>
+        <source>网页副本...</source>
+        <translation>Page copies...</translation>
+    </message>
 </context>
 <context>
     <name>PageTitle</name>
@@ -2241,6 +2245,61 @@ Merge the bookmarks of that version into this book now?</translation>
     <message>
         <source>Please give a file name !</source>
         <translation>Enter a file name.</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmPageCopies</name>
+    <message>
+        <source>浏览器保存的 .mhtml</source>
+        <translation>.mhtml saved by the browser</translation>
+    </message>
+    <message>
+        <source>浏览器保存的 .html</source>
+        <translation>.html saved by the browser</translation>
+    </message>
+    <message>
+        <source>网络</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>网页副本</source>
+        <translation>Page copies</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>标题</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>删除这个网页副本吗？</source>
+        <translation>Delete this page copy?</translation>
     </message>
 </context>
 <context>

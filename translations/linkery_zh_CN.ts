@@ -1206,6 +1206,10 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
         <source>网页副本无法写出：%1</source>
         <translation>网页副本无法写出：%1</translation>
     </message>
+    <message>
+        <source>网页副本...</source>
+        <translation>网页副本...</translation>
+    </message>
 </context>
 <context>
     <name>PageTitle</name>
@@ -2241,6 +2245,61 @@ Merge the bookmarks of that version into this book now?</source>
     <message>
         <source>Please give a file name !</source>
         <translation>请输入文件名！</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmPageCopies</name>
+    <message>
+        <source>浏览器保存的 .mhtml</source>
+        <translation>浏览器保存的 .mhtml</translation>
+    </message>
+    <message>
+        <source>浏览器保存的 .html</source>
+        <translation>浏览器保存的 .html</translation>
+    </message>
+    <message>
+        <source>网络</source>
+        <translation>网络</translation>
+    </message>
+    <message>
+        <source>网页副本</source>
+        <translation>网页副本</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>日期</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>标题</source>
+        <translation>标题</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>来源</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>删除这个网页副本吗？</source>
+        <translation>删除这个网页副本吗？</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,16 @@ one context words apart."""
 EN = {
     # Page copies.
     '网页内容': 'Page content',
+    '网页副本...': 'Page copies...',
+    '浏览器保存的 .mhtml': '.mhtml saved by the browser',
+    '浏览器保存的 .html': '.html saved by the browser',
+    '网络': 'Network',
+    '网页副本': 'Page copies',
+    '日期': 'Date',
+    '大小': 'Size',
+    '状态': 'Status',
+    '来源': 'Source',
+    '删除这个网页副本吗？': 'Delete this page copy?',
     '打开网页副本': 'Open page copy',
     '保存网页副本': 'Save page copy',
     '保存网页副本 %1 / %2\n%3': 'Saving page copies %1 / %2\n%3',

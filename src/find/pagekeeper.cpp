@@ -1,6 +1,7 @@
 #include "find/pagekeeper.h"
 
 #include "find/contentsearch.h"
+#include "find/frmpagecopies.h"
 #include "find/resultlist.h"
 #include "find/resultspane.h"
 #include "organise/bookviews.h"
@@ -74,6 +75,9 @@ void PageKeeper::addCommands(const MainMenus &menus)
         menus.listPopup->addSeparator();
         menus.listPopup->addAction(m_pmuiOpenCopy);
         menus.listPopup->addAction(m_pmuiSaveCopy);
+        m_pmuiCopies = make("m_pmuiCopies", tr("网页副本..."));
+        menus.listPopup->addAction(m_pmuiCopies);
+        connect(m_pmuiCopies, &QAction::triggered, this, &PageKeeper::m_pmuiCopiesClick);
         connect(menus.listPopup, &QMenu::aboutToShow, this, &PageKeeper::listPopupShown);
     }
     connect(m_pmuiOpenCopy, &QAction::triggered, this, &PageKeeper::m_pmuiOpenCopyClick);
@@ -112,7 +116,10 @@ void PageKeeper::listPopupShown()
 {
     const QString address = selectedAddress();
     PageStore *copies = address.isEmpty() ? nullptr : store();
-    m_pmuiOpenCopy->setEnabled(copies && !copies->copiesOf(address).isEmpty());
+    const bool kept = copies && !copies->copiesOf(address).isEmpty();
+    m_pmuiOpenCopy->setEnabled(kept);
+    if (m_pmuiCopies)
+        m_pmuiCopies->setEnabled(kept);
     m_pmuiSaveCopy->setEnabled(!address.isEmpty() && !isSaving());
 }
 
@@ -199,10 +206,18 @@ void PageKeeper::saveCopies(const QStringList &addresses)
 bool PageKeeper::openCopy(const QString &address)
 {
     PageStore *copies = store();
-    if (!copies)
+    const QVector<StoredCopy> kept = copies ? copies->copiesOf(address) : QVector<StoredCopy>();
+    if (kept.isEmpty()) {
+        platform::showInformation(m_window, tr("这个网页还没有副本。"));
         return false;
-    const QVector<StoredCopy> kept = copies->copiesOf(address);
-    const QByteArray html = kept.isEmpty() ? QByteArray() : copies->html(kept.first().id);
+    }
+    return openCopyById(kept.first().id);
+}
+
+bool PageKeeper::openCopyById(qint64 id)
+{
+    PageStore *copies = store();
+    const QByteArray html = copies ? copies->html(id) : QByteArray();
     if (html.isEmpty()) {
         platform::showInformation(m_window, tr("这个网页还没有副本。"));
         return false;
@@ -210,7 +225,7 @@ bool PageKeeper::openCopy(const QString &address)
     // A file of its own in the copies' folder, which only the user reads.
     const QString folder = QDir(m_storeFolder).filePath(QStringLiteral("open"));
     QDir().mkpath(folder);
-    const QString file = QDir(folder).filePath(QString::fromLatin1(kept.first().hash.toHex().left(32)) + QStringLiteral(".html"));
+    const QString file = QDir(folder).filePath(QStringLiteral("copy-%1.html").arg(id));
     QString why;
     if (!platform::WriteFileAtomically(file, [&html](QIODevice &out) { return out.write(html) == html.size(); }, &why)) {
         platform::showError(m_window, tr("网页副本无法写出：%1").arg(why));
@@ -218,4 +233,15 @@ bool PageKeeper::openCopy(const QString &address)
     }
     emit openAddress(QUrl::fromLocalFile(file).toString());
     return true;
+}
+
+void PageKeeper::m_pmuiCopiesClick()
+{
+    const QString address = selectedAddress();
+    PageStore *copies = address.isEmpty() ? nullptr : store();
+    if (!copies)
+        return;
+    TfrmPageCopies dialog(*copies, address, m_window);
+    connect(&dialog, &TfrmPageCopies::openRequested, this, &PageKeeper::openCopyById);
+    dialog.exec();
 }

@@ -4,7 +4,7 @@
 // (the folder tree's popup), a few pages at a time with a progress dialog
 // that stops them; "打开网页副本" (the item list's and the results list's
 // popups) opening the newest copy as a local file in the browser, without
-// the network; the search panel's "网页内容" answered from the copies; and
+// the network; "网页副本..." listing an item's copies to open or delete; the search panel's "网页内容" answered from the copies; and
 // copies following an address that "采用新地址" changed. The copies live
 // beside the data file (web/pagestore.h) and never leave the computer.
 
@@ -46,6 +46,8 @@ public:
     bool isSaving() const;
     // Opens the newest copy of `address`; false (and said) when it has none.
     bool openCopy(const QString &address);
+    // "网页副本...": the copies of the selected item, to open or delete.
+    void m_pmuiCopiesClick();
 
 signals:
     // A local file's address for the browser.
@@ -58,6 +60,7 @@ private:
     void m_pmuiOpenCopyClick();
     void m_pmuiFOpenCopyClick();
     void listPopupShown();
+    bool openCopyById(qint64 id);
     QString selectedAddress() const;
 
     BookViews &m_views;
@@ -75,6 +78,7 @@ private:
 
     QAction *m_pmuiOpenCopy = nullptr;
     QAction *m_pmuiSaveCopy = nullptr;
+    QAction *m_pmuiCopies = nullptr;
     QAction *m_pmuiFSaveCopies = nullptr;
     QAction *m_pmuiFOpenCopy = nullptr;
 };

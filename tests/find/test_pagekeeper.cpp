@@ -6,6 +6,8 @@
 #include "find/pagekeeper.h"
 #include "find/resultspane.h"
 #include "find/searchpanel.h"
+#include "organise/folderviews.h"
+#include "platform/messagebox.h"
 #include "support/pageserver.h"
 #include "support/subsystemfixture.h"
 
@@ -54,6 +56,9 @@ protected:
         });
         dataFile = dir.filePath("book.LKB");
         finder = std::make_unique<Finder>(*views, window.get());
+        // The window holds the panels the finder makes.
+        finder->searchPanel()->setParent(window.get());
+        finder->resultsPane()->setParent(window.get());
         keeper = std::make_unique<PageKeeper>(*views, *settings, *finder, [this] { return dataFile; }, window.get());
         finder->addCommands(menus);
         keeper->addCommands(menus);
@@ -75,7 +80,7 @@ protected:
 TEST_F(PageKeeperTest, FolderCopiedThenFoundByItsWordsAndOpened)
 {
     // Menus shown make no store.
-    menus.listPopup->aboutToShow();
+    emit menus.listPopup->aboutToShow();
     EXPECT_FALSE(QFileInfo::exists(dataFile + ".pages"));
 
     QSignalSpy status(keeper.get(), &PageKeeper::statusTextChanged);
@@ -108,6 +113,35 @@ TEST_F(PageKeeperTest, FolderCopiedThenFoundByItsWordsAndOpened)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("网页副本离线可读")));
     EXPECT_TRUE(file.fileName().startsWith(dataFile + ".pages/"));
+
+    // "网页副本..." lists the copy; deleting it leaves none.
+    FillItemList(views->list(), book.folders.front());
+    QTreeWidgetItem *row = nullptr;
+    for (int i = 0; i < views->list()->topLevelItemCount(); ++i)
+        if (RowItem(views->list()->topLevelItem(i)))
+            row = views->list()->topLevelItem(i);
+    ASSERT_NE(row, nullptr);
+    row->setSelected(true);
+    testutil::onNextModal([](QWidget *dialog) {
+        auto *copies = dialog->findChild<QTreeWidget *>("m_lvCopies");
+        ASSERT_NE(copies, nullptr);
+        EXPECT_EQ(copies->topLevelItemCount(), 1);
+        EXPECT_EQ(copies->topLevelItem(0)->text(2), "200");
+        EXPECT_EQ(copies->topLevelItem(0)->text(3), QStringLiteral("中文"));
+        dialog->findChild<QPushButton *>("m_btnOpenCopy")->click();
+        platform::testing::setNextAnswer(platform::MsgAnswer::Yes);
+        dialog->findChild<QPushButton *>("m_btnDeleteCopy")->click();
+        EXPECT_EQ(copies->topLevelItemCount(), 0);
+        dialog->findChild<QPushButton *>("m_btnClose")->click();
+    });
+    emit menus.listPopup->aboutToShow();
+    ASSERT_TRUE(action(*window, "m_pmuiCopies")->isEnabled());
+    action(*window, "m_pmuiCopies")->trigger();
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_TRUE(keeper->store()->copiesOf(server.url("/zh.html")).isEmpty());
+    testutil::messageTexts();
+    keeper->saveCopies({server.url("/zh.html")});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !keeper->isSaving(); }, 20000));
 
     emit finder->addressAdopted(server.url("/zh.html"), "https://moved.example/zh");
     EXPECT_TRUE(keeper->store()->copiesOf(server.url("/zh.html")).isEmpty());
