@@ -3,12 +3,13 @@
 # runs it on mutated inputs:
 #   scripts/fuzz.sh [TARGET] [SECONDS] [libFuzzer arguments...]
 # TARGET is one of bookmarkhtml (the default), chromium, firefoxbackup,
-# mozlz4, xbel and syncxbel (the server file of sync); SECONDS defaults to 300. New inputs collect in
+# mozlz4, xbel, syncxbel (the server file of sync) and pagecopy (a page read and
+# written as its copy, and saved pages); SECONDS defaults to 300. New inputs collect in
 # build/fuzz/corpus_TARGET (the seeds in fuzz/ stay as they are); a finding
 # is written to build/fuzz/ as crash-*, leak-* or timeout-*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-targets=(bookmarkhtml chromium firefoxbackup mozlz4 xbel syncxbel)
+targets=(bookmarkhtml chromium firefoxbackup mozlz4 xbel syncxbel pagecopy)
 target=bookmarkhtml
 if [ $# -gt 0 ] && [[ ! "$1" =~ ^[0-9]+$ ]]; then
   target="$1"

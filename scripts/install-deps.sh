@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-tools-dev
   libgl-dev
   libboost-serialization-dev libboost-dev
-  libsqlite3-dev liblz4-dev
+  libsqlite3-dev liblz4-dev libgumbo-dev libzstd-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-translations-l10n
   fonts-noto-cjk

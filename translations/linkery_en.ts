@@ -554,6 +554,10 @@ Save the bookmarks to another file?
         <translation>Link check: </translation>
     </message>
     <message>
+        <source>网页内容</source>
+        <translation>Page content</translation>
+    </message>
+    <message>
         <source>服务器答复 </source>
         <translation>The server answered </translation>
     </message>
@@ -1134,6 +1138,51 @@ linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
     </message>
 </context>
 <context>
+    <name>PageKeeper</name>
+    <message>
+        <source>网页副本无法打开：%1</source>
+        <translation>The page copies cannot be opened: %1</translation>
+    </message>
+    <message>
+        <source>打开网页副本</source>
+        <translation>Open page copy</translation>
+    </message>
+    <message>
+        <source>保存网页副本</source>
+        <translation>Save page copy</translation>
+    </message>
+    <message>
+        <source>保存网页副本 %1 / %2
+%3</source>
+        <translation>Saving page copies %1 / %2
+%3</translation>
+    </message>
+    <message>
+        <source>已保存 %1 个网页副本，%2 个失败</source>
+        <translation>Saved %1 page copies, %2 failed</translation>
+    </message>
+    <message>
+        <source>已停止：</source>
+        <translation>Stopped: </translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>这个网页还没有副本。</source>
+        <translation>This page has no copy yet.</translation>
+    </message>
+    <message>
+        <source>网页副本无法写出：%1</source>
+        <translation>The page copy cannot be written out: %1</translation>
+    </message>
+    <message>
+        <source>网页副本...</source>
+        <translation>Page copies...</translation>
+    </message>
+</context>
+<context>
     <name>PageTitle</name>
     <message>
         <source>only the titles of http and https pages can be fetched</source>
@@ -1353,6 +1402,10 @@ linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
         <source>备注</source>
         <translation>Remark</translation>
     </message>
+    <message>
+        <source>网页内容</source>
+        <translation>Page content</translation>
+    </message>
 </context>
 <context>
     <name>Searchpanel</name>
@@ -1494,10 +1547,6 @@ linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
         <source>服务器的证书不受信任（SHA-256 指纹 %1）。</source>
         <translation>The server's certificate is not trusted (SHA-256 fingerprint %1).</translation>
     </message>
-    <message numerus="yes">
-        <source>%n 处冲突，服务器的版本放在“%1”中。</source>
-        <translation><numerusform> %n conflict; the server's version is in "%1".</numerusform><numerusform> %n conflicts; the server's versions are in "%1".</numerusform></translation>
-    </message>
     <message>
         <source>服务器上的书签文件是加密的，请在“同步…”中填写它的同步口令。</source>
         <translation>The bookmark file on the server is encrypted: enter its sync passphrase under "Sync…".</translation>
@@ -1517,6 +1566,10 @@ linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
     <message>
         <source>无法用同步口令加密书签文件。</source>
         <translation>The bookmark file could not be encrypted with the sync passphrase.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 处冲突，服务器的版本放在“%1”中。</source>
+        <translation><numerusform> %n conflict; the server's version is in "%1".</numerusform><numerusform> %n conflicts; the server's versions are in "%1".</numerusform></translation>
     </message>
 </context>
 <context>
@@ -2233,6 +2286,61 @@ Merge the bookmarks of that version into this book now?</translation>
     </message>
 </context>
 <context>
+    <name>TfrmPageCopies</name>
+    <message>
+        <source>浏览器保存的 .mhtml</source>
+        <translation>.mhtml saved by the browser</translation>
+    </message>
+    <message>
+        <source>浏览器保存的 .html</source>
+        <translation>.html saved by the browser</translation>
+    </message>
+    <message>
+        <source>网络</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>网页副本</source>
+        <translation>Page copies</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>标题</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>删除这个网页副本吗？</source>
+        <translation>Delete this page copy?</translation>
+    </message>
+</context>
+<context>
     <name>TfrmProgress</name>
     <message>
         <source>进度</source>
@@ -2896,12 +3004,6 @@ terminal, or from standard input with --source-password-stdin).</translation>
         <translation>search: the text is empty</translation>
     </message>
     <message>
-        <source>Finds the items holding TEXT (any case) in the named fields, all three when none is named;
-the same hits in the same order as the desktop program's search. Exits with 1 when nothing is found.</source>
-        <translation>Finds the items holding TEXT (any case) in the named fields, all three when none is named;
-the same hits in the same order as the desktop program's search. Exits with 1 when nothing is found.</translation>
-    </message>
-    <message>
         <source>sync: --setup takes the server file's address and the user</source>
         <translation>sync: --setup takes the server file's address and the user</translation>
     </message>
@@ -3014,50 +3116,6 @@ the same hits in the same order as the desktop program's search. Exits with 1 wh
         <translation>standard input gave no server password</translation>
     </message>
     <message>
-        <source>Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server
-with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the
-last sync are combined, nothing is lost in a conflict (the other side's version goes to the
-folder "同步冲突"), a deletion never beats a change, and the first sync only adds.
-  --setup URL USER   the server file's address and the user, kept in Linkery.ini; the password
-                     is asked and kept in the desktop's secret store (else for this run only)
-  --insecure         with --setup: allow an address without HTTPS (a server at home)
-  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted or overwritten
-  --merge-other-file sync with a server file that is not the one this book last synced with
-                     (made again elsewhere, or replaced): each side's bookmarks are only added
-                     to the other's, nothing is deleted
-  --trust-fingerprint SHA256
-                     trust the server's own certificate (a home NAS) with this SHA-256
-                     fingerprint from now on; kept in Linkery.ini
-The password comes from standard input with --password-stdin (after the book's own when the
-book is guarded), else from the secret store, else from ~/.netrc ("machine HOST login USER
-password PW", used only when the file is yours alone), else it is asked on the terminal;
-never from Linkery.ini or an argument. Exit codes: 0 synced, 1 not synced (the reason on
-standard error; a sync stopped by SIGINT or SIGTERM removes its lock on the server first),
-2 wrong usage.
-While Linkery has the book open, the window syncs it and linkery-cli prints the outcome.</source>
-        <translation>Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server
-with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the
-last sync are combined, nothing is lost in a conflict (the other side's version goes to the
-folder "同步冲突"), a deletion never beats a change, and the first sync only adds.
-  --setup URL USER   the server file's address and the user, kept in Linkery.ini; the password
-                     is asked and kept in the desktop's secret store (else for this run only)
-  --insecure         with --setup: allow an address without HTTPS (a server at home)
-  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted or overwritten
-  --merge-other-file sync with a server file that is not the one this book last synced with
-                     (made again elsewhere, or replaced): each side's bookmarks are only added
-                     to the other's, nothing is deleted
-  --trust-fingerprint SHA256
-                     trust the server's own certificate (a home NAS) with this SHA-256
-                     fingerprint from now on; kept in Linkery.ini
-The password comes from standard input with --password-stdin (after the book's own when the
-book is guarded), else from the secret store, else from ~/.netrc ("machine HOST login USER
-password PW", used only when the file is yours alone), else it is asked on the terminal;
-never from Linkery.ini or an argument. Exit codes: 0 synced, 1 not synced (the reason on
-standard error; a sync stopped by SIGINT or SIGTERM removes its lock on the server first),
-2 wrong usage.
-While Linkery has the book open, the window syncs it and linkery-cli prints the outcome.</translation>
-    </message>
-    <message>
         <source>run again with --merge-other-file to add the bookmarks of each side to the other (nothing is deleted)</source>
         <translation>run again with --merge-other-file to add the bookmarks of each side to the other (nothing is deleted)</translation>
     </message>
@@ -3124,6 +3182,152 @@ check could not run or finish (the message says which), 2 wrong usage.</translat
         <translation>sync is not set up for the data file "%1" yet: linkery-cli --file "%1" sync --setup URL USER</translation>
     </message>
     <message>
+        <source>cannot open the page copies: %1</source>
+        <translation>cannot open the page copies: %1</translation>
+    </message>
+    <message>
+        <source>saved</source>
+        <translation>saved</translation>
+    </message>
+    <message>
+        <source>%1, %2 resources, %3 left out</source>
+        <translation>%1, %2 resources, %3 left out</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>failed</translation>
+    </message>
+    <message>
+        <source>%1 of %2 pages saved</source>
+        <translation>%1 of %2 pages saved</translation>
+    </message>
+    <message>
+        <source>no copy of "%1"</source>
+        <translation>no copy of "%1"</translation>
+    </message>
+    <message>
+        <source>"%1" exists; --force replaces it</source>
+        <translation>"%1" exists; --force replaces it</translation>
+    </message>
+    <message>
+        <source>the copy of "%1" cannot be read</source>
+        <translation>the copy of "%1" cannot be read</translation>
+    </message>
+    <message>
+        <source>cannot write "%1": %2</source>
+        <translation>cannot write "%1": %2</translation>
+    </message>
+    <message>
+        <source>cannot read "%1": %2</source>
+        <translation>cannot read "%1": %2</translation>
+    </message>
+    <message>
+        <source>"%1": %2</source>
+        <translation>"%1": %2</translation>
+    </message>
+    <message>
+        <source>cannot keep the copy: %1</source>
+        <translation>cannot keep the copy: %1</translation>
+    </message>
+    <message>
+        <source>pages %1: wrong number of arguments</source>
+        <translation>pages %1: wrong number of arguments</translation>
+    </message>
+    <message>
+        <source>pages: unknown action "%1" (save, list, export, add)</source>
+        <translation>pages: unknown action "%1" (save, list, export, add)</translation>
+    </message>
+    <message>
+        <source>Copies of the pages behind the bookmarks, kept beside the data file (FILE.pages/) and never sent
+anywhere (sync carries the bookmarks only).
+  save     makes a copy of each page of FOLDER (with -r its sub-folders too) or of ADDRESS:
+           one self-contained file, its stylesheets, pictures and fonts inside, no script
+  list     the copies kept: date, size, status, title, address
+  export   the newest copy of ADDRESS as one HTML file that opens without the network
+  add      a page the browser saved (.mhtml, or a single-file .html) as a copy of ADDRESS
+A page keeps up to 5 copies, a new one when its text changed. save exits with 1 when a page
+could not be copied; list when there is no copy.</source>
+        <translation>Copies of the pages behind the bookmarks, kept beside the data file (FILE.pages/) and never sent
+anywhere (sync carries the bookmarks only).
+  save     makes a copy of each page of FOLDER (with -r its sub-folders too) or of ADDRESS:
+           one self-contained file, its stylesheets, pictures and fonts inside, no script
+  list     the copies kept: date, size, status, title, address
+  export   the newest copy of ADDRESS as one HTML file that opens without the network
+  add      a page the browser saved (.mhtml, or a single-file .html) as a copy of ADDRESS
+A page keeps up to 5 copies, a new one when its text changed. save exits with 1 when a page
+could not be copied; list when there is no copy.</translation>
+    </message>
+    <message>
+        <source>Finds the items holding TEXT (any case) in the named fields, all three when none is named;
+the same hits in the same order as the desktop program's search. Exits with 1 when nothing is found.
+With --content: the items whose kept page copy holds every word (two characters or more), with
+a few words around the match (see pages).</source>
+        <translation>Finds the items holding TEXT (any case) in the named fields, all three when none is named;
+the same hits in the same order as the desktop program's search. Exits with 1 when nothing is found.
+With --content: the items whose kept page copy holds every word (two characters or more), with
+a few words around the match (see pages).</translation>
+    </message>
+    <message>
+        <source>sync: --no-passphrase goes with --setup and without --passphrase-stdin</source>
+        <translation>sync: --no-passphrase goes with --setup and without --passphrase-stdin</translation>
+    </message>
+    <message>
+        <source>standard input gave no sync passphrase</source>
+        <translation>standard input gave no sync passphrase</translation>
+    </message>
+    <message>
+        <source>Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server
+with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the
+last sync are combined, nothing is lost in a conflict (the other side's version goes to the
+folder "同步冲突"), a deletion never beats a change, and the first sync only adds.
+  --setup URL USER   the server file's address and the user, kept in Linkery.ini; the password
+                     is asked and kept in the desktop's secret store (else for this run only)
+  --insecure         with --setup: allow an address without HTTPS (a server at home)
+  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted or overwritten
+  --merge-other-file sync with a server file that is not the one this book last synced with
+                     (made again elsewhere, or replaced): each side's bookmarks are only added
+                     to the other's, nothing is deleted
+  --passphrase-stdin the sync passphrase from standard input (the line after the password's):
+                     with --setup the server file is sealed with it from now on, in the form
+                     floccus reads; later syncs take it from the secret store, else ask
+  --no-passphrase    with --setup: the server file in the clear again
+  --trust-fingerprint SHA256
+                     trust the server's own certificate (a home NAS) with this SHA-256
+                     fingerprint from now on; kept in Linkery.ini
+The password comes from standard input with --password-stdin (after the book's own when the
+book is guarded), else from the secret store, else from ~/.netrc ("machine HOST login USER
+password PW", used only when the file is yours alone), else it is asked on the terminal;
+never from Linkery.ini or an argument. Exit codes: 0 synced, 1 not synced (the reason on
+standard error; a sync stopped by SIGINT or SIGTERM removes its lock on the server first),
+2 wrong usage.
+While Linkery has the book open, the window syncs it and linkery-cli prints the outcome.</source>
+        <translation>Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server
+with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the
+last sync are combined, nothing is lost in a conflict (the other side's version goes to the
+folder "同步冲突"), a deletion never beats a change, and the first sync only adds.
+  --setup URL USER   the server file's address and the user, kept in Linkery.ini; the password
+                     is asked and kept in the desktop's secret store (else for this run only)
+  --insecure         with --setup: allow an address without HTTPS (a server at home)
+  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted or overwritten
+  --merge-other-file sync with a server file that is not the one this book last synced with
+                     (made again elsewhere, or replaced): each side's bookmarks are only added
+                     to the other's, nothing is deleted
+  --passphrase-stdin the sync passphrase from standard input (the line after the password's):
+                     with --setup the server file is sealed with it from now on, in the form
+                     floccus reads; later syncs take it from the secret store, else ask
+  --no-passphrase    with --setup: the server file in the clear again
+  --trust-fingerprint SHA256
+                     trust the server's own certificate (a home NAS) with this SHA-256
+                     fingerprint from now on; kept in Linkery.ini
+The password comes from standard input with --password-stdin (after the book's own when the
+book is guarded), else from the secret store, else from ~/.netrc ("machine HOST login USER
+password PW", used only when the file is yours alone), else it is asked on the terminal;
+never from Linkery.ini or an argument. Exit codes: 0 synced, 1 not synced (the reason on
+standard error; a sync stopped by SIGINT or SIGTERM removes its lock on the server first),
+2 wrong usage.
+While Linkery has the book open, the window syncs it and linkery-cli prints the outcome.</translation>
+    </message>
+    <message>
         <source>
 Options of every command:
   --file PATH        the data file (default: DATAFILE of Linkery.ini in the program folder);
@@ -3164,6 +3368,22 @@ While Linkery has the book open, a change is handed to it and made there (it can
 there); reading commands read what it has saved.
 Exit codes: 0 done, 1 failed (nothing changed), 2 wrong usage.
 </translation>
+    </message>
+    <message>
+        <source>the secret store did not keep the sync passphrase; it serves this run only (give it with --passphrase-stdin next time)</source>
+        <translation>the secret store did not keep the sync passphrase; it serves this run only (give it with --passphrase-stdin next time)</translation>
+    </message>
+    <message>
+        <source>Sync passphrase of %1: </source>
+        <translation>Sync passphrase of %1: </translation>
+    </message>
+    <message>
+        <source>no sync passphrase given (type it on a terminal or give it with --passphrase-stdin)</source>
+        <translation>no sync passphrase given (type it on a terminal or give it with --passphrase-stdin)</translation>
+    </message>
+    <message>
+        <source>the sync is set up without a passphrase; to seal the server file with one: linkery-cli sync --setup URL USER --passphrase-stdin</source>
+        <translation>the sync is set up without a passphrase; to seal the server file with one: linkery-cli sync --setup URL USER --passphrase-stdin</translation>
     </message>
 </context>
 <context>

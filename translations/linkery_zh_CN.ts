@@ -554,6 +554,10 @@ Save the bookmarks to another file?
         <translation>检查链接：</translation>
     </message>
     <message>
+        <source>网页内容</source>
+        <translation>网页内容</translation>
+    </message>
+    <message>
         <source>服务器答复 </source>
         <translation>服务器答复 </translation>
     </message>
@@ -1134,6 +1138,51 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
     </message>
 </context>
 <context>
+    <name>PageKeeper</name>
+    <message>
+        <source>网页副本无法打开：%1</source>
+        <translation>网页副本无法打开：%1</translation>
+    </message>
+    <message>
+        <source>打开网页副本</source>
+        <translation>打开网页副本</translation>
+    </message>
+    <message>
+        <source>保存网页副本</source>
+        <translation>保存网页副本</translation>
+    </message>
+    <message>
+        <source>保存网页副本 %1 / %2
+%3</source>
+        <translation>保存网页副本 %1 / %2
+%3</translation>
+    </message>
+    <message>
+        <source>已保存 %1 个网页副本，%2 个失败</source>
+        <translation>已保存 %1 个网页副本，%2 个失败</translation>
+    </message>
+    <message>
+        <source>已停止：</source>
+        <translation>已停止：</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>这个网页还没有副本。</source>
+        <translation>这个网页还没有副本。</translation>
+    </message>
+    <message>
+        <source>网页副本无法写出：%1</source>
+        <translation>网页副本无法写出：%1</translation>
+    </message>
+    <message>
+        <source>网页副本...</source>
+        <translation>网页副本...</translation>
+    </message>
+</context>
+<context>
     <name>PageTitle</name>
     <message>
         <source>only the titles of http and https pages can be fetched</source>
@@ -1352,6 +1401,10 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
     <message>
         <source>备注</source>
         <translation>备注</translation>
+    </message>
+    <message>
+        <source>网页内容</source>
+        <translation>网页内容</translation>
     </message>
 </context>
 <context>
@@ -2233,6 +2286,61 @@ Merge the bookmarks of that version into this book now?</source>
     </message>
 </context>
 <context>
+    <name>TfrmPageCopies</name>
+    <message>
+        <source>浏览器保存的 .mhtml</source>
+        <translation>浏览器保存的 .mhtml</translation>
+    </message>
+    <message>
+        <source>浏览器保存的 .html</source>
+        <translation>浏览器保存的 .html</translation>
+    </message>
+    <message>
+        <source>网络</source>
+        <translation>网络</translation>
+    </message>
+    <message>
+        <source>网页副本</source>
+        <translation>网页副本</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>日期</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>标题</source>
+        <translation>标题</translation>
+    </message>
+    <message>
+        <source>来源</source>
+        <translation>来源</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>删除这个网页副本吗？</source>
+        <translation>删除这个网页副本吗？</translation>
+    </message>
+</context>
+<context>
     <name>TfrmProgress</name>
     <message>
         <source>进度</source>
@@ -2889,12 +2997,6 @@ terminal, or from standard input with --source-password-stdin).</source>
         <translation>search：文字是空的</translation>
     </message>
     <message>
-        <source>Finds the items holding TEXT (any case) in the named fields, all three when none is named;
-the same hits in the same order as the desktop program's search. Exits with 1 when nothing is found.</source>
-        <translation>查找在指定字段中含有 TEXT（不分大小写）的项目，没有指定时查找全部三个字段；
-结果及其顺序与桌面程序的查找相同。没有找到时退出码为 1。</translation>
-    </message>
-    <message>
         <source>sync: --setup takes the server file's address and the user</source>
         <translation>sync：--setup 需要服务器文件的地址和用户名</translation>
     </message>
@@ -3007,46 +3109,6 @@ the same hits in the same order as the desktop program's search. Exits with 1 wh
         <translation>标准输入没有给出服务器密码</translation>
     </message>
     <message>
-        <source>Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server
-with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the
-last sync are combined, nothing is lost in a conflict (the other side's version goes to the
-folder "同步冲突"), a deletion never beats a change, and the first sync only adds.
-  --setup URL USER   the server file's address and the user, kept in Linkery.ini; the password
-                     is asked and kept in the desktop's secret store (else for this run only)
-  --insecure         with --setup: allow an address without HTTPS (a server at home)
-  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted or overwritten
-  --merge-other-file sync with a server file that is not the one this book last synced with
-                     (made again elsewhere, or replaced): each side's bookmarks are only added
-                     to the other's, nothing is deleted
-  --trust-fingerprint SHA256
-                     trust the server's own certificate (a home NAS) with this SHA-256
-                     fingerprint from now on; kept in Linkery.ini
-The password comes from standard input with --password-stdin (after the book's own when the
-book is guarded), else from the secret store, else from ~/.netrc ("machine HOST login USER
-password PW", used only when the file is yours alone), else it is asked on the terminal;
-never from Linkery.ini or an argument. Exit codes: 0 synced, 1 not synced (the reason on
-standard error; a sync stopped by SIGINT or SIGTERM removes its lock on the server first),
-2 wrong usage.
-While Linkery has the book open, the window syncs it and linkery-cli prints the outcome.</source>
-        <translation>把收藏与 WebDAV 服务器（Nextcloud、ownCloud、NAS 或任何支持 WebDAV 的服务器；浏览器中的 floccus 使用的文件）
-上的 XBEL 文件同步为同一棵树：合并双方自上次同步以来的更改，冲突时不丢失任何内容（另一方的版本放到
-文件夹“同步冲突”中），删除不会覆盖更改，第一次同步只添加。
-  --setup URL USER   服务器文件的地址和用户名，保存在 Linkery.ini 中；密码会被询问并保存在桌面的
-                     密钥存储中（否则只用于这一次）
-  --insecure         与 --setup 一起使用：允许不是 HTTPS 的地址（家里的服务器）
-  --allow-deletions  即使会删除或改写超过 20 % 或 500 个书签也同步
-  --merge-other-file 与不是这本收藏上次同步的那个服务器文件同步（在别处重新建立或被替换了）：
-                     两边的书签只会互相补充，不会删除
-  --trust-fingerprint SHA256
-                     从此信任服务器自己的证书（例如家里的 NAS），以它的 SHA-256 指纹为准；
-                     保存在 Linkery.ini 中
-密码依次取自：--password-stdin 时的标准输入（收藏有密码时在它自己的密码之后一行），桌面的密钥存储，
-~/.netrc（“machine 主机 login 用户 password 密码”，只在文件仅属于自己时使用），最后在终端上询问；
-从不取自 Linkery.ini 或命令行参数。退出码：0 已同步，1 没有同步（原因在标准错误中；被 SIGINT 或
-SIGTERM 中止的同步先删除它在服务器上的锁），2 用法错误。
-Linkery 打开着收藏时，由窗口同步，linkery-cli 打印结果。</translation>
-    </message>
-    <message>
         <source>run again with --merge-other-file to add the bookmarks of each side to the other (nothing is deleted)</source>
         <translation>用 --merge-other-file 再运行一次，把两边的书签互相补充（不会删除任何书签）</translation>
     </message>
@@ -3110,6 +3172,146 @@ check 的退出码：0 没有失效网址（可能列出已转移的），1 有�
         <translation>还没有为数据文件“%1”设置同步：linkery-cli --file "%1" sync --setup URL USER</translation>
     </message>
     <message>
+        <source>cannot open the page copies: %1</source>
+        <translation>无法打开网页副本：%1</translation>
+    </message>
+    <message>
+        <source>saved</source>
+        <translation>已保存</translation>
+    </message>
+    <message>
+        <source>%1, %2 resources, %3 left out</source>
+        <translation>%1，%2 个资源，%3 个未能放入</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>%1 of %2 pages saved</source>
+        <translation>已保存 %2 个网页中的 %1 个</translation>
+    </message>
+    <message>
+        <source>no copy of "%1"</source>
+        <translation>“%1”没有副本</translation>
+    </message>
+    <message>
+        <source>"%1" exists; --force replaces it</source>
+        <translation>“%1”已经存在；--force 会替换它</translation>
+    </message>
+    <message>
+        <source>the copy of "%1" cannot be read</source>
+        <translation>无法读出“%1”的副本</translation>
+    </message>
+    <message>
+        <source>cannot write "%1": %2</source>
+        <translation>无法写入“%1”：%2</translation>
+    </message>
+    <message>
+        <source>cannot read "%1": %2</source>
+        <translation>无法读取“%1”：%2</translation>
+    </message>
+    <message>
+        <source>"%1": %2</source>
+        <translation>“%1”：%2</translation>
+    </message>
+    <message>
+        <source>cannot keep the copy: %1</source>
+        <translation>无法保存副本：%1</translation>
+    </message>
+    <message>
+        <source>pages %1: wrong number of arguments</source>
+        <translation>pages %1：参数个数不对</translation>
+    </message>
+    <message>
+        <source>pages: unknown action "%1" (save, list, export, add)</source>
+        <translation>pages：未知的操作“%1”（save、list、export、add）</translation>
+    </message>
+    <message>
+        <source>Copies of the pages behind the bookmarks, kept beside the data file (FILE.pages/) and never sent
+anywhere (sync carries the bookmarks only).
+  save     makes a copy of each page of FOLDER (with -r its sub-folders too) or of ADDRESS:
+           one self-contained file, its stylesheets, pictures and fonts inside, no script
+  list     the copies kept: date, size, status, title, address
+  export   the newest copy of ADDRESS as one HTML file that opens without the network
+  add      a page the browser saved (.mhtml, or a single-file .html) as a copy of ADDRESS
+A page keeps up to 5 copies, a new one when its text changed. save exits with 1 when a page
+could not be copied; list when there is no copy.</source>
+        <translation>书签背后网页的副本，保存在数据文件旁边（FILE.pages/），从不发送到任何地方（同步只传送书签）。
+  save     为 FOLDER（加 -r 包括其子文件夹）中的每个网页或 ADDRESS 保存副本：
+           一个独立的文件，样式表、图片和字体都在里面，不含脚本
+  list     已保存的副本：日期、大小、状态、标题、地址
+  export   把 ADDRESS 最新的副本写成一个 HTML 文件，没有网络也能打开
+  add      把浏览器保存的网页（.mhtml 或单个 .html 文件）作为 ADDRESS 的副本
+每个网页最多保留 5 个副本，文字变了才新增一个。有网页未能保存时 save 的退出码为 1；
+没有副本时 list 的退出码为 1。</translation>
+    </message>
+    <message>
+        <source>Finds the items holding TEXT (any case) in the named fields, all three when none is named;
+the same hits in the same order as the desktop program's search. Exits with 1 when nothing is found.
+With --content: the items whose kept page copy holds every word (two characters or more), with
+a few words around the match (see pages).</source>
+        <translation>查找在指定字段中含有 TEXT（不分大小写）的项目，没有指定时查找全部三个字段；
+结果及其顺序与桌面程序的查找相同。没有找到时退出码为 1。
+使用 --content 时：查找网页副本中含有每个词（两个字以上）的项目，并显示匹配处前后的几个字
+（见 pages）。</translation>
+    </message>
+    <message>
+        <source>sync: --no-passphrase goes with --setup and without --passphrase-stdin</source>
+        <translation>sync：--no-passphrase 要与 --setup 一起使用，并且不能与 --passphrase-stdin 同时使用</translation>
+    </message>
+    <message>
+        <source>standard input gave no sync passphrase</source>
+        <translation>标准输入没有给出同步口令</translation>
+    </message>
+    <message>
+        <source>Brings the book and its XBEL file on a WebDAV server (Nextcloud, ownCloud, a NAS, any server
+with WebDAV; the file floccus keeps in browsers) to one tree: changes of both sides since the
+last sync are combined, nothing is lost in a conflict (the other side's version goes to the
+folder "同步冲突"), a deletion never beats a change, and the first sync only adds.
+  --setup URL USER   the server file's address and the user, kept in Linkery.ini; the password
+                     is asked and kept in the desktop's secret store (else for this run only)
+  --insecure         with --setup: allow an address without HTTPS (a server at home)
+  --allow-deletions  sync even when more than 20 % or 500 bookmarks would be deleted or overwritten
+  --merge-other-file sync with a server file that is not the one this book last synced with
+                     (made again elsewhere, or replaced): each side's bookmarks are only added
+                     to the other's, nothing is deleted
+  --passphrase-stdin the sync passphrase from standard input (the line after the password's):
+                     with --setup the server file is sealed with it from now on, in the form
+                     floccus reads; later syncs take it from the secret store, else ask
+  --no-passphrase    with --setup: the server file in the clear again
+  --trust-fingerprint SHA256
+                     trust the server's own certificate (a home NAS) with this SHA-256
+                     fingerprint from now on; kept in Linkery.ini
+The password comes from standard input with --password-stdin (after the book's own when the
+book is guarded), else from the secret store, else from ~/.netrc ("machine HOST login USER
+password PW", used only when the file is yours alone), else it is asked on the terminal;
+never from Linkery.ini or an argument. Exit codes: 0 synced, 1 not synced (the reason on
+standard error; a sync stopped by SIGINT or SIGTERM removes its lock on the server first),
+2 wrong usage.
+While Linkery has the book open, the window syncs it and linkery-cli prints the outcome.</source>
+        <translation>把收藏与 WebDAV 服务器（Nextcloud、ownCloud、NAS 或任何支持 WebDAV 的服务器；浏览器中的 floccus 使用的文件）
+上的 XBEL 文件同步为同一棵树：合并双方自上次同步以来的更改，冲突时不丢失任何内容（另一方的版本放到
+文件夹“同步冲突”中），删除不会覆盖更改，第一次同步只添加。
+  --setup URL USER   服务器文件的地址和用户名，保存在 Linkery.ini 中；密码会被询问并保存在桌面的
+                     密钥存储中（否则只用于这一次）
+  --insecure         与 --setup 一起使用：允许不是 HTTPS 的地址（家里的服务器）
+  --allow-deletions  即使会删除或改写超过 20 % 或 500 个书签也同步
+  --merge-other-file 与不是这本收藏上次同步的那个服务器文件同步（在别处重新建立或被替换了）：
+                     两边的书签只会互相补充，不会删除
+  --passphrase-stdin 从标准输入读取同步口令（在密码那一行之后）：与 --setup 一起使用时，从此用它加密
+                     服务器上的文件（floccus 能读的格式）；以后的同步从密钥存储中取，否则询问
+  --no-passphrase    与 --setup 一起使用：服务器上的文件不再加密
+  --trust-fingerprint SHA256
+                     从此信任服务器自己的证书（例如家里的 NAS），以它的 SHA-256 指纹为准；
+                     保存在 Linkery.ini 中
+密码依次取自：--password-stdin 时的标准输入（收藏有密码时在它自己的密码之后一行），桌面的密钥存储，
+~/.netrc（“machine 主机 login 用户 password 密码”，只在文件仅属于自己时使用），最后在终端上询问；
+从不取自 Linkery.ini 或命令行参数。退出码：0 已同步，1 没有同步（原因在标准错误中；被 SIGINT 或
+SIGTERM 中止的同步先删除它在服务器上的锁），2 用法错误。
+Linkery 打开着收藏时，由窗口同步，linkery-cli 打印结果。</translation>
+    </message>
+    <message>
         <source>
 Options of every command:
   --file PATH        the data file (default: DATAFILE of Linkery.ini in the program folder);
@@ -3147,6 +3349,22 @@ Exit codes: 0 done, 1 failed (nothing changed), 2 wrong usage.
 Linkery 打开着收藏时，更改交给它在那里完成（可以在那里撤销）；读取命令读取它已保存的内容。
 退出码：0 完成，1 失败（没有做任何改动），2 用法错误。
 </translation>
+    </message>
+    <message>
+        <source>the secret store did not keep the sync passphrase; it serves this run only (give it with --passphrase-stdin next time)</source>
+        <translation>密钥存储没有保存同步口令，它只用于这一次（下次请用 --passphrase-stdin 给出）</translation>
+    </message>
+    <message>
+        <source>Sync passphrase of %1: </source>
+        <translation>%1 的同步口令：</translation>
+    </message>
+    <message>
+        <source>no sync passphrase given (type it on a terminal or give it with --passphrase-stdin)</source>
+        <translation>没有给出同步口令（在终端上输入，或用 --passphrase-stdin 给出）</translation>
+    </message>
+    <message>
+        <source>the sync is set up without a passphrase; to seal the server file with one: linkery-cli sync --setup URL USER --passphrase-stdin</source>
+        <translation>同步设置时没有口令；要用口令加密服务器上的文件：linkery-cli sync --setup URL USER --passphrase-stdin</translation>
     </message>
 </context>
 <context>

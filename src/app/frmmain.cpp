@@ -13,6 +13,7 @@
 #include "desktop/browsers.h"
 #include "desktop/droptarget.h"
 #include "find/finder.h"
+#include "find/pagekeeper.h"
 #include "find/resultspane.h"
 #include "find/searchpanel.h"
 #include "exchange/exchanger.h"
@@ -191,6 +192,7 @@ void TfrmMain::buildWindow()
                                       [this] { BringMainWindowToFront(); }, this);
     m_finder = new Finder(*m_views, this);
     m_browsers = new Browsers(*m_views, m_settings, this);
+    m_pageKeeper = new PageKeeper(*m_views, m_settings, *m_finder, [this] { return m_file->path(); }, this);
     m_dropTarget = new CDropTarget(*m_views, this);
     m_lvFind = m_finder->resultList();
     m_views->watchFocus(m_lvFind);
@@ -263,6 +265,8 @@ void TfrmMain::buildWindow()
     connect(m_syncer, &Syncer::statusTextChanged, this, &TfrmMain::setStatusText);
     connect(m_finder, &Finder::statusTextChanged, this, &TfrmMain::setStatusText);
     connect(m_finder, &Finder::openAddress, m_browsers, &Browsers::open);
+    connect(m_pageKeeper, &PageKeeper::openAddress, m_browsers, &Browsers::open);
+    connect(m_pageKeeper, &PageKeeper::statusTextChanged, this, &TfrmMain::setStatusText);
     connect(m_finder, &Finder::itemPropertiesRequested, m_organiser, &Organiser::ShowRowProperties);
     m_exchanger = new Exchanger(*m_views, this, [this] { return m_dataFile; });
     connect(m_exchanger, &Exchanger::statusTextChanged, this, &TfrmMain::setStatusText);
@@ -379,6 +383,7 @@ void TfrmMain::buildMenus()
     // button "查找" after "文件夹"; "搜索重复的网址" and "默认浏览器" in the
     // options menu.
     m_finder->addCommands(menus);
+    m_pageKeeper->addCommands(menus);
     m_browsers->addCommands(menus);
     m_syncer->addCommands(menus);
 

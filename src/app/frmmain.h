@@ -25,6 +25,7 @@ class Syncer;
 class PageHandOver;
 class Browsers;
 class Finder;
+class PageKeeper;
 class Exchanger;
 class HelpCommands;
 class Organiser;
@@ -62,6 +63,7 @@ public:
     Organiser &organiser() { return *m_organiser; }
     WindowBehaviour &behaviour() { return *m_behaviour; }
     Finder &finder() { return *m_finder; }
+    PageKeeper &pageKeeper() { return *m_pageKeeper; }
     Browsers &browsers() { return *m_browsers; }
     Exchanger &exchanger() { return *m_exchanger; }
     Syncer &syncer() { return *m_syncer; }
@@ -147,6 +149,7 @@ private:
     ViewAppearance *m_appearance = nullptr;
     CDropTarget *m_dropTarget = nullptr;
     Finder *m_finder = nullptr;
+    PageKeeper *m_pageKeeper = nullptr;
     Browsers *m_browsers = nullptr;
     Exchanger *m_exchanger = nullptr;
     EmptyBookHint *m_emptyHint = nullptr;

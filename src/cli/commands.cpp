@@ -9,7 +9,7 @@ const std::vector<Command> &Commands()
     static const std::vector<Command> table = {
         LsCommand(),  SearchCommand(), DupsCommand(), CheckCommand(), AddCommand(),
         MkdirCommand(), RmCommand(),   MvCommand(),   ImportCommand(), ExportCommand(), HistoryCommand(),
-        RestoreCommand(), SyncCommand(),
+        RestoreCommand(), SyncCommand(), PagesCommand(),
     };
     return table;
 }

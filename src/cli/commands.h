@@ -51,6 +51,7 @@ Command ExportCommand();
 Command HistoryCommand();
 Command RestoreCommand();
 Command SyncCommand();
+Command PagesCommand();
 
 // What most changing commands hand on: their arguments and options as given.
 EditRequest PlainRequest(const Options &options, Io &io, const URLBOOK_T *book);

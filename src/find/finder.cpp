@@ -13,6 +13,8 @@
 #include "platform/messagebox.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QSet>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -202,8 +204,27 @@ void Finder::m_btnSearchClick()
         return;
     showResultsOf(tr("搜索结果"));
     emit statusTextChanged(tr("搜索中 ..."));
-    ShowResults(m_plFind->m_lvFind, SearchItems(TreeFolderWalk(m_views.book()), text, m_plSearch->fields(),
-                                                QLocale::system()));
+    const FolderWalk walk = TreeFolderWalk(m_views.book());
+    std::vector<ResultRow> rows = SearchItems(walk, text, m_plSearch->fields(), QLocale::system());
+    if (m_plSearch->m_cbContent->isChecked() && m_contentSearch) {
+        // The pages' words after the bookmarks' own fields, each item once,
+        // with the words around the match in the fourth column.
+        std::vector<QString> notes(rows.size());
+        QSet<const URLITEM_T *> listed;
+        for (const ResultRow &row : rows)
+            listed.insert(row.item);
+        for (ContentRow &hit : m_contentSearch(walk, text)) {
+            if (listed.contains(hit.row.item))
+                continue;
+            listed.insert(hit.row.item);
+            rows.push_back(std::move(hit.row));
+            notes.push_back(hit.snippet);
+        }
+        ShowNotedResults(m_plFind->m_lvFind, std::move(rows), std::move(notes));
+        m_plFind->m_lvFind->headerItem()->setText(3, tr("网页内容"));
+    } else {
+        ShowResults(m_plFind->m_lvFind, std::move(rows));
+    }
     tellFound();
 }
 
@@ -394,6 +415,7 @@ void Finder::m_pmuiFNewAddressClick()
     const ItemHolders holders(m_views.book());
     auto change = std::make_unique<BookChange>(tr("采用新地址"));
     std::vector<QTreeWidgetItem *> adopted;
+    std::vector<std::pair<QString, QString>> moves;
     QString refusal;
     for (QTreeWidgetItem *row : SelectedRows(m_plFind->m_lvFind)) {
         const QString address = ResultNewAddress(row);
@@ -410,9 +432,12 @@ void Finder::m_pmuiFNewAddressClick()
         }
         change->append(std::move(*edit.change));
         adopted.push_back(row);
+        moves.emplace_back(platform::fromNarrow(item->address), address);
     }
     if (!change->isEmpty())
         m_views.apply(std::move(change));
+    for (const auto &[from, to] : moves)
+        emit addressAdopted(from, to);
     for (QTreeWidgetItem *row : adopted)
         delete row;
     emit statusTextChanged(tr("%n 个网址已改为新地址", nullptr, int(adopted.size())));

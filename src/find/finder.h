@@ -5,11 +5,14 @@
 // one, places its search panel and results pane, and hands it the menus
 // (addCommands) and the folder panel's controls (attachFolderSide).
 
+#include "find/contentsearch.h"
 #include "find/search.h"
 #include "organise/mainmenus.h"
 
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 class BookViews;
 class LinkChecker;
@@ -55,6 +58,11 @@ public:
     // the tick of "搜索结果".
     void setResultsShown(bool shown);
 
+    // How the search finds items by their pages' words ("网页内容"); none:
+    // the box finds nothing more.
+    using ContentSearch = std::function<std::vector<ContentRow>(const FolderWalk &walk, const QString &words)>;
+    void setContentSearch(ContentSearch search) { m_contentSearch = std::move(search); }
+
     // The general delete command while the results list has the focus.
     void DeleteSelectedResults();
 
@@ -92,6 +100,8 @@ signals:
     void openAddress(const QString &address);
     // The properties of the item list's selected rows.
     void itemPropertiesRequested();
+    // "采用新地址" gave an item the address `to` in place of `from`.
+    void addressAdopted(const QString &from, const QString &to);
 
 private:
     void showSearchState();
@@ -114,6 +124,7 @@ private:
 
     BookViews &m_views;
     QWidget *m_window;
+    ContentSearch m_contentSearch;
     SearchPanel *m_plSearch;
     ResultsPane *m_plFind;
     LeftSide m_leftSide = LeftSide::Folders;

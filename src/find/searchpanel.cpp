@@ -62,10 +62,13 @@ SearchPanel::SearchPanel(QWidget *parent) : QWidget(parent)
     m_cbTitle = makeBox(m_gbFields, tr("标题"), "m_cbTitle");
     m_cbAddress = makeBox(m_gbFields, tr("网址"), "m_cbAddress");
     m_cbRemark = makeBox(m_gbFields, tr("备注"), "m_cbRemark");
+    m_cbContent = makeBox(m_gbFields, tr("网页内容"), "m_cbContent");
+    m_cbContent->setChecked(false);
     auto *boxes = new QVBoxLayout(m_gbFields);
     boxes->addWidget(m_cbTitle);
     boxes->addWidget(m_cbAddress);
     boxes->addWidget(m_cbRemark);
+    boxes->addWidget(m_cbContent);
 
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addStretch(1);

@@ -33,6 +33,8 @@ public:
     QCheckBox *m_cbTitle;
     QCheckBox *m_cbAddress;
     QCheckBox *m_cbRemark;
+    // The words of the pages' copies; not ticked at start.
+    QCheckBox *m_cbContent;
 
 signals:
     // The button "查找" or Enter in the search field; the focus is on the
