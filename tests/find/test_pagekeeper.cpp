@@ -26,13 +26,6 @@
 
 #include <gtest/gtest.h>
 
-// What the system's font library keeps for the life of the process once a
-// Chinese text is painted (as tests/lsan.supp says for every test).
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libfontconfig\n";
-}
-
 using testutil::action;
 using testutil::folder;
 using testutil::item;
