@@ -171,6 +171,10 @@ void TfrmMain::buildWindow()
     m_views = new BookViews(m_book, m_tvFolder, m_lvURL, this);
     m_file = new BookFile(m_book, m_views->editor(), m_settings, this);
     m_file->messageParent = [this]() -> QWidget * { return isVisible() ? this : nullptr; };
+    // The book of the settings is read while the rest of the window is made.
+    const QString stored = m_settings.readString(SETTINGS, DATAFILE, m_dataFile);
+    if (!stored.isEmpty() && QFileInfo::exists(stored))
+        m_file->readAhead(stored);
     m_handOver = new CliHandOver(*m_views, *m_file, this);
     Syncer::Hooks syncHooks;
     syncHooks.dataFile = [this] { return m_file->path(); };
@@ -290,7 +294,6 @@ void TfrmMain::buildWindow()
 
 void TfrmMain::buildMenus()
 {
-    QStyle *style = this->style();
     auto action = [this](const QString &name, const QString &text) {
         auto *a = new QAction(text, this);
         a->setObjectName(name);
@@ -340,9 +343,8 @@ void TfrmMain::buildMenus()
     m_muiDelete->setShortcut(QKeySequence::Delete);
     m_tbnDelete->setToolTip(tr("删除"));
     m_tbnProp->setToolTip(tr("属性"));
-    m_tbnDelete->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete"), style->standardIcon(QStyle::SP_TrashIcon)));
-    m_tbnProp->setIcon(QIcon::fromTheme(QStringLiteral("document-properties"),
-                                        style->standardIcon(QStyle::SP_FileDialogInfoView)));
+    m_tbnDelete->setIcon(CommandIcon("edit-delete", QStyle::SP_TrashIcon));
+    m_tbnProp->setIcon(CommandIcon("document-properties", QStyle::SP_FileDialogInfoView));
     m_muiEdit->addAction(m_muiDelete);
     m_muiEdit->addSeparator();
     m_muiEdit->addAction(m_muiProp);
@@ -367,7 +369,7 @@ void TfrmMain::buildMenus()
     m_muiFolder = action(QStringLiteral("m_muiFolder"), tr("文件夹"));
     m_tbnFolder = action(QStringLiteral("m_tbnFolder"), tr("文件夹"));
     m_tbnFolder->setToolTip(tr("文件夹"));
-    m_tbnFolder->setIcon(QIcon::fromTheme(QStringLiteral("folder"), style->standardIcon(QStyle::SP_DirIcon)));
+    m_tbnFolder->setIcon(CommandIcon("folder", QStyle::SP_DirIcon));
     m_muiView->addAction(m_muiFolder);
     m_tobButton->addSeparator();
     m_tobButton->addAction(m_tbnFolder);
@@ -564,7 +566,7 @@ void TfrmMain::applyOptionsAndSelection()
 {
     m_behaviour->applyStoredOptions();
 
-    SortWholeTree(m_tvFolder);
+    // FillFolderTree sorted the tree.
     m_organiser->updateNewCommands();
     m_placement->restoreSelection();
     m_emptyHint->follow();

@@ -30,6 +30,21 @@ QString remarkOnOneLine(const std::string &remark)
     return text;
 }
 
+// The positions of `texts` in CompareText order, texts that compare equal
+// in the order they stand. (Sort keys would collate each text once, but
+// making one costs about as much as the compares they spare.)
+std::vector<std::size_t> collationOrder(const std::vector<QString> &texts)
+{
+    const QCollator &collator = TextCollator();
+    std::vector<std::size_t> order(texts.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return collator.compare(texts[a], texts[b]) < 0;
+    });
+    return order;
+}
+
 // ---- Item subclasses: the order the views sort in ----
 
 class FolderNode : public QTreeWidgetItem {
@@ -180,37 +195,54 @@ QIcon nodeImage(bool topLevel)
     return topLevel ? RootFolderIcon() : SubFolderIcon();
 }
 
-// The nodes of the sub-folders of `folder`, each with the nodes of its whole
-// sub-tree below it, depth first in list order. They are made in no tree:
-// putting them in is then one change of the view, however many there are.
-// Uses no recursion, so a book of any depth is safe.
-QList<QTreeWidgetItem *> subtreeNodes(URLFOLDER_T *folder)
+// The folders of `folders` in the order SortTreeLevel puts their nodes in.
+std::vector<URLFOLDER_T *> sortedByName(const FolderList &folders)
 {
-    QList<QTreeWidgetItem *> children;
+    std::vector<QString> names;
+    names.reserve(folders.size());
+    for (const URLFOLDER_T *folder : folders)
+        names.push_back(platform::fromNarrow(folder->name));
+    const std::vector<URLFOLDER_T *> listed(folders.begin(), folders.end());
+    std::vector<URLFOLDER_T *> sorted;
+    sorted.reserve(listed.size());
+    for (std::size_t i : collationOrder(names))
+        sorted.push_back(listed[i]);
+    return sorted;
+}
+
+// The nodes of the folders of the book, each with the nodes of its whole
+// sub-tree below it, depth first, each level sorted. They are made in no
+// tree: putting them in is then one change of the view, however many there
+// are. Uses no recursion, so a book of any depth is safe.
+QList<QTreeWidgetItem *> bookNodes(const URLBOOK_T &book)
+{
+    QList<QTreeWidgetItem *> roots;
     // One frame per level of the walk: the node made for a folder (none for
-    // `folder` itself) and where the walk stands in its sub-folder list.
+    // the top level) and its sub-folders in order, with where the walk
+    // stands among them.
     struct Frame {
         QTreeWidgetItem *node;
-        FolderList::const_iterator next;
-        FolderList::const_iterator end;
+        std::vector<URLFOLDER_T *> folders;
+        std::size_t next;
     };
-    std::vector<Frame> stack{{nullptr, folder->folders.cbegin(), folder->folders.cend()}};
+    std::vector<Frame> stack;
+    stack.push_back({nullptr, sortedByName(book.folders), 0});
     while (!stack.empty()) {
         Frame &top = stack.back();
-        if (top.next == top.end) {
+        if (top.next == top.folders.size()) {
             stack.pop_back();
             continue;
         }
-        URLFOLDER_T *child = *top.next++;
+        URLFOLDER_T *child = top.folders[top.next++];
         QTreeWidgetItem *childNode = makeNode(child);
-        childNode->setIcon(0, nodeImage(false));
+        childNode->setIcon(0, nodeImage(!top.node));
         if (top.node)
             top.node->addChild(childNode);
         else
-            children.append(childNode);
-        stack.push_back({childNode, child->folders.cbegin(), child->folders.cend()});  // invalidates top
+            roots.append(childNode);
+        stack.push_back({childNode, sortedByName(child->folders), 0});  // invalidates top
     }
-    return children;
+    return roots;
 }
 
 }  // namespace
@@ -231,14 +263,7 @@ void SetNodeImages(QTreeWidgetItem *node)
 
 void FillFolderTree(QTreeWidget *tree, const URLBOOK_T &book)
 {
-    QList<QTreeWidgetItem *> roots;
-    for (URLFOLDER_T *root : book.folders) {
-        QTreeWidgetItem *node = makeNode(root);
-        node->setIcon(0, nodeImage(true));
-        node->addChildren(subtreeNodes(root));
-        roots.append(node);
-    }
-    tree->addTopLevelItems(roots);
+    tree->addTopLevelItems(bookNodes(book));
 }
 
 QTreeWidgetItem *FindChildNode(QTreeWidget *tree, QTreeWidgetItem *node, const QString &name)
@@ -364,31 +389,22 @@ void FillItemList(QTreeWidget *list, const URLFOLDER_T *folder)
         // through the model, which matters for folders of many thousand
         // items. Folder rows come first, each kind in the order of its
         // captions, read where they lie rather than through their rows.
-        struct Entry {
-            QStringView caption;
-            ListRow *row;
-        };
-        std::vector<Entry> entries;
-        entries.reserve(folder->folders.size() + folder->items.size());
-        for (URLFOLDER_T *sub : folder->folders) {
-            ListRow *row = makeFolderRow(sub);
-            entries.push_back({row->caption(), row});
-        }
-        for (URLITEM_T *item : folder->items) {
-            ListRow *row = makeItemRow(item);
-            entries.push_back({row->caption(), row});
-        }
-        const QCollator &order = TextCollator();
-        const auto byCaption = [&order](const Entry &a, const Entry &b) {
-            return order.compare(a.caption, b.caption) < 0;
-        };
-        const auto itemRows = entries.begin() + static_cast<std::ptrdiff_t>(folder->folders.size());
-        std::stable_sort(entries.begin(), itemRows, byCaption);
-        std::stable_sort(itemRows, entries.end(), byCaption);
         QList<QTreeWidgetItem *> rows;
-        rows.reserve(static_cast<qsizetype>(entries.size()));
-        for (const Entry &entry : entries)
-            rows.append(entry.row);
+        rows.reserve(static_cast<qsizetype>(folder->folders.size() + folder->items.size()));
+        const auto addSorted = [&rows](auto &&objects, auto makeRow) {
+            std::vector<ListRow *> made;
+            std::vector<QString> captions;
+            made.reserve(objects.size());
+            captions.reserve(objects.size());
+            for (auto *object : objects) {
+                made.push_back(makeRow(object));
+                captions.push_back(made.back()->caption());
+            }
+            for (std::size_t i : collationOrder(captions))
+                rows.append(made[i]);
+        };
+        addSorted(folder->folders, makeFolderRow);
+        addSorted(folder->items, makeItemRow);
         list->addTopLevelItems(rows);
     }
     list->setUpdatesEnabled(true);
