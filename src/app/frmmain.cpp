@@ -550,7 +550,7 @@ BookFile::OpenResult TfrmMain::OpenDataFile(const QString &path)
     clearViews();
     m_book = std::move(loaded);
     m_dataFile = path;
-    FillFolderTree(m_tvFolder, m_book);
+    FillFolderTree(m_tvFolder, m_book, true);
     applyOptionsAndSelection();
     m_views->announceBookReplaced();
     m_syncer->bookOpened();

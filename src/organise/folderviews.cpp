@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -31,17 +32,37 @@ QString remarkOnOneLine(const std::string &remark)
 }
 
 // The positions of `texts` in CompareText order, texts that compare equal
-// in the order they stand. (Sort keys would collate each text once, but
-// making one costs about as much as the compares they spare.)
+// in the order they stand. A long list is sorted in two halves at once, the
+// second on a thread of its own with a collator of its own, then merged:
+// collating is most of the time a folder of many thousand items takes to be
+// shown. (Sort keys would collate each text once, but making one costs
+// about as much as the compares they spare.)
 std::vector<std::size_t> collationOrder(const std::vector<QString> &texts)
 {
+    constexpr std::size_t kSortedAlone = 4096;
     const QCollator &collator = TextCollator();
     std::vector<std::size_t> order(texts.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return collator.compare(texts[a], texts[b]) < 0;
+    const auto sortBy = [&texts](const QCollator &by, auto begin, auto end) {
+        std::stable_sort(begin, end, [&](std::size_t a, std::size_t b) { return by.compare(texts[a], texts[b]) < 0; });
+    };
+    if (order.size() < kSortedAlone) {
+        sortBy(collator, order.begin(), order.end());
+        return order;
+    }
+    const auto middle = order.begin() + static_cast<std::ptrdiff_t>(order.size() / 2);
+    std::future<void> secondHalf = std::async(std::launch::async, [&] {
+        QCollator own(collator.locale());
+        own.setCaseSensitivity(collator.caseSensitivity());
+        own.setNumericMode(collator.numericMode());
+        own.setIgnorePunctuation(collator.ignorePunctuation());
+        sortBy(own, middle, order.end());
     });
+    sortBy(collator, order.begin(), middle);
+    secondHalf.get();
+    std::inplace_merge(order.begin(), middle, order.end(),
+                       [&](std::size_t a, std::size_t b) { return collator.compare(texts[a], texts[b]) < 0; });
     return order;
 }
 
@@ -195,26 +216,29 @@ QIcon nodeImage(bool topLevel)
     return topLevel ? RootFolderIcon() : SubFolderIcon();
 }
 
-// The folders of `folders` in the order SortTreeLevel puts their nodes in.
-std::vector<URLFOLDER_T *> sortedByName(const FolderList &folders)
+// The folders of `folders` in list order, or in the order SortTreeLevel
+// puts their nodes in.
+std::vector<URLFOLDER_T *> sortedByName(const FolderList &folders, bool sorted)
 {
+    if (!sorted)
+        return {folders.begin(), folders.end()};
     std::vector<QString> names;
     names.reserve(folders.size());
     for (const URLFOLDER_T *folder : folders)
         names.push_back(platform::fromNarrow(folder->name));
     const std::vector<URLFOLDER_T *> listed(folders.begin(), folders.end());
-    std::vector<URLFOLDER_T *> sorted;
-    sorted.reserve(listed.size());
+    std::vector<URLFOLDER_T *> inOrder;
+    inOrder.reserve(listed.size());
     for (std::size_t i : collationOrder(names))
-        sorted.push_back(listed[i]);
-    return sorted;
+        inOrder.push_back(listed[i]);
+    return inOrder;
 }
 
 // The nodes of the folders of the book, each with the nodes of its whole
-// sub-tree below it, depth first, each level sorted. They are made in no
-// tree: putting them in is then one change of the view, however many there
-// are. Uses no recursion, so a book of any depth is safe.
-QList<QTreeWidgetItem *> bookNodes(const URLBOOK_T &book)
+// sub-tree below it, depth first, each level in list order or sorted. They
+// are made in no tree: putting them in is then one change of the view,
+// however many there are. Uses no recursion, so a book of any depth is safe.
+QList<QTreeWidgetItem *> bookNodes(const URLBOOK_T &book, bool sorted)
 {
     QList<QTreeWidgetItem *> roots;
     // One frame per level of the walk: the node made for a folder (none for
@@ -226,7 +250,7 @@ QList<QTreeWidgetItem *> bookNodes(const URLBOOK_T &book)
         std::size_t next;
     };
     std::vector<Frame> stack;
-    stack.push_back({nullptr, sortedByName(book.folders), 0});
+    stack.push_back({nullptr, sortedByName(book.folders, sorted), 0});
     while (!stack.empty()) {
         Frame &top = stack.back();
         if (top.next == top.folders.size()) {
@@ -240,7 +264,7 @@ QList<QTreeWidgetItem *> bookNodes(const URLBOOK_T &book)
             top.node->addChild(childNode);
         else
             roots.append(childNode);
-        stack.push_back({childNode, sortedByName(child->folders), 0});  // invalidates top
+        stack.push_back({childNode, sortedByName(child->folders, sorted), 0});  // invalidates top
     }
     return roots;
 }
@@ -261,9 +285,9 @@ void SetNodeImages(QTreeWidgetItem *node)
         node->setIcon(0, nodeImage(!node->parent()));
 }
 
-void FillFolderTree(QTreeWidget *tree, const URLBOOK_T &book)
+void FillFolderTree(QTreeWidget *tree, const URLBOOK_T &book, bool sorted)
 {
-    tree->addTopLevelItems(bookNodes(book));
+    tree->addTopLevelItems(bookNodes(book, sorted));
 }
 
 QTreeWidgetItem *FindChildNode(QTreeWidget *tree, QTreeWidgetItem *node, const QString &name)

@@ -56,10 +56,12 @@ QTreeWidgetItem *AddFolderNode(QTreeWidget *tree, QTreeWidgetItem *parent, URLFO
 void SetNodeImages(QTreeWidgetItem *node);
 
 // Adds one top-level node per root folder of the book, each followed by its
-// sub-tree, depth first, every level in the order SortTreeLevel gives it, in
-// one insertion (no recursion: a book of any depth is safe). Does not clear
-// the tree first; nodes already there are not sorted.
-void FillFolderTree(QTreeWidget *tree, const URLBOOK_T &book);
+// sub-tree, depth first in list order, in one insertion (no recursion: a
+// book of any depth is safe). Does not clear the tree first. `sorted`: each
+// level in the order SortTreeLevel gives it, as the fill then SortWholeTree
+// would leave the tree, at a fraction of the cost (nodes already there are
+// not sorted).
+void FillFolderTree(QTreeWidget *tree, const URLBOOK_T &book, bool sorted = false);
 
 // Makes the tree show the book as it is now, by folder pointer: nodes of
 // new folders are made, nodes of moved folders move with their sub-trees and
