@@ -12,6 +12,7 @@
 #include "app/windowplacement.h"
 #include "desktop/browsers.h"
 #include "desktop/droptarget.h"
+#include "desktop/languagemenu.h"
 #include "find/finder.h"
 #include "find/resultspane.h"
 #include "find/searchpanel.h"
@@ -30,7 +31,6 @@
 #include "platform/codepage.h"
 #include "platform/datafilelock.h"
 #include "platform/filedialog.h"
-#include "platform/language.h"
 #include "platform/messagebox.h"
 #include "platform/programfolder.h"
 #include "store/datafile.h"
@@ -39,7 +39,6 @@
 #include "store/history.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -168,8 +167,9 @@ void TfrmMain::buildWindow()
 
     // The subsystems over the book and its views; the finder brings the
     // search panel and the results pane, which the window places.
-    m_views = new BookViews(m_book, m_tvFolder, m_lvURL, this);
-    m_file = new BookFile(m_book, m_views->editor(), m_settings, this);
+    m_file = new BookFile(m_settings, this);
+    m_views = new BookViews(m_file->book(), m_tvFolder, m_lvURL, this);
+    m_file->follow(m_views->editor());
     m_file->messageParent = [this]() -> QWidget * { return isVisible() ? this : nullptr; };
     // The book of the settings is read while the rest of the window is made.
     const QString stored = m_settings.readString(SETTINGS, DATAFILE, m_dataFile);
@@ -391,7 +391,7 @@ void TfrmMain::buildMenus()
     // finder's (attachLeftSide).
     m_behaviour->addCommands(menus);
     m_appearance->addCommands(menus);
-    addLanguageMenu();
+    AddLanguageMenu(m_muiOptions, m_settings, this, [this](const SettingsWriteError &error) { showSettingsError(error); });
 
     connect(m_muiOpen, &QAction::triggered, this, &TfrmMain::m_muiOpenClick);
     connect(m_muiHistory, &QAction::triggered, this, &TfrmMain::m_muiHistoryClick);
@@ -492,37 +492,6 @@ bool TfrmMain::useDefaultForMissing(const QString &missing)
 }
 
 // Tells, once, where the book of a run that had to end without asking went.
-void TfrmMain::addLanguageMenu()
-{
-    // Each language named in its own words, so it can be found whatever the
-    // program speaks now; the choice takes effect at the next start.
-    QMenu *menu = m_muiOptions->addMenu(QStringLiteral("语言 / Language"));
-    menu->setObjectName(QStringLiteral("m_muiLanguage"));
-    auto *group = new QActionGroup(menu);
-    const QString chosen = platform::ChooseLanguage(m_settings.readString(SETTINGS, LANGUAGE, QString()));
-    const std::pair<QString, QString> languages[] = {{platform::kChinese, QStringLiteral("中文（简体）")},
-                                                     {platform::kEnglish, QStringLiteral("English")}};
-    for (const auto &[language, name] : languages) {
-        QAction *entry = menu->addAction(name);
-        entry->setObjectName(QStringLiteral("m_muiLanguage_") + language);
-        entry->setCheckable(true);
-        entry->setChecked(language == chosen);
-        group->addAction(entry);
-        connect(entry, &QAction::triggered, this, [this, language = language] { languageChosen(language); });
-    }
-}
-
-void TfrmMain::languageChosen(const QString &language)
-{
-    try {
-        m_settings.writeString(SETTINGS, LANGUAGE, language);
-    } catch (const SettingsWriteError &error) {
-        showSettingsError(error);
-        return;
-    }
-    platform::showInformation(this, tr("语言将在下次启动 Linkery 时更改。"));
-}
-
 void TfrmMain::tellRecoveryFile()
 {
     const QString recovered = m_settings.readString(SETTINGS, RECOVERYFILE, QString());
@@ -548,9 +517,9 @@ BookFile::OpenResult TfrmMain::OpenDataFile(const QString &path)
     if (result != BookFile::OpenResult::Opened)
         return result;
     clearViews();
-    m_book = std::move(loaded);
+    m_file->book() = std::move(loaded);
     m_dataFile = path;
-    FillFolderTree(m_tvFolder, m_book, true);
+    FillFolderTree(m_tvFolder, m_file->book(), true);
     applyOptionsAndSelection();
     m_views->announceBookReplaced();
     m_syncer->bookOpened();
@@ -628,16 +597,9 @@ void TfrmMain::m_muiOpenClick()
 
 void TfrmMain::m_muiHistoryClick()
 {
-    TfrmHistory dialog(m_file->path(), m_book, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    // The book as it is now is kept as a version too, so a restore is never
-    // the only way back.
-    if (!m_file->save())
-        return;
-    KeepSnapshot(m_file->path(), true);
-    m_views->apply(ReplaceBook(dialog.takeChosen(), tr("恢复 %1 的版本").arg(dialog.chosenTime())));
-    setStatusText(tr("已恢复 %1 的版本；“撤销”可回到恢复之前。").arg(dialog.chosenTime()));
+    const QString restored = RestoreAVersion(*m_file, *m_views, this);
+    if (!restored.isEmpty())
+        setStatusText(restored);
 }
 
 // The book to another file, which is the data file from then on: also the
@@ -717,13 +679,8 @@ void TfrmMain::updateGeneralCommands()
 
 void TfrmMain::m_muiChangPwdClick()
 {
-    // The dialog sets the digest of a stand-in; the book takes it as a change
-    // that can be undone and is saved.
-    URLBOOK_T digestOnly;
-    digestOnly.password = m_book.password;
-    TfrmSetPwd dialog(digestOnly, this);
-    if (dialog.exec() == QDialog::Accepted && digestOnly.password != m_book.password)
-        m_views->apply(SetPassword(digestOnly.password));
+    if (const std::optional<std::string> digest = AskNewPasswordDigest(m_file->book().password, this))
+        m_views->apply(SetPassword(*digest));
 }
 
 bool TfrmMain::SwitchDataFile(const QString &path)
@@ -774,7 +731,7 @@ bool TfrmMain::FormClose()
         return false;
     m_closed = true;
     clearViews();
-    FreeAllFolders(m_book);
+    FreeAllFolders(m_file->book());
     m_views->announceBookReplaced();
     // The book is saved and no longer open here.
     m_file->close();
@@ -786,7 +743,7 @@ void TfrmMain::endOfRun()
 {
     if (m_touchesNoFile) {
         clearViews();
-        FreeAllFolders(m_book);
+        FreeAllFolders(m_file->book());
         return;
     }
     SettingsWrites step;
@@ -806,7 +763,7 @@ void TfrmMain::endOfRun()
         reportSettingsError(*step.failure());
 
     clearViews();
-    FreeAllFolders(m_book);
+    FreeAllFolders(m_file->book());
 }
 
 // ---------------------------------------------------------------------------
