@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 
 namespace {
 
@@ -37,35 +36,6 @@ struct BookFile::SaveOutcome {
     QString replacedVersion;
     platform::FileStamp found;    // the file as the save found it
     platform::FileStamp written;  // the file as the save left it
-};
-
-// A data file read on a thread of its own, with its lock taken before.
-struct BookFile::ReadAhead {
-    QString path;
-    std::unique_ptr<platform::DataFileLock> lock;
-    URLBOOK_T book;
-    bool found = false;
-    std::optional<DataFileError> error;
-    std::thread reader;
-
-    ~ReadAhead()
-    {
-        if (reader.joinable())
-            reader.join();
-    }
-
-    // Waits for the read; the book read goes to `loaded`, or the read's
-    // DataFileError is thrown.
-    bool take(URLBOOK_T &loaded)
-    {
-        if (reader.joinable())
-            reader.join();
-        if (error)
-            throw *error;
-        if (found)
-            loaded = std::move(book);
-        return found;
-    }
 };
 
 struct BookFile::SaveJob {
@@ -155,34 +125,9 @@ QWidget *BookFile::owner() const
     return messageParent ? messageParent() : nullptr;
 }
 
-void BookFile::readAhead(const QString &path)
-{
-    m_readAhead.reset();
-    if (m_lock && m_lock->dataFile() == path)
-        return;  // open already
-    auto ahead = std::make_unique<ReadAhead>();
-    ahead->path = path;
-    ahead->lock = std::make_unique<platform::DataFileLock>(path);
-    // A book open in another program is not even read: open() says so.
-    if (ahead->lock->lock() == platform::DataFileLock::Result::InUse)
-        return;
-    ReadAhead *read = ahead.get();
-    read->reader = std::thread([read] {
-        try {
-            read->found = LoadDataFile(read->path, read->book);
-        } catch (const DataFileError &error) {
-            read->error = error;
-        }
-    });
-    m_readAhead = std::move(ahead);
-}
-
 BookFile::OpenResult BookFile::open(const QString &path, URLBOOK_T &loaded)
 {
-    std::unique_ptr<ReadAhead> ahead = std::move(m_readAhead);
-    if (ahead && ahead->path != path)
-        ahead.reset();
-    auto lock = ahead ? std::move(ahead->lock) : std::make_unique<platform::DataFileLock>(path);
+    auto lock = std::make_unique<platform::DataFileLock>(path);
     if (m_lock && m_lock->lockPath() == lock->lockPath())
         lock = std::move(m_lock);
     if (lock->lock() == platform::DataFileLock::Result::InUse) {
@@ -197,7 +142,7 @@ BookFile::OpenResult BookFile::open(const QString &path, URLBOOK_T &loaded)
     const bool startingUp = m_path.isEmpty();
     bool found = false;
     try {
-        found = ahead ? ahead->take(loaded) : LoadDataFile(path, loaded);
+        found = LoadDataFile(path, loaded);
     } catch (const DataFileError &error) {
         platform::showError(owner(), error.message());
         if (startingUp) {

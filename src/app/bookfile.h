@@ -72,12 +72,6 @@ public:
     // shown; at start-up (no file open yet) `path` becomes the data file,
     // kept untouched. Refused and InUse change nothing here.
     OpenResult open(const QString &path, URLBOOK_T &loaded);
-    // Begins the open of `path` before it is asked for: its lock is taken
-    // now and, when it was not in use, the file is read off the window's
-    // thread meanwhile (the window's widgets are made while the start-up's
-    // book is read). open() of the same path takes what was read; another
-    // path, or the end of this object, lets it go unused.
-    void readAhead(const QString &path);
 
     const QString &path() const { return m_path; }
     // Writes the book to `path`, which becomes the data file (its lock
@@ -130,7 +124,6 @@ signals:
     void becameReadOnly(const QString &message);
 
 private:
-    struct ReadAhead;
     struct SaveJob;
     struct SaveOutcome;
     static void saveOver(const QString &path, const platform::FileStamp &known, const std::function<void()> &write,
@@ -156,7 +149,6 @@ private:
     Settings &m_settings;
     QString m_path;
     std::unique_ptr<platform::DataFileLock> m_lock;
-    std::unique_ptr<ReadAhead> m_readAhead;
     bool m_unreadable = false;
     bool m_readOnly = false;
     bool m_closed = false;

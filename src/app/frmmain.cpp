@@ -171,10 +171,6 @@ void TfrmMain::buildWindow()
     m_views = new BookViews(m_file->book(), m_tvFolder, m_lvURL, this);
     m_file->follow(m_views->editor());
     m_file->messageParent = [this]() -> QWidget * { return isVisible() ? this : nullptr; };
-    // The book of the settings is read while the rest of the window is made.
-    const QString stored = m_settings.readString(SETTINGS, DATAFILE, m_dataFile);
-    if (!stored.isEmpty() && QFileInfo::exists(stored))
-        m_file->readAhead(stored);
     m_handOver = new CliHandOver(*m_views, *m_file, this);
     Syncer::Hooks syncHooks;
     syncHooks.dataFile = [this] { return m_file->path(); };

@@ -4,7 +4,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <future>
 #include <memory>
 
 namespace {
@@ -37,37 +36,17 @@ const QCollator &TextCollator()
     return *collatorSlot();
 }
 
-// A long list is sorted in two halves at once, the
-// second on a thread of its own with a collator of its own, then merged:
-// collating is most of the time a folder of many thousand items takes to be
-// shown. (Sort keys would collate each text once, but making one costs
-// about as much as the compares they spare.)
+// (Sort keys would collate each text once, but making one costs about as
+// much as the compares they spare; sorting two halves on two threads lost
+// more to the thread than it won on a machine whose two cores were busy.)
 std::vector<std::size_t> CollationOrder(const std::vector<QString> &texts)
 {
-    constexpr std::size_t kSortedAlone = 4096;
     const QCollator &collator = TextCollator();
     std::vector<std::size_t> order(texts.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    const auto sortBy = [&texts](const QCollator &by, auto begin, auto end) {
-        std::stable_sort(begin, end, [&](std::size_t a, std::size_t b) { return by.compare(texts[a], texts[b]) < 0; });
-    };
-    if (order.size() < kSortedAlone) {
-        sortBy(collator, order.begin(), order.end());
-        return order;
-    }
-    const auto middle = order.begin() + static_cast<std::ptrdiff_t>(order.size() / 2);
-    std::future<void> secondHalf = std::async(std::launch::async, [&] {
-        QCollator own(collator.locale());
-        own.setCaseSensitivity(collator.caseSensitivity());
-        own.setNumericMode(collator.numericMode());
-        own.setIgnorePunctuation(collator.ignorePunctuation());
-        sortBy(own, middle, order.end());
-    });
-    sortBy(collator, order.begin(), middle);
-    secondHalf.get();
-    std::inplace_merge(order.begin(), middle, order.end(),
-                       [&](std::size_t a, std::size_t b) { return collator.compare(texts[a], texts[b]) < 0; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return collator.compare(texts[a], texts[b]) < 0; });
     return order;
 }
 
