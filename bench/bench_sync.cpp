@@ -3,19 +3,26 @@
 // 20 moves, 10 deletions, 30 new bookmarks), measured in the same run as
 // LoadDataFile of that book:
 //
-//   BM_SyncWork       everything a sync does but the network: PrepareSync
-//                     (the server file and the base read, the book's tree,
-//                     the merge, the server file written and compared), the
-//                     plan applied to the book, KeepSyncRecords (the base
-//                     written and synced to the disk, the ids written).
+//   BM_SyncWork       everything a window's sync does but the network:
+//                     the base kept since the last sync checked against its
+//                     file, PrepareSync (the server file read, the book's
+//                     tree, the merge, the server file written and
+//                     compared), the plan applied to the book,
+//                     KeepSyncRecords (the base written and synced to the
+//                     disk, the ids written).
+//   BM_StepKeepBase   what the window does after a sync, off its thread,
+//                     for the next one: the base read and kept.
 //   BM_SyncOverWebDav the whole engine against Apache on 127.0.0.1 (lock,
 //                     download, upload of the 15 MB file, lock freed), when
-//                     Apache is installed.
+//                     Apache is installed and the tests' support is built.
 //
 // After the runs the medians are set against the load's median.
+#include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "store/datafile.h"
+#ifdef LINKERY_BENCH_WEBDAV
 #include "support/davserver.h"
+#endif
 #include "model/bookchange.h"
 #include "sync/bookplan.h"
 #include "sync/floccusxbel.h"
@@ -146,6 +153,13 @@ void BM_LoadDataFile(benchmark::State &state)
     }
 }
 
+void writeBase(const QString &dataFile, const QByteArray &bytes)
+{
+    QFile file(SyncBasePath(dataFile));
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+}
+
 void BM_SyncWork(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -153,23 +167,39 @@ void BM_SyncWork(benchmark::State &state)
     std::size_t changes = 0;
     auto held = std::make_unique<URLBOOK_T>();
     for (auto _ : state) {
-        // Loading the book and freeing the last one are not the sync's.
+        // Loading the book and freeing the last one are not the sync's, nor
+        // is the base the window read after its last sync.
         state.PauseTiming();
         held = std::make_unique<URLBOOK_T>();
         URLBOOK_T &book = *held;
         f.loadLocal(book);
+        writeBase(dataFile, f.baseBytes);
+        const std::shared_ptr<const KeptSyncBase> kept = ReadKeptSyncBase(dataFile);
         state.ResumeTiming();
 
-        // The engine stamps the base it read, then prepares against it.
-        const SyncBaseStamp oldBase = StampOfBase(f.baseBytes);
-        SyncPreparation prepared = PrepareSync(&f.remoteBytes, QByteArrayList{f.baseBytes}, f.url, book, 0);
+        // The engine takes the kept base while it is the file's, then
+        // prepares against it.
+        if (!kept || kept->file != platform::StampOf(SyncBasePath(dataFile))) {
+            state.SkipWithError("the kept base is not the base file's");
+            return;
+        }
+        SyncPreparation prepared =
+            PrepareSync(&f.remoteBytes, QByteArrayList{QByteArray()}, f.url, book, 0, false, kept->read);
         RekeyBook(book, prepared.merged.localRekeys);
         const std::unique_ptr<BookChange> change = PlanBookChanges(book, prepared.merged.tree);
         changes = change->steps().size();
         change->apply(book);
-        KeepSyncRecords(dataFile, prepared.mergedBytes, oldBase, f.url, book, prepared.highest);
+        KeepSyncRecords(dataFile, prepared.mergedBytes, kept->stamp, f.url, book, prepared.highest);
     }
     state.counters["book changes"] = static_cast<double>(changes);
+}
+
+void BM_StepKeepBase(benchmark::State &state)
+{
+    const QString dataFile = fixture().dir.filePath("Kept.LKB");
+    writeBase(dataFile, fixture().baseBytes);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadKeptSyncBase(dataFile));
 }
 
 // The steps of BM_SyncWork one by one.
@@ -238,6 +268,7 @@ void BM_StepSaveIds(benchmark::State &state)
         SaveSyncIds(dataFile, book, 1);
 }
 
+#ifdef LINKERY_BENCH_WEBDAV
 void BM_SyncOverWebDav(benchmark::State &state)
 {
     static testutil::DavServer server;
@@ -295,6 +326,7 @@ void BM_SyncOverWebDav(benchmark::State &state)
         }
     }
 }
+#endif
 
 BENCHMARK(BM_LoadDataFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SyncWork)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->MeasureProcessCPUTime()->UseRealTime();
@@ -303,8 +335,11 @@ BENCHMARK(BM_StepBookToTree)->Unit(benchmark::kMillisecond)->Repetitions(3)->Rep
 BENCHMARK(BM_StepMerge)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_StepWriteServerFile)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_StepPlanAndApply)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StepKeepBase)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_StepSaveIds)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+#ifdef LINKERY_BENCH_WEBDAV
 BENCHMARK(BM_SyncOverWebDav)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
+#endif
 
 // Keeps the median of every benchmark to set them against the load.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -330,7 +365,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto load = reporter.medians.find("BM_LoadDataFile");
     if (load != reporter.medians.end() && load->second > 0) {
-        std::printf("\nMedians against LoadDataFile (%.1f ms), goal at most 5 x:\n", load->second);
+        std::printf("\nMedians against LoadDataFile (%.1f ms), BM_SyncWork's goal at most 4 x:\n", load->second);
         for (const auto &[name, median] : reporter.medians) {
             if (name != load->first)
                 std::printf("  %-20s %8.1f ms  %5.2f x the load\n", name.c_str(), median, median / load->second);

@@ -841,6 +841,13 @@ Please close Firefox and try again.</translation>
     </message>
 </context>
 <context>
+    <name>LanguageMenu</name>
+    <message>
+        <source>语言将在下次启动 Linkery 时更改。</source>
+        <translation>The language changes at the next start of Linkery.</translation>
+    </message>
+</context>
+<context>
     <name>LinkCheck</name>
     <message>
         <source>not checked</source>
@@ -1927,6 +1934,14 @@ Trust it only when the fingerprint the server itself shows is the same (a home N
         <source>无法读取</source>
         <translation>unreadable</translation>
     </message>
+    <message>
+        <source>恢复 %1 的版本</source>
+        <translation>Restore the version of %1</translation>
+    </message>
+    <message>
+        <source>已恢复 %1 的版本；“撤销”可回到恢复之前。</source>
+        <translation>The version of %1 is restored; Undo goes back to before.</translation>
+    </message>
 </context>
 <context>
     <name>TfrmImport</name>
@@ -2148,10 +2163,6 @@ Import anyway?</translation>
         <translation>The code page "%1" named in %2 %3; the system's code page is used.</translation>
     </message>
     <message>
-        <source>语言将在下次启动 Linkery 时更改。</source>
-        <translation>The language changes at the next start of Linkery.</translation>
-    </message>
-    <message>
         <source>When Linkery last had to end without asking, the bookmarks of that session were saved to "%1".
 Use 转换... to open them.</source>
         <translation>When Linkery last had to end without asking, the bookmarks of that session were saved to "%1".
@@ -2164,14 +2175,6 @@ Use Switch... to open them.</translation>
     <message>
         <source> (只读)</source>
         <translation> (read-only)</translation>
-    </message>
-    <message>
-        <source>恢复 %1 的版本</source>
-        <translation>Restore the version of %1</translation>
-    </message>
-    <message>
-        <source>已恢复 %1 的版本；“撤销”可回到恢复之前。</source>
-        <translation>The version of %1 is restored; Undo goes back to before.</translation>
     </message>
     <message>
         <source>已保存：数据文件又能写入了，所有更改都已写入。</source>

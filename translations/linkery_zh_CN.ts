@@ -841,6 +841,13 @@ Please close Firefox and try again.</source>
     </message>
 </context>
 <context>
+    <name>LanguageMenu</name>
+    <message>
+        <source>语言将在下次启动 Linkery 时更改。</source>
+        <translation>语言将在下次启动 Linkery 时更改。</translation>
+    </message>
+</context>
+<context>
     <name>LinkCheck</name>
     <message>
         <source>not checked</source>
@@ -1927,6 +1934,14 @@ SHA-256 指纹：%1
         <source>无法读取</source>
         <translation>无法读取</translation>
     </message>
+    <message>
+        <source>恢复 %1 的版本</source>
+        <translation>恢复 %1 的版本</translation>
+    </message>
+    <message>
+        <source>已恢复 %1 的版本；“撤销”可回到恢复之前。</source>
+        <translation>已恢复 %1 的版本；“撤销”可回到恢复之前。</translation>
+    </message>
 </context>
 <context>
     <name>TfrmImport</name>
@@ -2148,10 +2163,6 @@ SHA-256 指纹：%1
         <translation>%2 中的代码页“%1”%3；改用系统的代码页。</translation>
     </message>
     <message>
-        <source>语言将在下次启动 Linkery 时更改。</source>
-        <translation>语言将在下次启动 Linkery 时更改。</translation>
-    </message>
-    <message>
         <source>When Linkery last had to end without asking, the bookmarks of that session were saved to "%1".
 Use 转换... to open them.</source>
         <translation>Linkery 上次不得不直接结束时，那次的书签已保存到“%1”。
@@ -2164,14 +2175,6 @@ Use 转换... to open them.</source>
     <message>
         <source> (只读)</source>
         <translation>（只读）</translation>
-    </message>
-    <message>
-        <source>恢复 %1 的版本</source>
-        <translation>恢复 %1 的版本</translation>
-    </message>
-    <message>
-        <source>已恢复 %1 的版本；“撤销”可回到恢复之前。</source>
-        <translation>已恢复 %1 的版本；“撤销”可回到恢复之前。</translation>
     </message>
     <message>
         <source>已保存：数据文件又能写入了，所有更改都已写入。</source>

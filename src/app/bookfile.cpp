@@ -82,8 +82,7 @@ void BookFile::saveOver(const QString &path, const platform::FileStamp &known, c
     }
 }
 
-BookFile::BookFile(URLBOOK_T &book, BookEditor &editor, Settings &settings, QObject *parent)
-    : QObject(parent), m_book(book), m_editor(editor), m_settings(settings)
+BookFile::BookFile(Settings &settings, QObject *parent) : QObject(parent), m_settings(settings)
 {
     passwordAccepted = [this](const std::string &digest) {
         TfrmEntry prompt(digest, owner());
@@ -101,7 +100,12 @@ BookFile::BookFile(URLBOOK_T &book, BookEditor &editor, Settings &settings, QObj
         m_watcher.removePath(folder);
         m_retryTimer.start(0);
     });
-    connect(&m_editor, &BookEditor::changed, this, &BookFile::scheduleSave);
+}
+
+void BookFile::follow(BookEditor &editor)
+{
+    m_editor = &editor;
+    connect(m_editor, &BookEditor::changed, this, &BookFile::scheduleSave);
 }
 
 BookFile::~BookFile()
@@ -158,7 +162,7 @@ BookFile::OpenResult BookFile::open(const QString &path, URLBOOK_T &loaded)
     m_path = path;
     m_unreadable = false;
     m_readOnly = found && IsReadOnlyDataFile(path);
-    m_editor.setReadOnly(m_readOnly ? tr("The data file \"%1\" is read-only, so its book cannot be "
+    m_editor->setReadOnly(m_readOnly ? tr("The data file \"%1\" is read-only, so its book cannot be "
                                                      "changed here. Nothing changed.")
                                           .arg(path)
                                     : QString());
@@ -166,7 +170,7 @@ BookFile::OpenResult BookFile::open(const QString &path, URLBOOK_T &loaded)
     m_failing = false;
     stopRetrying();
     m_known = platform::StampOf(path);
-    m_savedGeneration = m_editor.generation();
+    m_savedGeneration = m_editor->generation();
     return OpenResult::Opened;
 }
 
@@ -182,7 +186,7 @@ void BookFile::close()
 
 bool BookFile::isSaved() const
 {
-    return m_savedGeneration == m_editor.generation();
+    return m_savedGeneration == m_editor->generation();
 }
 
 bool BookFile::canSaveUnasked() const
@@ -217,7 +221,7 @@ void BookFile::startBackgroundSave()
         return;
     }
     auto job = std::make_shared<SaveJob>();
-    job->generation = m_editor.generation();
+    job->generation = m_editor->generation();
     // The text is made here, where the book lives; only the writing goes
     // to another thread.
     QByteArray bytes = DataFileBytes(m_book);
@@ -335,7 +339,7 @@ void BookFile::makeReadOnly()
     stopRetrying();
     m_timer.stop();
     m_readOnly = true;
-    m_editor.setReadOnly(tr("The data file \"%1\" is read-only, so its book cannot be "
+    m_editor->setReadOnly(tr("The data file \"%1\" is read-only, so its book cannot be "
                             "changed here. Nothing changed.")
                              .arg(m_path));
 }
@@ -362,7 +366,7 @@ void BookFile::saveNow(std::function<void(bool, const QString &)> done)
 
 bool BookFile::writeTo(const QString &path, const platform::FileStamp &known, QString *error, bool tellLater)
 {
-    const quint64 generation = m_editor.generation();
+    const quint64 generation = m_editor->generation();
     SaveOutcome outcome;
     saveOver(path, known, [&] { SaveDataFile(path, m_book); }, outcome);
     if (path == m_path) {
@@ -482,7 +486,7 @@ bool BookFile::saveAs(const QString &path)
     m_readOnly = false;
     m_failing = false;
     stopRetrying();
-    m_editor.setReadOnly(QString());
+    m_editor->setReadOnly(QString());
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// The data file of the open book, from open to close: the lock that keeps
+// The open book and its data file, from open to close: the book itself
+// (owned here for the whole run; the views and the subsystems get it by
+// reference), the lock that keeps
 // other programs from writing it, reading it (with the password prompt of a
 // guarded book), and saving: a moment after every change, off the window's
 // thread, with an earlier version kept in the history first; at close; and
@@ -47,9 +49,15 @@ public:
     static constexpr int kFirstRetryMs = 2000;
     static constexpr int kLongestRetryMs = 60000;
 
-    BookFile(URLBOOK_T &book, BookEditor &editor, Settings &settings, QObject *parent = nullptr);
+    explicit BookFile(Settings &settings, QObject *parent = nullptr);
     // Waits for a save on its way.
     ~BookFile() override;
+
+    // The book, empty until a data file is opened.
+    URLBOOK_T &book() { return m_book; }
+    // The owner of the book's changes: what it changes is saved, and it is
+    // told when the book may not be changed. Called once, before open().
+    void follow(BookEditor &editor);
 
     // Asks for the password of a guarded book: true when it was given right.
     // The window's prompt unless set otherwise.
@@ -135,8 +143,8 @@ private:
     bool writeTo(const QString &path, const platform::FileStamp &known, QString *error, bool tellLater = false);
     QWidget *owner() const;
 
-    URLBOOK_T &m_book;
-    BookEditor &m_editor;
+    URLBOOK_T m_book;  // first: it outlives the save that may be writing it
+    BookEditor *m_editor = nullptr;
     Settings &m_settings;
     QString m_path;
     std::unique_ptr<platform::DataFileLock> m_lock;

@@ -1,5 +1,8 @@
 #include "app/frmhistory.h"
 
+#include "app/bookfile.h"
+#include "model/bookedits.h"
+#include "organise/bookviews.h"
 #include "model/foldercontents.h"
 #include "platform/messagebox.h"
 #include "store/datafile.h"
@@ -124,4 +127,14 @@ void TfrmHistory::m_btnRestoreClick()
     m_chosen = std::move(version);
     m_chosenTime = row->text(0);
     accept();
+}
+
+QString RestoreAVersion(BookFile &file, BookViews &views, QWidget *parent)
+{
+    TfrmHistory dialog(file.path(), file.book(), parent);
+    if (dialog.exec() != QDialog::Accepted || !file.save())
+        return QString();
+    KeepSnapshot(file.path(), true);
+    views.apply(ReplaceBook(dialog.takeChosen(), TfrmHistory::tr("恢复 %1 的版本").arg(dialog.chosenTime())));
+    return TfrmHistory::tr("已恢复 %1 的版本；“撤销”可回到恢复之前。").arg(dialog.chosenTime());
 }

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+class BookFile;
+class BookViews;
 class QPushButton;
 class QTreeWidget;
 
@@ -39,3 +41,10 @@ private:
     URLBOOK_T m_chosen;
     QString m_chosenTime;
 };
+
+// The command "历史版本...": the dialog over the versions of the open data
+// file; a version chosen is put in place of the book as one change (undone
+// by "撤销"), after the book as it is now was saved and kept as a version
+// too, so a restore is never the only way back. The status bar's text, or
+// an empty one when nothing was restored.
+QString RestoreAVersion(BookFile &file, BookViews &views, QWidget *parent);

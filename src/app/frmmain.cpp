@@ -12,6 +12,7 @@
 #include "app/windowplacement.h"
 #include "desktop/browsers.h"
 #include "desktop/droptarget.h"
+#include "desktop/languagemenu.h"
 #include "find/finder.h"
 #include "find/pagekeeper.h"
 #include "find/resultspane.h"
@@ -31,7 +32,6 @@
 #include "platform/codepage.h"
 #include "platform/datafilelock.h"
 #include "platform/filedialog.h"
-#include "platform/language.h"
 #include "platform/messagebox.h"
 #include "platform/programfolder.h"
 #include "store/datafile.h"
@@ -40,7 +40,6 @@
 #include "store/history.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -169,8 +168,9 @@ void TfrmMain::buildWindow()
 
     // The subsystems over the book and its views; the finder brings the
     // search panel and the results pane, which the window places.
-    m_views = new BookViews(m_book, m_tvFolder, m_lvURL, this);
-    m_file = new BookFile(m_book, m_views->editor(), m_settings, this);
+    m_file = new BookFile(m_settings, this);
+    m_views = new BookViews(m_file->book(), m_tvFolder, m_lvURL, this);
+    m_file->follow(m_views->editor());
     m_file->messageParent = [this]() -> QWidget * { return isVisible() ? this : nullptr; };
     m_handOver = new CliHandOver(*m_views, *m_file, this);
     Syncer::Hooks syncHooks;
@@ -294,7 +294,6 @@ void TfrmMain::buildWindow()
 
 void TfrmMain::buildMenus()
 {
-    QStyle *style = this->style();
     auto action = [this](const QString &name, const QString &text) {
         auto *a = new QAction(text, this);
         a->setObjectName(name);
@@ -344,9 +343,8 @@ void TfrmMain::buildMenus()
     m_muiDelete->setShortcut(QKeySequence::Delete);
     m_tbnDelete->setToolTip(tr("删除"));
     m_tbnProp->setToolTip(tr("属性"));
-    m_tbnDelete->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete"), style->standardIcon(QStyle::SP_TrashIcon)));
-    m_tbnProp->setIcon(QIcon::fromTheme(QStringLiteral("document-properties"),
-                                        style->standardIcon(QStyle::SP_FileDialogInfoView)));
+    m_tbnDelete->setIcon(CommandIcon("edit-delete", QStyle::SP_TrashIcon));
+    m_tbnProp->setIcon(CommandIcon("document-properties", QStyle::SP_FileDialogInfoView));
     m_muiEdit->addAction(m_muiDelete);
     m_muiEdit->addSeparator();
     m_muiEdit->addAction(m_muiProp);
@@ -371,7 +369,7 @@ void TfrmMain::buildMenus()
     m_muiFolder = action(QStringLiteral("m_muiFolder"), tr("文件夹"));
     m_tbnFolder = action(QStringLiteral("m_tbnFolder"), tr("文件夹"));
     m_tbnFolder->setToolTip(tr("文件夹"));
-    m_tbnFolder->setIcon(QIcon::fromTheme(QStringLiteral("folder"), style->standardIcon(QStyle::SP_DirIcon)));
+    m_tbnFolder->setIcon(CommandIcon("folder", QStyle::SP_DirIcon));
     m_muiView->addAction(m_muiFolder);
     m_tobButton->addSeparator();
     m_tobButton->addAction(m_tbnFolder);
@@ -394,7 +392,7 @@ void TfrmMain::buildMenus()
     // finder's (attachLeftSide).
     m_behaviour->addCommands(menus);
     m_appearance->addCommands(menus);
-    addLanguageMenu();
+    AddLanguageMenu(m_muiOptions, m_settings, this, [this](const SettingsWriteError &error) { showSettingsError(error); });
 
     connect(m_muiOpen, &QAction::triggered, this, &TfrmMain::m_muiOpenClick);
     connect(m_muiHistory, &QAction::triggered, this, &TfrmMain::m_muiHistoryClick);
@@ -495,37 +493,6 @@ bool TfrmMain::useDefaultForMissing(const QString &missing)
 }
 
 // Tells, once, where the book of a run that had to end without asking went.
-void TfrmMain::addLanguageMenu()
-{
-    // Each language named in its own words, so it can be found whatever the
-    // program speaks now; the choice takes effect at the next start.
-    QMenu *menu = m_muiOptions->addMenu(QStringLiteral("语言 / Language"));
-    menu->setObjectName(QStringLiteral("m_muiLanguage"));
-    auto *group = new QActionGroup(menu);
-    const QString chosen = platform::ChooseLanguage(m_settings.readString(SETTINGS, LANGUAGE, QString()));
-    const std::pair<QString, QString> languages[] = {{platform::kChinese, QStringLiteral("中文（简体）")},
-                                                     {platform::kEnglish, QStringLiteral("English")}};
-    for (const auto &[language, name] : languages) {
-        QAction *entry = menu->addAction(name);
-        entry->setObjectName(QStringLiteral("m_muiLanguage_") + language);
-        entry->setCheckable(true);
-        entry->setChecked(language == chosen);
-        group->addAction(entry);
-        connect(entry, &QAction::triggered, this, [this, language = language] { languageChosen(language); });
-    }
-}
-
-void TfrmMain::languageChosen(const QString &language)
-{
-    try {
-        m_settings.writeString(SETTINGS, LANGUAGE, language);
-    } catch (const SettingsWriteError &error) {
-        showSettingsError(error);
-        return;
-    }
-    platform::showInformation(this, tr("语言将在下次启动 Linkery 时更改。"));
-}
-
 void TfrmMain::tellRecoveryFile()
 {
     const QString recovered = m_settings.readString(SETTINGS, RECOVERYFILE, QString());
@@ -551,9 +518,9 @@ BookFile::OpenResult TfrmMain::OpenDataFile(const QString &path)
     if (result != BookFile::OpenResult::Opened)
         return result;
     clearViews();
-    m_book = std::move(loaded);
+    m_file->book() = std::move(loaded);
     m_dataFile = path;
-    FillFolderTree(m_tvFolder, m_book);
+    FillFolderTree(m_tvFolder, m_file->book(), true);
     applyOptionsAndSelection();
     m_views->announceBookReplaced();
     m_syncer->bookOpened();
@@ -569,7 +536,7 @@ void TfrmMain::applyOptionsAndSelection()
 {
     m_behaviour->applyStoredOptions();
 
-    SortWholeTree(m_tvFolder);
+    // FillFolderTree sorted the tree.
     m_organiser->updateNewCommands();
     m_placement->restoreSelection();
     m_emptyHint->follow();
@@ -631,16 +598,9 @@ void TfrmMain::m_muiOpenClick()
 
 void TfrmMain::m_muiHistoryClick()
 {
-    TfrmHistory dialog(m_file->path(), m_book, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    // The book as it is now is kept as a version too, so a restore is never
-    // the only way back.
-    if (!m_file->save())
-        return;
-    KeepSnapshot(m_file->path(), true);
-    m_views->apply(ReplaceBook(dialog.takeChosen(), tr("恢复 %1 的版本").arg(dialog.chosenTime())));
-    setStatusText(tr("已恢复 %1 的版本；“撤销”可回到恢复之前。").arg(dialog.chosenTime()));
+    const QString restored = RestoreAVersion(*m_file, *m_views, this);
+    if (!restored.isEmpty())
+        setStatusText(restored);
 }
 
 // The book to another file, which is the data file from then on: also the
@@ -720,13 +680,8 @@ void TfrmMain::updateGeneralCommands()
 
 void TfrmMain::m_muiChangPwdClick()
 {
-    // The dialog sets the digest of a stand-in; the book takes it as a change
-    // that can be undone and is saved.
-    URLBOOK_T digestOnly;
-    digestOnly.password = m_book.password;
-    TfrmSetPwd dialog(digestOnly, this);
-    if (dialog.exec() == QDialog::Accepted && digestOnly.password != m_book.password)
-        m_views->apply(SetPassword(digestOnly.password));
+    if (const std::optional<std::string> digest = AskNewPasswordDigest(m_file->book().password, this))
+        m_views->apply(SetPassword(*digest));
 }
 
 bool TfrmMain::SwitchDataFile(const QString &path)
@@ -777,7 +732,7 @@ bool TfrmMain::FormClose()
         return false;
     m_closed = true;
     clearViews();
-    FreeAllFolders(m_book);
+    FreeAllFolders(m_file->book());
     m_views->announceBookReplaced();
     // The book is saved and no longer open here.
     m_file->close();
@@ -789,7 +744,7 @@ void TfrmMain::endOfRun()
 {
     if (m_touchesNoFile) {
         clearViews();
-        FreeAllFolders(m_book);
+        FreeAllFolders(m_file->book());
         return;
     }
     SettingsWrites step;
@@ -809,7 +764,7 @@ void TfrmMain::endOfRun()
         reportSettingsError(*step.failure());
 
     clearViews();
-    FreeAllFolders(m_book);
+    FreeAllFolders(m_file->book());
 }
 
 // ---------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 #pragma once
-// The main window: owns the book for the whole run, shows it as a folder
-// tree and a folder-contents list, and keeps the data file and the settings
-// file. The subsystems' commands live in their own classes (Organiser,
+// The main window: shows the book (BookFile owns it, with its data file) as
+// a folder tree and a folder-contents list, and keeps the settings file. The subsystems' commands live in their own classes (Organiser,
 // Finder, Browsers, Exchanger, ...); the window wires them to its menus,
 // tool bar and keys.
 
@@ -55,7 +54,7 @@ public:
     // to be shown and the application quits at once.
     bool bookAccepted() const { return m_bookAccepted; }
 
-    URLBOOK_T &GetBook() { return m_book; }
+    URLBOOK_T &GetBook() { return m_file->book(); }
     const QString &dataFile() const { return m_dataFile; }
     Settings &settings() { return m_settings; }
     // The book with the folder tree and the item list, as the subsystems get it.
@@ -117,7 +116,6 @@ private slots:
     void tellReplacedElsewhere(const QString &version);
     void m_muiExitClick();
     void m_muiChangPwdClick();
-    void languageChosen(const QString &language);
 
 private:
     // Whether the commands act on `view` (BookViews::isFocused).
@@ -125,7 +123,6 @@ private:
 
     void buildWindow();
     void buildMenus();
-    void addLanguageMenu();
     void FormCreate();
     void updateTitle();
     BookFile::OpenResult OpenDataFile(const QString &path);
@@ -138,7 +135,6 @@ private:
     void clearViews();
     void showSettingsError(const SettingsWriteError &error);
 
-    URLBOOK_T m_book;
     QString m_programFolder;
     QString m_settingsFile;
     QString m_dataFile;

@@ -2,6 +2,7 @@
 
 #include "desktop/frmabout.h"
 #include "desktop/help.h"
+#include "organise/images.h"
 #include "organise/mainmenus.h"
 
 #include <QAction>
@@ -27,8 +28,7 @@ HelpCommands::HelpCommands(QWidget *window, std::function<QString()> dataFile)
     m_muiAbout = action("m_muiAbout", tr("关于..."));
     m_tbnHelp = action("m_tbnHelp", tr("帮助"));
     m_tbnHelp->setToolTip(tr("帮助"));
-    m_tbnHelp->setIcon(QIcon::fromTheme(QStringLiteral("help-contents"),
-                                        QApplication::style()->standardIcon(QStyle::SP_DialogHelpButton)));
+    m_tbnHelp->setIcon(CommandIcon("help-contents", QStyle::SP_DialogHelpButton));
 
     connect(m_muiContents, &QAction::triggered, this, &HelpCommands::m_muiContentsClick);
     connect(m_tbnHelp, &QAction::triggered, this, &HelpCommands::m_muiContentsClick);

@@ -8,6 +8,7 @@
 #include "organise/bookviews.h"
 #include "model/folderwalk.h"
 #include "organise/folderviews.h"
+#include "organise/images.h"
 #include "organise/mainmenus.h"
 #include "platform/codepage.h"
 #include "platform/desktopservices.h"
@@ -58,9 +59,8 @@ void Exchanger::addCommands(const MainMenus &menus)
     m_tbnExport = action("m_tbnExport", tr("输出"));
     m_tbnImport->setToolTip(tr("导入"));
     m_tbnExport->setToolTip(tr("输出"));
-    QStyle *style = menus.window->style();
-    m_tbnImport->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
-    m_tbnExport->setIcon(style->standardIcon(QStyle::SP_DialogSaveButton));
+    m_tbnImport->setIcon(CommandIcon(QStyle::SP_DialogOpenButton));
+    m_tbnExport->setIcon(CommandIcon(QStyle::SP_DialogSaveButton));
 
     menus.file->addAction(m_muiImport);
     menus.file->addAction(m_muiExport);

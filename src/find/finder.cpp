@@ -9,6 +9,7 @@
 #include "model/bookedits.h"
 #include "organise/bookviews.h"
 #include "organise/folderviews.h"
+#include "organise/images.h"
 #include "platform/codepage.h"
 #include "platform/messagebox.h"
 
@@ -102,7 +103,7 @@ void Finder::addCommands(const MainMenus &menus)
 
     m_tbnSearch = newAction("m_tbnSearch", tr("查找"));
     m_tbnSearch->setToolTip(tr("查找"));
-    m_tbnSearch->setIcon(m_window->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    m_tbnSearch->setIcon(CommandIcon(QStyle::SP_FileDialogContentsView));
     m_tbnSearch->setCheckable(true);
     menus.toolBar->addAction(m_tbnSearch);
 

@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QLocale>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -33,6 +34,20 @@ const QCollator &TextCollator()
         // collation() follows LC_COLLATE, where the user sets how words sort.
         makeCollator(QLocale::system().collation());
     return *collatorSlot();
+}
+
+// (Sort keys would collate each text once, but making one costs about as
+// much as the compares they spare; sorting two halves on two threads lost
+// more to the thread than it won on a machine whose two cores were busy.)
+std::vector<std::size_t> CollationOrder(const std::vector<QString> &texts)
+{
+    const QCollator &collator = TextCollator();
+    std::vector<std::size_t> order(texts.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return collator.compare(texts[a], texts[b]) < 0; });
+    return order;
 }
 
 int CompareText(const QString &a, const QString &b)

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <vector>
+
 class QCollator;
 class QLocale;
 
@@ -13,6 +16,9 @@ class QLocale;
 int CompareText(const QString &a, const QString &b);
 // The collator CompareText uses, for sorting many texts at once.
 const QCollator &TextCollator();
+// The positions of `texts` in CompareText order, texts that compare equal
+// in the order they stand.
+std::vector<std::size_t> CollationOrder(const std::vector<QString> &texts);
 // Makes CompareText collate as `locale` does, instead of the system locale.
 // For tests, which must not depend on the machine's locale.
 void SetCollationLocale(const QLocale &locale);

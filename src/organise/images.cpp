@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -115,6 +117,8 @@ struct Images {
     std::array<QIcon, 2> list;
     QIcon rootNode;
     QIcon subNode;
+    // CommandIcon's, by theme name (empty: the style's alone) and picture.
+    std::map<std::pair<QString, int>, QIcon> commands;
 };
 
 Images *&cache()
@@ -129,7 +133,7 @@ void releaseImages()
     cache() = nullptr;
 }
 
-const Images &images()
+Images &images()
 {
     Images *&images = cache();
     if (!images) {
@@ -174,6 +178,22 @@ QIcon RootFolderIcon()
 QIcon SubFolderIcon()
 {
     return images().subNode;
+}
+
+QIcon CommandIcon(const char *themeName, QStyle::StandardPixmap fallback)
+{
+    const QString name = themeName ? QString::fromLatin1(themeName) : QString();
+    QIcon &icon = images().commands[{name, int(fallback)}];
+    if (icon.isNull()) {
+        const QIcon own = QApplication::style()->standardIcon(fallback);
+        icon = name.isEmpty() ? own : QIcon::fromTheme(name, own);
+    }
+    return icon;
+}
+
+QIcon CommandIcon(QStyle::StandardPixmap picture)
+{
+    return CommandIcon(nullptr, picture);
 }
 
 QPixmap ProgramPicture(int size)

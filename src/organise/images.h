@@ -5,6 +5,7 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QStyle>
 
 // Folder tree pictures.
 enum TreeImageIndex {
@@ -28,6 +29,13 @@ QIcon ListImage(int index);
 // mode, so the view shows the open folder while the node is selected.
 QIcon RootFolderIcon();
 QIcon SubFolderIcon();
+
+// The picture of a menu command or tool button: the icon theme's `themeName`,
+// else the style's own picture. Made once per pair and kept, so a window
+// built again (another start-up in the same run, the tests) does not load
+// the style's picture files again.
+QIcon CommandIcon(const char *themeName, QStyle::StandardPixmap fallback);
+QIcon CommandIcon(QStyle::StandardPixmap picture);
 
 // The program's own picture (a root folder with its gold star) drawn for an
 // edge of `size` pixels: the about box's logo and the desktop's program icon.

@@ -38,7 +38,6 @@ QAction *Organiser::newAction(const char *name, const QString &text)
 
 void Organiser::addCommands(const MainMenus &menus)
 {
-    QStyle *style = m_window->style();
     m_muiNewURL = newAction("m_muiNewURL", tr("+ 网址..."));
     m_muiNewFolder = newAction("m_muiNewFolder", tr("+ 子目录"));
     m_muiNewRoot = newAction("m_muiNewRoot", tr("+ 根目录"));
@@ -56,10 +55,9 @@ void Organiser::addCommands(const MainMenus &menus)
     m_tbnMoveto->setToolTip(tr("移到"));
     // The desktop theme's icons, the program's own pictures where it has none.
     m_tbnNewURL->setIcon(QIcon::fromTheme(QStringLiteral("bookmark-new"), ListImage(0)));
-    m_tbnNewFolder->setIcon(QIcon::fromTheme(QStringLiteral("folder-new"),
-                                             style->standardIcon(QStyle::SP_FileDialogNewFolder)));
+    m_tbnNewFolder->setIcon(CommandIcon("folder-new", QStyle::SP_FileDialogNewFolder));
     m_tbnNewRoot->setIcon(QIcon::fromTheme(QStringLiteral("list-add"), TreeImage(0)));
-    m_tbnMoveto->setIcon(QIcon::fromTheme(QStringLiteral("go-jump"), style->standardIcon(QStyle::SP_ArrowForward)));
+    m_tbnMoveto->setIcon(CommandIcon("go-jump", QStyle::SP_ArrowForward));
 
     addUndoCommands(menus);
     addRefreshCommand(menus);
@@ -144,9 +142,8 @@ void Organiser::addUndoCommands(const MainMenus &menus)
     m_tbnRedo = newAction("m_tbnRedo", tr("重做"));
     m_muiUndo->setShortcut(QKeySequence::Undo);
     m_muiRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    QStyle *style = m_window->style();
-    m_tbnUndo->setIcon(QIcon::fromTheme(QStringLiteral("edit-undo"), style->standardIcon(QStyle::SP_ArrowBack)));
-    m_tbnRedo->setIcon(QIcon::fromTheme(QStringLiteral("edit-redo"), style->standardIcon(QStyle::SP_ArrowForward)));
+    m_tbnUndo->setIcon(CommandIcon("edit-undo", QStyle::SP_ArrowBack));
+    m_tbnRedo->setIcon(CommandIcon("edit-redo", QStyle::SP_ArrowForward));
     menus.edit->addAction(m_muiUndo);
     menus.edit->addAction(m_muiRedo);
     menus.edit->addSeparator();

@@ -128,3 +128,13 @@ void TfrmSetPwd::m_btnOkClick()
                                         : tr("Password has been changed successfully."));
     accept();
 }
+
+std::optional<std::string> AskNewPasswordDigest(const std::string &current, QWidget *owner)
+{
+    URLBOOK_T digestOnly;
+    digestOnly.password = current;
+    TfrmSetPwd dialog(digestOnly, owner);
+    if (dialog.exec() != QDialog::Accepted || digestOnly.password == current)
+        return std::nullopt;
+    return digestOnly.password;
+}

@@ -5,6 +5,9 @@
 
 #include <QDialog>
 
+#include <optional>
+#include <string>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,3 +37,9 @@ private:
     URLBOOK_T &m_book;
     bool m_placed = false;
 };
+
+// The password command ("设置/更改密码..."): the dialog over a stand-in of
+// the book with the digest `current`. The new digest when it was set and
+// differs; none when the dialog was cancelled or nothing changed. The book
+// takes it as a change of its own (that can be undone and is saved).
+std::optional<std::string> AskNewPasswordDigest(const std::string &current, QWidget *owner);

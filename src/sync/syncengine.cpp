@@ -16,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <chrono>
 #include <future>
 #include <optional>
 #include <utility>
@@ -45,7 +46,8 @@ struct SyncEngine::Run {
     // The base as it lies beside the data file, read at the first merge.
     bool baseRead = false;
     SyncBaseStamp oldBase;
-    std::optional<SyncTree> base;
+    std::shared_ptr<const FloccusFile> keptRead;  // the base, read before this sync
+    std::shared_ptr<const SyncTree> base;
     SyncMergeResult merged;
     QByteArray mergedBytes;  // the server file of the merged tree
     QByteArray uploadBytes;  // as it goes to the server: sealed when there is a passphrase
@@ -119,6 +121,24 @@ QByteArrayList ReadKnownServerFiles(const QString &dataFile, bool withPrevious)
     return known;
 }
 
+std::shared_ptr<const KeptSyncBase> ReadKeptSyncBase(const QString &dataFile)
+{
+    const QString path = SyncBasePath(dataFile);
+    auto kept = std::make_shared<KeptSyncBase>();
+    kept->file = platform::StampOf(path);
+    QFile file(path);
+    if (!kept->file.exists || kept->file.size > kMaxSyncFileBytes || !file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    auto read = std::make_shared<FloccusFile>();
+    if (bytes.isEmpty() || platform::StampOf(path) != kept->file || !ReadFloccusXbel(bytes, *read, nullptr))
+        return nullptr;
+    kept->stamp = StampOfBase(bytes);
+    kept->read = std::move(read);
+    return kept;
+}
+
 SyncBaseStamp StampOfBase(const QByteArray &bytes)
 {
     SyncBaseStamp stamp;
@@ -130,25 +150,29 @@ SyncBaseStamp StampOfBase(const QByteArray &bytes)
 }
 
 SyncPreparation PrepareSync(const QByteArray *serverFile, QByteArrayList known, const QString &url,
-                            URLBOOK_T &book, std::uint64_t highest, bool mergeOtherFile)
+                            URLBOOK_T &book, std::uint64_t highest, bool mergeOtherFile,
+                            std::shared_ptr<const FloccusFile> newestRead)
 {
     SyncPreparation prepared;
+    using KnownFile = std::shared_ptr<const FloccusFile>;
     // A known file of another server file is none. Its bytes go once read.
     auto readKnown = [&url](QByteArray &bytes) {
-        std::optional<FloccusFile> file(std::in_place);
-        if (bytes.isEmpty() || !ReadFloccusXbel(bytes, *file, nullptr) || file->url != url)
-            file.reset();
+        auto file = std::make_shared<FloccusFile>();
+        const bool read = !bytes.isEmpty() && ReadFloccusXbel(bytes, *file, nullptr) && file->url == url;
         bytes = QByteArray();
-        return file;
+        return read ? KnownFile(std::move(file)) : KnownFile();
     };
-    // The newest known file is read beside the server file.
-    std::future<std::optional<FloccusFile>> first = std::async(std::launch::async, [&known, &readKnown] {
-        return known.isEmpty() ? std::optional<FloccusFile>() : readKnown(known.first());
-    });
+    // The newest known file is read beside the server file, unless it was
+    // read before.
+    std::future<KnownFile> first;
+    if (!newestRead)
+        first = std::async(std::launch::async, [&known, &readKnown] {
+            return known.isEmpty() ? KnownFile() : readKnown(known.first());
+        });
     FloccusFile remote;
     QString error;
     const bool readable = !serverFile || ReadFloccusXbel(*serverFile, remote, &error);
-    std::optional<FloccusFile> base = first.get();
+    KnownFile base = newestRead ? (newestRead->url == url ? newestRead : KnownFile()) : first.get();
     if (!readable) {
         prepared.error = QCoreApplication::translate("Syncengine", "服务器上的文件不是书签文件（%1）。").arg(error);
         return prepared;
@@ -158,8 +182,8 @@ SyncPreparation PrepareSync(const QByteArray *serverFile, QByteArrayList known, 
     // oldest known file past the break stands in: what this machine added
     // since then is its own, never taken for deleted on the server.
     bool other = false;
-    bool anyKnown = base.has_value();
-    std::optional<FloccusFile> pastBreak;
+    bool anyKnown = (base != nullptr);
+    KnownFile pastBreak;
     for (qsizetype next = 1;; ++next) {
         if (base) {
             if (!serverFile) {
@@ -183,10 +207,10 @@ SyncPreparation PrepareSync(const QByteArray *serverFile, QByteArrayList known, 
             break;
         }
         base = readKnown(known[next]);
-        anyKnown = anyKnown || base.has_value();
+        anyKnown = anyKnown || (base != nullptr);
     }
     if (other) {
-        base.reset();
+        base = nullptr;
         prepared.otherFile = true;
         if (!mergeOtherFile)
             return prepared;
@@ -220,7 +244,7 @@ SyncPreparation PrepareSync(const QByteArray *serverFile, QByteArrayList known, 
     }
     prepared.mergedBytes = FloccusXbelBytes(prepared.merged.tree, QString(), uploads);
     if (base)
-        prepared.base = std::move(base->tree);
+        prepared.base = std::shared_ptr<const SyncTree>(base, &base->tree);
     return prepared;
 }
 
@@ -534,17 +558,32 @@ void SyncEngine::mergeAndUpload(const QByteArray &bytes, bool exists, const QByt
     // descend from the last (another machine's upload took this one's place).
     const QString url = job.url.toString(QUrl::RemovePassword);
     const std::uint64_t highest = std::max(job.highestId, run.highest);
-    QByteArrayList known = ReadKnownServerFiles(job.dataFile, false);
     if (!run.baseRead) {
         run.baseRead = true;
-        run.oldBase = StampOfBase(known.first());
+        // The base read after the last sync, while it is still the one
+        // beside the data file, is neither read nor stamped again.
+        using namespace std::chrono_literals;
+        if (job.keptBase.valid() && job.keptBase.wait_for(0s) == std::future_status::ready) {
+            const std::shared_ptr<const KeptSyncBase> kept = job.keptBase.get();
+            if (kept && kept->file == platform::StampOf(SyncBasePath(job.dataFile))) {
+                run.oldBase = kept->stamp;
+                run.keptRead = kept->read;
+            }
+        }
     }
-    SyncPreparation prepared = PrepareSync(exists ? &bytes : nullptr, std::move(known), url, *job.book, highest, false);
+    QByteArrayList known = run.keptRead ? QByteArrayList{QByteArray()} : ReadKnownServerFiles(job.dataFile, false);
+    if (!run.keptRead)
+        run.oldBase = StampOfBase(known.first());
+    SyncPreparation prepared =
+        PrepareSync(exists ? &bytes : nullptr, std::move(known), url, *job.book, highest, false, run.keptRead);
     const bool previous = QFile::exists(SyncPreviousBasePath(job.dataFile));
     if (prepared.error.isEmpty()
         && ((prepared.olderBaseWanted && previous) || (prepared.otherFile && (previous || job.mergeOtherFile)))) {
-        prepared = PrepareSync(exists ? &bytes : nullptr, ReadKnownServerFiles(job.dataFile, previous), url, *job.book,
-                               highest, job.mergeOtherFile);
+        QByteArrayList all = ReadKnownServerFiles(job.dataFile, previous);
+        if (run.keptRead)
+            all.first() = QByteArray();
+        prepared = PrepareSync(exists ? &bytes : nullptr, std::move(all), url, *job.book, highest,
+                               job.mergeOtherFile, run.keptRead);
     }
     known.clear();
     if (!prepared.error.isEmpty()) {
@@ -681,7 +720,7 @@ void SyncEngine::applyLocally()
 {
     Run &run = *m_run;
     SyncJob &job = run.job;
-    const SyncTree *base = run.base ? &*run.base : nullptr;
+    const SyncTree *base = run.base.get();
     // The server holds the merged tree now. Changes made to the book while
     // it was being sent are merged in as local changes.
     const SyncTree *target = &run.merged.tree;
@@ -728,6 +767,8 @@ void SyncEngine::applyLocally()
                             .arg(QString::fromStdString(ConflictFolderName()));
     if (!problems.isEmpty())
         outcome.text += tr("无法写入同步记录：%1").arg(problems.join(QStringLiteral("; ")));
+    else if (job.keepBase)
+        outcome.keptBase = std::async(std::launch::async, ReadKeptSyncBase, job.dataFile).share();
     finish(outcome);
 }
 

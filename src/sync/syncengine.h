@@ -22,6 +22,7 @@
 // brings them together. The book is only touched inside the engine's
 // callbacks on the event loop, never across a wait.
 
+#include "platform/atomicfile.h"
 #include "sync/bookplan.h"
 #include "sync/syncmerge.h"
 
@@ -32,8 +33,32 @@
 #include <QUrl>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
+
+struct FloccusFile;
+
+// A base known by its size and digest, so that its bytes need not be kept.
+struct SyncBaseStamp {
+    qint64 size = -1;  // -1: there was none
+    QByteArray digest;
+};
+
+// The base beside a data file, read and kept between the syncs of a window:
+// the next sync takes it in place of reading and parsing the file again, as
+// long as the file is still the one read (same stamp).
+struct KeptSyncBase {
+    platform::FileStamp file;  // the base file as it was read
+    SyncBaseStamp stamp;
+    std::shared_ptr<const FloccusFile> read;
+};
+using KeptSyncBaseFuture = std::shared_future<std::shared_ptr<const KeptSyncBase>>;
+
+// Reads and parses the base beside `dataFile` as it lies now: null when
+// there is none, it cannot be read, or it changed while it was read. Any
+// thread.
+std::shared_ptr<const KeptSyncBase> ReadKeptSyncBase(const QString &dataFile);
 
 struct SyncJob {
     QUrl url;  // the server file
@@ -79,6 +104,12 @@ struct SyncJob {
     // count); it spares a second merge when the book did not change during
     // the upload. May be empty.
     std::function<quint64()> bookGeneration;
+    // The base as read after the last sync of this book (valid: it may
+    // still be read): taken when it is ready and still the base beside the
+    // data file. `keepBase`: a sync that ends Done reads the base it leaves
+    // for the next one, off the event loop's thread (SyncOutcome::keptBase).
+    KeptSyncBaseFuture keptBase;
+    bool keepBase = false;
 };
 
 struct SyncOutcome {
@@ -111,6 +142,8 @@ struct SyncOutcome {
     // Failed because the server's certificate is trusted by no one: its
     // SHA-256 fingerprint, for the user to confirm.
     QString untrustedFingerprint;
+    // Done with SyncJob::keepBase: the base beside the data file, being read.
+    KeptSyncBaseFuture keptBase;
 };
 
 // The work of a sync between download and upload, without the network:
@@ -127,7 +160,7 @@ struct SyncOutcome {
 // `mergeOtherFile`, else not merged at all.
 struct SyncPreparation {
     QString error;  // the server file is no bookmark file, or the merge nests too deep
-    std::optional<SyncTree> base;  // none: a first sync, or a server file of no known lineage
+    std::shared_ptr<const SyncTree> base;  // none: a first sync, or a server file of no known lineage
     bool otherFile = false;
     // otherFile at the first sync of this book: the server file and the book
     // both hold bookmarks, which the sync would join (asked first too).
@@ -142,19 +175,16 @@ struct SyncPreparation {
 };
 
 // `serverFile` null: there is no server file yet. A known file that is empty,
-// unreadable or of another address is passed over.
+// unreadable or of another address is passed over. `newestRead`: the newest
+// known file, read already (the first of `known` is then not read).
 SyncPreparation PrepareSync(const QByteArray *serverFile, QByteArrayList known, const QString &url,
-                            URLBOOK_T &book, std::uint64_t highest, bool mergeOtherFile = false);
+                            URLBOOK_T &book, std::uint64_t highest, bool mergeOtherFile = false,
+                            std::shared_ptr<const FloccusFile> newestRead = nullptr);
 
 // The bases kept beside the data file, newest first: the base, and the one
 // before when `withPrevious`.
 QByteArrayList ReadKnownServerFiles(const QString &dataFile, bool withPrevious = true);
 
-// A base known by its size and digest, so that its bytes need not be kept.
-struct SyncBaseStamp {
-    qint64 size = -1;  // -1: there was none
-    QByteArray digest;
-};
 SyncBaseStamp StampOfBase(const QByteArray &bytes);
 
 // After a good sync: the base (the server file as it is now, `mergedBytes`,

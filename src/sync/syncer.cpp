@@ -118,6 +118,7 @@ void Syncer::bookOpened()
     m_highestId = LoadSyncIds(m_hooks.dataFile(), m_views.book());
     m_syncedGeneration = m_views.editor().generation();
     m_syncedEtag.clear();
+    m_keptBase = KeptSyncBaseFuture();
     if (enabled()) {
         m_soon.start(kStartDelayMs);
         m_periodic.start();
@@ -264,6 +265,8 @@ void Syncer::startWith(const QString &password, const QString &passphrase, bool 
     // whether its file changed.
     if (m_views.editor().generation() == m_syncedGeneration)
         job.unchangedSince = m_syncedEtag;
+    job.keptBase = m_keptBase;
+    job.keepBase = true;
     job.apply = [this](std::unique_ptr<BookChange> change, QString *error) { return applyPlan(std::move(change), error); };
     job.snapshot = m_hooks.snapshot;
     job.saveBook = m_hooks.saveBook;
@@ -328,6 +331,8 @@ void Syncer::finished(const SyncOutcome &original)
         m_syncedGeneration = m_views.editor().generation();
     // Only a sync that brought both sides to one tree vouches for the file.
     m_syncedEtag = outcome.status == SyncOutcome::Status::Done ? outcome.etag : QByteArray();
+    if (outcome.status == SyncOutcome::Status::Done && outcome.keptBase.valid())
+        m_keptBase = outcome.keptBase;
     try {
         WriteSyncOutcome(m_settings, outcome.when, outcome.text);
     } catch (const SettingsWriteError &) {

@@ -104,6 +104,8 @@ private:
     std::uint64_t m_highestId = 0;
     quint64 m_syncedGeneration = 0;
     QByteArray m_syncedEtag;  // the server file's ETag after the last good sync
+    // The base the last good sync left, read for the next one.
+    KeptSyncBaseFuture m_keptBase;
     bool m_askingUser = false;  // the running sync was asked for by the user
     bool m_passwordAsked = false;  // a missing password was asked in this run
     bool m_passphraseAsked = false;  // the same for the sync passphrase

@@ -627,9 +627,10 @@ TEST_F(FolderViews, SortingTheWholeTreeSortsEveryLevel)
 {
     URLFOLDER_T *b = folder(book.folders, "b");
     URLFOLDER_T *z = folder(b->folders, "z");
-    folder(z->folders, "q");
+    URLFOLDER_T *q1 = folder(z->folders, "q");
     folder(z->folders, "P");
     folder(z->folders, "p");
+    URLFOLDER_T *q2 = folder(z->folders, "q");
     folder(b->folders, "Y");
     folder(book.folders, "B");
     folder(book.folders, "a");
@@ -641,8 +642,20 @@ TEST_F(FolderViews, SortingTheWholeTreeSortsEveryLevel)
     EXPECT_EQ(captions(tree), (QStringList{"a", "b", "B"}));
     QTreeWidgetItem *bNode = FindChildNode(&tree, nullptr, "b");
     EXPECT_EQ(childTexts(bNode), (QStringList{"Y", "z"}));
-    EXPECT_EQ(childTexts(zNode), (QStringList{"p", "P", "q"}));
+    EXPECT_EQ(childTexts(zNode), (QStringList{"p", "P", "q", "q"}));
+    EXPECT_EQ(NodeFolder(zNode->child(2)), q1);  // names alike keep their order
+    EXPECT_EQ(NodeFolder(zNode->child(3)), q2);
     EXPECT_EQ(tree.currentItem(), zNode);
+
+    // A sorted fill leaves the same tree, node for node.
+    QTreeWidget sortedTree;
+    FillFolderTree(&sortedTree, book, true);
+    ASSERT_EQ(NodeCount(&sortedTree), NodeCount(&tree));
+    for (int i = 0; i < NodeCount(&tree); ++i) {
+        EXPECT_EQ(NodeFolder(NodeAtAbsoluteIndex(&sortedTree, i)), NodeFolder(NodeAtAbsoluteIndex(&tree, i)));
+        EXPECT_EQ(NodeAtAbsoluteIndex(&sortedTree, i)->icon(0).cacheKey(),
+                  NodeAtAbsoluteIndex(&tree, i)->icon(0).cacheKey());
+    }
 }
 
 TEST_F(FolderViews, ABookNestedAThousandLevelsDeepFillsAndIsWalked)

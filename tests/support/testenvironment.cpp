@@ -2,6 +2,7 @@
 // a debugger): the sanitizers' options and no installed translation, so
 // the texts read are the sources. Linked into each test program itself,
 // so the sanitizer runtime finds these hooks.
+#include <QByteArray>
 #include <QtGlobal>
 
 // Allocations that system libraries keep for the life of the process.
@@ -22,7 +23,7 @@ namespace {
 // Before main: set and empty means no translation at all.
 const bool g_sourceTexts = [] {
     if (!qEnvironmentVariableIsSet("LINKERY_TRANSLATIONS"))
-        qputenv("LINKERY_TRANSLATIONS", "");
+        qputenv("LINKERY_TRANSLATIONS", QByteArray());
     return true;
 }();
 

@@ -53,6 +53,13 @@ public:
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         loop.exec();
         m_highest = std::max(m_highest, outcome.highestId);
+        // As a window does, the base the sync left is kept for the next one
+        // (a restart too keeps it: it is taken only while it is the base
+        // file's); waited for here, so that the next sync takes it.
+        if (outcome.status == SyncOutcome::Status::Done && outcome.keptBase.valid()) {
+            m_keptBase = outcome.keptBase;
+            m_keptBase.wait();
+        }
         return outcome;
     }
 
@@ -81,6 +88,8 @@ public:
             return true;
         };
         job.bookGeneration = [] { return quint64(0); };
+        job.keptBase = m_keptBase;
+        job.keepBase = true;
         return job;
     }
 
@@ -118,6 +127,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<URLBOOK_T> m_book;
     std::uint64_t m_highest = 0;
+    KeptSyncBaseFuture m_keptBase;
 };
 
 inline URLFOLDER_T *findFolder(FolderList &folders, const std::string &name)
