@@ -1,5 +1,5 @@
 // The folders of src/ depend on each other one way only:
-//   platform <- store <- organise <- web <- {find, desktop, exchange, sync} <- cli <- app <- main.cpp
+//   platform <- store <- organise <- formats <- web <- {find, desktop, exchange, sync} <- cli <- app <- main.cpp
 // A file may include headers of its own folder and of lower folders; the
 // folders of one level include nothing of each other. cli/ is linkery-cli's
 // window-free commands, which the window also runs for the changes handed
@@ -18,8 +18,8 @@ namespace {
 const QHash<QString, int> &levels()
 {
     static const QHash<QString, int> table = {
-        {"platform", 0}, {"store", 1},    {"organise", 2}, {"web", 3}, {"find", 4},
-        {"desktop", 4},  {"exchange", 4}, {"sync", 4},     {"cli", 5}, {"app", 6},
+        {"platform", 0}, {"store", 1},    {"organise", 2}, {"formats", 3}, {"web", 4}, {"find", 5},
+        {"desktop", 5},  {"exchange", 5}, {"sync", 5},     {"cli", 6},     {"app", 7},
     };
     return table;
 }
@@ -104,6 +104,8 @@ TEST(Layers, BreachesAreFound)
         {"cli/a.cpp", "#include \"app/frmmain.h\"\n", true},
         {"desktop/a.cpp", "#include \"web/x.h\"\n", false},
         {"web/a.cpp", "#include \"desktop/x.h\"\n", true},
+        {"web/a.cpp", "#include \"formats/x.h\"\n", false},
+        {"formats/a.cpp", "#include \"web/x.h\"\n", true},
         {"app/a.cpp", "#include \"cli/cli.h\"\n", false},
     };
     for (const auto &c : cases) {

@@ -2,7 +2,6 @@
 
 #include "exchange/chromium.h"
 #include "exchange/firefoxbackup.h"
-#include "exchange/xbelstream.h"
 
 #include "support/bothways.h"
 #include "support/importchecks.h"
@@ -238,7 +237,8 @@ TEST(NewFormats, ProgressReachesTheWholeAndACancelMakesNothing)
 }
 
 // The piece-wise way makes exactly what QXmlStreamReader's way makes, a few
-// bytes at a time as well as whole; documents it does not take go that way.
+// bytes at a time as well as whole; documents it does not take go that way
+// (another document element it refuses itself, with the same message).
 TEST(Xbel, ThePieceWiseWayMakesWhatTheDocumentWayMakes)
 {
     URLBOOK_T book;
@@ -276,7 +276,9 @@ TEST(Xbel, ThePieceWiseWayMakesWhatTheDocumentWayMakes)
         {"a prefix bound to XML's name space", "<xbel xmlns:p=\"http://www.w3.org/XML/1998/namespace\"/>", false},
         {"an undeclared entity", "<xbel><folder><title>&nbsp;</title></folder></xbel>", false},
         {"a repeated attribute", "<xbel><bookmark href=\"a\" href=\"b\"/></xbel>", false},
-        {"another document", "<html><body/></html>", false},
+        {"another document", "<html><body/></html>", true},
+        {"a system literal holding >", "<!DOCTYPE xbel SYSTEM \"a><xbel>\"><xbel><folder><title>t</title></folder></xbel>",
+         false},
         {"junk after the end", "<xbel></xbel><xbel/>", false},
         {"a control character", "<xbel><folder><title>\x01</title></folder></xbel>", false},
     };

@@ -48,33 +48,33 @@ TEST_F(PageTitle, EachPageGivesItsTitleOrItsReason)
 {
     struct Case {
         const char *path;
-        PageTitleFault fault;
+        WebFault fault;
         QString title;
         QString reason;  // in Chinese, as the status bar shows it
     };
     const QList<Case> cases = {
-        {"/page/plain", PageTitleFault::None, "A plain title", ""},
-        {"/page/entities", PageTitleFault::None, QStringLiteral("Tom & Jerry — <b> 中"), ""},
-        {"/page/gbk", PageTitleFault::None, QStringLiteral("中文标题"), ""},
-        {"/page/og", PageTitleFault::None, "Only \"og\"", ""},
-        {"/page/moved", PageTitleFault::None, "A plain title", ""},
-        {"/page/endless", PageTitleFault::None, "Never ends", ""},
-        {"/missing", PageTitleFault::HttpStatus, "", QStringLiteral("服务器答复 404 Not Found")},
-        {"/loop/a", PageTitleFault::RedirectLoop, "", QStringLiteral("重定向循环")},
-        {"/hop/0", PageTitleFault::TooManyRedirects, "", QStringLiteral("重定向次数过多 (11)")},
-        {"/nowhere", PageTitleFault::RedirectNowhere, "", QStringLiteral("重定向没有可用的新地址")},
-        {"/page/binary", PageTitleFault::NotHtml, "", QStringLiteral("不是网页 (application/octet-stream)")},
-        {"/page/untyped", PageTitleFault::NotHtml, "", QStringLiteral("不是网页 (binary)")},
-        {"/ok", PageTitleFault::NoTitle, "", QStringLiteral("网页没有标题")},
-        {"/endless", PageTitleFault::NoTitle, "", QStringLiteral("网页的前 256 KB 中没有标题")},
-        {"/silent", PageTitleFault::TimedOut, "", QStringLiteral("超时，没有答复")},
+        {"/page/plain", WebFault::None, "A plain title", ""},
+        {"/page/entities", WebFault::None, QStringLiteral("Tom & Jerry — <b> 中"), ""},
+        {"/page/gbk", WebFault::None, QStringLiteral("中文标题"), ""},
+        {"/page/og", WebFault::None, "Only \"og\"", ""},
+        {"/page/moved", WebFault::None, "A plain title", ""},
+        {"/page/endless", WebFault::None, "Never ends", ""},
+        {"/missing", WebFault::HttpStatus, "", QStringLiteral("服务器答复 404 Not Found")},
+        {"/loop/a", WebFault::RedirectLoop, "", QStringLiteral("重定向循环")},
+        {"/hop/0", WebFault::TooManyRedirects, "", QStringLiteral("重定向次数过多 (11)")},
+        {"/nowhere", WebFault::RedirectNowhere, "", QStringLiteral("重定向没有可用的新地址")},
+        {"/page/binary", WebFault::NotHtml, "", QStringLiteral("不是网页 (application/octet-stream)")},
+        {"/page/untyped", WebFault::NotHtml, "", QStringLiteral("不是网页 (binary)")},
+        {"/ok", WebFault::NoTitle, "", QStringLiteral("网页没有标题")},
+        {"/endless", WebFault::NoTitle, "", QStringLiteral("网页的前 256 KB 中没有标题")},
+        {"/silent", WebFault::TimedOut, "", QStringLiteral("超时，没有答复")},
     };
     for (const Case &c : cases) {
         const PageTitleResult result = fetch(m_server.url(c.path));
         EXPECT_EQ(result.fault, c.fault) << c.path;
         EXPECT_EQ(result.title, c.title) << c.path;
         EXPECT_EQ(PageTitleFaultText(result, true), c.reason) << c.path;
-        EXPECT_EQ(result.ok(), c.fault == PageTitleFault::None) << c.path;
+        EXPECT_EQ(result.ok(), c.fault == WebFault::None) << c.path;
     }
 }
 
@@ -108,14 +108,14 @@ TEST_F(PageTitle, OnlyWebAddressesAreAsked)
     for (const QString &address : {QStringLiteral("ftp://127.0.0.1/x"), QStringLiteral("file:///etc/hostname"),
                                    QStringLiteral("javascript:alert(1)"), QString()}) {
         const PageTitleResult result = fetch(address);
-        EXPECT_EQ(result.fault, PageTitleFault::NotWeb) << address.toStdString();
+        EXPECT_EQ(result.fault, WebFault::NotWeb) << address.toStdString();
         EXPECT_EQ(PageTitleFaultText(result, false), "only the titles of http and https pages can be fetched");
     }
     EXPECT_EQ(m_server.requests().size(), before);
     // An address without a scheme is asked as http.
     EXPECT_EQ(fetch(QStringLiteral("127.0.0.1:%1/page/plain#part").arg(m_server.port())).title, "A plain title");
     const PageTitleResult refused = fetch(QStringLiteral("http://127.0.0.1:%1/").arg(testutil::ClosedPort()));
-    EXPECT_EQ(refused.fault, PageTitleFault::Refused);
+    EXPECT_EQ(refused.fault, WebFault::Refused);
     EXPECT_EQ(PageTitleFaultText(refused, false), "connection refused");
 }
 
@@ -141,7 +141,7 @@ TEST_F(PageTitle, TheBlockingFormForPrograms)
     const PageTitleResult result = FetchPageTitle(m_server.url("/page/gbk"), quick(), &m_manager);
     EXPECT_TRUE(result.ok());
     EXPECT_EQ(result.title, QStringLiteral("中文标题"));
-    EXPECT_EQ(FetchPageTitle(m_server.url("/missing"), quick(), &m_manager).fault, PageTitleFault::HttpStatus);
+    EXPECT_EQ(FetchPageTitle(m_server.url("/missing"), quick(), &m_manager).fault, WebFault::HttpStatus);
 }
 
 }  // namespace
