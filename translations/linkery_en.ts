@@ -648,18 +648,6 @@ Please close Firefox and try again.</translation>
 <context>
     <name>FloccusXbel</name>
     <message>
-        <source>%1 (line %2, column %3)</source>
-        <translation>%1 (line %2, column %3)</translation>
-    </message>
-    <message>
-        <source>it holds no XML element</source>
-        <translation>it holds no XML element</translation>
-    </message>
-    <message>
-        <source>it is no XBEL file (its first element is &lt;%1&gt;)</source>
-        <translation>it is no XBEL file (its first element is &lt;%1&gt;)</translation>
-    </message>
-    <message>
         <source>its folders nest deeper than %1 levels</source>
         <translation>its folders nest deeper than %1 levels</translation>
     </message>
@@ -865,42 +853,6 @@ Please close Firefox and try again.</translation>
         <translation>redirected to %1</translation>
     </message>
     <message>
-        <source>host not found</source>
-        <translation>host not found</translation>
-    </message>
-    <message>
-        <source>connection refused</source>
-        <translation>connection refused</translation>
-    </message>
-    <message>
-        <source>connection closed without an answer</source>
-        <translation>connection closed without an answer</translation>
-    </message>
-    <message>
-        <source>no answer in time</source>
-        <translation>no answer in time</translation>
-    </message>
-    <message>
-        <source>too many redirects (%1)</source>
-        <translation>too many redirects (%1)</translation>
-    </message>
-    <message>
-        <source>redirect loop</source>
-        <translation>redirect loop</translation>
-    </message>
-    <message>
-        <source>redirect without a usable new address</source>
-        <translation>redirect without a usable new address</translation>
-    </message>
-    <message>
-        <source>secure connection failed: %1</source>
-        <translation>secure connection failed: %1</translation>
-    </message>
-    <message>
-        <source>network error: %1</source>
-        <translation>network error: %1</translation>
-    </message>
-    <message>
         <source> at %1</source>
         <translation> at %1</translation>
     </message>
@@ -918,13 +870,6 @@ Please close Firefox and try again.</translation>
     <message>
         <source>the header of the server's answer is longer than %1 KB</source>
         <translation>the header of the server's answer is longer than %1 KB</translation>
-    </message>
-</context>
-<context>
-    <name>Linkcheck</name>
-    <message>
-        <source>服务器答复 </source>
-        <translation>The server answered </translation>
     </message>
 </context>
 <context>
@@ -1160,65 +1105,6 @@ linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
     <message>
         <source>The remark was longer than %1 characters and was cut.</source>
         <translation>The remark was longer than %1 characters and was cut.</translation>
-    </message>
-</context>
-<context>
-    <name>PageTitle</name>
-    <message>
-        <source>only the titles of http and https pages can be fetched</source>
-        <translation>only the titles of http and https pages can be fetched</translation>
-    </message>
-    <message>
-        <source>the server answered %1</source>
-        <translation>the server answered %1</translation>
-    </message>
-    <message>
-        <source>host not found</source>
-        <translation>host not found</translation>
-    </message>
-    <message>
-        <source>connection refused</source>
-        <translation>connection refused</translation>
-    </message>
-    <message>
-        <source>connection closed without an answer</source>
-        <translation>connection closed without an answer</translation>
-    </message>
-    <message>
-        <source>no answer in time</source>
-        <translation>no answer in time</translation>
-    </message>
-    <message>
-        <source>too many redirects (%1)</source>
-        <translation>too many redirects (%1)</translation>
-    </message>
-    <message>
-        <source>redirect loop</source>
-        <translation>redirect loop</translation>
-    </message>
-    <message>
-        <source>redirect without a usable new address</source>
-        <translation>redirect without a usable new address</translation>
-    </message>
-    <message>
-        <source>secure connection failed: %1</source>
-        <translation>secure connection failed: %1</translation>
-    </message>
-    <message>
-        <source>network error: %1</source>
-        <translation>network error: %1</translation>
-    </message>
-    <message>
-        <source>not a web page (%1)</source>
-        <translation>not a web page (%1)</translation>
-    </message>
-    <message>
-        <source>no title in the first %1 KB of the page</source>
-        <translation>no title in the first %1 KB of the page</translation>
-    </message>
-    <message>
-        <source>the page has no title</source>
-        <translation>the page has no title</translation>
     </message>
 </context>
 <context>
@@ -2383,6 +2269,65 @@ Merge the bookmarks of that version into this book now?</translation>
     <message>
         <source>字体...</source>
         <translation>Font...</translation>
+    </message>
+</context>
+<context>
+    <name>WebFault</name>
+    <message>
+        <source>only the titles of http and https pages can be fetched</source>
+        <translation>only the titles of http and https pages can be fetched</translation>
+    </message>
+    <message>
+        <source>the server answered %1</source>
+        <translation>the server answered %1</translation>
+    </message>
+    <message>
+        <source>host not found</source>
+        <translation>host not found</translation>
+    </message>
+    <message>
+        <source>connection refused</source>
+        <translation>connection refused</translation>
+    </message>
+    <message>
+        <source>connection closed without an answer</source>
+        <translation>connection closed without an answer</translation>
+    </message>
+    <message>
+        <source>no answer in time</source>
+        <translation>no answer in time</translation>
+    </message>
+    <message>
+        <source>too many redirects (%1)</source>
+        <translation>too many redirects (%1)</translation>
+    </message>
+    <message>
+        <source>redirect loop</source>
+        <translation>redirect loop</translation>
+    </message>
+    <message>
+        <source>redirect without a usable new address</source>
+        <translation>redirect without a usable new address</translation>
+    </message>
+    <message>
+        <source>secure connection failed: %1</source>
+        <translation>secure connection failed: %1</translation>
+    </message>
+    <message>
+        <source>network error: %1</source>
+        <translation>network error: %1</translation>
+    </message>
+    <message>
+        <source>not a web page (%1)</source>
+        <translation>not a web page (%1)</translation>
+    </message>
+    <message>
+        <source>no title in the first %1 KB of the page</source>
+        <translation>no title in the first %1 KB of the page</translation>
+    </message>
+    <message>
+        <source>the page has no title</source>
+        <translation>the page has no title</translation>
     </message>
 </context>
 <context>

@@ -648,18 +648,6 @@ Please close Firefox and try again.</source>
 <context>
     <name>FloccusXbel</name>
     <message>
-        <source>%1 (line %2, column %3)</source>
-        <translation>%1（第 %2 行，第 %3 列）</translation>
-    </message>
-    <message>
-        <source>it holds no XML element</source>
-        <translation>其中没有 XML 元素</translation>
-    </message>
-    <message>
-        <source>it is no XBEL file (its first element is &lt;%1&gt;)</source>
-        <translation>它不是 XBEL 文件（第一个元素是 &lt;%1&gt;）</translation>
-    </message>
-    <message>
         <source>its folders nest deeper than %1 levels</source>
         <translation>其中的文件夹嵌套超过 %1 层</translation>
     </message>
@@ -865,42 +853,6 @@ Please close Firefox and try again.</source>
         <translation>转到 %1</translation>
     </message>
     <message>
-        <source>host not found</source>
-        <translation>找不到主机</translation>
-    </message>
-    <message>
-        <source>connection refused</source>
-        <translation>连接被拒绝</translation>
-    </message>
-    <message>
-        <source>connection closed without an answer</source>
-        <translation>连接被关闭，没有答复</translation>
-    </message>
-    <message>
-        <source>no answer in time</source>
-        <translation>超时，没有答复</translation>
-    </message>
-    <message>
-        <source>too many redirects (%1)</source>
-        <translation>重定向次数过多 (%1)</translation>
-    </message>
-    <message>
-        <source>redirect loop</source>
-        <translation>重定向循环</translation>
-    </message>
-    <message>
-        <source>redirect without a usable new address</source>
-        <translation>重定向没有可用的新地址</translation>
-    </message>
-    <message>
-        <source>secure connection failed: %1</source>
-        <translation>安全连接失败：%1</translation>
-    </message>
-    <message>
-        <source>network error: %1</source>
-        <translation>网络错误：%1</translation>
-    </message>
-    <message>
         <source> at %1</source>
         <translation>，位于 %1</translation>
     </message>
@@ -918,13 +870,6 @@ Please close Firefox and try again.</source>
     <message>
         <source>the header of the server's answer is longer than %1 KB</source>
         <translation>服务器答复的头部超过 %1 KB</translation>
-    </message>
-</context>
-<context>
-    <name>Linkcheck</name>
-    <message>
-        <source>服务器答复 </source>
-        <translation>服务器答复 </translation>
     </message>
 </context>
 <context>
@@ -1160,65 +1105,6 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
     <message>
         <source>The remark was longer than %1 characters and was cut.</source>
         <translation>备注超过 %1 个字符，只保留了前面的部分。</translation>
-    </message>
-</context>
-<context>
-    <name>PageTitle</name>
-    <message>
-        <source>only the titles of http and https pages can be fetched</source>
-        <translation>只能获取 http 和 https 网页的标题</translation>
-    </message>
-    <message>
-        <source>the server answered %1</source>
-        <translation>服务器答复 %1</translation>
-    </message>
-    <message>
-        <source>host not found</source>
-        <translation>找不到主机</translation>
-    </message>
-    <message>
-        <source>connection refused</source>
-        <translation>连接被拒绝</translation>
-    </message>
-    <message>
-        <source>connection closed without an answer</source>
-        <translation>连接被关闭，没有答复</translation>
-    </message>
-    <message>
-        <source>no answer in time</source>
-        <translation>超时，没有答复</translation>
-    </message>
-    <message>
-        <source>too many redirects (%1)</source>
-        <translation>重定向次数过多 (%1)</translation>
-    </message>
-    <message>
-        <source>redirect loop</source>
-        <translation>重定向循环</translation>
-    </message>
-    <message>
-        <source>redirect without a usable new address</source>
-        <translation>重定向没有可用的新地址</translation>
-    </message>
-    <message>
-        <source>secure connection failed: %1</source>
-        <translation>安全连接失败：%1</translation>
-    </message>
-    <message>
-        <source>network error: %1</source>
-        <translation>网络错误：%1</translation>
-    </message>
-    <message>
-        <source>not a web page (%1)</source>
-        <translation>不是网页 (%1)</translation>
-    </message>
-    <message>
-        <source>no title in the first %1 KB of the page</source>
-        <translation>网页的前 %1 KB 中没有标题</translation>
-    </message>
-    <message>
-        <source>the page has no title</source>
-        <translation>网页没有标题</translation>
     </message>
 </context>
 <context>
@@ -2383,6 +2269,65 @@ Merge the bookmarks of that version into this book now?</source>
     <message>
         <source>字体...</source>
         <translation>字体...</translation>
+    </message>
+</context>
+<context>
+    <name>WebFault</name>
+    <message>
+        <source>only the titles of http and https pages can be fetched</source>
+        <translation>只能获取 http 和 https 网页的标题</translation>
+    </message>
+    <message>
+        <source>the server answered %1</source>
+        <translation>服务器答复 %1</translation>
+    </message>
+    <message>
+        <source>host not found</source>
+        <translation>找不到主机</translation>
+    </message>
+    <message>
+        <source>connection refused</source>
+        <translation>连接被拒绝</translation>
+    </message>
+    <message>
+        <source>connection closed without an answer</source>
+        <translation>连接被关闭，没有答复</translation>
+    </message>
+    <message>
+        <source>no answer in time</source>
+        <translation>超时，没有答复</translation>
+    </message>
+    <message>
+        <source>too many redirects (%1)</source>
+        <translation>重定向次数过多 (%1)</translation>
+    </message>
+    <message>
+        <source>redirect loop</source>
+        <translation>重定向循环</translation>
+    </message>
+    <message>
+        <source>redirect without a usable new address</source>
+        <translation>重定向没有可用的新地址</translation>
+    </message>
+    <message>
+        <source>secure connection failed: %1</source>
+        <translation>安全连接失败：%1</translation>
+    </message>
+    <message>
+        <source>network error: %1</source>
+        <translation>网络错误：%1</translation>
+    </message>
+    <message>
+        <source>not a web page (%1)</source>
+        <translation>不是网页 (%1)</translation>
+    </message>
+    <message>
+        <source>no title in the first %1 KB of the page</source>
+        <translation>网页的前 %1 KB 中没有标题</translation>
+    </message>
+    <message>
+        <source>the page has no title</source>
+        <translation>网页没有标题</translation>
     </message>
 </context>
 <context>
