@@ -49,10 +49,10 @@ public:
         return true;
     }
 
-    void folderTitle(std::string title) override
+    void folderTitle(std::string &title) override
     {
         if (m_levels.back().own)
-            m_levels.back().folder->name = narrow(std::move(title));
+            m_levels.back().folder->name = narrow(title);
     }
 
     void folderEnd() override { m_levels.pop_back(); }
@@ -62,14 +62,14 @@ public:
         if (!attributes.value("href", m_href))
             return false;
         m_item = new URLITEM_T;
-        m_item->address = narrow(std::move(m_href));
+        m_item->address = narrow(m_href);
         m_levels.back().folder->items.push_back(m_item);
         return true;
     }
 
-    void bookmarkEnd(std::string title, std::optional<std::string> desc) override
+    void bookmarkEnd(std::string &title, std::optional<std::string> &desc) override
     {
-        m_item->title = narrow(std::move(title));
+        m_item->title = narrow(title);
         if (desc)
             m_item->remark = narrow(RemarkLines(std::string_view(*desc)));
     }
@@ -110,7 +110,8 @@ private:
         bool own;  // a folder of its own, not one cut for depth
     };
 
-    std::string narrow(std::string utf8) const { return m_utf8 ? std::move(utf8) : NarrowFromUtf8(utf8, false); }
+    // A copy of its own size: the reader's buffers are used again.
+    std::string narrow(const std::string &utf8) const { return m_utf8 ? utf8 : NarrowFromUtf8(utf8, false); }
 
     const QString m_rootName;
     const ImportControl &m_control;

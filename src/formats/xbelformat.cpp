@@ -86,8 +86,8 @@ public:
         m_open.pop_back();
         switch (role) {
         case Folder: m_sink.folderEnd(); break;
-        case FolderTitle: m_sink.folderTitle(std::move(m_text)); break;
-        case Bookmark: m_sink.bookmarkEnd(std::move(m_title), std::move(m_desc)); break;
+        case FolderTitle: m_sink.folderTitle(m_text); break;
+        case Bookmark: m_sink.bookmarkEnd(m_title, m_desc); break;
         default: break;
         }
     }
@@ -220,16 +220,12 @@ void XbelWriter::folderStart(int level, std::uint64_t id)
     append("\">\n");
 }
 
-void XbelWriter::element(int level, std::string_view name, std::string_view text)
+void XbelWriter::element(int level, std::string_view open, std::string_view close, std::string_view text)
 {
     indent(level);
-    m_out += '<';
-    append(name);
-    m_out += '>';
+    append(open);
     AppendXmlEscaped(m_out, text, m_text);
-    append("</");
-    append(name);
-    append(">\n");
+    append(close);
 }
 
 void XbelWriter::bookmark(int level, std::string_view href, std::string_view title, std::string_view desc,
@@ -243,8 +239,8 @@ void XbelWriter::bookmark(int level, std::string_view href, std::string_view tit
         appendNumber(id);
     }
     append("\">\n");
-    element(level + 1, "title", title);
+    element(level + 1, "<title>", "</title>\n", title);
     if (!desc.empty())
-        element(level + 1, "desc", desc);
+        element(level + 1, "<desc>", "</desc>\n", desc);
     line(level, "</bookmark>");
 }

@@ -32,16 +32,16 @@ public:
     // A <folder> starts in the folder open now (or at the top); false
     // refuses the whole document, with the reason in `refusal`.
     virtual bool folder(const XmlAttributes &attributes) = 0;
-    // The first <title> of the folder open now.
-    virtual void folderTitle(std::string title) = 0;
+    // The first <title> of the folder open now (the sink may take the text).
+    virtual void folderTitle(std::string &title) = 0;
     // The folder open now ends.
     virtual void folderEnd() = 0;
     // A <bookmark> starts in the folder open now; false passes it over with
     // all it holds.
     virtual bool bookmark(const XmlAttributes &attributes) = 0;
     // The bookmark that started ends: its first <title> (empty without one)
-    // and its first <desc> (none without one).
-    virtual void bookmarkEnd(std::string title, std::optional<std::string> desc) = 0;
+    // and its first <desc> (none without one); the sink may take them.
+    virtual void bookmarkEnd(std::string &title, std::optional<std::string> &desc) = 0;
     // An <info><metadata> of the document element.
     virtual void metadata(const XmlAttributes &) {}
     // A comment before the document element or among the entries.
@@ -90,13 +90,11 @@ public:
     void folderStart(int level, std::uint64_t id = 0);
     void folderEnd(int level) { line(level, "</folder>"); }
     // <title>...</title>
-    void title(int level, std::string_view text) { element(level, "title", text); }
+    void title(int level, std::string_view text) { element(level, "<title>", "</title>\n", text); }
     // A bookmark and its title, its <desc> when `desc` is not empty; its id
     // after href when not 0.
     void bookmark(int level, std::string_view href, std::string_view title, std::string_view desc,
                   std::uint64_t id = 0);
-    // <name>text</name>
-    void element(int level, std::string_view name, std::string_view text);
     // Bytes as they stand.
     void append(std::string_view bytes) { m_out.append(bytes.data(), qsizetype(bytes.size())); }
     void appendNumber(std::uint64_t value);
@@ -104,6 +102,8 @@ public:
 
 private:
     void indent(int level);
+    // `open`, the text escaped, `close` (with the line feed).
+    void element(int level, std::string_view open, std::string_view close, std::string_view text);
 
     QByteArray &m_out;
     const XmlEscape m_text;

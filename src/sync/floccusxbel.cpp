@@ -96,7 +96,7 @@ public:
         return true;
     }
 
-    void folderTitle(std::string title) override { m_collected.entries[m_open.back()].title = std::move(title); }
+    void folderTitle(std::string &title) override { m_collected.entries[m_open.back()].title = std::move(title); }
 
     void folderEnd() override { m_open.pop_back(); }
 
@@ -111,7 +111,7 @@ public:
         return true;
     }
 
-    void bookmarkEnd(std::string title, std::optional<std::string> desc) override
+    void bookmarkEnd(std::string &title, std::optional<std::string> &desc) override
     {
         RawNode &node = m_collected.entries.back();
         node.title = std::move(title);
