@@ -2364,12 +2364,15 @@ Merge the bookmarks of that version into this book now?</translation>
         <translation>it is no XBEL file (its first element is &lt;%1&gt;)</translation>
     </message>
     <message>
-        <source>%1 (line %2, column %3)</source>
-        <translation>%1 (line %2, column %3)</translation>
-    </message>
-    <message>
         <source>The file "%1" is not a readable XBEL file: %2.</source>
         <translation>The file "%1" is not a readable XBEL file: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>XmlReader</name>
+    <message>
+        <source>%1 (line %2, column %3)</source>
+        <translation>%1 (line %2, column %3)</translation>
     </message>
 </context>
 <context>

@@ -2364,12 +2364,15 @@ Merge the bookmarks of that version into this book now?</source>
         <translation>它不是 XBEL 文件（第一个元素是 &lt;%1&gt;）</translation>
     </message>
     <message>
-        <source>%1 (line %2, column %3)</source>
-        <translation>%1（第 %2 行，第 %3 列）</translation>
-    </message>
-    <message>
         <source>The file "%1" is not a readable XBEL file: %2.</source>
         <translation>文件“%1”不是可读的 XBEL 文件：%2。</translation>
+    </message>
+</context>
+<context>
+    <name>XmlReader</name>
+    <message>
+        <source>%1 (line %2, column %3)</source>
+        <translation>%1（第 %2 行，第 %3 列）</translation>
     </message>
 </context>
 <context>

@@ -785,7 +785,7 @@ XmlRead ReadXmlDocument(QXmlStreamReader &xml, qint64 total, XmlHandler &handler
         QString reason = xml.errorString();
         if (reason.endsWith(u'.'))
             reason.chop(1);
-        *error = QCoreApplication::translate("Xbel", "%1 (line %2, column %3)")
+        *error = QCoreApplication::translate("XmlReader", "%1 (line %2, column %3)")
                      .arg(reason)
                      .arg(xml.lineNumber())
                      .arg(xml.columnNumber());
