@@ -189,18 +189,6 @@ const char kXbelProlog[] =
     "<!DOCTYPE xbel PUBLIC \"+//IDN python.org//DTD XML Bookmark Exchange Language 1.0//EN//XML\" "
     "\"http://pyxml.sourceforge.net/topics/dtds/xbel.dtd\">\n";
 
-void XbelWriter::indent(int level)
-{
-    m_out.append(qsizetype(2) * level, ' ');
-}
-
-void XbelWriter::line(int level, std::string_view markup)
-{
-    indent(level);
-    append(markup);
-    m_out += '\n';
-}
-
 void XbelWriter::appendNumber(std::uint64_t value)
 {
     char digits[24];
@@ -218,14 +206,6 @@ void XbelWriter::folderStart(int level, std::uint64_t id)
     append("<folder id=\"");
     appendNumber(id);
     append("\">\n");
-}
-
-void XbelWriter::element(int level, std::string_view open, std::string_view close, std::string_view text)
-{
-    indent(level);
-    append(open);
-    AppendXmlEscaped(m_out, text, m_text);
-    append(close);
 }
 
 void XbelWriter::bookmark(int level, std::string_view href, std::string_view title, std::string_view desc,

@@ -85,7 +85,12 @@ public:
     XbelWriter(QByteArray &out, bool quoteTexts) : m_out(out), m_text(quoteTexts ? XmlEscape::QuotedText : XmlEscape::Text) {}
 
     // Markup as it stands on a line of its own.
-    void line(int level, std::string_view markup);
+    void line(int level, std::string_view markup)
+    {
+        indent(level);
+        append(markup);
+        m_out += '\n';
+    }
     // <folder> or <folder id="N"> (an id of 0 is none).
     void folderStart(int level, std::uint64_t id = 0);
     void folderEnd(int level) { line(level, "</folder>"); }
@@ -101,9 +106,15 @@ public:
     void appendEscaped(std::string_view text, XmlEscape where) { AppendXmlEscaped(m_out, text, where); }
 
 private:
-    void indent(int level);
+    void indent(int level) { m_out.append(qsizetype(2) * level, ' '); }
     // `open`, the text escaped, `close` (with the line feed).
-    void element(int level, std::string_view open, std::string_view close, std::string_view text);
+    void element(int level, std::string_view open, std::string_view close, std::string_view text)
+    {
+        indent(level);
+        append(open);
+        AppendXmlEscaped(m_out, text, m_text);
+        append(close);
+    }
 
     QByteArray &m_out;
     const XmlEscape m_text;

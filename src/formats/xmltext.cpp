@@ -2,7 +2,6 @@
 
 #include <QByteArrayView>
 
-#include <array>
 
 bool IsXmlSafeUtf8(std::string_view text)
 {
@@ -41,39 +40,16 @@ std::string XmlSafeUtf8(std::string text)
     return XmlSafeText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))).toStdString();
 }
 
-namespace {
-
-// What a byte asks of the escaper in each place: 0 nothing, 1 a look.
-struct EscapeTable {
-    std::array<std::array<bool, 256>, 3> marked{};
-    constexpr EscapeTable()
-    {
-        for (int where = 0; where < 3; ++where) {
-            for (int c = 0; c < 0x20; ++c)
-                marked[where][c] = true;
-            marked[where]['&'] = marked[where]['<'] = marked[where]['>'] = true;
-            marked[where][0xEF] = true;
-            if (where != int(XmlEscape::Text))
-                marked[where]['"'] = true;
-            if (where != int(XmlEscape::Attribute))
-                marked[where]['\t'] = marked[where]['\n'] = false;
-        }
-    }
-};
-
-constexpr EscapeTable kEscapes;
-
-}  // namespace
-
 void AppendXmlEscaped(QByteArray &out, std::string_view text, XmlEscape where)
 {
-    const std::array<bool, 256> &marked = kEscapes.marked[int(where)];
+    const bool attribute = where == XmlEscape::Attribute;
+    const bool quotes = where != XmlEscape::Text;
     const char *const data = text.data();
     const std::size_t size = text.size();
     std::size_t plain = 0;  // start of the bytes not yet written
     for (std::size_t i = 0; i < size; ++i) {
         const auto c = static_cast<unsigned char>(data[i]);
-        if (!marked[c])
+        if (c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"' && c != 0xEF)
             continue;
         const char *reference;
         std::size_t length = 1;
@@ -81,10 +57,22 @@ void AppendXmlEscaped(QByteArray &out, std::string_view text, XmlEscape where)
         case '<': reference = "&lt;"; break;
         case '>': reference = "&gt;"; break;
         case '&': reference = "&amp;"; break;
-        case '"': reference = "&quot;"; break;
+        case '"':
+            if (!quotes)
+                continue;
+            reference = "&quot;";
+            break;
         case '\r': reference = "&#13;"; break;
-        case '\t': reference = "&#9;"; break;
-        case '\n': reference = "&#10;"; break;
+        case '\t':
+            if (!attribute)
+                continue;
+            reference = "&#9;";
+            break;
+        case '\n':
+            if (!attribute)
+                continue;
+            reference = "&#10;";
+            break;
         case 0xEF:  // U+FFFE and U+FFFF
             if (i + 2 < size && static_cast<unsigned char>(data[i + 1]) == 0xBF
                 && (static_cast<unsigned char>(data[i + 2]) & 0xFE) == 0xBE) {
