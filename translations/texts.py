@@ -133,7 +133,6 @@ EN = {
     '关于...': 'About...',
     '帮助': 'Help',
     '帮助(&H)': '&Help',
-    '服务器答复 ': 'The server answered ',
     '不能移动到这个文件夹！': 'Cannot move to this folder.',
     '名称已经存在，无法移动！': 'The name exists already there; nothing moved.',
     '+ 网址...': '+ URL...',
