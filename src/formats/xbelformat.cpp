@@ -152,7 +152,10 @@ XmlRead readDocument(QXmlStreamReader &xml, qint64 total, XbelSink &sink, QStrin
 XmlRead ReadXbelPiecesInto(TextInput &input, qint64 total, qint64 maxBytes, XbelSink &sink, QString *error)
 {
     XbelWalk walk(sink);
-    return walk.outcome(ReadXmlPieces(input, total, maxBytes, walk), error);
+    const XmlRead read = ReadXmlPieces(input, total, maxBytes, walk);
+    // A refusal (another document element, the sink's) is the document
+    // way's to give: it may find the text before it not well-formed.
+    return read == XmlRead::Refused ? XmlRead::NotTaken : walk.outcome(read, error);
 }
 
 XmlRead ReadXbelInto(QIODevice &device, qint64 maxBytes, XbelSink &sink, QString *error, XbelWays ways)

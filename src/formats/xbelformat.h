@@ -70,7 +70,8 @@ XmlRead ReadXbelInto(QIODevice &device, qint64 maxBytes, XbelSink &sink, QString
 // The same over bytes in memory.
 XmlRead ReadXbelInto(const QByteArray &bytes, XbelSink &sink, QString *error, XbelWays ways = XbelWays::Both);
 // The quick way over `input` (its size `total` for progress, 0 when not
-// known): NotTaken when it does not take the document.
+// known): NotTaken when it does not take the document or would refuse it
+// (the document way then gives the reason).
 XmlRead ReadXbelPiecesInto(TextInput &input, qint64 total, qint64 maxBytes, XbelSink &sink, QString *error);
 
 // The first lines of every XBEL file written: the XML declaration (UTF-8)

@@ -553,8 +553,15 @@ Scan XmlPieceLexer::processingInstruction()
     if (colon || (length == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l'))
         return Bad;
     p += length;
-    if (!isSpace(*p) && *p != '?')
+    // White space after the target, or the end at once.
+    if (*p == '?') {
+        if (p + 1 >= end)
+            return More;
+        if (p[1] != '>')
+            return Bad;
+    } else if (!isSpace(*p)) {
         return Bad;
+    }
     for (; p + 1 < end; ++p) {
         if (p[0] == '?' && p[1] == '>') {
             m_pos += size_t(p + 2 - begin);

@@ -237,8 +237,7 @@ TEST(NewFormats, ProgressReachesTheWholeAndACancelMakesNothing)
 }
 
 // The piece-wise way makes exactly what QXmlStreamReader's way makes, a few
-// bytes at a time as well as whole; documents it does not take go that way
-// (another document element it refuses itself, with the same message).
+// bytes at a time as well as whole; documents it does not take go that way.
 TEST(Xbel, ThePieceWiseWayMakesWhatTheDocumentWayMakes)
 {
     URLBOOK_T book;
@@ -276,7 +275,9 @@ TEST(Xbel, ThePieceWiseWayMakesWhatTheDocumentWayMakes)
         {"a prefix bound to XML's name space", "<xbel xmlns:p=\"http://www.w3.org/XML/1998/namespace\"/>", false},
         {"an undeclared entity", "<xbel><folder><title>&nbsp;</title></folder></xbel>", false},
         {"a repeated attribute", "<xbel><bookmark href=\"a\" href=\"b\"/></xbel>", false},
-        {"another document", "<html><body/></html>", true},
+        {"another document", "<html><body/></html>", false},
+        {"a processing instruction's target before \"?\" alone", "<xbel><?x?y?><folder><title>t</title></folder></xbel>",
+         false},
         {"a system literal holding >", "<!DOCTYPE xbel SYSTEM \"a><xbel>\"><xbel><folder><title>t</title></folder></xbel>",
          false},
         {"junk after the end", "<xbel></xbel><xbel/>", false},
