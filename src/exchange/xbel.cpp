@@ -210,7 +210,7 @@ QByteArray XbelBytes(const std::vector<ExportFolder> &folders, const ImportContr
 {
     QByteArray out;
     out.reserve(estimatedSize(folders));
-    XbelWriter xml(out, true);
+    XbelWriter xml(out, true, false);
     XmlTexts texts;
     ProgressThrottle progress(control);
     const qint64 total = static_cast<qint64>(folders.size());

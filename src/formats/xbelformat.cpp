@@ -216,7 +216,7 @@ void XbelWriter::bookmark(int level, std::string_view href, std::string_view tit
 {
     indent(level);
     append("<bookmark href=\"");
-    AppendXmlEscaped(m_out, href, XmlEscape::Attribute);
+    AppendXmlEscaped(m_out, href, XmlEscape::Attribute, m_safe);
     if (id != 0) {
         append("\" id=\"");
         appendNumber(id);

@@ -80,10 +80,14 @@ extern const char kXbelProlog[];
 
 // Writes the lines of an XBEL file into `out`: each line indented by two
 // spaces a level and ended by a line feed, texts in UTF-8 escaped (in
-// <title> and <desc> double quotes as references too where `quoteTexts`).
+// <title> and <desc> double quotes as references too where `quoteTexts`;
+// `safeTexts`: every text is XML-safe already, see AppendXmlEscaped).
 class XbelWriter {
 public:
-    XbelWriter(QByteArray &out, bool quoteTexts) : m_out(out), m_text(quoteTexts ? XmlEscape::QuotedText : XmlEscape::Text) {}
+    XbelWriter(QByteArray &out, bool quoteTexts, bool safeTexts)
+        : m_out(out), m_text(quoteTexts ? XmlEscape::QuotedText : XmlEscape::Text), m_safe(safeTexts)
+    {
+    }
 
     // Markup as it stands on a line of its own.
     void line(int level, std::string_view markup)
@@ -104,7 +108,6 @@ public:
     // Bytes as they stand.
     void append(std::string_view bytes) { m_out.append(bytes.data(), qsizetype(bytes.size())); }
     void appendNumber(std::uint64_t value);
-    void appendEscaped(std::string_view text, XmlEscape where) { AppendXmlEscaped(m_out, text, where); }
 
 private:
     void indent(int level) { m_out.append(qsizetype(2) * level, ' '); }
@@ -113,10 +116,11 @@ private:
     {
         indent(level);
         append(open);
-        AppendXmlEscaped(m_out, text, m_text);
+        AppendXmlEscaped(m_out, text, m_text, m_safe);
         append(close);
     }
 
     QByteArray &m_out;
     const XmlEscape m_text;
+    const bool m_safe;
 };

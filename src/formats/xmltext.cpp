@@ -40,7 +40,10 @@ std::string XmlSafeUtf8(std::string text)
     return XmlSafeText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))).toStdString();
 }
 
-void AppendXmlEscaped(QByteArray &out, std::string_view text, XmlEscape where)
+namespace {
+
+template <bool kNonCharacters>
+void appendEscaped(QByteArray &out, std::string_view text, XmlEscape where)
 {
     const bool attribute = where == XmlEscape::Attribute;
     const bool quotes = where != XmlEscape::Text;
@@ -49,7 +52,7 @@ void AppendXmlEscaped(QByteArray &out, std::string_view text, XmlEscape where)
     std::size_t plain = 0;  // start of the bytes not yet written
     for (std::size_t i = 0; i < size; ++i) {
         const auto c = static_cast<unsigned char>(data[i]);
-        if (c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"' && c != 0xEF)
+        if (c >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"' && (!kNonCharacters || c != 0xEF))
             continue;
         const char *reference;
         std::size_t length = 1;
@@ -89,4 +92,14 @@ void AppendXmlEscaped(QByteArray &out, std::string_view text, XmlEscape where)
         plain = i + 1;
     }
     out.append(data + plain, static_cast<qsizetype>(size - plain));
+}
+
+}  // namespace
+
+void AppendXmlEscaped(QByteArray &out, std::string_view text, XmlEscape where, bool xmlSafe)
+{
+    if (xmlSafe)
+        appendEscaped<false>(out, text, where);
+    else
+        appendEscaped<true>(out, text, where);
 }

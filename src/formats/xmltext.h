@@ -38,5 +38,7 @@ enum class XmlEscape {
 // Appends UTF-8 `text` to `out` escaped for `where`: everywhere a carriage
 // return as &#13; (a reader would turn it into a line feed); the other
 // control characters and U+FFFE, U+FFFF, which XML 1.0 cannot hold, as
-// U+FFFD. The text is expected to be well-formed UTF-8 (XmlSafeUtf8).
-void AppendXmlEscaped(QByteArray &out, std::string_view text, XmlEscape where);
+// U+FFFD. The text is expected to be well-formed UTF-8 (XmlSafeUtf8);
+// where it is known to be XML-safe (`xmlSafe`, IsXmlSafeUtf8) the look for
+// U+FFFE and U+FFFF is spared.
+void AppendXmlEscaped(QByteArray &out, std::string_view text, XmlEscape where, bool xmlSafe = false);

@@ -361,7 +361,8 @@ QByteArray FloccusXbelBytes(const SyncTree &tree, const QString &url, const QByt
         out += '"';
     }
     out += "/>\n</info>\n";
-    XbelWriter xml(out, false);
+    // The tree's texts are XML-safe (TreeText, XmlSafeUtf8).
+    XbelWriter xml(out, false, true);
     writeChildren(xml, tree, tree.root(), 0);
     out += "</xbel>\n";
     return out;
