@@ -4,7 +4,6 @@
 // reads (a few bytes at a time) is exactly what QXmlStreamReader's way makes
 // of the same bytes.
 #include "exchange/xbel.h"
-#include "exchange/xbelstream.h"
 
 #include "support/bothways.h"
 

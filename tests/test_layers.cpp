@@ -1,7 +1,9 @@
 // The folders of src/ depend on each other one way only:
-//   platform <- store <- model <- organise <- web <- {find, desktop, exchange, sync} <- cli <- app <- main.cpp
+//   platform <- store <- {model, formats} <- organise <- web <- {find, desktop, exchange, sync} <- cli <- app <- main.cpp
 // model/ is the book's model without a widget (changes, edits, rules,
-// paths, the folder walk); organise/ holds the views over it.
+// paths, the folder walk); formats/ the text formats several subsystems
+// read and write (XML and XBEL, HTML entities, pieces of input); organise/
+// holds the views over the model.
 // A file may include headers of its own folder and of lower folders; the
 // folders of one level include nothing of each other. cli/ is linkery-cli's
 // window-free commands, which the window also runs for the changes handed
@@ -20,8 +22,8 @@ namespace {
 const QHash<QString, int> &levels()
 {
     static const QHash<QString, int> table = {
-        {"platform", 0}, {"store", 1}, {"model", 2}, {"organise", 3}, {"web", 4},  {"find", 5},
-        {"desktop", 5},  {"exchange", 5}, {"sync", 5},  {"cli", 6},      {"app", 7},
+        {"platform", 0}, {"store", 1},    {"model", 2}, {"formats", 2}, {"organise", 3}, {"web", 4},
+        {"find", 5},     {"desktop", 5},  {"exchange", 5}, {"sync", 5},  {"cli", 6},      {"app", 7},
     };
     return table;
 }
@@ -111,6 +113,9 @@ TEST(Layers, BreachesAreFound)
         {"cli/a.cpp", "#include \"app/frmmain.h\"\n", true},
         {"desktop/a.cpp", "#include \"web/x.h\"\n", false},
         {"web/a.cpp", "#include \"desktop/x.h\"\n", true},
+        {"web/a.cpp", "#include \"formats/x.h\"\n", false},
+        {"formats/a.cpp", "#include \"web/x.h\"\n", true},
+        {"formats/a.cpp", "#include \"model/x.h\"\n", true},
         {"app/a.cpp", "#include \"cli/cli.h\"\n", false},
     };
     for (const auto &c : cases) {

@@ -559,7 +559,7 @@ Save the bookmarks to another file?
     </message>
     <message>
         <source>服务器答复 </source>
-        <translation>The server answered </translation>
+        <translation>the server answered </translation>
     </message>
     <message numerus="yes">
         <source>Are you sure to delete the selected %n item(s) ?</source>
@@ -656,18 +656,6 @@ Please close Firefox and try again.</translation>
 </context>
 <context>
     <name>FloccusXbel</name>
-    <message>
-        <source>%1 (line %2, column %3)</source>
-        <translation>%1 (line %2, column %3)</translation>
-    </message>
-    <message>
-        <source>it holds no XML element</source>
-        <translation>it holds no XML element</translation>
-    </message>
-    <message>
-        <source>it is no XBEL file (its first element is &lt;%1&gt;)</source>
-        <translation>it is no XBEL file (its first element is &lt;%1&gt;)</translation>
-    </message>
     <message>
         <source>its folders nest deeper than %1 levels</source>
         <translation>its folders nest deeper than %1 levels</translation>
@@ -868,42 +856,6 @@ Please close Firefox and try again.</translation>
     <message>
         <source>redirected to %1</source>
         <translation>redirected to %1</translation>
-    </message>
-    <message>
-        <source>host not found</source>
-        <translation>host not found</translation>
-    </message>
-    <message>
-        <source>connection refused</source>
-        <translation>connection refused</translation>
-    </message>
-    <message>
-        <source>connection closed without an answer</source>
-        <translation>connection closed without an answer</translation>
-    </message>
-    <message>
-        <source>no answer in time</source>
-        <translation>no answer in time</translation>
-    </message>
-    <message>
-        <source>too many redirects (%1)</source>
-        <translation>too many redirects (%1)</translation>
-    </message>
-    <message>
-        <source>redirect loop</source>
-        <translation>redirect loop</translation>
-    </message>
-    <message>
-        <source>redirect without a usable new address</source>
-        <translation>redirect without a usable new address</translation>
-    </message>
-    <message>
-        <source>secure connection failed: %1</source>
-        <translation>secure connection failed: %1</translation>
-    </message>
-    <message>
-        <source>network error: %1</source>
-        <translation>network error: %1</translation>
     </message>
     <message>
         <source> at %1</source>
@@ -1159,6 +1111,10 @@ linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
         <translation>Save page copy</translation>
     </message>
     <message>
+        <source>网页副本...</source>
+        <translation>Page copies...</translation>
+    </message>
+    <message>
         <source>保存网页副本 %1 / %2
 %3</source>
         <translation>Saving page copies %1 / %2
@@ -1183,69 +1139,6 @@ linkery-cli works on the bookmarks from a terminal (linkery-cli --help).
     <message>
         <source>网页副本无法写出：%1</source>
         <translation>The page copy cannot be written out: %1</translation>
-    </message>
-    <message>
-        <source>网页副本...</source>
-        <translation>Page copies...</translation>
-    </message>
-</context>
-<context>
-    <name>PageTitle</name>
-    <message>
-        <source>only the titles of http and https pages can be fetched</source>
-        <translation>only the titles of http and https pages can be fetched</translation>
-    </message>
-    <message>
-        <source>the server answered %1</source>
-        <translation>the server answered %1</translation>
-    </message>
-    <message>
-        <source>host not found</source>
-        <translation>host not found</translation>
-    </message>
-    <message>
-        <source>connection refused</source>
-        <translation>connection refused</translation>
-    </message>
-    <message>
-        <source>connection closed without an answer</source>
-        <translation>connection closed without an answer</translation>
-    </message>
-    <message>
-        <source>no answer in time</source>
-        <translation>no answer in time</translation>
-    </message>
-    <message>
-        <source>too many redirects (%1)</source>
-        <translation>too many redirects (%1)</translation>
-    </message>
-    <message>
-        <source>redirect loop</source>
-        <translation>redirect loop</translation>
-    </message>
-    <message>
-        <source>redirect without a usable new address</source>
-        <translation>redirect without a usable new address</translation>
-    </message>
-    <message>
-        <source>secure connection failed: %1</source>
-        <translation>secure connection failed: %1</translation>
-    </message>
-    <message>
-        <source>network error: %1</source>
-        <translation>network error: %1</translation>
-    </message>
-    <message>
-        <source>not a web page (%1)</source>
-        <translation>not a web page (%1)</translation>
-    </message>
-    <message>
-        <source>no title in the first %1 KB of the page</source>
-        <translation>no title in the first %1 KB of the page</translation>
-    </message>
-    <message>
-        <source>the page has no title</source>
-        <translation>the page has no title</translation>
     </message>
 </context>
 <context>
@@ -2555,6 +2448,65 @@ Merge the bookmarks of that version into this book now?</translation>
     </message>
 </context>
 <context>
+    <name>WebFault</name>
+    <message>
+        <source>only the titles of http and https pages can be fetched</source>
+        <translation>only the titles of http and https pages can be fetched</translation>
+    </message>
+    <message>
+        <source>the server answered %1</source>
+        <translation>the server answered %1</translation>
+    </message>
+    <message>
+        <source>host not found</source>
+        <translation>host not found</translation>
+    </message>
+    <message>
+        <source>connection refused</source>
+        <translation>connection refused</translation>
+    </message>
+    <message>
+        <source>connection closed without an answer</source>
+        <translation>connection closed without an answer</translation>
+    </message>
+    <message>
+        <source>no answer in time</source>
+        <translation>no answer in time</translation>
+    </message>
+    <message>
+        <source>too many redirects (%1)</source>
+        <translation>too many redirects (%1)</translation>
+    </message>
+    <message>
+        <source>redirect loop</source>
+        <translation>redirect loop</translation>
+    </message>
+    <message>
+        <source>redirect without a usable new address</source>
+        <translation>redirect without a usable new address</translation>
+    </message>
+    <message>
+        <source>secure connection failed: %1</source>
+        <translation>secure connection failed: %1</translation>
+    </message>
+    <message>
+        <source>network error: %1</source>
+        <translation>network error: %1</translation>
+    </message>
+    <message>
+        <source>not a web page (%1)</source>
+        <translation>not a web page (%1)</translation>
+    </message>
+    <message>
+        <source>no title in the first %1 KB of the page</source>
+        <translation>no title in the first %1 KB of the page</translation>
+    </message>
+    <message>
+        <source>the page has no title</source>
+        <translation>the page has no title</translation>
+    </message>
+</context>
+<context>
     <name>WindowBehaviour</name>
     <message>
         <source>桌面没有系统托盘（通知区域）：最小化时程序留在任务栏上，不会隐藏。</source>
@@ -2588,12 +2540,15 @@ Merge the bookmarks of that version into this book now?</translation>
         <translation>it is no XBEL file (its first element is &lt;%1&gt;)</translation>
     </message>
     <message>
-        <source>%1 (line %2, column %3)</source>
-        <translation>%1 (line %2, column %3)</translation>
-    </message>
-    <message>
         <source>The file "%1" is not a readable XBEL file: %2.</source>
         <translation>The file "%1" is not a readable XBEL file: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>XmlReader</name>
+    <message>
+        <source>%1 (line %2, column %3)</source>
+        <translation>%1 (line %2, column %3)</translation>
     </message>
 </context>
 <context>

@@ -657,18 +657,6 @@ Please close Firefox and try again.</source>
 <context>
     <name>FloccusXbel</name>
     <message>
-        <source>%1 (line %2, column %3)</source>
-        <translation>%1（第 %2 行，第 %3 列）</translation>
-    </message>
-    <message>
-        <source>it holds no XML element</source>
-        <translation>其中没有 XML 元素</translation>
-    </message>
-    <message>
-        <source>it is no XBEL file (its first element is &lt;%1&gt;)</source>
-        <translation>它不是 XBEL 文件（第一个元素是 &lt;%1&gt;）</translation>
-    </message>
-    <message>
         <source>its folders nest deeper than %1 levels</source>
         <translation>其中的文件夹嵌套超过 %1 层</translation>
     </message>
@@ -868,42 +856,6 @@ Please close Firefox and try again.</source>
     <message>
         <source>redirected to %1</source>
         <translation>转到 %1</translation>
-    </message>
-    <message>
-        <source>host not found</source>
-        <translation>找不到主机</translation>
-    </message>
-    <message>
-        <source>connection refused</source>
-        <translation>连接被拒绝</translation>
-    </message>
-    <message>
-        <source>connection closed without an answer</source>
-        <translation>连接被关闭，没有答复</translation>
-    </message>
-    <message>
-        <source>no answer in time</source>
-        <translation>超时，没有答复</translation>
-    </message>
-    <message>
-        <source>too many redirects (%1)</source>
-        <translation>重定向次数过多（%1）</translation>
-    </message>
-    <message>
-        <source>redirect loop</source>
-        <translation>重定向循环</translation>
-    </message>
-    <message>
-        <source>redirect without a usable new address</source>
-        <translation>重定向没有可用的新地址</translation>
-    </message>
-    <message>
-        <source>secure connection failed: %1</source>
-        <translation>安全连接失败：%1</translation>
-    </message>
-    <message>
-        <source>network error: %1</source>
-        <translation>网络错误：%1</translation>
     </message>
     <message>
         <source> at %1</source>
@@ -1159,6 +1111,10 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
         <translation>保存网页副本</translation>
     </message>
     <message>
+        <source>网页副本...</source>
+        <translation>网页副本...</translation>
+    </message>
+    <message>
         <source>保存网页副本 %1 / %2
 %3</source>
         <translation>保存网页副本 %1 / %2
@@ -1183,69 +1139,6 @@ linkery-cli 在终端里处理书签（linkery-cli --help）。
     <message>
         <source>网页副本无法写出：%1</source>
         <translation>网页副本无法写出：%1</translation>
-    </message>
-    <message>
-        <source>网页副本...</source>
-        <translation>网页副本...</translation>
-    </message>
-</context>
-<context>
-    <name>PageTitle</name>
-    <message>
-        <source>only the titles of http and https pages can be fetched</source>
-        <translation>只能获取 http 和 https 网页的标题</translation>
-    </message>
-    <message>
-        <source>the server answered %1</source>
-        <translation>服务器答复 %1</translation>
-    </message>
-    <message>
-        <source>host not found</source>
-        <translation>找不到主机</translation>
-    </message>
-    <message>
-        <source>connection refused</source>
-        <translation>连接被拒绝</translation>
-    </message>
-    <message>
-        <source>connection closed without an answer</source>
-        <translation>连接被关闭，没有答复</translation>
-    </message>
-    <message>
-        <source>no answer in time</source>
-        <translation>超时，没有答复</translation>
-    </message>
-    <message>
-        <source>too many redirects (%1)</source>
-        <translation>重定向次数过多（%1）</translation>
-    </message>
-    <message>
-        <source>redirect loop</source>
-        <translation>重定向循环</translation>
-    </message>
-    <message>
-        <source>redirect without a usable new address</source>
-        <translation>重定向没有可用的新地址</translation>
-    </message>
-    <message>
-        <source>secure connection failed: %1</source>
-        <translation>安全连接失败：%1</translation>
-    </message>
-    <message>
-        <source>network error: %1</source>
-        <translation>网络错误：%1</translation>
-    </message>
-    <message>
-        <source>not a web page (%1)</source>
-        <translation>不是网页（%1）</translation>
-    </message>
-    <message>
-        <source>no title in the first %1 KB of the page</source>
-        <translation>网页的前 %1 KB 中没有标题</translation>
-    </message>
-    <message>
-        <source>the page has no title</source>
-        <translation>网页没有标题</translation>
     </message>
 </context>
 <context>
@@ -2555,6 +2448,65 @@ Merge the bookmarks of that version into this book now?</source>
     </message>
 </context>
 <context>
+    <name>WebFault</name>
+    <message>
+        <source>only the titles of http and https pages can be fetched</source>
+        <translation>只能获取 http 和 https 网页的标题</translation>
+    </message>
+    <message>
+        <source>the server answered %1</source>
+        <translation>服务器答复 %1</translation>
+    </message>
+    <message>
+        <source>host not found</source>
+        <translation>找不到主机</translation>
+    </message>
+    <message>
+        <source>connection refused</source>
+        <translation>连接被拒绝</translation>
+    </message>
+    <message>
+        <source>connection closed without an answer</source>
+        <translation>连接被关闭，没有答复</translation>
+    </message>
+    <message>
+        <source>no answer in time</source>
+        <translation>超时，没有答复</translation>
+    </message>
+    <message>
+        <source>too many redirects (%1)</source>
+        <translation>重定向次数过多（%1）</translation>
+    </message>
+    <message>
+        <source>redirect loop</source>
+        <translation>重定向循环</translation>
+    </message>
+    <message>
+        <source>redirect without a usable new address</source>
+        <translation>重定向没有可用的新地址</translation>
+    </message>
+    <message>
+        <source>secure connection failed: %1</source>
+        <translation>安全连接失败：%1</translation>
+    </message>
+    <message>
+        <source>network error: %1</source>
+        <translation>网络错误：%1</translation>
+    </message>
+    <message>
+        <source>not a web page (%1)</source>
+        <translation>不是网页（%1）</translation>
+    </message>
+    <message>
+        <source>no title in the first %1 KB of the page</source>
+        <translation>网页的前 %1 KB 中没有标题</translation>
+    </message>
+    <message>
+        <source>the page has no title</source>
+        <translation>网页没有标题</translation>
+    </message>
+</context>
+<context>
     <name>WindowBehaviour</name>
     <message>
         <source>桌面没有系统托盘（通知区域）：最小化时程序留在任务栏上，不会隐藏。</source>
@@ -2588,12 +2540,15 @@ Merge the bookmarks of that version into this book now?</source>
         <translation>它不是 XBEL 文件（第一个元素是 &lt;%1&gt;）</translation>
     </message>
     <message>
-        <source>%1 (line %2, column %3)</source>
-        <translation>%1（第 %2 行，第 %3 列）</translation>
-    </message>
-    <message>
         <source>The file "%1" is not a readable XBEL file: %2.</source>
         <translation>文件“%1”不是可读的 XBEL 文件：%2。</translation>
+    </message>
+</context>
+<context>
+    <name>XmlReader</name>
+    <message>
+        <source>%1 (line %2, column %3)</source>
+        <translation>%1（第 %2 行，第 %3 列）</translation>
     </message>
 </context>
 <context>

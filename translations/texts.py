@@ -11,6 +11,7 @@ EN = {
     '导入到新的根文件夹:': 'Into a new root folder:',
     '请给新的根文件夹起个名称。': 'Give the new root folder a name.',
     # Page copies.
+    '服务器答复 ': 'the server answered ',
     '网页内容': 'Page content',
     '网页副本...': 'Page copies...',
     '浏览器保存的 .mhtml': '.mhtml saved by the browser',
@@ -157,7 +158,6 @@ EN = {
     '关于...': 'About...',
     '帮助': 'Help',
     '帮助(&H)': '&Help',
-    '服务器答复 ': 'The server answered ',
     '不能移动到这个文件夹！': 'Cannot move to this folder.',
     '名称已经存在，无法移动！': 'The name exists already there; nothing moved.',
     '+ 网址...': '+ URL...',

@@ -1,6 +1,6 @@
 #include "exchange/bookmarkhtml.h"
 
-#include "organise/htmlentities.h"
+#include "formats/htmlentities.h"
 #include "platform/codepage.h"
 
 #include <QCoreApplication>

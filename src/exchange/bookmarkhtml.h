@@ -4,7 +4,7 @@
 
 #include "exchange/importtree.h"
 // DecodeHtmlText, which the reader applies to every text it takes.
-#include "organise/htmlentities.h"
+#include "formats/htmlentities.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -4,7 +4,7 @@
 // folder, which these browsers keep readable while they run.
 
 #include "exchange/importtree.h"
-#include "exchange/pieceinput.h"
+#include "formats/pieceinput.h"
 
 #include <QByteArray>
 #include <QDir>

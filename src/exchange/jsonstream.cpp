@@ -1,6 +1,6 @@
 #include "exchange/jsonstream.h"
 
-#include "exchange/textscan.h"
+#include "formats/textscan.h"
 
 #include <QByteArray>
 

@@ -11,7 +11,7 @@
 // tolerates, or a lone surrogate) makes it fail, and the caller reads the
 // text with the document parser instead, which then gives its own message.
 
-#include "exchange/pieceinput.h"
+#include "formats/pieceinput.h"
 
 #include <string>
 #include <string_view>

@@ -1,14 +1,13 @@
 #include "exchange/xbel.h"
 
 #include "exchange/jsonbookmarks.h"
-#include "exchange/xbelstream.h"
+#include "formats/xbelformat.h"
 #include "platform/codepage.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <optional>
@@ -18,167 +17,141 @@ namespace {
 // An XBEL file larger than this is refused.
 constexpr qint64 kMaxFileSize = qint64(1) << 30;
 
-class XbelReader {
+// What an import makes of an XBEL document: each <folder> a folder named by
+// its <title>, each <bookmark> with an href an item with its <title> and
+// its <desc> as remark; folders deeper than MaxImportDepth() not made.
+class ImportSink : public XbelSink {
 public:
-    XbelReader(QIODevice &device, const ImportControl &control)
-        : m_xml(&device), m_device(device), m_control(control), m_progress(control),
-          m_utf8(platform::isUtf8CodePage())
+    ImportSink(const QString &rootName, const ImportControl &control)
+        : m_rootName(rootName), m_control(control), m_progress(control), m_utf8(platform::isUtf8CodePage())
     {
+        restart();
     }
 
-    // Fills `root`; false when the document is not XBEL or cancelled
-    // (`m_cancelled`), with the reason in `m_error`.
-    bool read(URLFOLDER_T *root)
+    void restart() override
     {
-        if (!m_xml.readNextStartElement()) {
-            m_error = m_xml.hasError() ? where() : QCoreApplication::translate("Xbel", "it holds no XML element");
-            return false;
+        m_root = DetachedFolder(NarrowText(m_rootName));
+        m_levels.assign(1, {m_root.get(), 0, false});
+        m_depthCut = false;
+    }
+
+    bool folder(const XmlAttributes &) override
+    {
+        const Level level = m_levels.back();
+        if (level.depth >= MaxImportDepth()) {
+            m_depthCut = true;
+            m_levels.push_back({level.folder, level.depth, false});
+        } else {
+            auto *folder = new URLFOLDER_T;
+            level.folder->folders.push_back(folder);
+            m_levels.push_back({folder, level.depth + 1, true});
         }
-        if (m_xml.name() != QLatin1String("xbel")) {
-            m_error = QCoreApplication::translate("Xbel", "it is no XBEL file (its first element is <%1>)").arg(m_xml.name());
-            return false;
-        }
-        struct Level {
-            URLFOLDER_T *folder;  // where the entries go
-            int depth;
-            bool named;           // a folder of its own, still to be named by its <title>
-        };
-        std::vector<Level> levels{{root, 0, false}};
-        const qint64 total = m_device.isSequential() ? 0 : m_device.size();
-        qint64 tokens = 0;
-        while (!m_xml.atEnd()) {
-            if ((tokens++ & 1023) == 0) {
-                if (m_control.cancelled()) {
-                    m_cancelled = true;
-                    return false;
-                }
-                m_progress.report(m_xml.characterOffset() < total ? m_xml.characterOffset() : total, total);
-            }
-            const QXmlStreamReader::TokenType token = m_xml.readNext();
-            if (token == QXmlStreamReader::EndElement) {
-                // Only <folder> and <xbel> stay open here; <xbel> ends the walk.
-                levels.pop_back();
-                if (levels.empty())
-                    break;
-                continue;
-            }
-            if (token != QXmlStreamReader::StartElement)
-                continue;
-            Level &level = levels.back();
-            const QStringView name = m_xml.name();
-            if (name == QLatin1String("folder")) {
-                if (level.depth >= MaxImportDepth()) {
-                    m_depthCut = true;
-                    levels.push_back({level.folder, level.depth, false});
-                } else {
-                    auto *folder = new URLFOLDER_T;
-                    level.folder->folders.push_back(folder);
-                    levels.push_back({folder, level.depth + 1, true});
-                }
-            } else if (name == QLatin1String("title") && level.named) {
-                level.folder->name = narrow(elementText());
-                level.named = false;
-            } else if (name == QLatin1String("bookmark")) {
-                bookmark(level.folder);
-            } else {
-                m_xml.skipCurrentElement();
-            }
-            if (m_xml.hasError())
-                break;
-        }
-        if (m_xml.hasError()) {
-            m_error = where();
-            return false;
-        }
-        // Anything after the document element must still be well-formed.
-        while (!m_xml.atEnd())
-            m_xml.readNext();
-        if (m_xml.hasError()) {
-            m_error = where();
-            return false;
-        }
-        m_progress.report(total, total);
         return true;
     }
 
-    bool depthCut() const { return m_depthCut; }
-    bool cancelled() const { return m_cancelled; }
-    const QString &error() const { return m_error; }
+    void folderTitle(std::string &title) override
+    {
+        if (m_levels.back().own)
+            m_levels.back().folder->name = narrow(title);
+    }
+
+    void folderEnd() override { m_levels.pop_back(); }
+
+    bool bookmark(const XmlAttributes &attributes) override
+    {
+        if (!attributes.value("href", m_href))
+            return false;
+        m_item = new URLITEM_T;
+        m_item->address = narrow(m_href);
+        m_levels.back().folder->items.push_back(m_item);
+        return true;
+    }
+
+    void bookmarkEnd(std::string &title, std::optional<std::string> &desc) override
+    {
+        m_item->title = narrow(title);
+        if (desc)
+            m_item->remark = narrow(RemarkLines(std::string_view(*desc)));
+    }
+
+    bool proceed(qint64 done, qint64 total) override
+    {
+        m_total = total;
+        if (m_control.cancelled())
+            return false;
+        m_progress.report(done, total);
+        return true;
+    }
+
+    // The outcome of a reading; none when the quick way did not take it.
+    std::optional<ImportOutcome> outcome(XmlRead read, const QString &error)
+    {
+        switch (read) {
+        case XmlRead::Done: {
+            m_progress.report(m_total, m_total);
+            ImportOutcome outcome;
+            outcome.root = std::move(m_root);
+            if (m_depthCut)
+                outcome.message = DepthCutNote(true);
+            return outcome;
+        }
+        case XmlRead::Cancelled: return ImportOutcome::cancelled();
+        case XmlRead::NotTaken: return std::nullopt;
+        case XmlRead::Failed:
+        case XmlRead::Refused: break;
+        }
+        return ImportOutcome::failed(error);
+    }
 
 private:
-    QString where() const
-    {
-        QString reason = m_xml.errorString();
-        if (reason.endsWith(u'.'))
-            reason.chop(1);
-        return QCoreApplication::translate("Xbel", "%1 (line %2, column %3)").arg(reason).arg(m_xml.lineNumber()).arg(m_xml.columnNumber());
-    }
+    struct Level {
+        URLFOLDER_T *folder;  // where the entries go
+        int depth;
+        bool own;  // a folder of its own, not one cut for depth
+    };
 
-    std::string narrow(const QString &text) const { return m_utf8 ? text.toStdString() : NarrowText(text); }
+    // A copy of its own size: the reader's buffers are used again.
+    std::string narrow(const std::string &utf8) const { return m_utf8 ? utf8 : NarrowFromUtf8(utf8, false); }
 
-    // The text of the element just started, elements inside it left out.
-    QString elementText() { return m_xml.readElementText(QXmlStreamReader::SkipChildElements); }
-
-    void bookmark(URLFOLDER_T *folder)
-    {
-        const QXmlStreamAttributes attributes = m_xml.attributes();
-        if (!attributes.hasAttribute(QLatin1String("href"))) {
-            m_xml.skipCurrentElement();
-            return;
-        }
-        auto *item = new URLITEM_T;
-        item->address = narrow(attributes.value(QLatin1String("href")).toString());
-        folder->items.push_back(item);
-        bool titled = false;
-        bool described = false;
-        while (m_xml.readNextStartElement()) {
-            if (m_xml.name() == QLatin1String("title") && !titled) {
-                item->title = narrow(elementText());
-                titled = true;
-            } else if (m_xml.name() == QLatin1String("desc") && !described) {
-                item->remark = narrow(RemarkLines(elementText()));
-                described = true;
-            } else {
-                m_xml.skipCurrentElement();
-            }
-        }
-    }
-
-    QXmlStreamReader m_xml;
-    QIODevice &m_device;
+    const QString m_rootName;
     const ImportControl &m_control;
     ProgressThrottle m_progress;
     const bool m_utf8;
+    DetachedFolder m_root;
+    std::vector<Level> m_levels;
+    URLITEM_T *m_item = nullptr;
+    std::string m_href;
+    qint64 m_total = 0;
     bool m_depthCut = false;
-    bool m_cancelled = false;
-    QString m_error;
 };
+
+ImportOutcome readXbel(QIODevice &device, const QString &rootName, const ImportControl &control, XbelWays ways)
+{
+    ImportSink sink(rootName, control);
+    QString error;
+    const XmlRead read = ReadXbelInto(device, kMaxFileSize, sink, &error, ways);
+    return *sink.outcome(read, error);
+}
 
 }  // namespace
 
 ImportOutcome ReadXbel(QIODevice &device, const QString &rootName, const ImportControl &control)
 {
-    // Most files are read the quick way; the rest from the same start again.
-    if (!device.isSequential()) {
-        const qint64 start = device.pos();
-        DeviceInput input(device);
-        if (std::optional<ImportOutcome> outcome = ReadXbelPieces(input, device.size(), rootName, control))
-            return std::move(*outcome);
-        device.seek(start);
-    }
-    return ReadXbelDocument(device, rootName, control);
+    return readXbel(device, rootName, control, XbelWays::Both);
 }
 
 ImportOutcome ReadXbelDocument(QIODevice &device, const QString &rootName, const ImportControl &control)
 {
-    ImportOutcome outcome;
-    outcome.root = DetachedFolder(NarrowText(rootName));
-    XbelReader reader(device, control);
-    if (!reader.read(outcome.root.get()))
-        return reader.cancelled() ? ImportOutcome::cancelled() : ImportOutcome::failed(reader.error());
-    if (reader.depthCut())
-        outcome.message = DepthCutNote(true);
-    return outcome;
+    return readXbel(device, rootName, control, XbelWays::DocumentOnly);
+}
+
+std::optional<ImportOutcome> ReadXbelPieces(TextInput &input, qint64 total, const QString &rootName,
+                                            const ImportControl &control)
+{
+    ImportSink sink(rootName, control);
+    QString error;
+    const XmlRead read = ReadXbelPiecesInto(input, total, kMaxFileSize, sink, &error);
+    return sink.outcome(read, error);
 }
 
 ImportOutcome ImportXbel(const QString &path, const ImportControl &control)
@@ -198,129 +171,25 @@ ImportOutcome ImportXbel(const QString &path, const ImportControl &control)
 
 namespace {
 
-// The book's text, with every character XML 1.0 cannot hold as U+FFFD.
-QString xmlText(const std::string &narrow, bool utf8)
-{
-    QString text = utf8 ? QString::fromUtf8(narrow.data(), static_cast<qsizetype>(narrow.size()))
-                        : platform::fromNarrow(narrow);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        const bool allowed = (c >= 0x20 && !QChar::isSurrogate(c) && c != 0xFFFE && c != 0xFFFF) || c == u'\t'
-                             || c == u'\n' || c == u'\r';
-        if (!allowed)
-            text[i] = QChar(QChar::ReplacementCharacter);
-    }
-    return text;
-}
-
-// Writes the XBEL file into a byte array as XML text, indented by two
-// spaces a level.
-class XbelWriter {
+// The book's texts as the writer takes them: UTF-8 that XML 1.0 holds.
+class XmlTexts {
 public:
-    explicit XbelWriter(QByteArray &out) : m_out(out), m_utf8(platform::isUtf8CodePage()) {}
+    XmlTexts() : m_utf8(platform::isUtf8CodePage()) {}
 
-    void line(int level, std::string_view markup)
+    // The text itself where it is UTF-8 already (the writer replaces the
+    // characters XML cannot hold), else converted into `slot`.
+    std::string_view operator()(const std::string &text, int slot)
     {
-        indent(level);
-        append(markup);
+        if (m_utf8 && QByteArrayView(text.data(), qsizetype(text.size())).isValidUtf8())
+            return text;
+        const QString wide = m_utf8 ? QString::fromUtf8(text.data(), qsizetype(text.size())) : platform::fromNarrow(text);
+        m_converted[slot] = XmlSafeText(wide).toStdString();
+        return m_converted[slot];
     }
-
-    // <element>text</element> on a line of its own.
-    void element(int level, std::string_view name, const std::string &text)
-    {
-        indent(level);
-        m_out += '<';
-        append(name);
-        m_out += '>';
-        escaped(text, false);
-        append("</");
-        append(name);
-        m_out += '>';
-    }
-
-    void bookmark(int level, const URLITEM_T &item)
-    {
-        line(level, "<bookmark href=\"");
-        escaped(item.address, true);
-        append("\">");
-        element(level + 1, "title", item.title);
-        if (!item.remark.empty())
-            element(level + 1, "desc", item.remark);
-        line(level, "</bookmark>");
-    }
-
-    void append(std::string_view bytes) { m_out.append(bytes.data(), qsizetype(bytes.size())); }
 
 private:
-    // A new line, indented to the level.
-    void indent(int level)
-    {
-        static const std::string spaces(256, ' ');
-        m_out += '\n';
-        for (size_t left = size_t(2 * level); left > 0;) {
-            const size_t n = std::min(left, spaces.size());
-            m_out.append(spaces.data(), qsizetype(n));
-            left -= n;
-        }
-    }
-
-    // The book's text in UTF-8, escaped: in an attribute tab and line feed
-    // as character references too, and everywhere a carriage return, which
-    // a reader would turn into a line feed. Characters XML 1.0 cannot hold
-    // become U+FFFD.
-    void escaped(const std::string &text, bool attribute)
-    {
-        if (m_utf8 && QByteArrayView(text.data(), qsizetype(text.size())).isValidUtf8()) {
-            escapedUtf8(text, attribute);
-        } else {
-            const QByteArray utf8 = xmlText(text, m_utf8).toUtf8();
-            escapedUtf8(std::string_view(utf8.constData(), size_t(utf8.size())), attribute);
-        }
-    }
-
-    void escapedUtf8(std::string_view text, bool attribute)
-    {
-        size_t plain = 0;  // start of the bytes not yet written
-        for (size_t i = 0; i < text.size(); ++i) {
-            const auto c = static_cast<unsigned char>(text[i]);
-            const char *reference = nullptr;
-            size_t length = 1;
-            switch (c) {
-            case '<': reference = "&lt;"; break;
-            case '>': reference = "&gt;"; break;
-            case '&': reference = "&amp;"; break;
-            case '"': reference = "&quot;"; break;
-            case '\r': reference = "&#13;"; break;
-            case '\t': reference = attribute ? "&#9;" : nullptr; break;
-            case '\n': reference = attribute ? "&#10;" : nullptr; break;
-            case 0xEF:  // U+FFFE and U+FFFF
-                if (i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF
-                    && static_cast<unsigned char>(text[i + 2]) >= 0xBE) {
-                    reference = "\xEF\xBF\xBD";
-                    length = 3;
-                }
-                break;
-            default:
-                if (c < 0x20)
-                    reference = "\xEF\xBF\xBD";
-                break;
-            }
-            if (!reference)
-                continue;
-            m_out.append(text.data() + plain, qsizetype(i - plain));
-            append(reference);
-            i += length - 1;
-            plain = i + 1;
-        }
-        m_out.append(text.data() + plain, qsizetype(text.size() - plain));
-    }
-
-    QByteArray &m_out;
     const bool m_utf8;
+    std::string m_converted[3];
 };
 
 // The size of the file, about, so it is written into one allocation.
@@ -341,27 +210,26 @@ QByteArray XbelBytes(const std::vector<ExportFolder> &folders, const ImportContr
 {
     QByteArray out;
     out.reserve(estimatedSize(folders));
-    XbelWriter xml(out);
+    XbelWriter xml(out, true, false);
+    XmlTexts texts;
     ProgressThrottle progress(control);
     const qint64 total = static_cast<qint64>(folders.size());
     qint64 done = 0;
 
-    xml.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<!DOCTYPE xbel PUBLIC \"+//IDN python.org//DTD XML Bookmark Exchange Language 1.0//EN//XML\" "
-               "\"http://pyxml.sourceforge.net/topics/dtds/xbel.dtd\">\n");
+    out.append(kXbelProlog);
     if (folders.empty()) {
-        xml.append("<xbel version=\"1.0\"/>\n");
+        xml.line(0, "<xbel version=\"1.0\"/>");
         return out;
     }
-    xml.append("<xbel version=\"1.0\">");
+    xml.line(0, "<xbel version=\"1.0\">");
 
     // A folder's bookmarks follow its sub-folders, so they are written when
     // it closes. The <xbel> element is level 0.
     std::vector<ExportFolder> open;
-    auto close = [&xml](const ExportFolder &f) {
+    auto close = [&xml, &texts](const ExportFolder &f) {
         for (const URLITEM_T *item : f.folder->items)
-            xml.bookmark(f.depth + 2, *item);
-        xml.line(f.depth + 1, "</folder>");
+            xml.bookmark(f.depth + 2, texts(item->address, 0), texts(item->title, 1), texts(item->remark, 2));
+        xml.folderEnd(f.depth + 1);
     };
     for (const ExportFolder &node : folders) {
         if (control.cancelled())
@@ -370,8 +238,8 @@ QByteArray XbelBytes(const std::vector<ExportFolder> &folders, const ImportContr
             close(open.back());
             open.pop_back();
         }
-        xml.line(node.depth + 1, "<folder>");
-        xml.element(node.depth + 2, "title", node.folder->name);
+        xml.folderStart(node.depth + 1);
+        xml.title(node.depth + 2, texts(node.folder->name, 0));
         open.push_back(node);
         progress.report(++done, total);
     }
@@ -379,7 +247,7 @@ QByteArray XbelBytes(const std::vector<ExportFolder> &folders, const ImportContr
         close(open.back());
         open.pop_back();
     }
-    xml.append("\n</xbel>\n");
+    xml.line(0, "</xbel>");
     return out;
 }
 

@@ -4,10 +4,12 @@
 
 #include "exchange/exportbook.h"
 #include "exchange/importtree.h"
+#include "formats/pieceinput.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -26,6 +28,12 @@ ImportOutcome ReadXbel(QIODevice &device, const QString &rootName, const ImportC
 // The same with QXmlStreamReader alone: the way ReadXbel takes for a
 // sequential device and for documents ReadXbelPieces does not take.
 ImportOutcome ReadXbelDocument(QIODevice &device, const QString &rootName, const ImportControl &control = {});
+
+// The quick way alone (formats/xmlreader.h), over `input` of `total` bytes
+// (0 when unknown): Done, Cancelled or Failed; nothing when the document is
+// none it takes.
+std::optional<ImportOutcome> ReadXbelPieces(TextInput &input, qint64 total, const QString &rootName,
+                                            const ImportControl &control);
 
 // Reads the XBEL file at `path` below a new import root folder named after
 // the file (ImportRootNameForFile).

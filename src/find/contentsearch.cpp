@@ -1,6 +1,6 @@
 #include "find/contentsearch.h"
 
-#include "organise/weburl.h"
+#include "web/weburl.h"
 #include "platform/codepage.h"
 #include "web/pagestore.h"
 

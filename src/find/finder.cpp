@@ -310,7 +310,7 @@ void Finder::listFoundLinks(const QList<int> &rows)
         const bool isDead = result.state == LinkState::Dead;
         // The window says who gave a status: "服务器答复 404 Not Found".
         const QString reason =
-            (isDead && result.fault == LinkFault::HttpStatus ? tr("服务器答复 ") : QString()) + LinkReasonText(result);
+            (isDead && result.fault == WebFault::HttpStatus ? tr("服务器答复 ") : QString()) + LinkReasonText(result);
         InsertNotedResult(list, index, result.row, isDead ? tr("失效：") + reason : reason,
                           isDead ? QString() : result.finalAddress);
     }

@@ -1,6 +1,6 @@
 #include "find/linkcheck.h"
 
-#include "organise/weburl.h"
+#include "web/weburl.h"
 
 #include "platform/language.h"
 #include "platform/networkroutes.h"
@@ -41,9 +41,9 @@ QUrl CheckableUrl(const QString &address)
 namespace {
 
 // A failure that a machine without any network gives every address.
-bool unreachable(LinkFault fault)
+bool unreachable(WebFault fault)
 {
-    return fault == LinkFault::HostNotFound || fault == LinkFault::TimedOut || fault == LinkFault::Network;
+    return fault == WebFault::HostNotFound || fault == WebFault::TimedOut || fault == WebFault::Network;
 }
 
 }  // namespace
@@ -75,30 +75,18 @@ QString LinkReasonText(const LinkResult &r)
             .arg(r.finalAddress);
     case LinkState::Dead: break;
     }
-    QString reason;
-    switch (r.fault) {
-    case LinkFault::HttpStatus:
-        reason = (r.reasonPhrase.isEmpty() ? QString::number(r.status)
-                                           : QStringLiteral("%1 %2").arg(r.status).arg(r.reasonPhrase));
-        break;
-    case LinkFault::HostNotFound: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "host not found")); break;
-    case LinkFault::Refused: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "connection refused")); break;
-    case LinkFault::Closed: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "connection closed without an answer")); break;
-    case LinkFault::TimedOut: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "no answer in time")); break;
-    case LinkFault::TooManyRedirects:
-        reason = say(QT_TRANSLATE_NOOP("LinkCheck", "too many redirects (%1)")).arg(r.hops.size());
-        break;
-    case LinkFault::RedirectLoop: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "redirect loop")); break;
-    case LinkFault::RedirectNowhere:
-        reason = say(QT_TRANSLATE_NOOP("LinkCheck", "redirect without a usable new address"));
-        break;
-    case LinkFault::Tls: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "secure connection failed: %1")).arg(r.detail); break;
-    case LinkFault::Network:
-    case LinkFault::None:
-    case LinkFault::NotWeb: reason = say(QT_TRANSLATE_NOOP("LinkCheck", "network error: %1")).arg(r.detail); break;
-    }
-    const bool elsewhere = !r.hops.empty() && r.fault != LinkFault::TooManyRedirects &&
-                           r.fault != LinkFault::RedirectLoop && r.fault != LinkFault::RedirectNowhere;
+    WebFaultFacts facts;
+    facts.status = r.status;
+    facts.reasonPhrase = r.reasonPhrase;
+    facts.detail = r.detail;
+    facts.redirects = static_cast<int>(r.hops.size());
+    // A dead link's status is the status alone ("404 Not Found").
+    QString reason = r.fault == WebFault::HttpStatus ? HttpStatusText(r.status, r.reasonPhrase)
+                     : r.fault == WebFault::None || r.fault == WebFault::NotWeb
+                         ? WebFaultText(WebFault::Network, facts)
+                         : WebFaultText(r.fault, facts);
+    const bool elsewhere = !r.hops.empty() && r.fault != WebFault::TooManyRedirects &&
+                           r.fault != WebFault::RedirectLoop && r.fault != WebFault::RedirectNowhere;
     if (elsewhere)
         reason += say(QT_TRANSLATE_NOOP("LinkCheck", " at %1")).arg(r.finalAddress);
     return reason;
@@ -160,7 +148,7 @@ void LinkChecker::start(std::vector<ResultRow> rows, const LinkCheckOptions &opt
         const QUrl url = CheckableUrl(result.row.addressText());
         if (!url.isValid()) {
             result.state = LinkState::Skipped;
-            result.fault = LinkFault::NotWeb;
+            result.fault = WebFault::NotWeb;
             ++m_done;
         } else {
             const QString key = addressOf(url);
@@ -364,7 +352,7 @@ void LinkChecker::request(Job *job, bool get)
     const QString host = url.host(QUrl::FullyEncoded);
     const quint16 port = static_cast<quint16>(url.port(secure ? 443 : 80));
     if (secure && !QSslSocket::supportsSsl()) {
-        failed(job, LinkFault::Tls, tr("this system offers no TLS"));
+        failed(job, WebFault::Tls, tr("this system offers no TLS"));
         return;
     }
     QAbstractSocket *socket = secure ? new QSslSocket(this) : new QTcpSocket(this);
@@ -401,7 +389,7 @@ void LinkChecker::readAnswer(Job *job)
         const qint64 room = kMaxHeaderBytes - job->answer.size();
         job->answer += job->socket->read(std::max<qint64>(room, 0));
         if (job->answer.size() >= 5 && !job->answer.startsWith("HTTP/")) {
-            failed(job, LinkFault::Network, tr("the server's answer is not HTTP"));
+            failed(job, WebFault::Network, tr("the server's answer is not HTTP"));
             return;
         }
         // Interim answers (100 Continue, 103 Early Hints) come before the
@@ -409,7 +397,7 @@ void LinkChecker::readAnswer(Job *job)
         for (qsizetype end = headerEnd(job->answer); end >= 0; end = headerEnd(job->answer)) {
             const Answer answer = parseHeader(job->answer.left(end));
             if (!answer.valid) {
-                failed(job, LinkFault::Network, tr("the server's answer is not HTTP"));
+                failed(job, WebFault::Network, tr("the server's answer is not HTTP"));
                 return;
             }
             if (answer.status >= 200 || answer.status == 101) {
@@ -419,7 +407,7 @@ void LinkChecker::readAnswer(Job *job)
             job->answer.remove(0, end);
         }
         if (job->answer.size() >= kMaxHeaderBytes) {
-            failed(job, LinkFault::Network,
+            failed(job, WebFault::Network,
                    tr("the header of the server's answer is longer than %1 KB").arg(kMaxHeaderBytes / 1024));
             return;
         }
@@ -446,7 +434,7 @@ void LinkChecker::answered(Job *job, int status, const QString &reasonPhrase, co
                               ? QUrl()
                               : job->current.resolved(QUrl(QString::fromUtf8(location), QUrl::TolerantMode));
         if (!next.isValid() || !IsWebScheme(next) || next.host().isEmpty()) {
-            settle(job, LinkState::Dead, LinkFault::RedirectNowhere);
+            settle(job, LinkState::Dead, WebFault::RedirectNowhere);
             return;
         }
         QUrl target = next;
@@ -454,12 +442,12 @@ void LinkChecker::answered(Job *job, int status, const QString &reasonPhrase, co
         const QString key = addressOf(target);
         if (job->seen.contains(key)) {
             job->current = target;
-            settle(job, LinkState::Dead, LinkFault::RedirectLoop);
+            settle(job, LinkState::Dead, WebFault::RedirectLoop);
             return;
         }
         if (static_cast<int>(job->hops.size()) > m_options.maxRedirects) {
             job->current = target;
-            settle(job, LinkState::Dead, LinkFault::TooManyRedirects);
+            settle(job, LinkState::Dead, WebFault::TooManyRedirects);
             return;
         }
         job->seen.insert(key);
@@ -468,10 +456,10 @@ void LinkChecker::answered(Job *job, int status, const QString &reasonPhrase, co
         return;
     }
     if (status >= 400) {
-        settle(job, LinkState::Dead, LinkFault::HttpStatus);
+        settle(job, LinkState::Dead, WebFault::HttpStatus);
         return;
     }
-    settle(job, job->hops.empty() ? LinkState::Ok : LinkState::Moved, LinkFault::None);
+    settle(job, job->hops.empty() ? LinkState::Ok : LinkState::Moved, WebFault::None);
 }
 
 void LinkChecker::socketFailed(Job *job, int error)
@@ -479,16 +467,16 @@ void LinkChecker::socketFailed(Job *job, int error)
     if (!job->socket)
         return;
     QString detail = job->socket->errorString();
-    LinkFault fault = LinkFault::Network;
+    WebFault fault = WebFault::Network;
     switch (static_cast<QAbstractSocket::SocketError>(error)) {
-    case QAbstractSocket::HostNotFoundError: fault = LinkFault::HostNotFound; break;
-    case QAbstractSocket::ConnectionRefusedError: fault = LinkFault::Refused; break;
-    case QAbstractSocket::RemoteHostClosedError: fault = LinkFault::Closed; break;
-    case QAbstractSocket::SocketTimeoutError: fault = LinkFault::TimedOut; break;
+    case QAbstractSocket::HostNotFoundError: fault = WebFault::HostNotFound; break;
+    case QAbstractSocket::ConnectionRefusedError: fault = WebFault::Refused; break;
+    case QAbstractSocket::RemoteHostClosedError: fault = WebFault::Closed; break;
+    case QAbstractSocket::SocketTimeoutError: fault = WebFault::TimedOut; break;
     case QAbstractSocket::SslHandshakeFailedError:
     case QAbstractSocket::SslInternalError:
     case QAbstractSocket::SslInvalidUserDataError:
-        fault = LinkFault::Tls;
+        fault = WebFault::Tls;
         if (!job->tlsDetail.isEmpty())
             detail = job->tlsDetail;
         break;
@@ -497,13 +485,13 @@ void LinkChecker::socketFailed(Job *job, int error)
     failed(job, fault, detail);
 }
 
-void LinkChecker::failed(Job *job, LinkFault fault, const QString &detail)
+void LinkChecker::failed(Job *job, WebFault fault, const QString &detail)
 {
     job->detail = detail;
     const bool wasGet = job->get;
     dropSocket(this, job->socket);
     // Some servers drop a HEAD they do not like; a GET tells.
-    if (fault == LinkFault::Closed && !wasGet) {
+    if (fault == WebFault::Closed && !wasGet) {
         request(job, true);
         return;
     }
@@ -513,7 +501,7 @@ void LinkChecker::failed(Job *job, LinkFault fault, const QString &detail)
 void LinkChecker::timedOut(Job *job)
 {
     dropSocket(this, job->socket);
-    settle(job, LinkState::Dead, LinkFault::TimedOut);
+    settle(job, LinkState::Dead, WebFault::TimedOut);
 }
 
 void LinkChecker::release(Job *job)
@@ -526,7 +514,7 @@ void LinkChecker::release(Job *job)
     }
 }
 
-void LinkChecker::settle(Job *job, LinkState state, LinkFault fault)
+void LinkChecker::settle(Job *job, LinkState state, WebFault fault)
 {
     if (job->settled)
         return;

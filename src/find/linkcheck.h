@@ -20,6 +20,7 @@
 // TLS handshake, the header), and its place goes to the next address.
 
 #include "find/search.h"
+#include "web/webfault.h"
 
 #include <QNetworkProxy>
 #include <QObject>
@@ -55,21 +56,8 @@ enum class LinkState {
     Skipped,  // not a web address (ftp:, file:, mailto:, a note, ...)
 };
 
-// Why an address is dead (or skipped); None for ok and moved.
-enum class LinkFault {
-    None,
-    HttpStatus,         // a 4xx or 5xx answer: see status
-    HostNotFound,
-    Refused,
-    Closed,             // the connection was closed or reset without an answer
-    TimedOut,
-    TooManyRedirects,
-    RedirectLoop,
-    RedirectNowhere,    // a redirect without a usable Location
-    Tls,                // no secure connection (certificate, handshake)
-    Network,            // any other failure (an answer that is no HTTP, a header beyond kMaxHeaderBytes): see detail
-    NotWeb,             // skipped: not an http or https address
-};
+// Why an address is dead is a WebFault (web/webfault.h); None for ok and
+// moved, NotWeb for skipped.
 
 // One hop of a redirect chain: the address that answered with a redirect and
 // its status.
@@ -81,7 +69,7 @@ struct LinkHop {
 struct LinkResult {
     ResultRow row;  // the item, its folder and folder path, its texts
     LinkState state = LinkState::Pending;
-    LinkFault fault = LinkFault::None;
+    WebFault fault = WebFault::None;
     int status = 0;           // the last HTTP status; 0 when none came
     QString reasonPhrase;     // the server's words for the last status
     QString detail;           // the network layer's message of a failure
@@ -166,9 +154,9 @@ private:
     void readAnswer(Job *job);
     void answered(Job *job, int status, const QString &reasonPhrase, const QByteArray &location);
     void socketFailed(Job *job, int error);
-    void failed(Job *job, LinkFault fault, const QString &detail);
+    void failed(Job *job, WebFault fault, const QString &detail);
     void timedOut(Job *job);
-    void settle(Job *job, LinkState state, LinkFault fault);
+    void settle(Job *job, LinkState state, WebFault fault);
     void release(Job *job);
     void finishLater(bool cancelled);
     void goOffline();

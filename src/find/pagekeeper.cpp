@@ -6,7 +6,7 @@
 #include "find/resultspane.h"
 #include "organise/bookviews.h"
 #include "organise/folderviews.h"
-#include "organise/weburl.h"
+#include "web/weburl.h"
 #include "platform/atomicfile.h"
 #include "platform/codepage.h"
 #include "platform/datafilelock.h"

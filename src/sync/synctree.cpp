@@ -1,5 +1,6 @@
 #include "sync/synctree.h"
 
+#include "formats/xmltext.h"
 #include "platform/codepage.h"
 
 #include <QByteArrayView>
@@ -78,56 +79,11 @@ int SyncTree::folderDepth() const
     return deepest;
 }
 
-namespace {
-
-// Whether the UTF-8 text holds only characters XML 1.0 can hold.
-bool xmlSafeUtf8(const std::string &text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-            return false;
-        // U+FFFE and U+FFFF
-        if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF
-            && (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE)
-            return false;
-    }
-    return QByteArrayView(text.data(), static_cast<qsizetype>(text.size())).isValidUtf8();
-}
-
-std::string xmlSafe(QString text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        const bool allowed = (c >= 0x20 && !QChar::isSurrogate(c) && c != 0xFFFE && c != 0xFFFF) || c == u'\t'
-                             || c == u'\n' || c == u'\r';
-        if (!allowed)
-            text[i] = QChar(QChar::ReplacementCharacter);
-    }
-    return text.toStdString();
-}
-
-}  // namespace
-
-std::string XmlSafeUtf8(std::string text)
-{
-    if (xmlSafeUtf8(text))
-        return text;
-    return xmlSafe(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-}
-
 std::string TreeText(const std::string &bookText)
 {
-    if (platform::isUtf8CodePage()) {
-        if (xmlSafeUtf8(bookText))
-            return bookText;
-        return xmlSafe(QString::fromUtf8(bookText.data(), static_cast<qsizetype>(bookText.size())));
-    }
-    return xmlSafe(platform::fromNarrow(bookText));
+    if (platform::isUtf8CodePage())
+        return XmlSafeUtf8(bookText);
+    return XmlSafeText(platform::fromNarrow(bookText)).toStdString();
 }
 
 std::string TreeRemark(const std::string &bookRemark)

@@ -113,9 +113,6 @@ void SyncTree::walk(F &&visit) const
 // (UTF-8 that XML 1.0 can hold, remarks with LF; a lone CR stays one). A
 // character XML cannot hold becomes U+FFFD.
 std::string TreeText(const std::string &bookText);
-// UTF-8 text with every character XML 1.0 cannot hold (and every malformed
-// sequence) as U+FFFD.
-std::string XmlSafeUtf8(std::string text);
 std::string TreeRemark(const std::string &bookRemark);
 std::string BookText(const std::string &treeText);
 std::string BookRemark(const std::string &treeRemark);

@@ -1,6 +1,6 @@
 #include "web/boundedget.h"
 
-#include "organise/weburl.h"
+#include "web/weburl.h"
 #include "web/addressguard.h"
 
 #include <QNetworkAccessManager>

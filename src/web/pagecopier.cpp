@@ -1,6 +1,6 @@
 #include "web/pagecopier.h"
 
-#include "organise/weburl.h"
+#include "web/weburl.h"
 #include "web/pagecopyhtml.h"
 #include "web/pagehtml.h"
 

@@ -1,7 +1,7 @@
 #include "web/pagecopyhtml.h"
 
 #include "web/pagehtml.h"
-#include "organise/weburl.h"
+#include "web/weburl.h"
 
 #include <gumbo.h>
 

@@ -1,7 +1,7 @@
 #include "web/pagehtml.h"
 
 #include "web/pageaddress.h"
-#include "organise/htmlentities.h"
+#include "formats/htmlentities.h"
 #include "model/trimming.h"
 
 #include <QStringDecoder>

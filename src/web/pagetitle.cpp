@@ -2,7 +2,7 @@
 
 #include "web/pageaddress.h"
 #include "web/pagehtml.h"
-#include "organise/weburl.h"
+#include "web/weburl.h"
 
 #include "platform/language.h"
 
@@ -46,36 +46,15 @@ bool looksBinary(const QByteArray &bytes)
 
 QString PageTitleFaultText(const PageTitleResult &r)
 {
-    auto say = [](const char *english) { return QCoreApplication::translate("PageTitle", english); };
-    switch (r.fault) {
-    case PageTitleFault::None: return QString();
-    case PageTitleFault::NotWeb:
-        return say(QT_TRANSLATE_NOOP("PageTitle", "only the titles of http and https pages can be fetched"));
-    case PageTitleFault::HttpStatus: {
-        const QString status =
-            r.reasonPhrase.isEmpty() ? QString::number(r.status) : QStringLiteral("%1 %2").arg(r.status).arg(r.reasonPhrase);
-        return say(QT_TRANSLATE_NOOP("PageTitle", "the server answered %1")).arg(status);
-    }
-    case PageTitleFault::HostNotFound: return say(QT_TRANSLATE_NOOP("PageTitle", "host not found"));
-    case PageTitleFault::Refused: return say(QT_TRANSLATE_NOOP("PageTitle", "connection refused"));
-    case PageTitleFault::Closed: return say(QT_TRANSLATE_NOOP("PageTitle", "connection closed without an answer"));
-    case PageTitleFault::TimedOut: return say(QT_TRANSLATE_NOOP("PageTitle", "no answer in time"));
-    case PageTitleFault::TooManyRedirects:
-        return say(QT_TRANSLATE_NOOP("PageTitle", "too many redirects (%1)")).arg(r.redirects);
-    case PageTitleFault::RedirectLoop: return say(QT_TRANSLATE_NOOP("PageTitle", "redirect loop"));
-    case PageTitleFault::RedirectNowhere:
-        return say(QT_TRANSLATE_NOOP("PageTitle", "redirect without a usable new address"));
-    case PageTitleFault::Tls: return say(QT_TRANSLATE_NOOP("PageTitle", "secure connection failed: %1")).arg(r.detail);
-    case PageTitleFault::Network: return say(QT_TRANSLATE_NOOP("PageTitle", "network error: %1")).arg(r.detail);
-    case PageTitleFault::NotHtml:
-        return say(QT_TRANSLATE_NOOP("PageTitle", "not a web page (%1)"))
-            .arg(r.contentType.isEmpty() ? QStringLiteral("binary") : r.contentType);
-    case PageTitleFault::NoTitle:
-        if (r.cutShort)
-            return say(QT_TRANSLATE_NOOP("PageTitle", "no title in the first %1 KB of the page")).arg(r.bytesRead / 1024);
-        return say(QT_TRANSLATE_NOOP("PageTitle", "the page has no title"));
-    }
-    return QString();
+    WebFaultFacts facts;
+    facts.status = r.status;
+    facts.reasonPhrase = r.reasonPhrase;
+    facts.detail = r.detail;
+    facts.redirects = r.redirects;
+    facts.contentType = r.contentType;
+    facts.bytesRead = r.bytesRead;
+    facts.cutShort = r.cutShort;
+    return WebFaultText(r.fault, facts);
 }
 
 PageTitleFetcher::PageTitleFetcher(QObject *parent, QNetworkAccessManager *manager)
@@ -84,7 +63,7 @@ PageTitleFetcher::PageTitleFetcher(QObject *parent, QNetworkAccessManager *manag
       m_deadline(new QTimer(this))
 {
     m_deadline->setSingleShot(true);
-    connect(m_deadline, &QTimer::timeout, this, [this] { settle(PageTitleFault::TimedOut); });
+    connect(m_deadline, &QTimer::timeout, this, [this] { settle(WebFault::TimedOut); });
 }
 
 PageTitleFetcher::~PageTitleFetcher()
@@ -102,7 +81,7 @@ void PageTitleFetcher::start(const QString &address, const PageTitleOptions &opt
     const QUrl url = WebRequestUrl(address);
     if (!url.isValid()) {
         m_result.finalAddress = address;
-        settle(PageTitleFault::NotWeb);
+        settle(WebFault::NotWeb);
         return;
     }
     m_seen.insert(UrlKey(url));
@@ -176,17 +155,17 @@ void PageTitleFetcher::answered(QNetworkReply *reply)
         dropReply();
         ++m_result.redirects;
         if (!target.isValid()) {
-            settle(PageTitleFault::RedirectNowhere);
+            settle(WebFault::RedirectNowhere);
             return;
         }
         const QString key = UrlKey(target);
         m_result.finalAddress = key;
         if (m_seen.contains(key)) {
-            settle(PageTitleFault::RedirectLoop);
+            settle(WebFault::RedirectLoop);
             return;
         }
         if (m_result.redirects > m_options.maxRedirects) {
-            settle(PageTitleFault::TooManyRedirects);
+            settle(WebFault::TooManyRedirects);
             return;
         }
         m_seen.insert(key);
@@ -194,11 +173,11 @@ void PageTitleFetcher::answered(QNetworkReply *reply)
         return;
     }
     if (status >= 400) {
-        settle(PageTitleFault::HttpStatus);
+        settle(WebFault::HttpStatus);
         return;
     }
     if (!isPageType(m_contentType))
-        settle(PageTitleFault::NotHtml);
+        settle(WebFault::NotHtml);
 }
 
 void PageTitleFetcher::received(QNetworkReply *reply)
@@ -225,13 +204,13 @@ void PageTitleFetcher::ended(QNetworkReply *reply)
         return;
     }
     m_result.detail = reply->errorString();
-    PageTitleFault fault = PageTitleFault::Network;
+    WebFault fault = WebFault::Network;
     switch (reply->error()) {
-    case QNetworkReply::HostNotFoundError: fault = PageTitleFault::HostNotFound; break;
-    case QNetworkReply::ConnectionRefusedError: fault = PageTitleFault::Refused; break;
-    case QNetworkReply::RemoteHostClosedError: fault = PageTitleFault::Closed; break;
-    case QNetworkReply::TimeoutError: fault = PageTitleFault::TimedOut; break;
-    case QNetworkReply::SslHandshakeFailedError: fault = PageTitleFault::Tls; break;
+    case QNetworkReply::HostNotFoundError: fault = WebFault::HostNotFound; break;
+    case QNetworkReply::ConnectionRefusedError: fault = WebFault::Refused; break;
+    case QNetworkReply::RemoteHostClosedError: fault = WebFault::Closed; break;
+    case QNetworkReply::TimeoutError: fault = WebFault::TimedOut; break;
+    case QNetworkReply::SslHandshakeFailedError: fault = WebFault::Tls; break;
     default: break;
     }
     settle(fault);
@@ -249,14 +228,14 @@ void PageTitleFetcher::readBody(QNetworkReply *reply)
 void PageTitleFetcher::finishWithBody()
 {
     if (looksBinary(m_body)) {
-        settle(PageTitleFault::NotHtml);
+        settle(WebFault::NotHtml);
         return;
     }
     m_result.title = PageTitleFromBytes(m_body, m_contentType, &m_result.titleCut);
-    settle(m_result.title.isEmpty() ? PageTitleFault::NoTitle : PageTitleFault::None);
+    settle(m_result.title.isEmpty() ? WebFault::NoTitle : WebFault::None);
 }
 
-void PageTitleFetcher::settle(PageTitleFault fault)
+void PageTitleFetcher::settle(WebFault fault)
 {
     if (!m_running)
         return;
@@ -265,7 +244,7 @@ void PageTitleFetcher::settle(PageTitleFault fault)
     dropReply();
     m_body.clear();
     m_result.fault = fault;
-    if (fault != PageTitleFault::None) {
+    if (fault != WebFault::None) {
         m_result.title.clear();
         m_result.titleCut = false;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Fetching a page's title over the network, no window: one bounded request
-// of the address as WebRequestUrl (organise/weburl.h) takes it, made when
+// of the address as WebRequestUrl (web/weburl.h) takes it, made when
 // the user asks for it ("获取标题", or linkery-cli adding a page without a
 // title), never otherwise.
 //
@@ -13,6 +13,7 @@
 // <title>, else og:title, in the page's declared character set.
 
 #include "organise/titlefetch.h"
+#include "web/webfault.h"
 
 #include <QObject>
 #include <QSet>
@@ -29,25 +30,9 @@ struct PageTitleOptions {
     qint64 maxBytes = 256 * 1024;
 };
 
-enum class PageTitleFault {
-    None,
-    NotWeb,            // not an http or https address
-    HttpStatus,        // a 4xx or 5xx answer: see status
-    HostNotFound,
-    Refused,
-    Closed,            // closed or reset without an answer
-    TimedOut,
-    TooManyRedirects,
-    RedirectLoop,
-    RedirectNowhere,   // a redirect without a usable http(s) Location
-    Tls,
-    Network,           // any other failure: see detail
-    NotHtml,           // the answer is no web page: see contentType
-    NoTitle,           // a page without <title> or og:title in what was read
-};
 
 struct PageTitleResult {
-    PageTitleFault fault = PageTitleFault::None;
+    WebFault fault = WebFault::None;
     QString title;           // when fault is None: on one line, within the title's limit
     bool titleCut = false;   // the page's title was longer than an item's title
     int status = 0;          // the last HTTP status; 0 when none came
@@ -58,7 +43,7 @@ struct PageTitleResult {
     int redirects = 0;
     qint64 bytesRead = 0;
     bool cutShort = false;   // reading stopped at maxBytes
-    bool ok() const { return fault == PageTitleFault::None; }
+    bool ok() const { return fault == WebFault::None; }
 };
 
 Q_DECLARE_METATYPE(PageTitleResult)
@@ -97,7 +82,7 @@ private:
     void ended(QNetworkReply *reply);
     void readBody(QNetworkReply *reply);
     void finishWithBody();
-    void settle(PageTitleFault fault);
+    void settle(WebFault fault);
     void dropReply();
 
     QNetworkAccessManager *m_manager;

@@ -328,7 +328,7 @@ TEST_P(Language, RefusalsAndFaultsFollowTheLanguage)
                  : QStringLiteral("the linkery: address gives no page address (url=...)"));
     LinkResult timedOut;
     timedOut.state = LinkState::Dead;
-    timedOut.fault = LinkFault::TimedOut;
+    timedOut.fault = WebFault::TimedOut;
     EXPECT_EQ(LinkReasonText(timedOut), zh ? QStringLiteral("超时，没有答复") : QStringLiteral("no answer in time"));
     EXPECT_EQ(FolderMoveMessage(FolderMoveVerdict::NameClash, QStringLiteral("Work")),
               zh ? QStringLiteral("名称已经存在，无法移动！") : QStringLiteral("That name exists there already; nothing moved."));

@@ -2,7 +2,6 @@
 
 #include "exchange/chromium.h"
 #include "exchange/firefoxbackup.h"
-#include "exchange/xbelstream.h"
 
 #include "support/bothways.h"
 #include "support/importchecks.h"
@@ -277,6 +276,10 @@ TEST(Xbel, ThePieceWiseWayMakesWhatTheDocumentWayMakes)
         {"an undeclared entity", "<xbel><folder><title>&nbsp;</title></folder></xbel>", false},
         {"a repeated attribute", "<xbel><bookmark href=\"a\" href=\"b\"/></xbel>", false},
         {"another document", "<html><body/></html>", false},
+        {"a processing instruction's target before \"?\" alone", "<xbel><?x?y?><folder><title>t</title></folder></xbel>",
+         false},
+        {"a system literal holding >", "<!DOCTYPE xbel SYSTEM \"a><xbel>\"><xbel><folder><title>t</title></folder></xbel>",
+         false},
         {"junk after the end", "<xbel></xbel><xbel/>", false},
         {"a control character", "<xbel><folder><title>\x01</title></folder></xbel>", false},
     };

@@ -53,7 +53,7 @@ protected:
 struct Expected {
     const char *path;
     LinkState state;
-    LinkFault fault;
+    WebFault fault;
     int status;
     const char *finalPath;  // null: the address itself
     size_t hops;
@@ -62,18 +62,18 @@ struct Expected {
 TEST_F(LinkCheck, EveryKindOfAnswerGetsItsVerdict)
 {
     const Expected cases[] = {
-        {"/ok", LinkState::Ok, LinkFault::None, 200, nullptr, 0},
-        {"/missing", LinkState::Dead, LinkFault::HttpStatus, 404, nullptr, 0},
-        {"/old", LinkState::Moved, LinkFault::None, 200, "/ok", 1},
-        {"/temp", LinkState::Moved, LinkFault::None, 200, "/ok", 1},
-        {"/loop/a", LinkState::Dead, LinkFault::RedirectLoop, 302, "/loop/a", 2},
-        {"/hop/0", LinkState::Dead, LinkFault::TooManyRedirects, 302, "/hop/11", 11},
-        {"/nowhere", LinkState::Dead, LinkFault::RedirectNowhere, 302, nullptr, 1},
-        {"/nohead", LinkState::Ok, LinkFault::None, 200, nullptr, 0},
-        {"/endless", LinkState::Ok, LinkFault::None, 200, nullptr, 0},
-        {"/endless/404", LinkState::Dead, LinkFault::HttpStatus, 404, nullptr, 0},
-        {"/silent", LinkState::Dead, LinkFault::TimedOut, 0, nullptr, 0},
-        {"/reset", LinkState::Dead, LinkFault::Closed, 0, nullptr, 0},
+        {"/ok", LinkState::Ok, WebFault::None, 200, nullptr, 0},
+        {"/missing", LinkState::Dead, WebFault::HttpStatus, 404, nullptr, 0},
+        {"/old", LinkState::Moved, WebFault::None, 200, "/ok", 1},
+        {"/temp", LinkState::Moved, WebFault::None, 200, "/ok", 1},
+        {"/loop/a", LinkState::Dead, WebFault::RedirectLoop, 302, "/loop/a", 2},
+        {"/hop/0", LinkState::Dead, WebFault::TooManyRedirects, 302, "/hop/11", 11},
+        {"/nowhere", LinkState::Dead, WebFault::RedirectNowhere, 302, nullptr, 1},
+        {"/nohead", LinkState::Ok, WebFault::None, 200, nullptr, 0},
+        {"/endless", LinkState::Ok, WebFault::None, 200, nullptr, 0},
+        {"/endless/404", LinkState::Dead, WebFault::HttpStatus, 404, nullptr, 0},
+        {"/silent", LinkState::Dead, WebFault::TimedOut, 0, nullptr, 0},
+        {"/reset", LinkState::Dead, WebFault::Closed, 0, nullptr, 0},
     };
     QStringList addresses;
     for (const Expected &c : cases)
@@ -101,7 +101,7 @@ TEST_F(LinkCheck, EveryKindOfAnswerGetsItsVerdict)
     EXPECT_EQ(results[2].hops.front().address, m_server.url(QStringLiteral("/old")));
     EXPECT_EQ(results[2].hops.front().status, 301);
     EXPECT_EQ(results[std::size(cases)].state, LinkState::Dead);
-    EXPECT_EQ(results[std::size(cases)].fault, LinkFault::Refused);
+    EXPECT_EQ(results[std::size(cases)].fault, WebFault::Refused);
     for (size_t i = std::size(cases) + 1; i < results.size(); ++i)
         EXPECT_EQ(results[i].state, LinkState::Skipped);
 
@@ -122,7 +122,7 @@ TEST_F(LinkCheck, TheTimeOutCoversTheWholeRedirectChain)
     m_server.slowMs = 150;
     const std::vector<LinkResult> results = check({m_server.url("/slowhop/0")});
     ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].fault, LinkFault::TimedOut);
+    EXPECT_EQ(results[0].fault, WebFault::TimedOut);
     EXPECT_GT(results[0].hops.size(), 2u);
     EXPECT_LT(results[0].hops.size(), 10u);
     EXPECT_TRUE(LinkReasonText(results[0]).startsWith(QStringLiteral("no answer in time")));
@@ -180,7 +180,7 @@ TEST_F(LinkCheck, AServerFloodingItsHeaderCostsTheGoodAddressesNothing)
         if (i < 4) {
             // The flood ends at the header's bound, the drip at the deadline.
             EXPECT_EQ(results[i].state, LinkState::Dead);
-            EXPECT_EQ(results[i].fault, i % 2 == 0 ? LinkFault::Network : LinkFault::TimedOut);
+            EXPECT_EQ(results[i].fault, i % 2 == 0 ? WebFault::Network : WebFault::TimedOut);
             if (i % 2 == 0) {
                 EXPECT_TRUE(results[i].detail.contains("longer than 64 KB")) << results[i].detail.toStdString();
             }
@@ -205,11 +205,11 @@ TEST_F(LinkCheck, SecureAddressesGoThroughTls)
     const QString plainAsSecure = QStringLiteral("https://127.0.0.1:%1/ok").arg(m_server.port());
     std::vector<LinkResult> results = check({secure.url("/ok"), plainAsSecure});
     ASSERT_EQ(results.size(), 2u);
-    EXPECT_EQ(results[0].fault, LinkFault::Tls);
+    EXPECT_EQ(results[0].fault, WebFault::Tls);
     EXPECT_TRUE(results[0].detail.contains("self signed", Qt::CaseInsensitive)
                 || results[0].detail.contains("self-signed", Qt::CaseInsensitive))
         << results[0].detail.toStdString();
-    EXPECT_EQ(results[1].fault, LinkFault::TimedOut);
+    EXPECT_EQ(results[1].fault, WebFault::TimedOut);
 
     const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
     QSslConfiguration trusting = original;
@@ -283,7 +283,7 @@ TEST_F(LinkCheck, NoNetworkStopsTheCheckAndCallsNothingDead)
     EXPECT_FALSE(m_checker.offline());
     for (size_t i : {2, 3}) {
         EXPECT_EQ(results[i].state, LinkState::Dead) << i;
-        EXPECT_TRUE(results[i].fault == LinkFault::HostNotFound || results[i].fault == LinkFault::TimedOut) << i;
+        EXPECT_TRUE(results[i].fault == WebFault::HostNotFound || results[i].fault == WebFault::TimedOut) << i;
     }
 }
 
@@ -320,7 +320,7 @@ TEST(CheckableUrl, WebAddressesAsABrowserTakesThem)
 // deleted while the network is down; one answer, or a refusal, is no sign.
 TEST(LooksOffline, OnlyWhenNoServerAnsweredAtAll)
 {
-    auto dead = [](LinkFault fault, int status = 0) {
+    auto dead = [](WebFault fault, int status = 0) {
         LinkResult r;
         r.state = LinkState::Dead;
         r.fault = fault;
@@ -332,19 +332,19 @@ TEST(LooksOffline, OnlyWhenNoServerAnsweredAtAll)
     ok.status = 200;
     LinkResult skipped;
     skipped.state = LinkState::Skipped;
-    skipped.fault = LinkFault::NotWeb;
-    const auto host = dead(LinkFault::HostNotFound);
-    const auto late = dead(LinkFault::TimedOut);
+    skipped.fault = WebFault::NotWeb;
+    const auto host = dead(WebFault::HostNotFound);
+    const auto late = dead(WebFault::TimedOut);
     const struct {
         const char *name;
         std::vector<LinkResult> results;
         bool offline;
     } cases[] = {
-        {"no host anywhere", {host, late, dead(LinkFault::Network), skipped}, true},
+        {"no host anywhere", {host, late, dead(WebFault::Network), skipped}, true},
         {"one address only", {host, skipped}, false},
         {"one server answered", {host, late, ok}, false},
-        {"one server said 404", {host, late, dead(LinkFault::HttpStatus, 404)}, false},
-        {"one refused", {host, late, dead(LinkFault::Refused)}, false},
+        {"one server said 404", {host, late, dead(WebFault::HttpStatus, 404)}, false},
+        {"one refused", {host, late, dead(WebFault::Refused)}, false},
         {"nothing asked", {skipped, skipped}, false},
     };
     for (const auto &c : cases)

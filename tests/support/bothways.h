@@ -5,7 +5,7 @@
 // one text, so the two ways can be compared whole.
 
 #include "exchange/importtree.h"
-#include "exchange/pieceinput.h"
+#include "formats/pieceinput.h"
 
 #include <QByteArrayView>
 

@@ -48,33 +48,33 @@ TEST_F(PageTitle, EachPageGivesItsTitleOrItsReason)
 {
     struct Case {
         const char *path;
-        PageTitleFault fault;
+        WebFault fault;
         QString title;
         QString reason;  // the source text (translations give the language)
     };
     const QList<Case> cases = {
-        {"/page/plain", PageTitleFault::None, "A plain title", ""},
-        {"/page/entities", PageTitleFault::None, QStringLiteral("Tom & Jerry — <b> 中"), ""},
-        {"/page/gbk", PageTitleFault::None, QStringLiteral("中文标题"), ""},
-        {"/page/og", PageTitleFault::None, "Only \"og\"", ""},
-        {"/page/moved", PageTitleFault::None, "A plain title", ""},
-        {"/page/endless", PageTitleFault::None, "Never ends", ""},
-        {"/missing", PageTitleFault::HttpStatus, "", QStringLiteral("the server answered 404 Not Found")},
-        {"/loop/a", PageTitleFault::RedirectLoop, "", QStringLiteral("redirect loop")},
-        {"/hop/0", PageTitleFault::TooManyRedirects, "", QStringLiteral("too many redirects (11)")},
-        {"/nowhere", PageTitleFault::RedirectNowhere, "", QStringLiteral("redirect without a usable new address")},
-        {"/page/binary", PageTitleFault::NotHtml, "", QStringLiteral("not a web page (application/octet-stream)")},
-        {"/page/untyped", PageTitleFault::NotHtml, "", QStringLiteral("not a web page (binary)")},
-        {"/ok", PageTitleFault::NoTitle, "", QStringLiteral("the page has no title")},
-        {"/endless", PageTitleFault::NoTitle, "", QStringLiteral("no title in the first 256 KB of the page")},
-        {"/silent", PageTitleFault::TimedOut, "", QStringLiteral("no answer in time")},
+        {"/page/plain", WebFault::None, "A plain title", ""},
+        {"/page/entities", WebFault::None, QStringLiteral("Tom & Jerry — <b> 中"), ""},
+        {"/page/gbk", WebFault::None, QStringLiteral("中文标题"), ""},
+        {"/page/og", WebFault::None, "Only \"og\"", ""},
+        {"/page/moved", WebFault::None, "A plain title", ""},
+        {"/page/endless", WebFault::None, "Never ends", ""},
+        {"/missing", WebFault::HttpStatus, "", QStringLiteral("the server answered 404 Not Found")},
+        {"/loop/a", WebFault::RedirectLoop, "", QStringLiteral("redirect loop")},
+        {"/hop/0", WebFault::TooManyRedirects, "", QStringLiteral("too many redirects (11)")},
+        {"/nowhere", WebFault::RedirectNowhere, "", QStringLiteral("redirect without a usable new address")},
+        {"/page/binary", WebFault::NotHtml, "", QStringLiteral("not a web page (application/octet-stream)")},
+        {"/page/untyped", WebFault::NotHtml, "", QStringLiteral("not a web page (binary)")},
+        {"/ok", WebFault::NoTitle, "", QStringLiteral("the page has no title")},
+        {"/endless", WebFault::NoTitle, "", QStringLiteral("no title in the first 256 KB of the page")},
+        {"/silent", WebFault::TimedOut, "", QStringLiteral("no answer in time")},
     };
     for (const Case &c : cases) {
         const PageTitleResult result = fetch(m_server.url(c.path));
         EXPECT_EQ(result.fault, c.fault) << c.path;
         EXPECT_EQ(result.title, c.title) << c.path;
         EXPECT_EQ(PageTitleFaultText(result), c.reason) << c.path;
-        EXPECT_EQ(result.ok(), c.fault == PageTitleFault::None) << c.path;
+        EXPECT_EQ(result.ok(), c.fault == WebFault::None) << c.path;
     }
 }
 
@@ -108,14 +108,14 @@ TEST_F(PageTitle, OnlyWebAddressesAreAsked)
     for (const QString &address : {QStringLiteral("ftp://127.0.0.1/x"), QStringLiteral("file:///etc/hostname"),
                                    QStringLiteral("javascript:alert(1)"), QString()}) {
         const PageTitleResult result = fetch(address);
-        EXPECT_EQ(result.fault, PageTitleFault::NotWeb) << address.toStdString();
+        EXPECT_EQ(result.fault, WebFault::NotWeb) << address.toStdString();
         EXPECT_EQ(PageTitleFaultText(result), "only the titles of http and https pages can be fetched");
     }
     EXPECT_EQ(m_server.requests().size(), before);
     // An address without a scheme is asked as http.
     EXPECT_EQ(fetch(QStringLiteral("127.0.0.1:%1/page/plain#part").arg(m_server.port())).title, "A plain title");
     const PageTitleResult refused = fetch(QStringLiteral("http://127.0.0.1:%1/").arg(testutil::ClosedPort()));
-    EXPECT_EQ(refused.fault, PageTitleFault::Refused);
+    EXPECT_EQ(refused.fault, WebFault::Refused);
     EXPECT_EQ(PageTitleFaultText(refused), "connection refused");
 }
 
@@ -141,7 +141,7 @@ TEST_F(PageTitle, TheBlockingFormForPrograms)
     const PageTitleResult result = FetchPageTitle(m_server.url("/page/gbk"), quick(), &m_manager);
     EXPECT_TRUE(result.ok());
     EXPECT_EQ(result.title, QStringLiteral("中文标题"));
-    EXPECT_EQ(FetchPageTitle(m_server.url("/missing"), quick(), &m_manager).fault, PageTitleFault::HttpStatus);
+    EXPECT_EQ(FetchPageTitle(m_server.url("/missing"), quick(), &m_manager).fault, WebFault::HttpStatus);
 }
 
 }  // namespace

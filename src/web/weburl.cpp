@@ -1,4 +1,4 @@
-#include "organise/weburl.h"
+#include "web/weburl.h"
 
 QUrl WebRequestUrl(const QString &address)
 {

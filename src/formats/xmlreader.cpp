@@ -1,8 +1,10 @@
-#include "exchange/xbelstream.h"
+#include "formats/xmlreader.h"
 
-#include "exchange/jsonbookmarks.h"
-#include "exchange/textscan.h"
-#include "platform/codepage.h"
+#include "formats/textscan.h"
+#include "formats/xmltext.h"
+
+#include <QCoreApplication>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <cstring>
@@ -13,9 +15,6 @@
 namespace {
 
 using namespace textscan;
-
-// An XBEL file larger than this is refused (as ReadXbel's callers do).
-constexpr qint64 kMaxBytes = qint64(1) << 30;
 
 enum Scan { Done, Bad, More };
 
@@ -48,13 +47,6 @@ inline bool isPubidChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
            || std::strchr(" \r\n-'()+,./:=?;!*#@$_%", c) != nullptr;
-}
-
-// A character reference's value that XML allows.
-inline bool isXmlChar(char32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-           || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 // The reference at `p` (an ampersand) before `end`, its text appended to
@@ -92,7 +84,7 @@ size_t reference(const char *p, const char *end, std::string &out)
         if (value > 0x10FFFF)
             return 0;
     }
-    if (!isXmlChar(value))
+    if (!IsXmlChar(value))
         return 0;
     appendUtf8(out, value);
     return length;
@@ -133,6 +125,13 @@ bool characterData(const char *p, const char *end, bool attribute, std::string &
     return true;
 }
 
+// The characters of an address (RFC 3986).
+inline bool isAddressChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+           || std::strchr("-._~:/?#[]@!$()*+,;=%", c) != nullptr;
+}
+
 // A qualified name at `p`, ASCII only: its length (up to `end` when the
 // buffer ends inside it), 0 when there is none (or it is no name this
 // reader takes).
@@ -157,18 +156,16 @@ size_t qualifiedName(const char *p, const char *end, size_t *colon)
     return size_t(q - p);
 }
 
-class XbelPieceReader : public PieceReader {
+class XmlPieceLexer : public PieceReader, private XmlAttributes {
 public:
-    XbelPieceReader(TextInput &input, qint64 total, const ImportControl &control)
-        : PieceReader(input, kMaxBytes), m_total(total), m_control(control), m_progress(control),
-          m_utf8(platform::isUtf8CodePage())
+    XmlPieceLexer(TextInput &input, qint64 total, qint64 maxBytes, XmlHandler &handler)
+        : PieceReader(input, maxBytes), m_total(total), m_handler(handler)
     {
     }
 
-    std::optional<ImportOutcome> read(const QString &rootName);
+    XmlRead read();
 
 private:
-    enum Role { Root, Folder, Bookmark, FolderTitle, ItemTitle, ItemDesc, Skip };
     enum Part { Prolog, Content, Epilog };
     struct Attribute {
         std::string_view name;
@@ -178,14 +175,20 @@ private:
     struct Open {
         size_t nameStart;  // in m_names
         size_t nameLength;
-        Role role;
         size_t declared;  // m_prefixes' size before the element
     };
-    struct Level {
-        URLFOLDER_T *folder;  // where the entries go
-        int depth;
-        bool named;  // a folder of its own, still to be named by its <title>
-    };
+
+    bool value(std::string_view name, std::string &out) const override
+    {
+        for (const Attribute &a : m_attributes) {
+            if (a.name == name) {
+                out.clear();
+                characterData(a.value.data(), a.value.data() + a.value.size(), true, out);
+                return true;
+            }
+        }
+        return false;
+    }
 
     bool more(size_t from);
     void validate();
@@ -199,37 +202,26 @@ private:
     Scan cdata();
     Scan doctype();
     Scan declaration();
-    bool start(std::string_view name, size_t colon, const std::vector<Attribute> &attributes);
+    bool start(std::string_view name, size_t colon);
     void finish();
     bool declaredPrefix(std::string_view prefix) const;
-    std::string narrow(std::string_view utf8) const
-    {
-        return m_utf8 ? std::string(utf8) : NarrowFromUtf8(utf8, false);
-    }
 
     const qint64 m_total;
-    const ImportControl &m_control;
-    ProgressThrottle m_progress;
-    const bool m_utf8;
+    XmlHandler &m_handler;
     size_t m_validated = 0;  // bytes of the buffer known to be characters XML allows
     bool m_bad = false;
-    bool m_depthCut = false;
+    bool m_refused = false;
     bool m_doctype = false;
     Part m_part = Prolog;
     std::vector<Open> m_open;
     std::string m_names;
     std::vector<std::string> m_prefixes;
-    std::vector<Level> m_levels;
     std::vector<Attribute> m_attributes;
-    URLITEM_T *m_item = nullptr;
-    bool m_titled = false;
-    bool m_described = false;
-    std::string m_text;     // of the element read as text
     std::string m_scratch;  // references checked and dropped
     unsigned m_tokens = 0;
 };
 
-bool XbelPieceReader::more(size_t from)
+bool XmlPieceLexer::more(size_t from)
 {
     const qint64 consumed = m_consumed;
     const bool got = refill(from);
@@ -244,7 +236,7 @@ bool XbelPieceReader::more(size_t from)
 // Checks the bytes read since: well-formed UTF-8 of characters XML allows
 // (no control characters but tab, line feed and carriage return, no U+FFFE
 // or U+FFFF). A sequence the buffer ends inside waits for more.
-void XbelPieceReader::validate()
+void XmlPieceLexer::validate()
 {
     const auto *const base = reinterpret_cast<const unsigned char *>(m_buffer.get());
     const unsigned char *p = base + m_validated;
@@ -276,49 +268,39 @@ void XbelPieceReader::validate()
     m_validated = size_t(p - base);
 }
 
-std::optional<ImportOutcome> XbelPieceReader::read(const QString &rootName)
+XmlRead XmlPieceLexer::read()
 {
-    ImportOutcome outcome;
-    outcome.root = DetachedFolder(NarrowText(rootName));
-    m_levels.push_back({outcome.root.get(), 0, false});
     // Enough for a byte order mark and the start of a declaration.
     while (m_end < 8 && more(0)) {
     }
     if (m_bad || m_failed || m_end == 0)
-        return std::nullopt;
+        return XmlRead::NotTaken;
     if (m_end >= 3 && std::memcmp(m_buffer.get(), "\xEF\xBB\xBF", 3) == 0)
         m_pos = 3;
     if (m_end - m_pos >= 5 && std::memcmp(m_buffer.get() + m_pos, "<?xml", 5) == 0) {
         Scan scan;
         while ((scan = declaration()) == More) {
             if (!more(m_pos))
-                return std::nullopt;
+                return XmlRead::NotTaken;
         }
         if (scan == Bad)
-            return std::nullopt;
+            return XmlRead::NotTaken;
     }
     for (;;) {
-        if ((m_tokens++ & 1023) == 0) {
-            if (m_control.cancelled())
-                return ImportOutcome::cancelled();
-            m_progress.report(std::min(offset(), m_total), m_total);
-        }
+        if ((m_tokens++ & 1023) == 0 && !m_handler.proceed(std::min(offset(), m_total), m_total))
+            return XmlRead::Cancelled;
         if (m_pos == m_end && !more(m_pos)) {
             if (m_bad || m_failed || m_part != Epilog)
-                return std::nullopt;
-            break;
+                return XmlRead::NotTaken;
+            return XmlRead::Done;
         }
         if (!token())
-            return std::nullopt;
+            return m_refused ? XmlRead::Refused : XmlRead::NotTaken;
     }
-    m_progress.report(m_total, m_total);
-    if (m_depthCut)
-        outcome.message = DepthCutNote(true);
-    return outcome;
 }
 
 // Reads one token (text or markup) from m_pos, reading more as it needs.
-bool XbelPieceReader::token()
+bool XmlPieceLexer::token()
 {
     bool ended = false;  // scanned again knowing the input ends
     for (;;) {
@@ -335,7 +317,7 @@ bool XbelPieceReader::token()
     }
 }
 
-Scan XbelPieceReader::text()
+Scan XmlPieceLexer::text()
 {
     const char *const p = m_buffer.get() + m_pos;
     const char *const end = m_buffer.get() + m_end;
@@ -349,13 +331,12 @@ Scan XbelPieceReader::text()
         if (!std::all_of(p, lt, isSpace))
             return Bad;
     } else {
-        const Role role = m_open.back().role;
-        const bool read = role == FolderTitle || role == ItemTitle || role == ItemDesc;
-        std::string &out = read ? m_text : m_scratch;
-        if (!read)
+        std::string *const kept = m_handler.textTarget();
+        std::string &out = kept ? *kept : m_scratch;
+        if (!kept)
             m_scratch.clear();
-        // Without references, line ends or "]]>", ignored text needs no look.
-        if (read || std::memchr(p, '&', size_t(lt - p)) || std::memchr(p, ']', size_t(lt - p))) {
+        // Without references, line ends or "]]>", text not kept needs no look.
+        if (kept || std::memchr(p, '&', size_t(lt - p)) || std::memchr(p, ']', size_t(lt - p))) {
             if (!characterData(p, lt, false, out))
                 return Bad;
         }
@@ -364,7 +345,7 @@ Scan XbelPieceReader::text()
     return Done;
 }
 
-Scan XbelPieceReader::markup()
+Scan XmlPieceLexer::markup()
 {
     if (m_end - m_pos < 2)
         return More;
@@ -387,7 +368,7 @@ Scan XbelPieceReader::markup()
     return Bad;
 }
 
-Scan XbelPieceReader::startTag()
+Scan XmlPieceLexer::startTag()
 {
     if (m_part == Epilog)
         return Bad;
@@ -446,14 +427,14 @@ Scan XbelPieceReader::startTag()
         m_attributes.push_back(attribute);
     }
     m_pos += size_t(p - begin);
-    if (!start(name, colon, m_attributes))
+    if (!start(name, colon))
         return Bad;
     if (selfClosing)
         finish();
     return Done;
 }
 
-bool XbelPieceReader::declaredPrefix(std::string_view prefix) const
+bool XmlPieceLexer::declaredPrefix(std::string_view prefix) const
 {
     if (prefix == "xml")
         return true;
@@ -462,11 +443,10 @@ bool XbelPieceReader::declaredPrefix(std::string_view prefix) const
 
 // An element starts: its name spaces, its attributes checked, and what it
 // is to the reader.
-bool XbelPieceReader::start(std::string_view name, size_t colon, const std::vector<Attribute> &attributes)
+bool XmlPieceLexer::start(std::string_view name, size_t colon)
 {
+    const std::vector<Attribute> &attributes = m_attributes;
     const size_t declared = m_prefixes.size();
-    const std::string_view href("href");
-    const Attribute *address = nullptr;
     for (size_t i = 0; i < attributes.size(); ++i) {
         const Attribute &a = attributes[i];
         for (size_t j = 0; j < i; ++j) {
@@ -487,8 +467,6 @@ bool XbelPieceReader::start(std::string_view name, size_t colon, const std::vect
             if (m_scratch.empty() || prefix == "xml" || prefix == "xmlns")
                 return false;
             m_prefixes.emplace_back(prefix);
-        } else if (a.name == href) {
-            address = &a;
         }
     }
     if (colon && !declaredPrefix(name.substr(0, colon)))
@@ -498,82 +476,29 @@ bool XbelPieceReader::start(std::string_view name, size_t colon, const std::vect
             return false;
     }
     const std::string_view local = colon ? name.substr(colon + 1) : name;
-
-    Role role = Skip;
-    if (m_part == Prolog) {
-        if (local != "xbel")
-            return false;  // no XBEL file: the other way gives the message
+    if (m_part == Prolog)
         m_part = Content;
-        role = Root;
-    } else if (m_open.back().role == Root || m_open.back().role == Folder) {
-        Level &level = m_levels.back();
-        if (local == "folder") {
-            role = Folder;
-            if (level.depth >= MaxImportDepth()) {
-                m_depthCut = true;
-                m_levels.push_back({level.folder, level.depth, false});
-            } else {
-                auto *folder = new URLFOLDER_T;
-                level.folder->folders.push_back(folder);
-                m_levels.push_back({folder, level.depth + 1, true});
-            }
-        } else if (local == "title" && level.named) {
-            role = FolderTitle;
-            level.named = false;
-        } else if (local == "bookmark" && address) {
-            role = Bookmark;
-            m_scratch.clear();
-            characterData(address->value.data(), address->value.data() + address->value.size(), true, m_scratch);
-            m_item = new URLITEM_T;
-            m_item->address = narrow(m_scratch);
-            level.folder->items.push_back(m_item);
-            m_titled = m_described = false;
-        }
-    } else if (m_open.back().role == Bookmark) {
-        if (local == "title" && !m_titled) {
-            role = ItemTitle;
-            m_titled = true;
-        } else if (local == "desc" && !m_described) {
-            role = ItemDesc;
-            m_described = true;
-        }
-    }
-    if (role == FolderTitle || role == ItemTitle || role == ItemDesc)
-        m_text.clear();
-    m_open.push_back({m_names.size(), name.size(), role, declared});
+    m_open.push_back({m_names.size(), name.size(), declared});
     m_names.append(name);
+    if (!m_handler.startElement(local, *this)) {
+        m_refused = true;
+        return false;
+    }
     return true;
 }
 
-void XbelPieceReader::finish()
+void XmlPieceLexer::finish()
 {
     const Open element = m_open.back();
     m_open.pop_back();
     m_names.resize(element.nameStart);
     m_prefixes.resize(element.declared);
-    switch (element.role) {
-    case Root:
+    if (m_open.empty())
         m_part = Epilog;
-        break;
-    case Folder:
-        m_levels.pop_back();
-        break;
-    case FolderTitle:
-        m_levels.back().folder->name = narrow(m_text);
-        break;
-    case ItemTitle:
-        m_item->title = narrow(m_text);
-        break;
-    case ItemDesc:
-        m_item->remark = narrow(RemarkLines(std::string_view(m_text)));
-        break;
-    case Bookmark:
-    case Skip:
-        break;
-    }
+    m_handler.endElement();
 }
 
-Scan XbelPieceReader::endTag()
+Scan XmlPieceLexer::endTag()
 {
     if (m_part != Content)
         return Bad;
@@ -596,7 +521,7 @@ Scan XbelPieceReader::endTag()
     return Done;
 }
 
-Scan XbelPieceReader::comment()
+Scan XmlPieceLexer::comment()
 {
     const char *const begin = m_buffer.get() + m_pos;
     const char *const end = m_buffer.get() + m_end;
@@ -607,6 +532,7 @@ Scan XbelPieceReader::comment()
         if (p[1] == '-') {
             if (p[2] != '>')
                 return Bad;
+            m_handler.comment(std::string_view(begin + 4, size_t(p - begin - 4)));
             m_pos += size_t(p + 3 - begin);
             return Done;
         }
@@ -614,7 +540,7 @@ Scan XbelPieceReader::comment()
     return More;
 }
 
-Scan XbelPieceReader::processingInstruction()
+Scan XmlPieceLexer::processingInstruction()
 {
     const char *const begin = m_buffer.get() + m_pos;
     const char *const end = m_buffer.get() + m_end;
@@ -627,8 +553,15 @@ Scan XbelPieceReader::processingInstruction()
     if (colon || (length == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l'))
         return Bad;
     p += length;
-    if (!isSpace(*p) && *p != '?')
+    // White space after the target, or the end at once.
+    if (*p == '?') {
+        if (p + 1 >= end)
+            return More;
+        if (p[1] != '>')
+            return Bad;
+    } else if (!isSpace(*p)) {
         return Bad;
+    }
     for (; p + 1 < end; ++p) {
         if (p[0] == '?' && p[1] == '>') {
             m_pos += size_t(p + 2 - begin);
@@ -638,20 +571,19 @@ Scan XbelPieceReader::processingInstruction()
     return More;
 }
 
-Scan XbelPieceReader::cdata()
+Scan XmlPieceLexer::cdata()
 {
     const char *const begin = m_buffer.get() + m_pos;
     const char *const end = m_buffer.get() + m_end;
     for (const char *p = begin + 9; p + 2 < end; ++p) {
         if (p[0] == ']' && p[1] == ']' && p[2] == '>') {
-            const Role role = m_open.back().role;
-            if (role == FolderTitle || role == ItemTitle || role == ItemDesc) {
+            if (std::string *const kept = m_handler.textTarget()) {
                 // Line ends as in text; nothing else is replaced.
                 for (const char *c = begin + 9; c < p; ++c) {
                     if (*c != '\r')
-                        m_text += *c;
+                        *kept += *c;
                     else if (c + 1 == p || c[1] != '\n')
-                        m_text += '\n';
+                        *kept += '\n';
                 }
             }
             m_pos += size_t(p + 3 - begin);
@@ -663,13 +595,15 @@ Scan XbelPieceReader::cdata()
 
 // <!DOCTYPE name>, with a SYSTEM or PUBLIC identifier or without; an
 // internal subset is left to the other way (it may declare entities).
-Scan XbelPieceReader::doctype()
+Scan XmlPieceLexer::doctype()
 {
     const char *const begin = m_buffer.get() + m_pos;
     const char *const end = m_buffer.get() + m_end;
     const char *p = begin + 9;
     const auto space = [&p, end] { return skipSpace(p, end); };
-    // A quoted literal of the characters `allowed` takes.
+    // A quoted literal: a public id of the characters XML allows there, a
+    // system id of those of an address (QXmlStreamReader refuses some
+    // others, ">" among them, that XML allows).
     const auto literal = [&p, end](bool pubid) {
         if (p >= end)
             return More;
@@ -679,7 +613,7 @@ Scan XbelPieceReader::doctype()
         const char *close = static_cast<const char *>(std::memchr(p + 1, quote, size_t(end - p - 1)));
         if (!close)
             return More;
-        if (pubid && !std::all_of(p + 1, close, isPubidChar))
+        if (!std::all_of(p + 1, close, pubid ? isPubidChar : isAddressChar))
             return Bad;
         p = close + 1;
         return Done;
@@ -724,7 +658,7 @@ Scan XbelPieceReader::doctype()
 // <?xml version="1.0" encoding="UTF-8" standalone="yes"?> at the start of
 // the text, encoding and standalone optional; any other encoding is left to
 // the other way.
-Scan XbelPieceReader::declaration()
+Scan XmlPieceLexer::declaration()
 {
     const char *const begin = m_buffer.get() + m_pos;
     const char *const end = m_buffer.get() + m_end;
@@ -791,11 +725,77 @@ Scan XbelPieceReader::declaration()
     return Done;
 }
 
+// The tokens of QXmlStreamReader handed to the handler.
+class StreamAttributes : public XmlAttributes {
+public:
+    explicit StreamAttributes(const QXmlStreamReader &xml) : m_xml(xml) {}
+    bool value(std::string_view name, std::string &out) const override
+    {
+        const QLatin1String key(name.data(), qsizetype(name.size()));
+        for (const QXmlStreamAttribute &a : m_xml.attributes()) {
+            if (a.qualifiedName() == key) {
+                out = a.value().toString().toStdString();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    const QXmlStreamReader &m_xml;
+};
+
 }  // namespace
 
-std::optional<ImportOutcome> ReadXbelPieces(TextInput &input, qint64 total, const QString &rootName,
-                                            const ImportControl &control)
+XmlRead ReadXmlPieces(TextInput &input, qint64 total, qint64 maxBytes, XmlHandler &handler)
 {
-    XbelPieceReader reader(input, total, control);
-    return reader.read(rootName);
+    XmlPieceLexer lexer(input, total, maxBytes, handler);
+    return lexer.read();
+}
+
+XmlRead ReadXmlDocument(QXmlStreamReader &xml, qint64 total, XmlHandler &handler, QString *error)
+{
+    const StreamAttributes attributes(xml);
+    std::string text;
+    qint64 tokens = 0;
+    while (!xml.atEnd()) {
+        if ((tokens++ & 1023) == 0) {
+            const qint64 at = xml.characterOffset();
+            if (!handler.proceed(at < total ? at : total, total))
+                return XmlRead::Cancelled;
+        }
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            text = xml.name().toString().toStdString();
+            if (!handler.startElement(text, attributes))
+                return XmlRead::Refused;
+            break;
+        case QXmlStreamReader::EndElement:
+            handler.endElement();
+            break;
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            if (std::string *const kept = handler.textTarget())
+                kept->append(xml.text().toString().toStdString());
+            break;
+        case QXmlStreamReader::Comment:
+            text = xml.text().toString().toStdString();
+            handler.comment(text);
+            break;
+        default:
+            break;
+        }
+    }
+    if (!xml.hasError())
+        return XmlRead::Done;
+    if (error) {
+        QString reason = xml.errorString();
+        if (reason.endsWith(u'.'))
+            reason.chop(1);
+        *error = QCoreApplication::translate("XmlReader", "%1 (line %2, column %3)")
+                     .arg(reason)
+                     .arg(xml.lineNumber())
+                     .arg(xml.columnNumber());
+    }
+    return XmlRead::Failed;
 }

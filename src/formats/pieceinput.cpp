@@ -1,4 +1,4 @@
-#include "exchange/pieceinput.h"
+#include "formats/pieceinput.h"
 
 #include <algorithm>
 #include <cstring>
