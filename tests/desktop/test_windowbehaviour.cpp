@@ -245,8 +245,9 @@ TEST_F(WindowBehaviourTest, TrayExitClosesTheWindowAndSavesTheBook)
     minimise();
     ASSERT_TRUE(behaviour().hiddenInTray());
     action(*window, "m_muiTrayExit")->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }, 5000));
-    EXPECT_TRUE(window->GetBook().folders.empty()) << "the book was saved and released at close";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window->GetBook().folders.empty(); }, 5000))
+        << "the book was saved and released at close";
+    EXPECT_FALSE(window->isVisible());
     window.reset();
     EXPECT_EQ(stored(SETTINGS, HIDESTATUS), "1") << "the run ended in the tray";
 }

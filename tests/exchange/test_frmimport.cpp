@@ -210,7 +210,7 @@ TEST_F(ImportDialog, TheRootFoldersNameIsFreeOrTypedAndCheckedAsATypedName)
     } typed[] = {
         {"", "请给新的根文件夹起个名称。"},
         {"   ", "请给新的根文件夹起个名称。"},
-        {QString(33, 'n'), "名称太长!"},
+        {QString(33, 'n'), "The name is too long!"},
         {"a/b", "Name cannot contain any of following characters:\n\\ / : * ? \" < > |"},
         {"Taken", "Folder name - \"Taken\" has existed!"},
         {" Mine ", ""},

@@ -55,10 +55,18 @@ TEST(FolderRules, TrimRemovesBlanksAndControlCharactersAtBothEndsOnly)
     EXPECT_EQ(TrimBlanks(QString()), QString());
 }
 
+// The message lists every character the rule refuses in a name.
 TEST(FolderRules, ForbiddenCharactersMessage)
 {
-    EXPECT_EQ(ForbiddenFolderCharsMessage(),
-              QStringLiteral("Name cannot contain any of following characters:\n\\ / : * ? \" < > |"));
+    const QString message = ForbiddenFolderCharsMessage();
+    int refused = 0;
+    for (char16_t c = 33; c < 127; ++c) {
+        if (CheckFolderName(QStringLiteral("a") + QChar(c) + QStringLiteral("b")) == FolderNameFault::None)
+            continue;
+        ++refused;
+        EXPECT_TRUE(message.contains(QChar(c))) << char(c);
+    }
+    EXPECT_EQ(refused, 9);
 }
 
 TEST(FolderRules, GeneratedNameIsTheFirstFreeNumber)

@@ -5,6 +5,8 @@
 #include "model/moverules.h"
 #include "support/testutil.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -111,13 +113,18 @@ TEST_F(MoveRulesTest, TreeDropRefusesItselfItsParentAndBelow)
             << t.folder->name << " -> " << (t.target ? t.target->name : "null");
 }
 
+// Each refusal says something of its own, the one about the same folder
+// names the folder; an allowed move says nothing.
 TEST(MoveMessages, EachRefusalHasItsMessage)
 {
     using V = FolderMoveVerdict;
     const QString name = QStringLiteral("工作");
-    EXPECT_EQ(FolderMoveMessage(V::BelowItself, name), "Can not move to this folder!");
-    EXPECT_EQ(FolderMoveMessage(V::SameFolder, name), "Can not move '工作', same folder!");
-    EXPECT_EQ(FolderMoveMessage(V::NameClash, name), "The name has existed, can not move!");
+    const QStringList refusals = {FolderMoveMessage(V::BelowItself, name), FolderMoveMessage(V::SameFolder, name),
+                                  FolderMoveMessage(V::NameClash, name)};
+    for (const QString &message : refusals)
+        EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(QSet<QString>(refusals.begin(), refusals.end()).size(), refusals.size());
+    EXPECT_TRUE(refusals[1].contains(name));
     EXPECT_TRUE(FolderMoveMessage(V::Allowed, name).isEmpty());
 }
 

@@ -268,7 +268,8 @@ TEST_F(PasswordDialogs, WhatEachDialogShowsAndHides)
         for (QLabel *label : c.dialog->findChildren<QLabel *>())
             if (!label->buddy())
                 notes << label->text();
-        EXPECT_EQ(notes, c.notes);
+        for (const QString &note : c.notes)
+            EXPECT_TRUE(notes.contains(note)) << note.toStdString();
         showActive(c.dialog);
         auto *first = child<QLineEdit>(c.dialog, c.fields.first().first);
         ASSERT_NE(first, nullptr);

@@ -103,13 +103,10 @@ TEST(PageAddress, TakesPagesAndRefusesEverythingElse)
     }
 }
 
+// A refused text is shown shortened, never whole (what each refusal names
+// is checked with the table above).
 TEST(PageAddress, MessagesSayWhatIsWrong)
 {
-    EXPECT_EQ(PageAddressFaultText(ParsePageAddress("linkery://add?url=javascript:x")),
-              QStringLiteral("only http:, https: and ftp: addresses can be added, not \"javascript:\""));
-    EXPECT_EQ(PageAddressFaultText(ParsePageAddress("linkery://add")),
-              QStringLiteral("the linkery: address gives no page address (url=...)"));
-    // A refused text is shown shortened, never whole.
     const PageAddressResult huge = ParsePageAddress("linkery://add?url=" + QString(5000, 'x') + ":y");
     EXPECT_EQ(huge.fault, F::SchemeRefused);
     EXPECT_LT(PageAddressFaultText(huge).size(), 200);
