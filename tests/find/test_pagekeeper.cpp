@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -143,11 +144,13 @@ TEST_F(PageKeeperTest, FolderCopiedThenFoundByItsWordsAndOpened)
 
 TEST_F(PageKeeperTest, StopEndsTheCopiesAndNoCopyIsSaid)
 {
-    server.endless("/en.html");
+    // A page that starts and never goes on: the copies run until stopped.
+    server.stalled("/en.html");
     action(*window, "m_pmuiFSaveCopies")->trigger();
-    auto *progress = window->findChild<QProgressDialog *>("m_dlgPageCopies");
+    QPointer<QProgressDialog> progress = window->findChild<QProgressDialog *>("m_dlgPageCopies");
     ASSERT_NE(progress, nullptr);
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server.requests().size() >= 2; }, 5000));
+    ASSERT_TRUE(progress) << "still copying";
     progress->findChild<QPushButton *>()->click();
     EXPECT_FALSE(keeper->isSaving());
 

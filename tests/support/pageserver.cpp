@@ -63,6 +63,14 @@ void PageServer::endless(const QString &path)
     m_answers.insert(path, a);
 }
 
+void PageServer::stalled(const QString &path)
+{
+    Answer a;
+    a.type = "text/html";
+    a.stalled = true;
+    m_answers.insert(path, a);
+}
+
 void PageServer::serve(QTcpSocket *socket)
 {
     QByteArray &buffer = m_buffers[socket];
@@ -89,6 +97,10 @@ void PageServer::serve(QTcpSocket *socket)
             out += "Location: " + a.location.toUtf8() + "\r\n";
         if (!a.type.isEmpty())
             out += "Content-Type: " + a.type + "\r\n";
+        if (a.stalled) {
+            socket->write(out + "Connection: close\r\n\r\n<html><body>");
+            return;
+        }
         if (a.endless) {
             socket->write(out + "Connection: close\r\n\r\n<html><body>");
             auto *filler = new QObject(socket);

@@ -29,6 +29,8 @@ public:
     void large(const QString &path, qint64 size);
     // A 200 whose body never ends (no length, written as it is taken).
     void endless(const QString &path);
+    // A 200 whose body starts and then waits, never ending.
+    void stalled(const QString &path);
 
     const QStringList &requests() const { return m_requests; }
 
@@ -40,6 +42,7 @@ private:
         QString location;
         qint64 largeSize = -1;
         bool endless = false;
+        bool stalled = false;
     };
     void serve(class QTcpSocket *socket);
 
