@@ -199,7 +199,9 @@ void LinkChecker::goOffline()
     m_active = 0;
     for (LinkResult &result : m_results) {
         if (result.state == LinkState::Dead && unreachable(result.fault)) {
-            result = LinkResult{std::move(result.row)};
+            LinkResult pending;
+            pending.row = std::move(result.row);
+            result = std::move(pending);
             --m_done;
         }
     }

@@ -85,11 +85,7 @@ void BoundedGet::request(const QUrl &url)
 {
     m_headersTaken = false;
     m_result.body.clear();
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Mozilla/5.0 (compatible; Linkery)"));
-    QNetworkReply *reply = m_manager->get(request);
+    QNetworkReply *reply = m_manager->get(WebGetRequest(url));
     reply->setReadBufferSize(256 * 1024);
     m_reply = reply;
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { answered(reply); });
@@ -103,11 +99,7 @@ void BoundedGet::dropReply()
     if (!reply)
         return;
     m_reply = nullptr;
-    QObject::disconnect(reply, nullptr, this, nullptr);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->isRunning() && status < 400)
-        reply->abort();
-    reply->deleteLater();
+    DropWebReply(reply, this);
 }
 
 void BoundedGet::answered(QNetworkReply *reply)

@@ -17,8 +17,6 @@
 
 namespace {
 
-const QByteArray kUserAgent = QByteArrayLiteral("Mozilla/5.0 (compatible; Linkery)");
-
 // The media type of a Content-Type, without its parameters.
 QByteArray mediaType(const QByteArray &contentType)
 {
@@ -105,10 +103,7 @@ void PageTitleFetcher::request(const QUrl &url)
     m_contentType.clear();
     m_headScanned = 0;
     m_headersTaken = false;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setHeader(QNetworkRequest::UserAgentHeader, kUserAgent);
+    QNetworkRequest request = WebGetRequest(url);
     request.setRawHeader("Accept", "text/html,application/xhtml+xml;q=0.9,*/*;q=0.1");
     QNetworkReply *reply = m_manager->get(request);
     // What the network layer buffers ahead of reading stays small.
@@ -125,13 +120,7 @@ void PageTitleFetcher::dropReply()
     if (!reply)
         return;
     m_reply = nullptr;
-    QObject::disconnect(reply, nullptr, this, nullptr);
-    // An answer of 400 or above has its error on the way already, and an
-    // abort would cross it; a reply deleted while running stops too.
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->isRunning() && status < 400)
-        reply->abort();
-    reply->deleteLater();
+    DropWebReply(reply, this);
 }
 
 // The status and headers are known: a redirect is followed, an error or an

@@ -1,5 +1,8 @@
 #include "web/weburl.h"
 
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
 QUrl WebRequestUrl(const QString &address)
 {
     const QString text = address.trimmed();
@@ -40,4 +43,22 @@ QUrl RedirectTarget(const QUrl &from, const QByteArray &location)
 QString UrlKey(const QUrl &url)
 {
     return url.toString(QUrl::FullyEncoded);
+}
+
+QNetworkRequest WebGetRequest(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Mozilla/5.0 (compatible; Linkery)"));
+    return request;
+}
+
+void DropWebReply(QNetworkReply *reply, const QObject *receiver)
+{
+    QObject::disconnect(reply, nullptr, receiver, nullptr);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->isRunning() && status < 400)
+        reply->abort();
+    reply->deleteLater();
 }

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QUrl>
 
+class QNetworkReply;
+class QNetworkRequest;
+
 // The address as it is requested: an http or https address as it stands; an
 // address without a scheme the way a browser takes it ("www.example.com" is
 // http://www.example.com); anything else (ftp:, file:, mailto:, ...) gives an
@@ -28,3 +31,13 @@ QUrl RedirectTarget(const QUrl &from, const QByteArray &location);
 // The spelling under which addresses are compared (a redirect loop) and
 // reported.
 QString UrlKey(const QUrl &url);
+
+// A GET as Linkery asks a page: redirects left to the caller (each hop is
+// checked), never answered from a cache, Linkery's user agent.
+QNetworkRequest WebGetRequest(const QUrl &url);
+
+// Lets go of a reply no longer wanted: disconnected from `receiver`, ended
+// and deleted later. An answer of 400 or above has its error on the way
+// already, and an abort would cross it; a reply deleted while running stops
+// too.
+void DropWebReply(QNetworkReply *reply, const QObject *receiver);
