@@ -16,6 +16,8 @@ using namespace settings_keys;
 void AddLanguageMenu(QMenu *options, Settings &settings, QWidget *window,
                      std::function<void(const SettingsWriteError &)> settingsError)
 {
+    // Not translated on purpose: the menu is found whichever language is
+    // shown, and each language is named in itself.
     QMenu *menu = options->addMenu(QStringLiteral("语言 / Language"));
     menu->setObjectName(QStringLiteral("m_muiLanguage"));
     auto *group = new QActionGroup(menu);
